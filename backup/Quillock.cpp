@@ -1,0 +1,311 @@
+// Backup and restore over the Firebird services API (isc_service_attach / start / query).
+
+#include "Quillock.h"
+
+#include <ibase.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#ifdef QUILLOCK_WITH_NB_DB
+#include "platform/db/Database.h"
+#endif
+
+QuillockError::QuillockError(const std::string& message) : std::runtime_error(message) {}
+QuillockError::~QuillockError() = default;
+
+namespace {
+
+constexpr const char* kDefaultUser = "SYSDBA";
+constexpr const char* kDefaultPassword = "plumtower";
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+std::mutex g_credMutex;
+std::string g_user = kDefaultUser;
+std::string g_password = kDefaultPassword;
+
+thread_local std::string t_lastError;
+
+void ensureLockFolder()
+{
+#ifdef QUILLOCK_WITH_NB_DB
+    nb::db::ensureLockFolder();
+#else
+    // Same folder as the database layer uses: every process of the system that opens a
+    // database file embedded must share one lock folder.
+    const char* cur = std::getenv("FIREBIRD_LOCK");
+    if (cur && *cur)
+        return;
+    const char* dir = "/tmp/nobelsa-firebird-lock";
+    ::mkdir(dir, 0777);
+    ::chmod(dir, 0777);
+    ::setenv("FIREBIRD_LOCK", dir, 0);
+#endif
+}
+
+std::string statusText(const ISC_STATUS* status)
+{
+    std::string text;
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    while (fb_interpret(buf, sizeof buf, &p) > 0) {
+        if (!text.empty())
+            text += '\n';
+        text += buf;
+    }
+    if (text.empty())
+        text = "unknown error of the database server's service manager";
+    return text;
+}
+
+
+// Where the job runs: the service manager's name and the paths as that manager sees them.
+struct Target {
+    std::string serviceName;
+    std::string database;
+    std::string backup;
+};
+
+bool isLocalPath(const std::string& p)
+{
+    if (p.empty() || p[0] == '/' || p[0] == '.' || p[0] == '\\')
+        return true;
+    // "C:\..." or "C:/..." (a drive letter): a local path as well.
+    if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))
+        && (p.size() == 2 || p[2] == '\\' || p[2] == '/'))
+        return true;
+    return p.find(':') == std::string::npos;
+}
+
+Target resolve(const std::string& database, const std::string& backup)
+{
+    Target t;
+    if (isLocalPath(database)) {
+        t.serviceName = "service_mgr";
+        t.database = database;
+        t.backup = backup;
+        return t;
+    }
+    const auto colon = database.find(':');
+    const std::string server = database.substr(0, colon);
+    t.serviceName = server + ":service_mgr";
+    t.database = database.substr(colon + 1);
+    const std::string prefix = server + ":";
+    t.backup = backup.compare(0, prefix.size(), prefix) == 0 ? backup.substr(prefix.size()) : backup;
+    return t;
+}
+
+void putString(std::vector<char>& spb, char tag, const std::string& s)
+{
+    if (s.size() > 0xFFFF)
+        throw QuillockError("path too long: " + s.substr(0, 80) + "...");
+    spb.push_back(tag);
+    spb.push_back(static_cast<char>(s.size() & 0xFF));
+    spb.push_back(static_cast<char>((s.size() >> 8) & 0xFF));
+    spb.insert(spb.end(), s.begin(), s.end());
+}
+
+void putInt(std::vector<char>& spb, char tag, std::uint32_t v)
+{
+    spb.push_back(tag);
+    for (int i = 0; i < 4; ++i)
+        spb.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void putShortString(std::vector<char>& spb, char tag, const std::string& s)
+{
+    if (s.size() > 255)
+        throw QuillockError("user name or password longer than 255 bytes");
+    spb.push_back(tag);
+    spb.push_back(static_cast<char>(s.size()));
+    spb.insert(spb.end(), s.begin(), s.end());
+}
+
+class Service {
+public:
+    explicit Service(const std::string& name)
+    {
+        std::string user, password;
+        {
+            std::lock_guard<std::mutex> lock(g_credMutex);
+            user = g_user;
+            password = g_password;
+        }
+        std::vector<char> spb{static_cast<char>(isc_spb_version), static_cast<char>(isc_spb_current_version)};
+        putShortString(spb, isc_spb_user_name, user);
+        putShortString(spb, isc_spb_password, password);
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_attach(status, 0, name.c_str(), &handle_, static_cast<unsigned short>(spb.size()),
+                               spb.data()))
+            throw QuillockError("cannot attach to the service manager " + name + ":\n" + statusText(status));
+    }
+    ~Service() { detach(); }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    void detach()
+    {
+        if (handle_) {
+            ISC_STATUS_ARRAY status{};
+            isc_service_detach(status, &handle_);
+            handle_ = 0;
+        }
+    }
+
+    void start(const std::vector<char>& request)
+    {
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_start(status, &handle_, nullptr, static_cast<unsigned short>(request.size()),
+                              request.data()))
+            throw QuillockError(statusText(status));
+    }
+
+    // Waits until the service has finished, asking every 50 ms. Collects the service's
+    // output lines; an error status of any reply ends the wait with that error.
+    void wait()
+    {
+        std::string output;
+        for (;;) {
+            const char send[] = {isc_info_svc_timeout, 0, 0, 0, 0};  // do not block for output
+            const char items[] = {isc_info_svc_line, isc_info_svc_running};
+            char reply[8192];
+            std::memset(reply, 0, sizeof reply);
+            ISC_STATUS_ARRAY status{};
+            if (isc_service_query(status, &handle_, nullptr, sizeof send, send, sizeof items, items,
+                                  sizeof reply, reply))
+                throw QuillockError(withOutput(statusText(status), output));
+            bool gotLine = false;
+            bool running = true;
+            bool runningKnown = false;
+            const char* p = reply;
+            const char* end = reply + sizeof reply;
+            while (p < end && *p != isc_info_end) {
+                const char item = *p++;
+                if (item == isc_info_svc_line) {
+                    const int len = isc_vax_integer(p, 2);
+                    p += 2;
+                    if (len > 0) {
+                        output.append(p, static_cast<std::size_t>(len));
+                        output += '\n';
+                        gotLine = true;
+                    }
+                    p += len;
+                } else if (item == isc_info_svc_running) {
+                    running = isc_vax_integer(p, 4) != 0;
+                    runningKnown = true;
+                    p += 4;
+                } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
+                           || item == isc_info_truncated) {
+                    // no output ready yet
+                } else {
+                    break;
+                }
+            }
+            if (runningKnown && !running && !gotLine)
+                break;
+            if (!gotLine)
+                std::this_thread::sleep_for(kPollInterval);
+        }
+        output_ = output;
+    }
+
+    const std::string& output() const { return output_; }
+
+    static std::string withOutput(const std::string& err, const std::string& output)
+    {
+        if (output.empty() || output.find(err) != std::string::npos)
+            return err;
+        return err + "\n" + output;
+    }
+
+private:
+    isc_svc_handle handle_ = 0;
+    std::string output_;
+};
+
+std::string argText(const char* p, const char* what)
+{
+    if (!p || !*p)
+        throw QuillockError(std::string("no ") + what + " given");
+    return std::string(p);
+}
+
+enum class Job { Backup, Restore, ForceRestore };
+
+void run(Job job, const char* databaseArg, const char* backupArg)
+{
+    t_lastError.clear();
+    try {
+        const std::string database = argText(databaseArg, "database path");
+        const std::string backup = argText(backupArg, "backup file path");
+        ensureLockFolder();
+        const Target t = resolve(database, backup);
+
+        std::vector<char> request;
+        if (job == Job::Backup) {
+            request.push_back(isc_action_svc_backup);
+            putString(request, isc_spb_dbname, t.database);
+            putString(request, isc_spb_bkp_file, t.backup);
+        } else {
+            request.push_back(isc_action_svc_restore);
+            putString(request, isc_spb_bkp_file, t.backup);
+            putString(request, isc_spb_dbname, t.database);
+            std::uint32_t options = isc_spb_res_create;
+            if (job == Job::ForceRestore)
+                options |= isc_spb_res_replace;
+            putInt(request, isc_spb_options, options);
+        }
+
+        Service svc(t.serviceName);
+        svc.start(request);
+        svc.wait();
+        svc.detach();
+        // Without verbose output the service writes only its errors; anything it wrote
+        // means the job did not succeed.
+        if (!svc.output().empty())
+            throw QuillockError(svc.output());
+    } catch (const QuillockError& e) {
+        t_lastError = e.what();
+        throw;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        throw QuillockError(t_lastError);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void QUILLOCK_CALL FireBuckup(const char* database, const char* backupFile)
+{
+    run(Job::Backup, database, backupFile);
+}
+
+void QUILLOCK_CALL FireRestore(const char* database, const char* backupFile)
+{
+    run(Job::Restore, database, backupFile);
+}
+
+void QUILLOCK_CALL FireForceRestore(const char* database, const char* backupFile)
+{
+    run(Job::ForceRestore, database, backupFile);
+}
+
+const char* QUILLOCK_CALL QuillockLastError(void) { return t_lastError.c_str(); }
+
+void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password)
+{
+    std::lock_guard<std::mutex> lock(g_credMutex);
+    g_user = user ? user : kDefaultUser;
+    g_password = password ? password : kDefaultPassword;
+}
+
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Quillock: backs a Firebird database up into a backup file and restores it again through
+// the database server's service manager, waiting on the caller's thread until the service
+// has finished.
+//
+// The database path decides which service manager runs the job: a local path uses the
+// embedded engine ("service_mgr"), an entry "host/port:path" (or "host:path") uses the
+// service manager of that server ("host/port:service_mgr") and hands it the path after the
+// colon, as the server sees it. A backup path may carry the same server prefix; it is then
+// stripped, since the server reads and writes the backup file on its own machine.
+//
+// Paths are zero-terminated texts in the file system's own encoding.
+//
+// Failures: every export throws QuillockError (a std::runtime_error whose what() carries the
+// server's error text, UTF-8) and also keeps the text for QuillockLastError(). A normal
+// return means the server finished the job and reported no error: the output lines and
+// status vectors of the service are read, so a failed backup or restore never returns as
+// if it had worked.
+
+#include <stdexcept>
+#include <string>
+
+#if defined(_WIN32)
+#  define QUILLOCK_API __declspec(dllexport)
+#  define QUILLOCK_CALL __stdcall
+#else
+#  define QUILLOCK_API __attribute__((visibility("default")))
+#  define QUILLOCK_CALL
+#endif
+
+// The exception thrown by the exports. Defined in the library (key function there), so its
+// type information is shared with the caller and `catch (const QuillockError&)` or
+// `catch (const std::exception&)` both work across the library boundary.
+class QUILLOCK_API QuillockError : public std::runtime_error {
+public:
+    explicit QuillockError(const std::string& message);
+    ~QuillockError() override;
+};
+
+extern "C" {
+
+// Backs up `database` into `backupFile` (no options: the server's defaults).
+QUILLOCK_API void QUILLOCK_CALL FireBuckup(const char* database, const char* backupFile);
+
+// Restores `backupFile` into a new database file `database`; refuses (throws) when
+// `database` already exists and leaves that file untouched.
+QUILLOCK_API void QUILLOCK_CALL FireRestore(const char* database, const char* backupFile);
+
+// Restores `backupFile` into `database`, replacing an existing file.
+QUILLOCK_API void QUILLOCK_CALL FireForceRestore(const char* database, const char* backupFile);
+
+// The error text of the calling thread's last failed export (UTF-8), or "" when the last
+// export returned normally. The pointer stays valid until the thread's next export call.
+QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);
+
+// Sets the user name and password sent to the service manager (the system's settings; the
+// shipped values "SYSDBA" and "plumtower" apply until this is called). A null pointer
+// restores the shipped value of that item. Applies to later calls of every thread.
+QUILLOCK_API void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password);
+
+}

@@ -1,0 +1,269 @@
+// Backup and restore through the library, embedded and through a private server on loopback.
+
+#include "backup/Quillock.h"
+#include "platform/db/Database.h"
+#include "tests/support/FirebirdServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using nb::db::Connection;
+using nb::db::Query;
+
+namespace {
+
+const QString kUser = QStringLiteral("SYSDBA");
+const QString kPassword = QStringLiteral("plumtower");
+
+// One private lock folder per test process, set before the first client call.
+class LockEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        ::setenv("FIREBIRD_LOCK", QDir(dir_->path()).filePath(QStringLiteral("lock")).toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override { dir_.reset(); }
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new LockEnvironment);
+
+QByteArray bytes(const QString& s) { return QFile::encodeName(s); }
+
+// A small database with visit-like rows, Japanese text among them.
+void makeDatabase(const QString& path, int rows, const QString& tag)
+{
+    Connection::create(path, kUser, kPassword);
+    Connection c;
+    c.open(path, kUser, kPassword);
+    c.executeImmediate(QStringLiteral(
+        "CREATE TABLE R_SERVICE_MEISAI (SERVICE_MEISAI_ID INTEGER NOT NULL PRIMARY KEY, "
+        "RIYOUSYA_ID INTEGER, SERVICE_DATE INTEGER, BIKOU VARCHAR(100))"));
+    c.defaultTransaction().commit();
+    Query q(c);
+    q.setSql(QStringLiteral("INSERT INTO R_SERVICE_MEISAI VALUES (:ID, :RID, :D, :B)"));
+    for (int i = 1; i <= rows; ++i) {
+        q.paramByName(QStringLiteral("ID")).setInteger(i);
+        q.paramByName(QStringLiteral("RID")).setInteger(1000 + i % 7);
+        q.paramByName(QStringLiteral("D")).setInteger(20240400 + i % 30 + 1);
+        q.paramByName(QStringLiteral("B")).setString(tag + QStringLiteral("・身体介護①㈱ ") + QString::number(i));
+        q.execute();
+    }
+    c.defaultTransaction().commit();
+    c.close();
+}
+
+struct Contents {
+    int count = -1;
+    qint64 dateSum = 0;
+    QString firstText;
+    QString lastText;
+};
+
+Contents readContents(const QString& path)
+{
+    Contents r;
+    Connection c;
+    c.open(path, kUser, kPassword);
+    Query q(c);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N, SUM(SERVICE_DATE - 20240400) AS S FROM R_SERVICE_MEISAI"));
+    q.open();
+    r.count = q.fieldByName(QStringLiteral("N")).asInteger();
+    r.dateSum = q.fieldByName(QStringLiteral("S")).asInt64();
+    q.close();
+    q.setSql(QStringLiteral("SELECT BIKOU FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = :ID"));
+    q.paramByName(QStringLiteral("ID")).setInteger(1);
+    q.open();
+    if (!q.eof())
+        r.firstText = q.fieldByName(QStringLiteral("BIKOU")).asString();
+    q.close();
+    q.paramByName(QStringLiteral("ID")).setInteger(r.count);
+    q.open();
+    if (!q.eof())
+        r.lastText = q.fieldByName(QStringLiteral("BIKOU")).asString();
+    q.close();
+    c.defaultTransaction().commit();
+    c.close();
+    return r;
+}
+
+// Runs an export and returns the error text ("" when it returned normally). The exception
+// and the last-error export must agree.
+std::string callExport(void (*fn)(const char*, const char*), const QString& db, const QString& fbk)
+{
+    const QByteArray a = bytes(db), b = bytes(fbk);
+    try {
+        fn(a.constData(), b.constData());
+    } catch (const QuillockError& e) {
+        EXPECT_STREQ(e.what(), QuillockLastError());
+        return std::string(e.what()).empty() ? std::string("(empty message)") : std::string(e.what());
+    }
+    EXPECT_STREQ("", QuillockLastError());
+    return {};
+}
+
+class QuillockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        QuillockSetCredentials(nullptr, nullptr);
+    }
+    QString path(const char* name) const { return QDir(tmp.path()).filePath(QString::fromLatin1(name)); }
+    QTemporaryDir tmp;
+};
+
+TEST_F(QuillockTest, BackupAndRestoreKeepTheData)
+{
+    const QString db = path("DB_NOBELSA2012.FDB");
+    makeDatabase(db, 500, QStringLiteral("元"));
+    const Contents before = readContents(db);
+    ASSERT_EQ(500, before.count);
+
+    const QString fbk = path("DB_NOBELSA2012.FBK");
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    ASSERT_TRUE(QFileInfo(fbk).size() > 0);
+
+    const QString restored = path("restored.fdb");
+    ASSERT_EQ("", callExport(FireRestore, restored, fbk));
+    const Contents after = readContents(restored);
+    EXPECT_EQ(before.count, after.count);
+    EXPECT_EQ(before.dateSum, after.dateSum);
+    EXPECT_EQ(before.firstText, after.firstText);
+    EXPECT_EQ(before.lastText, after.lastText);
+    EXPECT_EQ(QStringLiteral("元・身体介護①㈱ 1"), after.firstText);
+}
+
+TEST_F(QuillockTest, RestoreRefusesAnExistingTargetAndForceRestoreReplacesIt)
+{
+    const QString source = path("source.fdb");
+    makeDatabase(source, 30, QStringLiteral("新"));
+    const QString fbk = path("source.fbk");
+    ASSERT_EQ("", callExport(FireBuckup, source, fbk));
+
+    const QString target = path("target.fdb");
+    makeDatabase(target, 3, QStringLiteral("旧"));
+
+    const std::string refusal = callExport(FireRestore, target, fbk);
+    EXPECT_NE("", refusal);
+    EXPECT_NE(std::string::npos, refusal.find("exists")) << refusal;
+    // The refused restore only looked at the file (the server attaches to it to find it
+    // exists, which touches the header page); the data stays as it was.
+    const Contents kept = readContents(target);
+    EXPECT_EQ(3, kept.count);
+    EXPECT_EQ(QStringLiteral("旧・身体介護①㈱ 1"), kept.firstText);
+
+    ASSERT_EQ("", callExport(FireForceRestore, target, fbk));
+    const Contents replaced = readContents(target);
+    EXPECT_EQ(30, replaced.count);
+    EXPECT_EQ(QStringLiteral("新・身体介護①㈱ 1"), replaced.firstText);
+
+    // A forced restore also creates a file that does not exist yet.
+    const QString fresh = path("fresh.fdb");
+    ASSERT_EQ("", callExport(FireForceRestore, fresh, fbk));
+    EXPECT_EQ(30, readContents(fresh).count);
+}
+
+TEST_F(QuillockTest, FailuresNeverLookLikeSuccess)
+{
+    const QString db = path("ok.fdb");
+    makeDatabase(db, 2, QStringLiteral("x"));
+    const QString fbk = path("ok.fbk");
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    QFile junk(path("junk.fbk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a backup file\n");
+    junk.close();
+
+    struct Case {
+        const char* what;
+        void (*fn)(const char*, const char*);
+        QString db;
+        QString fbk;
+        QString mustNotExist;
+    };
+    const Case cases[] = {
+        {"backup of a missing database", FireBuckup, path("missing.fdb"), path("m.fbk"), path("m.fbk")},
+        {"backup into a missing folder", FireBuckup, db, path("no/such/folder/x.fbk"), QString()},
+        {"backup of a file that is no database", FireBuckup, junk.fileName(), path("j.fbk"), QString()},
+        {"restore of a missing backup file", FireRestore, path("r1.fdb"), path("nothing.fbk"), path("r1.fdb")},
+        {"restore of a file that is no backup", FireRestore, path("r2.fdb"), junk.fileName(), path("r2.fdb")},
+        {"forced restore of a file that is no backup", FireForceRestore, path("r3.fdb"), junk.fileName(),
+         path("r3.fdb")},
+        {"restore into a missing folder", FireRestore, path("no/such/r4.fdb"), fbk, QString()},
+        {"empty database path", FireBuckup, QString(), fbk, QString()},
+        {"empty backup path", FireRestore, path("r5.fdb"), QString(), path("r5.fdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string err = callExport(c.fn, c.db, c.fbk);
+        EXPECT_NE("", err);
+        if (!c.mustNotExist.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.mustNotExist) && QFileInfo(c.mustNotExist).size() > 0);
+        }
+    }
+    // A failure is forgotten by the next call that works.
+    ASSERT_EQ("", callExport(FireBuckup, db, path("again.fbk")));
+}
+
+TEST_F(QuillockTest, NullArgumentsAreRefusedWithAMessage)
+{
+    EXPECT_THROW(FireBuckup(nullptr, "x.fbk"), QuillockError);
+    EXPECT_NE(std::string(), QuillockLastError());
+    EXPECT_THROW(FireRestore("x.fdb", nullptr), std::exception);
+}
+
+// The same round trip through a real server on loopback, reached as "host/port:path".
+TEST_F(QuillockTest, RoundTripThroughALoopbackServer)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+
+    const QString db = server.remote(QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FDB")));
+    makeDatabase(db, 200, QStringLiteral("鯖"));
+    const Contents before = readContents(db);
+    ASSERT_EQ(200, before.count);
+
+    const QString fbk = QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FBK"));
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    ASSERT_TRUE(QFileInfo(fbk).size() > 0);
+
+    const QString restored = server.remote(QDir(server.dir()).filePath(QStringLiteral("restored.fdb")));
+    ASSERT_EQ("", callExport(FireRestore, restored, fbk));
+    const Contents after = readContents(restored);
+    EXPECT_EQ(before.count, after.count);
+    EXPECT_EQ(before.dateSum, after.dateSum);
+    EXPECT_EQ(before.lastText, after.lastText);
+
+    // Through the server the errors come in the query replies: they must still arrive.
+    EXPECT_NE(std::string::npos, callExport(FireRestore, restored, fbk).find("exists"));
+    EXPECT_NE("", callExport(FireBuckup, server.remote(QDir(server.dir()).filePath(QStringLiteral("none.fdb"))),
+                             QDir(server.dir()).filePath(QStringLiteral("none.fbk"))));
+    ASSERT_EQ("", callExport(FireForceRestore, restored, server.remote(fbk)));
+    EXPECT_EQ(200, readContents(restored).count);
+
+    QuillockSetCredentials("SYSDBA", "not-the-password");
+    EXPECT_NE("", callExport(FireBuckup, db, QDir(server.dir()).filePath(QStringLiteral("denied.fbk"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(server.dir()).filePath(QStringLiteral("denied.fbk"))));
+
+    // With the server stopped every export fails before anything is started.
+    QuillockSetCredentials(nullptr, nullptr);
+    server.stop();
+    EXPECT_NE("", callExport(FireBuckup, db, QDir(server.dir()).filePath(QStringLiteral("down.fbk"))));
+    EXPECT_NE("", callExport(FireRestore, server.remote(QDir(server.dir()).filePath(QStringLiteral("d.fdb"))), fbk));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "tests/support/FirebirdServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace nb::test {
+
+namespace {
+
+const char* const kServerBinary = "/usr/sbin/firebird";
+const char* const kIsql = "/usr/bin/isql-fb";
+const QStringList kSecurityCandidates = {
+    QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"),
+    QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/security3.fdb"),
+};
+const QString kFbRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+
+QString securitySource()
+{
+    for (const QString& p : kSecurityCandidates)
+        if (QFileInfo::exists(p))
+            return p;
+    return {};
+}
+
+bool portFree(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool portAccepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool copyFile(const QString& from, const QString& to, QString* error)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) {
+        if (error)
+            *error = QStringLiteral("cannot copy %1 to %2").arg(from, to);
+        return false;
+    }
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                  | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+} // namespace
+
+FirebirdServer::FirebirdServer() = default;
+
+FirebirdServer::~FirebirdServer() { stop(); }
+
+bool FirebirdServer::available(QString* why)
+{
+    QString missing;
+    if (!QFileInfo::exists(QString::fromLatin1(kServerBinary)))
+        missing = QString::fromLatin1(kServerBinary);
+    else if (!QFileInfo::exists(QString::fromLatin1(kIsql)))
+        missing = QString::fromLatin1(kIsql);
+    else if (securitySource().isEmpty())
+        missing = QStringLiteral("security3.fdb");
+    else if (!QFileInfo::exists(kFbRoot + QStringLiteral("/intl/libfbintl.so")))
+        missing = QStringLiteral("intl/libfbintl.so");
+    if (why)
+        *why = missing.isEmpty() ? QString() : QStringLiteral("missing ") + missing;
+    return missing.isEmpty();
+}
+
+QString FirebirdServer::dir() const { return dir_ ? dir_->path() : QString(); }
+
+QString FirebirdServer::remote(const QString& path) const
+{
+    return QStringLiteral("localhost/%1:%2").arg(port_).arg(path);
+}
+
+bool FirebirdServer::running() const { return proc_ && proc_->state() == QProcess::Running; }
+
+bool FirebirdServer::prepare(QString* error)
+{
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/nb-fbserver-XXXXXX"));
+    if (!dir_->isValid()) {
+        if (error)
+            *error = QStringLiteral("cannot create a temporary folder");
+        return false;
+    }
+    // The server may run as another user than the test; the folder must be open to it.
+    QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QDir d(dir_->path());
+    d.mkpath(QStringLiteral("intl"));
+    d.mkpath(QStringLiteral("lock"));
+    if (!copyFile(securitySource(), d.filePath(QStringLiteral("security3.fdb")), error)
+        || !copyFile(kFbRoot + QStringLiteral("/intl/libfbintl.so"), d.filePath(QStringLiteral("intl/libfbintl.so")),
+                     error))
+        return false;
+    const QString intlConf = kFbRoot + QStringLiteral("/intl/fbintl.conf");
+    if (QFileInfo::exists(intlConf) && !copyFile(intlConf, d.filePath(QStringLiteral("intl/fbintl.conf")), error))
+        return false;
+    const QString msg = kFbRoot + QStringLiteral("/firebird.msg");
+    if (QFileInfo::exists(msg))
+        copyFile(msg, d.filePath(QStringLiteral("firebird.msg")), nullptr);
+    return setPassword(error);
+}
+
+bool FirebirdServer::setPassword(QString* error)
+{
+    const QDir d(dir_->path());
+    // Written while no server runs: the embedded engine opens the private security copy.
+    QFile conf(d.filePath(QStringLiteral("firebird.conf")));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return error && (*error = QStringLiteral("cannot write firebird.conf"), false);
+    conf.write(QStringLiteral("SecurityDatabase = %1\n").arg(d.filePath(QStringLiteral("security3.fdb"))).toUtf8());
+    conf.close();
+
+    QFile script(d.filePath(QStringLiteral("password.sql")));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return error && (*error = QStringLiteral("cannot write password.sql"), false);
+    script.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(password_).toUtf8());
+    script.close();
+
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), d.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), d.filePath(QStringLiteral("lock")));
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QString::fromLatin1(kIsql), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            QStringLiteral("-i"), script.fileName(),
+                                            d.filePath(QStringLiteral("security3.fdb"))});
+    if (!isql.waitForFinished(30000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("setting the SYSDBA password failed: ") + QString::fromLocal8Bit(isql.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool FirebirdServer::waitListening(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (!running())
+            return false;
+        if (portAccepts(port_))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool FirebirdServer::start(QString* error)
+{
+    stop();
+    QString why;
+    if (!available(&why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!prepare(error))
+        return false;
+    const QDir d(dir_->path());
+    // 3100-3199: this helper's range. Start at a port derived from the process id so that
+    // tests running side by side seldom try the same one; move on when one is taken.
+    const int base = 3100;
+    const int first = static_cast<int>(::getpid() % 100);
+    for (int i = 0; i < 100; ++i) {
+        const int port = base + (first + i) % 100;
+        if (!portFree(port))
+            continue;
+        port_ = port;
+        QFile conf(d.filePath(QStringLiteral("firebird.conf")));
+        if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return error && (*error = QStringLiteral("cannot write firebird.conf"), false);
+        conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n")
+                       .arg(port)
+                       .arg(d.filePath(QStringLiteral("security3.fdb")))
+                       .toUtf8());
+        conf.close();
+
+        proc_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), d.path());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), d.filePath(QStringLiteral("lock")));
+        proc_->setProcessEnvironment(env);
+        proc_->setProcessChannelMode(QProcess::MergedChannels);
+        proc_->setStandardOutputFile(d.filePath(QStringLiteral("server.log")));
+        proc_->start(QString::fromLatin1(kServerBinary), {});
+        if (!proc_->waitForStarted(5000)) {
+            if (error)
+                *error = QStringLiteral("cannot start ") + QString::fromLatin1(kServerBinary);
+            proc_.reset();
+            return false;
+        }
+        if (waitListening(10000))
+            return true;
+        stop();  // most likely lost the port to someone else: try the next one
+    }
+    if (error)
+        *error = QStringLiteral("no free port in 3100-3199 for the test server");
+    port_ = 0;
+    return false;
+}
+
+void FirebirdServer::stop()
+{
+    if (proc_) {
+        if (proc_->state() != QProcess::NotRunning) {
+            proc_->terminate();  // SIGTERM: the server shuts down in about two seconds
+            if (!proc_->waitForFinished(15000)) {
+                proc_->kill();
+                proc_->waitForFinished(5000);
+            }
+        }
+        proc_.reset();
+    }
+}
+
+} // namespace nb::test

@@ -1,0 +1,121 @@
+-- Base schema: visit lines, cap-reached days and month totals (see 010_masters.sql for
+-- the script conventions).
+
+-- Delivered visit lines. MANUAL_JIKANTAI, KYUFU_IKOUGAKU, GAISYUTU_TUGAKU, UNTEN and
+-- KASAN_CODE come from the upgrader. SERVICE_MEISAI_ID is given by the program
+-- (greatest id + 1).
+CREATE TABLE R_SERVICE_MEISAI (
+    SERVICE_MEISAI_ID      INTEGER NOT NULL,
+    JIGYOSYA_ID            INTEGER,
+    JIGYO_SERVICE_ID       INTEGER,
+    RIYOUSYA_ID            INTEGER,
+    RIYOUSYA_HISTORY_NO    INTEGER,
+    SERVICE_DATE           INTEGER,
+    SERVICE_NAIYO_ID       INTEGER,
+    SERVICE_CODE           INTEGER,
+    SERVICE_NAME           VARCHAR(100),
+    START_JIKAN            VARCHAR(10),
+    END_JIKAN              VARCHAR(10),
+    SERVICE_JIKAN          VARCHAR(10),
+    SERVICE_JIKAN_TANI     INTEGER,
+    SERVICE_JIKANTAI       INTEGER,
+    HELPER_NUMBER          INTEGER,
+    SERVICE_POINT          INTEGER,
+    HONNIN_TANKA           INTEGER,
+    HUYOU_TANKA            INTEGER,
+    SERVICE_YEN            INTEGER,
+    SERVICE_CHOUSEI_YEN    INTEGER,
+    HONNIN_HUTAN           INTEGER,
+    HUYOU_HUTAN            INTEGER,
+    HELPER_ID1             INTEGER,
+    HELPER_ID2             INTEGER,
+    HONNIN_HUTAN_OVER      INTEGER,
+    HUYOU_HUTAN_OVER       INTEGER,
+    TEKIYOU                VARCHAR(100),
+    CONSTRAINT PK_R_SERVICE_MEISAI PRIMARY KEY (SERVICE_MEISAI_ID)
+);
+CREATE INDEX R_SERVICE_MEISAI_IDX1 ON R_SERVICE_MEISAI (RIYOUSYA_ID, SERVICE_DATE);
+CREATE INDEX R_SERVICE_MEISAI_IDX2 ON R_SERVICE_MEISAI (JIGYOSYA_ID, SERVICE_DATE);
+CREATE INDEX R_SERVICE_MEISAI_IDX3 ON R_SERVICE_MEISAI (SERVICE_DATE);
+
+-- Planned visit lines: the columns of R_SERVICE_MEISAI. The upgrader adds MANUAL_JIKANTAI
+-- and KYUFU_IKOUGAKU to both tables but GAISYUTU_TUGAKU, UNTEN and KASAN_CODE only to the
+-- delivered lines, so the planned lines carry those three from the start (the visit
+-- dialogs write the same columns into both tables). No key: plan rows take their ids from
+-- the delivered lines' numbering and are copied back and forth with them.
+CREATE TABLE R_KEIKAKU_MEISAI (
+    SERVICE_MEISAI_ID      INTEGER NOT NULL,
+    JIGYOSYA_ID            INTEGER,
+    JIGYO_SERVICE_ID       INTEGER,
+    RIYOUSYA_ID            INTEGER,
+    RIYOUSYA_HISTORY_NO    INTEGER,
+    SERVICE_DATE           INTEGER,
+    SERVICE_NAIYO_ID       INTEGER,
+    SERVICE_CODE           INTEGER,
+    SERVICE_NAME           VARCHAR(100),
+    START_JIKAN            VARCHAR(10),
+    END_JIKAN              VARCHAR(10),
+    SERVICE_JIKAN          VARCHAR(10),
+    SERVICE_JIKAN_TANI     INTEGER,
+    SERVICE_JIKANTAI       INTEGER,
+    HELPER_NUMBER          INTEGER,
+    SERVICE_POINT          INTEGER,
+    HONNIN_TANKA           INTEGER,
+    HUYOU_TANKA            INTEGER,
+    SERVICE_YEN            INTEGER,
+    SERVICE_CHOUSEI_YEN    INTEGER,
+    HONNIN_HUTAN           INTEGER,
+    HUYOU_HUTAN            INTEGER,
+    HELPER_ID1             INTEGER,
+    HELPER_ID2             INTEGER,
+    HONNIN_HUTAN_OVER      INTEGER,
+    HUYOU_HUTAN_OVER       INTEGER,
+    TEKIYOU                VARCHAR(100),
+    GAISYUTU_TUGAKU        INTEGER,
+    UNTEN                  INTEGER,
+    KASAN_CODE             INTEGER
+);
+CREATE INDEX R_KEIKAKU_MEISAI_IDX1 ON R_KEIKAKU_MEISAI (RIYOUSYA_ID, SERVICE_DATE);
+CREATE INDEX R_KEIKAKU_MEISAI_IDX2 ON R_KEIKAKU_MEISAI (JIGYOSYA_ID, SERVICE_DATE);
+CREATE INDEX R_KEIKAKU_MEISAI_IDX3 ON R_KEIKAKU_MEISAI (SERVICE_MEISAI_ID);
+
+-- The day and time a recipient's monthly cap was reached, one row per month and recipient.
+CREATE TABLE R_SERVICE_OVER (
+    SERVICE_YMONTH         INTEGER NOT NULL,
+    RIYOUSYA_ID            INTEGER NOT NULL,
+    RIYOUSYA_HISTORY_NO    INTEGER,
+    HONNIN_HUTAN_OVER      INTEGER,
+    HONNIN_HUTAN_OVER_YOBI INTEGER,
+    HUYOU_HUTAN_OVER       INTEGER,
+    HUYOU_HUTAN_OVER_YOBI  INTEGER
+);
+CREATE INDEX R_SERVICE_OVER_IDX1 ON R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID);
+
+-- Month totals per recipient, office and service; R_SERVICE_TOTAL_ID is filled by the
+-- database. The claim, upper-limit, subsidy and addition columns come from the upgrader.
+CREATE TABLE R_SERVICE_TOTAL (
+    R_SERVICE_TOTAL_ID           INTEGER NOT NULL,
+    JIGYOSYA_ID                  INTEGER,
+    JIGYO_SERVICE_ID             INTEGER,
+    RIYOUSYA_ID                  INTEGER,
+    RIYOUSYA_HISTORY_NO          INTEGER,
+    SERVICE_YMONTH               INTEGER,
+    HONNIN_RIYOUSYA_HUTAN        INTEGER,
+    HUYO_RIYOUSYA_HUTAN          INTEGER,
+    SERVICE_TOTAL_YEN            INTEGER,
+    SIENHI_TOTAL_YEN             INTEGER,
+    SIENHI_SEIKYU_YEN            INTEGER,
+    KEIKAKU_USED_SU              INTEGER,
+    JISSEKI_USED_SU              INTEGER,
+    KEIYAKU_SIKYU_RYO1           INTEGER,
+    KEIYAKU_SIKYU_RYO2           INTEGER,
+    KEIYAKU_SIKYU_RYO3           INTEGER,
+    KEIYAKU_SIKYU_RYO4           INTEGER,
+    KEIYAKU_SIKYU_RYO5           INTEGER,
+    HONNIN_RIYOUSYA_HUTAN_TANKA  INTEGER,
+    HUYO_RIYOUSYA_HUTAN_TANKA    INTEGER,
+    KEIKAKU_JISSEKI              INTEGER,
+    CONSTRAINT PK_R_SERVICE_TOTAL PRIMARY KEY (R_SERVICE_TOTAL_ID)
+);
+CREATE INDEX R_SERVICE_TOTAL_IDX1 ON R_SERVICE_TOTAL (RIYOUSYA_ID, SERVICE_YMONTH);
+CREATE INDEX R_SERVICE_TOTAL_IDX2 ON R_SERVICE_TOTAL (SERVICE_YMONTH, JIGYOSYA_ID);

@@ -1,0 +1,29 @@
+#include "platform/report/Fonts.h"
+
+namespace nb::report {
+
+QString mapFontFamily(const QString& reportFontName)
+{
+    static const char* const serifMarks[] = {"明朝", "mincho", "century", "times", "serif", "roman"};
+    const QString n = reportFontName.toCaseFolded();
+    for (const char* m : serifMarks)
+        if (n.contains(QString::fromUtf8(m)))
+            return QStringLiteral("IPAexMincho");
+    return QStringLiteral("IPAexGothic");
+}
+
+QFont makeFont(const FontSpec& spec, double deviceLogicalDpiY)
+{
+    QFont f(mapFontFamily(spec.name));
+    // The painter is scaled by dpi/96; a point size given to the device is already converted
+    // with its own dpi, so it is taken back by 96/dpi to come out at the requested size.
+    const double dpi = deviceLogicalDpiY > 0 ? deviceLogicalDpiY : 96.0;
+    f.setPointSizeF(spec.pointSize > 0 ? spec.pointSize * 96.0 / dpi : 1.0);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+} // namespace nb::report

@@ -1,0 +1,142 @@
+// The renderer writes the laid-out pages to PDF: page count and text read back with poppler,
+// and the file is written whole or not at all.
+#include "SampleReport.h"
+
+#include "platform/report/PageRenderer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nb::report;
+using sample::ListReport;
+
+namespace {
+
+QGuiApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_report_pdf";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication a(argc, argv);
+    return a;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// pdftotext output compared after NFKC (it maps some kanji to radicals) and without spaces.
+QString squeeze(const QString& s)
+{
+    QString n = s.normalized(QString::NormalizationForm_KC);
+    n.remove(QRegularExpression(QStringLiteral("\\s")));
+    return n;
+}
+
+int pdfPages(const QString& path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST(ReportPdf, PrintJobWritesThePagesWithTheirTexts)
+{
+    app();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    ListReport r(12); // three pages
+    PdfFileOutput out(path);
+    r.data.first();
+    r.rep.runPrintJob(out, [&] { return r.atEnd(); });
+    ASSERT_TRUE(out.ok()) << out.errorString().toStdString();
+    EXPECT_EQ(pdfPages(path), 3);
+    const QString page2 = squeeze(run(QStringLiteral("pdftotext"), {"-f", "2", "-l", "2", path, "-"}));
+    for (const char* t : {"利用者一覧", "2頁", "利用者6", "利用者10", "15,000", "事業所控"})
+        EXPECT_TRUE(page2.contains(squeeze(QString::fromUtf8(t)))) << t << " in " << page2.toStdString();
+    EXPECT_FALSE(page2.contains(squeeze(QStringLiteral("利用者11"))));
+    // Nothing but the PDF is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+}
+
+TEST(ReportPdf, RangeAndFailures)
+{
+    app();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("range.pdf"));
+    {
+        ListReport r(25);
+        r.rep.FirstPage = 2;
+        r.rep.LastPage = 3;
+        PdfFileOutput out(path);
+        r.data.first();
+        r.rep.runPrintJob(out, [&] { return r.atEnd(); });
+        ASSERT_TRUE(out.ok());
+        EXPECT_EQ(pdfPages(path), 2);
+        const QString first = squeeze(run(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", path, "-"}));
+        EXPECT_TRUE(first.contains(squeeze(QStringLiteral("2 頁"))));
+    }
+    {
+        // An existing file is replaced only by a complete new one; a range holding no page
+        // leaves it as it was.
+        ListReport r(3);
+        r.rep.FirstPage = 5;
+        PdfFileOutput out(path);
+        r.data.first();
+        r.rep.runPrintJob(out, [&] { return r.atEnd(); });
+        EXPECT_FALSE(out.ok());
+        EXPECT_EQ(pdfPages(path), 2);
+    }
+    {
+        ListReport r(3);
+        PdfFileOutput out(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+        r.data.first();
+        EXPECT_THROW(r.rep.runPrintJob(out, [&] { return r.atEnd(); }), ReportError);
+        EXPECT_FALSE(out.ok());
+        EXPECT_FALSE(out.errorString().isEmpty());
+        EXPECT_EQ(r.rep.state(), TLightRep::State::Idle);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"range.pdf"});
+}
+
+TEST(ReportPdf, RenderedPageShowsTextAndRules)
+{
+    app();
+    ListReport r(3);
+    const auto pages = r.layoutAll();
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage img = renderPageImage(pages[0], 1.0);
+    ASSERT_EQ(img.size(), QSize(794, 1123));
+    // The frame of the first row is drawn: dark pixels along its top rule.
+    const int ruleY = 36 + int(ListReport::kHeaderHeight + ListReport::kGap);
+    int dark = 0;
+    for (int x = 40; x < 750; ++x)
+        if (qGray(img.pixel(x, ruleY)) < 128)
+            ++dark;
+    EXPECT_GT(dark, 600);
+    // The title is inked in its band, the space between the bands is blank.
+    auto inked = [&](QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(inked(QRect(250, 36, 300, 30)), 50);
+    EXPECT_EQ(inked(QRect(40, 36 + 62, 700, 4)), 0);
+    if (qEnvironmentVariableIsSet("NB_REPORT_PNG"))
+        img.save(qEnvironmentVariable("NB_REPORT_PNG"));
+}

@@ -1,0 +1,255 @@
+#include "platform/win/FileOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nb::win {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Moves `from` to `to` unless `to` exists, as one step (no window between check and move).
+bool renameNoReplace(const QString& from, const QString& to, QString* error) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+        setError(error, QStringLiteral("%1 は既に存在します。").arg(to));
+        return false;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link refuses an existing target as well.
+        if (::link(f.constData(), t.constData()) == 0) {
+            ::unlink(f.constData());
+            return true;
+        }
+        if (errno == EEXIST) {
+            setError(error, QStringLiteral("%1 は既に存在します。").arg(to));
+            return false;
+        }
+    }
+    setError(error, QStringLiteral("%1 を %2 に変更できません: %3").arg(from, to, sysError()));
+    return false;
+}
+
+} // namespace
+
+QString programDir() {
+    const QByteArray env = qgetenv("NOBELSA_PROGRAM_DIR");
+    if (!env.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(env));
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString programFilePath(const QString& fileName) { return programDir() + '/' + fileName; }
+
+bool fileExists(const QString& path) {
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.exists() && !fi.isDir();
+}
+
+bool directoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+bool createDirectory(const QString& path, QString* error) {
+    if (directoryExists(path)) return true;
+    if (QDir().mkdir(path)) return true;
+    setError(error, QStringLiteral("フォルダ %1 を作成できません。").arg(path));
+    return false;
+}
+
+bool copyFile(const QString& source, const QString& target, bool failIfExists, QString* error) {
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("コピー元 %1 を開けません。").arg(source));
+        return false;
+    }
+    if (failIfExists && QFileInfo::exists(target)) {
+        setError(error, QStringLiteral("%1 は既に存在します。").arg(target));
+        return false;
+    }
+    const QFileInfo ti(target);
+    QTemporaryFile tmp(ti.absolutePath() + QStringLiteral("/.") + ti.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open()) {
+        setError(error, QStringLiteral("コピー先 %1 に書き込めません。").arg(target));
+        return false;
+    }
+    QByteArray buf;
+    while (!in.atEnd()) {
+        buf = in.read(1 << 20);
+        if (buf.isEmpty() && in.error() != QFileDevice::NoError) break;
+        if (tmp.write(buf) != buf.size()) {
+            setError(error, QStringLiteral("コピー先 %1 に書き込めません: %2").arg(target, tmp.errorString()));
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("コピー元 %1 を読めません: %2").arg(source, in.errorString()));
+        return false;
+    }
+    if (!tmp.flush() || ::fsync(tmp.handle()) != 0) {
+        setError(error, QStringLiteral("コピー先 %1 に書き込めません。").arg(target));
+        return false;
+    }
+    tmp.setPermissions(QFileInfo(source).permissions());
+    tmp.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    tmp.close();
+    const QString tmpName = tmp.fileName();
+    if (failIfExists) {
+        if (!renameNoReplace(tmpName, target, error)) return false;  // tmp removes itself
+        tmp.setAutoRemove(false);
+        return true;
+    }
+    if (::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0) {
+        setError(error, QStringLiteral("コピー先 %1 に書き込めません: %2").arg(target, sysError()));
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+bool renameFile(const QString& from, const QString& to, QString* error) {
+    if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink()) {
+        setError(error, QStringLiteral("%1 がありません。").arg(from));
+        return false;
+    }
+    return renameNoReplace(from, to, error);
+}
+
+bool deleteFile(const QString& path, QString* error) {
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink()) {
+        if (QDir(path).removeRecursively()) return true;
+    } else if (QFile::remove(path)) {
+        return true;
+    }
+    setError(error, QStringLiteral("%1 を削除できません。").arg(path));
+    return false;
+}
+
+bool moveToTrash(const QString& path, bool allowDeleteFallback, QString* error) {
+    if (!QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("%1 がありません。").arg(path));
+        return false;
+    }
+    if (QFile::moveToTrash(path)) return true;
+    if (allowDeleteFallback) return deleteFile(path, error);
+    setError(error, QStringLiteral("%1 をごみ箱に移動できません。").arg(path));
+    return false;
+}
+
+std::optional<QDateTime> lastWriteTime(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return std::nullopt;
+    return fi.lastModified();
+}
+
+namespace {
+const QDate kDelphiEpoch(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+} // namespace
+
+double toDelphiDateTime(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
+    const qint64 days = kDelphiEpoch.daysTo(local.date());
+    const qint64 ms = local.time().msecsSinceStartOfDay();
+    return static_cast<double>(days) + static_cast<double>(ms) / kMsPerDay;
+}
+
+QDateTime fromDelphiDateTime(double value) {
+    // The platform's form: the integer part counts days (negative before 1899-12-30), the
+    // fraction's magnitude is the time of day.
+    const double whole = value < 0 ? std::ceil(value) : std::floor(value);
+    const double frac = std::fabs(value - whole);
+    qint64 ms = std::llround(frac * kMsPerDay);
+    qint64 days = static_cast<qint64>(whole);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += value < 0 ? -1 : 1;
+    }
+    return QDateTime(kDelphiEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QStringList listFolder(const QString& dir, const QStringList& patterns, ListKind kind) {
+    QDir d(dir);
+    QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (kind == ListKind::Files || kind == ListKind::FilesAndDirs) filters |= QDir::Files;
+    if (kind == ListKind::Dirs || kind == ListKind::FilesAndDirs) filters |= QDir::Dirs;
+    d.setFilter(filters);
+    d.setNameFilters(patterns);
+    d.setSorting(QDir::Name | QDir::IgnoreCase);
+    return d.entryList();
+}
+
+QStringList findFilesRecursive(const QString& dir, const QString& fileName) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(fileName, Qt::CaseInsensitive) == 0) out << it.filePath();
+    }
+    out.sort();
+    return out;
+}
+
+bool writeFileSafely(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
+        return false;
+    }
+    if (f.write(data) != data.size()) {
+        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString ExtractFilePath(const QString& path) {
+    const int pos = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return pos < 0 ? QString() : path.left(pos + 1);
+}
+
+QString ExtractFileName(const QString& path) {
+    const int pos = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return path.mid(pos + 1);
+}
+
+QString IncludeTrailingPathDelimiter(const QString& path) {
+    if (path.endsWith('/') || path.endsWith('\\')) return path;
+    return path + '/';
+}
+
+QString ChangeFileExt(const QString& path, const QString& newExt) {
+    const QString name = ExtractFileName(path);
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0) return path + newExt;
+    return path.left(path.size() - name.size() + dot) + newExt;
+}
+
+} // namespace nb::win

@@ -1,0 +1,71 @@
+#pragma once
+// File operations of the programs: the program folder, exists, copy that refuses an existing
+// target, rename, delete to the desktop trash, last-write times, folder search, and writing
+// a file safely. Failures return false / an empty result and, where asked, a Japanese text
+// saying what went wrong.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace nb::win {
+
+// The folder of the running program (no trailing separator). The environment variable
+// NOBELSA_PROGRAM_DIR overrides it (tests).
+QString programDir();
+// A file beside the program: programDir() + "/" + fileName.
+QString programFilePath(const QString& fileName);
+
+bool fileExists(const QString& path);        // a file (not a folder)
+bool directoryExists(const QString& path);
+// Creates one folder level (the parent must exist). True when it exists afterwards.
+bool createDirectory(const QString& path, QString* error = nullptr);
+
+// Copies a file. With failIfExists (the default) an existing target is refused and left
+// untouched; otherwise it is replaced. The copy is written to a temporary file beside the
+// target and moved into place only when complete; the last-write time is kept.
+bool copyFile(const QString& source, const QString& target, bool failIfExists = true,
+              QString* error = nullptr);
+
+// Renames/moves a file or folder; refuses an existing target.
+bool renameFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// Deletes a file for good.
+bool deleteFile(const QString& path, QString* error = nullptr);
+
+// Moves a file or folder to the desktop trash. When the trash cannot take it and
+// allowDeleteFallback is true the file is deleted instead; otherwise false.
+bool moveToTrash(const QString& path, bool allowDeleteFallback = false, QString* error = nullptr);
+
+// Last-write time (local time); nothing when the file does not exist.
+std::optional<QDateTime> lastWriteTime(const QString& path);
+
+// Date-time as days since 30 December 1899 with the time of day as fraction (local time), the
+// form the settings keep date-times in; and back.
+double toDelphiDateTime(const QDateTime& dt);
+QDateTime fromDelphiDateTime(double value);
+
+enum class ListKind { Files, Dirs, FilesAndDirs };
+// Names (not paths) of the folder's entries matching the wildcard patterns ("*.csv";
+// an empty list matches all), sorted by name; letter case is ignored in the patterns.
+QStringList listFolder(const QString& dir, const QStringList& patterns = {},
+                       ListKind kind = ListKind::Files);
+// Full paths of the files named `fileName` (letter case ignored) in the folder and all its
+// sub-folders, sorted.
+QStringList findFilesRecursive(const QString& dir, const QString& fileName);
+
+// Writes a whole file safely: temporary file in the same folder, flushed to disk, renamed over
+// the target. On failure the target is unchanged and no temporary file is left.
+bool writeFileSafely(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Path helpers in the manner of the platform's: the folder part including its trailing
+// separator ("/" or "\"), the name part, a trailing separator added when missing, and the
+// extension replaced (newExt with its dot, e.g. ".FBK").
+QString ExtractFilePath(const QString& path);
+QString ExtractFileName(const QString& path);
+QString IncludeTrailingPathDelimiter(const QString& path);
+QString ChangeFileExt(const QString& path, const QString& newExt);
+
+} // namespace nb::win

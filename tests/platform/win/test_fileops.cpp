@@ -1,0 +1,150 @@
+#include "platform/win/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nb::win;
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(FileOps, CopyRefusesAnExistingTarget) {
+    QTemporaryDir dir;
+    const QString seed = dir.filePath("DB_NOBELSA2006.FDB");
+    const QString work = dir.filePath("DB_NOBELSA2012.FDB");
+    writeAll(seed, QByteArray(3 << 20, 'S'));  // more than one copy block
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    QFile s(seed);
+    ASSERT_TRUE(s.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(s.setFileTime(old, QFileDevice::FileModificationTime));
+    s.close();
+
+    QString error;
+    ASSERT_TRUE(copyFile(seed, work, true, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(work), readAll(seed));
+    EXPECT_EQ(lastWriteTime(work)->toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+    writeAll(work, "working data");
+    EXPECT_FALSE(copyFile(seed, work, true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(work), "working data");
+    EXPECT_FALSE(copyFile(dir.filePath("missing"), dir.filePath("x"), true));
+    EXPECT_FALSE(fileExists(dir.filePath("x")));
+
+    ASSERT_TRUE(copyFile(seed, work, false));  // explicit overwrite
+    EXPECT_EQ(readAll(work), readAll(seed));
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"DB_NOBELSA2006.FDB", "DB_NOBELSA2012.FDB"}));
+}
+
+TEST(FileOps, RenameRefusesAnExistingTarget) {
+    QTemporaryDir dir;
+    writeAll(dir.filePath("TEMP_DB.FDB"), "restored");
+    writeAll(dir.filePath("DB.FDB"), "old");
+    EXPECT_FALSE(renameFile(dir.filePath("TEMP_DB.FDB"), dir.filePath("DB.FDB")));
+    EXPECT_EQ(readAll(dir.filePath("DB.FDB")), "old");
+    ASSERT_TRUE(deleteFile(dir.filePath("DB.FDB")));
+    ASSERT_TRUE(renameFile(dir.filePath("TEMP_DB.FDB"), dir.filePath("DB.FDB")));
+    EXPECT_EQ(readAll(dir.filePath("DB.FDB")), "restored");
+    EXPECT_FALSE(fileExists(dir.filePath("TEMP_DB.FDB")));
+    EXPECT_FALSE(renameFile(dir.filePath("TEMP_DB.FDB"), dir.filePath("other")));
+}
+
+TEST(FileOps, MoveToTrashKeepsTheFileInTheTrash) {
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    QDir().mkpath(dir.filePath("data"));
+    const QString file = dir.filePath("DB_NOBELSA2012.FDB");
+    writeAll(file, "old working file");
+    QString error;
+    ASSERT_TRUE(moveToTrash(file, false, &error)) << error.toStdString();
+    EXPECT_FALSE(fileExists(file));
+    EXPECT_EQ(readAll(dir.filePath("data/Trash/files/DB_NOBELSA2012.FDB")), "old working file");
+    EXPECT_FALSE(moveToTrash(file, true));  // nothing there any more
+}
+
+TEST(FileOps, SafeWriteReplacesWholeOrNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    ASSERT_TRUE(writeFileSafely(path, "first"));
+    ASSERT_TRUE(writeFileSafely(path, "second"));
+    EXPECT_EQ(readAll(path), "second");
+    QString error;
+    EXPECT_FALSE(writeFileSafely(dir.filePath("missing/out.txt"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.txt"}));
+}
+
+TEST(FileOps, FolderListingAndSearch) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Data/b/deep"));
+    QDir().mkpath(dir.filePath("Version/0003"));
+    QDir().mkpath(dir.filePath("Version/0012"));
+    writeAll(dir.filePath("Data/a.csv"), "");
+    writeAll(dir.filePath("Data/B.CSV"), "");
+    writeAll(dir.filePath("Data/c.txt"), "");
+    writeAll(dir.filePath("Data/b/DB_NOBELSA2012.FDB"), "");
+    writeAll(dir.filePath("Data/b/deep/db_nobelsa2012.fdb"), "");
+    EXPECT_EQ(listFolder(dir.filePath("Data"), {"*.csv"}), QStringList({"a.csv", "B.CSV"}));
+    EXPECT_EQ(listFolder(dir.filePath("Version"), {}, ListKind::Dirs), QStringList({"0003", "0012"}));
+    EXPECT_EQ(findFilesRecursive(dir.filePath("Data"), "DB_NOBELSA2012.FDB"),
+              QStringList({dir.filePath("Data/b/DB_NOBELSA2012.FDB"), dir.filePath("Data/b/deep/db_nobelsa2012.fdb")}));
+    EXPECT_TRUE(listFolder(dir.filePath("none")).isEmpty());
+}
+
+TEST(FileOps, DateTimeAsDaysSince1899) {
+    struct Case { QDateTime dt; double days; };
+    const Case cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1900, 1, 1), QTime(6, 0)), 2.25},
+        {QDateTime(QDate(2024, 4, 1), QTime(12, 0)), 45383.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(toDelphiDateTime(c.dt), c.days) << c.dt.toString().toStdString();
+        EXPECT_EQ(fromDelphiDateTime(c.days), c.dt);
+    }
+    const QDateTime t(QDate(2025, 7, 9), QTime(23, 59, 58, 123));
+    EXPECT_EQ(fromDelphiDateTime(toDelphiDateTime(t)), t);
+}
+
+TEST(FileOps, PathHelpers) {
+    struct Case { QString path, folder, name, fbk; };
+    const Case cases[] = {
+        {"/srv/Data/honsha/DB_NOBELSA2012.FDB", "/srv/Data/honsha/", "DB_NOBELSA2012.FDB", "/srv/Data/honsha/DB_NOBELSA2012.FBK"},
+        {"C:\\Data\\x.fdb", "C:\\Data\\", "x.fdb", "C:\\Data\\x.FBK"},
+        {"noext", "", "noext", "noext.FBK"},
+        {"/a.b/file", "/a.b/", "file", "/a.b/file.FBK"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder);
+        EXPECT_EQ(ExtractFileName(c.path), c.name);
+        EXPECT_EQ(ChangeFileExt(c.path, ".FBK"), c.fbk);
+    }
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/x"), "/x/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/x/"), "/x/");
+}
+
+TEST(FileOps, ProgramFolderCanBeNamedByTheEnvironment) {
+    QTemporaryDir dir;
+    qputenv("NOBELSA_PROGRAM_DIR", QFile::encodeName(dir.path() + "/"));
+    EXPECT_EQ(programDir(), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(programFilePath("nobelsa.ini"), dir.path() + "/nobelsa.ini");
+    qunsetenv("NOBELSA_PROGRAM_DIR");
+    EXPECT_TRUE(directoryExists(programDir()));
+}

@@ -1,0 +1,97 @@
+#include "platform/win/ComboHelpers.h"
+#include "platform/win/GuardedApplication.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Version.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace nb::win;
+
+TEST(MessageBox, RecorderSeesEveryBoxAndAnswersInOrder) {
+    setApplicationTitle(QString::fromUtf8("Nobelsaシステム"));
+    MessageRecorder rec;
+    rec.answer(MsgResult::No);
+    EXPECT_FALSE(askYesNo("1?", MsgResult::Yes));       // queued answer
+    EXPECT_TRUE(askYesNo("2?", MsgResult::Yes));        // default button
+    EXPECT_FALSE(askYesNo("3?", MsgResult::No));
+    showError(QString::fromUtf8("エラー\n\r次の行"));
+    rec.answer(MsgResult::Cancel);
+    EXPECT_EQ(askYesNoCancel("4?", MsgResult::Yes), MsgResult::Cancel);
+    showMessage({"own caption", "Marivane", MsgKind::Warning, MsgButtons::Ok, MsgResult::Ok});
+
+    ASSERT_EQ(rec.count(), 6);
+    const auto& m = rec.messages();
+    EXPECT_EQ(m[0].kind, MsgKind::Question);
+    EXPECT_EQ(m[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m[2].defaultButton, MsgResult::No);
+    EXPECT_EQ(m[3].kind, MsgKind::Error);
+    EXPECT_EQ(m[3].text, QString::fromUtf8("エラー\n\r次の行"));  // recorded as given
+    EXPECT_EQ(m[3].caption, QString::fromUtf8("Nobelsaシステム"));
+    EXPECT_EQ(m[4].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(m[5].caption, "Marivane");
+}
+
+TEST(MessageBox, RecordersNestAndRestoreTheHook) {
+    MessageRecorder outer;
+    {
+        MessageRecorder inner;
+        inner.setFallbackAnswer(MsgResult::No);
+        EXPECT_FALSE(askYesNo("inner", MsgResult::Yes));
+        EXPECT_EQ(inner.count(), 1);
+    }
+    showInformation("outer");
+    EXPECT_EQ(outer.texts(), QStringList({"outer"}));
+}
+
+TEST(MessageBox, WithoutHookOrScreenTheDefaultAnswers) {
+    // No QApplication here: nothing can be shown, nothing may hang.
+    EXPECT_TRUE(askYesNo("q", MsgResult::Yes));
+    EXPECT_FALSE(askYesNo("q", MsgResult::No));
+    // A default the box does not have falls back to its first button.
+    EXPECT_EQ(showMessage({"q", {}, MsgKind::Question, MsgButtons::YesNo, MsgResult::Ok}), MsgResult::Yes);
+}
+
+TEST(MessageBox, LineBreaksAsDisplayed) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"a\r\nb", "a\nb"}, {"a\n\rb", "a\nb"}, {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
+        {"a\n\nb", "a\n\nb"}, {"a\r\n\r\nb", "a\n\nb"}, {"a\r\rb", "a\n\nb"}, {"plain", "plain"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normalizeLineBreaks(c.in), QString(c.out)) << c.in;
+}
+
+TEST(MessageBox, UncaughtErrorsAreShownAndTheProgramGoesOn) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    GuardedApplication app(argc, argv);
+    MessageRecorder rec;
+    EXPECT_FALSE(runGuarded([] { throw std::runtime_error("disk full"); }));
+    QTimer::singleShot(0, [] { throw std::runtime_error("from an event"); });
+    QTimer::singleShot(20, &app, &QCoreApplication::quit);
+    EXPECT_EQ(app.exec(), 0);
+    ASSERT_EQ(rec.count(), 2);
+    EXPECT_EQ(rec.messages()[0].text, "disk full");
+    EXPECT_EQ(rec.messages()[0].kind, MsgKind::Error);
+    EXPECT_EQ(rec.messages()[1].text, "from an event");
+
+    // Combo items "code<TAB>name".
+    QComboBox combo;
+    combo.addItems({"1\tA", "x\tB", "3\tC"});
+    SelectComboByCode(&combo, 3, 0);
+    EXPECT_EQ(combo.currentIndex(), 2);
+    EXPECT_EQ(selectedComboCode(&combo), 3);
+    SelectComboByCode(&combo, 4, 1);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(selectedComboCode(&combo, -5), -5);
+}
+
+TEST(Version, FourNumericParts) {
+    const ProgramVersionInfo v = programVersionInfo();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(programVersion()).hasMatch());
+    EXPECT_EQ(v.VersionText, QString("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build));
+}

@@ -1,0 +1,96 @@
+#include "platform/win/Registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nb::win;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("NOBELSA_SETTINGS_DIR", QFile::encodeName(dir_.path() + "/settings"));
+    }
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, ValuesSurviveInAFreshReader) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettingsKey, true));
+        reg.WriteInteger("Month", 202404);
+        reg.WriteString("BackupFolder", QString::fromUtf8("/home/事務所/バックアップ\\x\n2行目"));
+        reg.WriteFloat("DataBaseUp3", 45383.5);
+        reg.WriteInteger("JissekiWidth", -1);
+    }
+    EXPECT_TRUE(QFile::exists(dir_.path() + "/settings/registry.ini"));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(reg.ReadInteger("Month"), 202404);
+    EXPECT_EQ(reg.ReadInteger("month"), 202404);  // names ignore letter case
+    EXPECT_EQ(reg.ReadString("BackupFolder"), QString::fromUtf8("/home/事務所/バックアップ\\x\n2行目"));
+    EXPECT_EQ(reg.ReadFloat("DataBaseUp3"), 45383.5);
+    EXPECT_EQ(reg.ReadBinaryData("DataBaseUp3").size(), 8);
+    EXPECT_EQ(reg.ReadInteger("JissekiWidth"), -1);
+    EXPECT_EQ(reg.GetValueNames(),
+              QStringList({"Month", "BackupFolder", "DataBaseUp3", "JissekiWidth"}));
+}
+
+TEST_F(RegistryTest, MissingOrMistypedValuesAreRefused) {
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(kSettingsKey, false));  // nothing written yet
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, true));
+    EXPECT_FALSE(reg.ValueExists("Month"));
+    EXPECT_THROW(reg.ReadInteger("Month"), RegistryError);
+    EXPECT_THROW(reg.ReadFloat("DataBaseUp0"), RegistryError);
+    EXPECT_EQ(reg.ReadString("BackupFolder"), QString());
+    reg.WriteString("Month", "202404");
+    EXPECT_THROW(reg.ReadInteger("Month"), RegistryError);
+    reg.WriteInteger("BackupFolder", 5);
+    EXPECT_THROW(reg.ReadString("BackupFolder"), RegistryError);
+    reg.WriteBinaryData("DataBaseUp0", QByteArray(4, '\1'));
+    EXPECT_THROW(reg.ReadFloat("DataBaseUp0"), RegistryError);  // not 8 bytes
+    EXPECT_TRUE(reg.DeleteValue("Month"));
+    EXPECT_FALSE(reg.DeleteValue("Month"));
+    EXPECT_FALSE(reg.ValueExists("Month"));
+}
+
+TEST_F(RegistryTest, HandEditedGarbageReadsAsUnreadable) {
+    QDir().mkpath(dir_.path() + "/settings");
+    QFile f(dir_.path() + "/settings/registry.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SOFTWARE\\NOBELSA\\Settings]\nMonth=dword:20x404\nDataBaseUp0=hex:zz,00\n");
+    f.close();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_TRUE(reg.ValueExists("Month"));
+    EXPECT_THROW(reg.ReadInteger("Month"), RegistryError);
+    EXPECT_THROW(reg.ReadBinaryData("DataBaseUp0"), RegistryError);
+    // A write keeps the other values.
+    reg.WriteInteger("Month", 202501);
+    EXPECT_EQ(reg.ReadInteger("Month"), 202501);
+    EXPECT_TRUE(reg.ValueExists("DataBaseUp0"));
+}
+
+TEST_F(RegistryTest, WritingWithoutAnOpenKeyFails) {
+    TRegistry reg;
+    EXPECT_THROW(reg.WriteInteger("Month", 1), RegistryError);
+}
+
+TEST_F(RegistryTest, DatabaseLoginDefaultsAndOverride) {
+    DatabaseCredentials c = databaseCredentials();
+    EXPECT_EQ(c.userName, "SYSDBA");
+    EXPECT_EQ(c.password, "plumtower");
+    setDatabaseCredentials({"OFFICE", "secret"});
+    c = databaseCredentials();
+    EXPECT_EQ(c.userName, "OFFICE");
+    EXPECT_EQ(c.password, "secret");
+    // The file holding the login is private to its owner.
+    const auto perms = QFile::permissions(settingsFilePath());
+    EXPECT_FALSE(perms & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+}

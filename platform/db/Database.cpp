@@ -1,0 +1,1040 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/SqlParams.h"
+#include "platform/text/Cp932.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QHash>
+#include <QTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+#include <vector>
+
+namespace nb::db {
+
+using namespace Firebird;
+
+namespace {
+
+// Character set id of SJIS_0208, the connection and database character set.
+constexpr unsigned kCharsetSjis = 5;
+// The widest text a parameter may carry; the server checks the real column size.
+constexpr unsigned kMaxTextParam = 32765;
+// Day number of 1858-11-17 (the client library's day zero) as a QDate Julian day.
+constexpr qint64 kFbEpochJulian = 2400001;
+
+constexpr const char* kLockFolder = "/tmp/nobelsa-firebird-lock";
+
+IMaster* master() {
+    static IMaster* m = [] {
+        ensureLockFolder();
+        return fb_get_master_interface();
+    }();
+    return m;
+}
+
+QString decodeLenient(const char* s) {
+    QString out;
+    if (nb::text::tryFromCp932(std::string_view(s), out)) return out;
+    return QString::fromUtf8(s);
+}
+
+// Collects the server's text and SQLCODE from a failed call.
+[[noreturn]] void throwStatus(IStatus* status, const QString& context = {}) {
+    const ISC_STATUS* vec = status->getErrors();
+    QStringList lines;
+    char buf[1024];
+    const ISC_STATUS* p = vec;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) lines << decodeLenient(buf);
+    int sqlCode = isc_sqlcode(vec);
+    std::intptr_t gds = (vec[0] == isc_arg_gds) ? vec[1] : 0;
+    QString msg = lines.join(QLatin1Char('\n'));
+    if (msg.isEmpty()) msg = QStringLiteral("データベースの操作に失敗しました。");
+    if (!context.isEmpty()) msg = context + QLatin1Char('\n') + msg;
+    throw DbError(msg, sqlCode, gds);
+}
+
+// Status holder for the client calls of one object.
+struct Status {
+    IStatus* raw;
+    CheckStatusWrapper w;
+    Status() : raw(master()->getStatus()), w(raw) {}
+    ~Status() { raw->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    CheckStatusWrapper* operator&() { return &w; }
+    bool failed() const { return (w.getState() & IStatus::STATE_ERRORS) != 0; }
+    void check(const QString& context = {}) {
+        if (failed()) throwStatus(&w, context);
+    }
+};
+
+qint64 roundHalfEven(double v) {
+    // Round to nearest, ties to even: the rounding the platform's float-to-integer
+    // conversion used.
+    double r = std::nearbyint(v);  // default floating environment: to nearest, ties even
+    if (std::fabs(v - std::trunc(v)) == 0.5) {
+        double t = std::trunc(v);
+        r = (std::fmod(t, 2.0) == 0.0) ? t : t + (v > 0 ? 1.0 : -1.0);
+    }
+    if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18))
+        throw DbError(QStringLiteral("数値 %1 は整数の範囲を超えています。").arg(v));
+    return static_cast<qint64>(r);
+}
+
+QDateTime fromFbTimestamp(ISC_DATE d, ISC_TIME t) {
+    QDate date = QDate::fromJulianDay(qint64(d) + kFbEpochJulian);
+    QTime time = QTime::fromMSecsSinceStartOfDay(int(t / 10));
+    return QDateTime(date, time);
+}
+
+void toFbTimestamp(const QDateTime& dt, ISC_TIMESTAMP* out) {
+    out->timestamp_date = ISC_DATE(dt.date().toJulianDay() - kFbEpochJulian);
+    out->timestamp_time = ISC_TIME(qint64(dt.time().msecsSinceStartOfDay()) * 10);
+}
+
+// The engine cannot pad, trim or change the case of SJIS_0208 text holding codes outside
+// JIS X 0208 (NEC row 13 and the NEC-selected IBM extensions): a CHAR column holding one
+// could be written but never read again. Such text is refused for CHAR parameters.
+void refuseOutsideJis0208(const QByteArray& cp932) {
+    for (qsizetype i = 0; i < cp932.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (!nb::text::isCp932LeadByte(b)) continue;
+        if (b == 0x87 || b >= 0xED) {
+            const QString ch = nb::text::fromCp932(cp932.mid(i, 2));
+            throw DbError(QStringLiteral("文字「%1」は固定長の項目に保存できません。").arg(ch));
+        }
+        ++i;
+    }
+}
+
+qint64 pow10i(int n) {
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
+    : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode),
+      gdsCode_(gdsCode) {}
+
+void ensureLockFolder() {
+    const char* env = std::getenv("FIREBIRD_LOCK");
+    if (env && *env) return;
+    // One folder for every process of this system on the machine: the main program, the
+    // schema upgrader and the backup library must share the engine's lock files.
+    // World-writable so that every user of the machine can use it.
+    if (::mkdir(kLockFolder, 0777) == 0 || errno == EEXIST) ::chmod(kLockFolder, 0777);
+    ::setenv("FIREBIRD_LOCK", kLockFolder, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct Connection::Impl {
+    Connection* self = nullptr;
+    QString database;
+    QString user;
+    QString password;
+    IProvider* provider = nullptr;
+    IAttachment* att = nullptr;
+    std::unique_ptr<Transaction> defaultTr;
+    std::vector<Transaction::Impl*> transactions;
+    std::vector<Query::Impl*> queries;
+
+    void ensureOpen();
+    void releaseStatements();
+};
+
+struct Transaction::Impl {
+    Connection* conn = nullptr;
+    ITransaction* tra = nullptr;
+    void endCursors();
+};
+
+struct Query::Impl {
+    Connection* conn = nullptr;
+    Transaction* explicitTr = nullptr;
+    QString sql;
+    ParsedSql parsed;
+    QByteArray sqlBytes;
+    std::vector<std::unique_ptr<Param>> params;
+    QHash<QString, int> paramIndex;
+
+    IStatement* stmt = nullptr;
+    unsigned stmtType = 0;
+    bool hasCursor = false;
+    IMessageMetadata* declIn = nullptr;   // what the statement describes
+    IMessageMetadata* inMeta = nullptr;   // what is sent (types follow the bound values)
+    std::vector<int> inSignature;
+    std::vector<unsigned char> inBuf;
+    struct Item {
+        unsigned type = 0, offset = 0, nullOffset = 0, length = 0, charset = 0;
+        int scale = 0, subType = 0;
+    };
+    std::vector<Item> inItems;
+    std::vector<Item> declInItems;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<Item> outItems;
+    std::vector<unsigned char> outBuf;
+
+    IResultSet* rs = nullptr;
+    Transaction* cursorTr = nullptr;
+    bool open = false;
+    bool eof = true;
+    std::vector<Field> fields;
+    QHash<QString, int> fieldIndex;
+    std::int64_t rows = -1;
+
+    Transaction& transaction() {
+        return explicitTr ? *explicitTr : conn->defaultTransaction();
+    }
+    void unprepare();
+    void closeCursor();
+    void prepare();
+    void bindInput();
+    void readRow();
+};
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<Query::Impl::Item> describe(IMessageMetadata* meta, Status& st) {
+    std::vector<Query::Impl::Item> items;
+    const unsigned n = meta->getCount(&st);
+    st.check();
+    items.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        auto& it = items[i];
+        it.type = meta->getType(&st, i) & ~1u;
+        it.offset = meta->getOffset(&st, i);
+        it.nullOffset = meta->getNullOffset(&st, i);
+        it.length = meta->getLength(&st, i);
+        it.charset = meta->getCharSet(&st, i);
+        it.scale = meta->getScale(&st, i);
+        it.subType = meta->getSubType(&st, i);
+        st.check();
+    }
+    return items;
+}
+
+// Kinds of bound values; a change of kinds rebuilds the message layout.
+enum Kind : int { KNull = 0, KInt = 1, KDouble = 2, KText = 3, KDateTime = 4 };
+
+int kindOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return KNull;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Bool: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        return KInt;
+    case QMetaType::Double: case QMetaType::Float:
+        return KDouble;
+    case QMetaType::QDate: case QMetaType::QDateTime:
+        return KDateTime;
+    default:
+        return KText;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+Connection::Connection() : impl_(std::make_unique<Impl>()) {
+    impl_->self = this;
+    impl_->defaultTr = std::make_unique<Transaction>(*this);
+}
+
+Connection::~Connection() {
+    try {
+        close();
+    } catch (...) {
+        // A failed commit at the end: the engine rolls back on detach.
+        if (impl_->att) {
+            Status st;
+            impl_->releaseStatements();
+            for (auto* t : impl_->transactions)
+                if (t->tra) { t->tra->rollback(&st); if (st.failed()) t->tra->release(); t->tra = nullptr; }
+            impl_->att->detach(&st);
+            if (st.failed()) impl_->att->release();
+            impl_->att = nullptr;
+        }
+    }
+    for (auto* q : impl_->queries) q->conn = nullptr;
+    impl_->defaultTr.reset();
+    for (auto* t : impl_->transactions) t->conn = nullptr;
+    if (impl_->provider) impl_->provider->release();
+}
+
+void Connection::create(const QString& database, const QString& user, const QString& password,
+                        int pageSize) {
+    Status st;
+    IUtil* util = master()->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+    dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+    dpb->insertString(&st, isc_dpb_set_db_charset, "SJIS_0208");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "SJIS_0208");
+    if (st.failed()) { dpb->dispose(); st.check(); }
+    IProvider* prov = master()->getDispatcher();
+    const QByteArray path = database.toUtf8();
+    IAttachment* att = prov->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st));
+    dpb->dispose();
+    if (st.failed()) {
+        prov->release();
+        st.check(QStringLiteral("データベース %1 を作成できません。").arg(database));
+    }
+    att->detach(&st);
+    if (st.failed()) att->release();
+    prov->release();
+}
+
+void Connection::open(const QString& database, const QString& user, const QString& password) {
+    close();
+    impl_->database = database;
+    impl_->user = user;
+    impl_->password = password;
+    impl_->ensureOpen();
+}
+
+void Connection::Impl::ensureOpen() {
+    if (att) return;
+    if (database.isEmpty()) throw DbError(QStringLiteral("データベースが指定されていません。"));
+    Status st;
+    if (!provider) provider = master()->getDispatcher();
+    IUtil* util = master()->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "SJIS_0208");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+    if (st.failed()) { dpb->dispose(); st.check(); }
+    const QByteArray path = database.toUtf8();
+    IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st));
+    dpb->dispose();
+    st.check(QStringLiteral("データベース %1 に接続できません。").arg(database));
+    att = a;
+}
+
+void Connection::Impl::releaseStatements() {
+    for (auto* q : queries) q->unprepare();
+}
+
+void Connection::close() {
+    if (!impl_->att) return;
+    // Active transactions end with their default action, commit; the default one first.
+    impl_->defaultTr->commit();
+    for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions)) {
+        if (!t->tra) continue;
+        t->endCursors();
+        Status st;
+        t->tra->commit(&st);
+        st.check();
+        t->tra = nullptr;
+    }
+    impl_->releaseStatements();
+    Status st;
+    impl_->att->detach(&st);
+    if (st.failed()) impl_->att->release();
+    impl_->att = nullptr;
+}
+
+bool Connection::isOpen() const { return impl_->att != nullptr; }
+const QString& Connection::databaseName() const { return impl_->database; }
+Transaction& Connection::defaultTransaction() { return *impl_->defaultTr; }
+
+void Connection::executeImmediate(const QString& sql, Transaction* tr) {
+    Transaction& t = tr ? *tr : defaultTransaction();
+    if (!t.active()) t.start();
+    QByteArray bytes;
+    try {
+        bytes = nb::text::toCp932ForDb(sql);
+    } catch (const nb::text::CodecError& e) {
+        throw DbError(e.userMessage());
+    }
+    Status st;
+    impl_->att->execute(&st, t.impl()->tra, bytes.size(), bytes.constData(), 1, nullptr,
+                        nullptr, nullptr, nullptr);
+    st.check();
+}
+
+QStringList Connection::tableNames() {
+    Query q(*this);
+    q.setSql(QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
+        "ORDER BY RDB$RELATION_NAME"));
+    QStringList out;
+    for (q.open(); !q.eof(); q.next()) out << q.field(0).asString().trimmed().toUpper();
+    q.close();
+    return out;
+}
+
+QStringList Connection::columnNames(const QString& table) {
+    Query q(*this);
+    q.setSql(QStringLiteral(
+        "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+        "ORDER BY RDB$FIELD_POSITION"));
+    q.paramByName(QStringLiteral("T")).setString(table.trimmed().toUpper());
+    QStringList out;
+    for (q.open(); !q.eof(); q.next()) out << q.field(0).asString().trimmed().toUpper();
+    q.close();
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& conn) : impl_(std::make_unique<Impl>()) {
+    impl_->conn = &conn;
+    conn.impl()->transactions.push_back(impl_.get());
+}
+
+Transaction::~Transaction() {
+    try {
+        rollback();
+    } catch (...) {
+        if (impl_->tra) impl_->tra->release();
+        impl_->tra = nullptr;
+    }
+    if (impl_->conn) {
+        auto& v = impl_->conn->impl()->transactions;
+        v.erase(std::remove(v.begin(), v.end(), impl_.get()), v.end());
+    }
+}
+
+void Transaction::Impl::endCursors() {
+    if (!conn) return;
+    for (auto* q : conn->impl()->queries)
+        if (q->rs && q->cursorTr && q->cursorTr->impl() == this) q->closeCursor();
+}
+
+void Transaction::start() {
+    if (impl_->tra) return;
+    if (!impl_->conn) throw DbError(QStringLiteral("データベース接続がありません。"));
+    impl_->conn->impl()->ensureOpen();
+    Status st;
+    // The client's default parameters: concurrency, wait, read-write.
+    ITransaction* t = impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
+    st.check();
+    impl_->tra = t;
+}
+
+void Transaction::commit() {
+    if (!impl_->tra) return;
+    impl_->endCursors();
+    Status st;
+    impl_->tra->commit(&st);
+    st.check();
+    impl_->tra = nullptr;
+}
+
+void Transaction::rollback() {
+    if (!impl_->tra) return;
+    impl_->endCursors();
+    Status st;
+    impl_->tra->rollback(&st);
+    if (st.failed()) {
+        // The engine drops what the transaction did when its handle goes away.
+        impl_->tra->release();
+        impl_->tra = nullptr;
+        st.check();
+    }
+    impl_->tra = nullptr;
+}
+
+bool Transaction::active() const { return impl_->tra != nullptr; }
+Connection& Transaction::connection() const { return *impl_->conn; }
+
+// ---------------------------------------------------------------------------------------
+
+void Param::setNull() { value_ = QVariant(); }
+void Param::setInteger(int v) { value_ = QVariant(qlonglong(v)); }
+void Param::setInt64(std::int64_t v) { value_ = QVariant(qlonglong(v)); }
+void Param::setDouble(double v) { value_ = QVariant(v); }
+void Param::setString(const QString& v) { value_ = QVariant(v.isNull() ? QString(QLatin1String("")) : v); }
+void Param::setDate(const QDate& v) { value_ = v.isValid() ? QVariant(v) : QVariant(); }
+void Param::setDateTime(const QDateTime& v) { value_ = v.isValid() ? QVariant(v) : QVariant(); }
+void Param::setValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) { value_ = QVariant(); return; }
+    switch (kindOf(v)) {
+    case KInt: value_ = QVariant(v.toLongLong()); break;
+    case KDouble: value_ = QVariant(v.toDouble()); break;
+    case KDateTime: value_ = v; break;
+    default: value_ = QVariant(v.toString()); break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+QString textOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QDateTime: {
+        QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
+        return dt.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    }
+    default: return v.toString();
+    }
+}
+
+bool parseInt(const QString& s, qint64& out) {
+    bool ok = false;
+    out = s.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+bool parseDouble(const QString& s, double& out) {
+    bool ok = false;
+    out = s.trimmed().toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+[[noreturn]] void notNumber(const QString& s, const QString& what) {
+    throw DbError(QStringLiteral("'%1' は%2として正しくありません。").arg(s, what));
+}
+
+} // namespace
+
+int Field::asInteger() const {
+    const std::int64_t v = asInt64();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw DbError(QStringLiteral("%1 の値 %2 は整数の範囲を超えています。").arg(name_).arg(v));
+    return int(v);
+}
+
+std::int64_t Field::asInt64() const {
+    if (value_.isNull()) return 0;
+    switch (kindOf(value_)) {
+    case KInt: return value_.toLongLong();
+    case KDouble: return roundHalfEven(value_.toDouble());
+    case KDateTime:
+        throw DbError(QStringLiteral("%1 は日付の項目で、整数として読めません。").arg(name_));
+    default: {
+        const QString s = value_.toString();
+        qint64 i;
+        if (parseInt(s, i)) return i;
+        double d;
+        if (parseDouble(s, d)) return roundHalfEven(d);
+        notNumber(s, QStringLiteral("整数値"));
+    }
+    }
+}
+
+double Field::asDouble() const {
+    if (value_.isNull()) return 0.0;
+    switch (kindOf(value_)) {
+    case KInt: return double(value_.toLongLong());
+    case KDouble: return value_.toDouble();
+    case KDateTime:
+        throw DbError(QStringLiteral("%1 は日付の項目で、数値として読めません。").arg(name_));
+    default: {
+        const QString s = value_.toString();
+        double d;
+        if (parseDouble(s, d)) return d;
+        notNumber(s, QStringLiteral("数値"));
+    }
+    }
+}
+
+QString Field::asString() const {
+    if (value_.isNull()) return QString(QLatin1String(""));
+    return textOf(value_);
+}
+
+QDate Field::asDate() const {
+    if (value_.isNull()) return {};
+    if (value_.typeId() == QMetaType::QDateTime) return value_.toDateTime().date();
+    if (value_.typeId() == QMetaType::QDate) return value_.toDate();
+    if (kindOf(value_) == KText) {
+        const QString s = value_.toString().trimmed();
+        for (const char* f : {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d"}) {
+            QDate d = QDate::fromString(s.section(QLatin1Char(' '), 0, 0), QLatin1String(f));
+            if (d.isValid()) return d;
+        }
+    }
+    throw DbError(QStringLiteral("%1 の値 '%2' は日付として正しくありません。").arg(name_, asString()));
+}
+
+QDateTime Field::asDateTime() const {
+    if (value_.isNull()) return {};
+    if (value_.typeId() == QMetaType::QDateTime) return value_.toDateTime();
+    if (value_.typeId() == QMetaType::QDate) return QDateTime(value_.toDate(), QTime(0, 0));
+    if (kindOf(value_) == KText) {
+        const QString s = value_.toString().trimmed();
+        for (const char* f : {"yyyy/M/d H:m:s", "yyyy-M-d H:m:s", "yyyy-M-dTH:m:s"}) {
+            QDateTime d = QDateTime::fromString(s, QLatin1String(f));
+            if (d.isValid()) return d;
+        }
+        return QDateTime(asDate(), QTime(0, 0));
+    }
+    throw DbError(QStringLiteral("%1 の値 '%2' は日時として正しくありません。").arg(name_, asString()));
+}
+
+// ---------------------------------------------------------------------------------------
+
+Query::Query(Connection& conn, Transaction* tr) : impl_(std::make_unique<Impl>()) {
+    impl_->conn = &conn;
+    impl_->explicitTr = tr;
+    conn.impl()->queries.push_back(impl_.get());
+}
+
+Query::~Query() {
+    impl_->unprepare();
+    if (impl_->conn) {
+        auto& v = impl_->conn->impl()->queries;
+        v.erase(std::remove(v.begin(), v.end(), impl_.get()), v.end());
+    }
+}
+
+void Query::Impl::closeCursor() {
+    if (rs) {
+        Status st;
+        rs->close(&st);
+        if (st.failed()) rs->release();
+        rs = nullptr;
+    }
+    cursorTr = nullptr;
+    open = false;
+    eof = true;
+}
+
+void Query::Impl::unprepare() {
+    closeCursor();
+    if (inMeta) { inMeta->release(); inMeta = nullptr; }
+    if (declIn) { declIn->release(); declIn = nullptr; }
+    if (outMeta) { outMeta->release(); outMeta = nullptr; }
+    if (stmt) {
+        Status st;
+        stmt->free(&st);
+        if (st.failed()) stmt->release();
+        stmt = nullptr;
+    }
+    inSignature.clear();
+    inItems.clear();
+    declInItems.clear();
+    outItems.clear();
+}
+
+void Query::setSql(const QString& sql) {
+    impl_->unprepare();
+    impl_->fields.clear();
+    impl_->fieldIndex.clear();
+    impl_->rows = -1;
+    impl_->sql = sql;
+    impl_->parsed = parseNamedParams(sql);
+    try {
+        impl_->sqlBytes = nb::text::toCp932ForDb(impl_->parsed.sql);
+    } catch (const nb::text::CodecError& e) {
+        throw DbError(e.userMessage());
+    }
+    impl_->params.clear();
+    impl_->paramIndex.clear();
+    for (int i = 0; i < impl_->parsed.names.size(); ++i) {
+        impl_->params.push_back(std::make_unique<Param>());
+        impl_->paramIndex.insert(impl_->parsed.names[i], i);
+    }
+}
+
+const QString& Query::sql() const { return impl_->sql; }
+
+void Query::Impl::prepare() {
+    if (stmt) return;
+    if (!conn) throw DbError(QStringLiteral("データベース接続がありません。"));
+    if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("SQL が空です。"));
+    Transaction& tr = transaction();
+    if (!tr.active()) tr.start();
+    Status st;
+    IStatement* s = conn->impl()->att->prepare(&st, tr.impl()->tra, sqlBytes.size(),
+                                               sqlBytes.constData(), 1,
+                                               IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    stmt = s;
+    try {
+        stmtType = stmt->getType(&st);
+        hasCursor = (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+        declIn = stmt->getInputMetadata(&st);
+        st.check();
+        outMeta = stmt->getOutputMetadata(&st);
+        st.check();
+        declInItems = describe(declIn, st);
+        if (declInItems.size() != parsed.positions.size())
+            throw DbError(QStringLiteral("パラメータの数が SQL と合いません。"));
+        outItems = describe(outMeta, st);
+        outBuf.assign(outMeta->getMessageLength(&st), 0);
+        st.check();
+        fields.assign(outItems.size(), Field());
+        fieldIndex.clear();
+        for (unsigned i = 0; i < outItems.size(); ++i) {
+            QString name = decodeLenient(outMeta->getAlias(&st, i)).trimmed().toUpper();
+            if (name.isEmpty()) name = decodeLenient(outMeta->getField(&st, i)).trimmed().toUpper();
+            QString unique = name;
+            for (int k = 1; fieldIndex.contains(unique); ++k)
+                unique = name + QLatin1Char('_') + QString::number(k);
+            fieldIndex.insert(unique, int(i));
+            fields[i].set(unique, QVariant());
+        }
+    } catch (...) {
+        unprepare();
+        throw;
+    }
+}
+
+void Query::prepare() { impl_->prepare(); }
+
+Param& Query::paramByName(const QString& name) {
+    auto it = impl_->paramIndex.constFind(name.trimmed().toUpper());
+    if (it == impl_->paramIndex.constEnd())
+        throw DbError(QStringLiteral("パラメータ %1 がありません。").arg(name));
+    return *impl_->params[*it];
+}
+
+QStringList Query::paramNames() const { return impl_->parsed.names; }
+
+void Query::Impl::bindInput() {
+    const size_t n = declInItems.size();
+    std::vector<int> sig(n);
+    for (size_t i = 0; i < n; ++i) sig[i] = kindOf(params[parsed.positions[i]]->value());
+    Status st;
+    if (!inMeta || sig != inSignature) {
+        // Lay the message out for the kinds of values bound now: the server converts them
+        // to the declared types (and reports what does not fit).
+        IMetadataBuilder* b = declIn->getBuilder(&st);
+        st.check();
+        for (unsigned i = 0; i < n; ++i) {
+            const auto& d = declInItems[i];
+            switch (sig[i]) {
+            case KInt:
+                b->setType(&st, i, SQL_INT64 | 1); b->setScale(&st, i, 0);
+                b->setSubType(&st, i, 0); b->setLength(&st, i, sizeof(ISC_INT64));
+                break;
+            case KDouble:
+                b->setType(&st, i, SQL_DOUBLE | 1); b->setScale(&st, i, 0);
+                b->setSubType(&st, i, 0); b->setLength(&st, i, sizeof(double));
+                break;
+            case KText:
+                if (d.type != SQL_BLOB) {
+                    b->setType(&st, i, SQL_VARYING | 1); b->setScale(&st, i, 0);
+                    b->setSubType(&st, i, 0);
+                    // Text for a text parameter keeps the declared size (the server then
+                    // sees exactly what the column takes); text for another type is
+                    // converted by the server and only needs room.
+                    b->setLength(&st, i, (d.type == SQL_TEXT || d.type == SQL_VARYING)
+                                             ? std::max(d.length, 1u) : kMaxTextParam);
+                    b->setCharSet(&st, i, (d.type == SQL_TEXT || d.type == SQL_VARYING) &&
+                                              d.charset != 0 ? d.charset : kCharsetSjis);
+                }
+                break;
+            case KDateTime:
+                b->setType(&st, i, SQL_TIMESTAMP | 1); b->setScale(&st, i, 0);
+                b->setSubType(&st, i, 0); b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                break;
+            }
+        }
+        IMessageMetadata* m = b->getMetadata(&st);
+        b->release();
+        st.check();
+        std::vector<Item> items;
+        try {
+            items = describe(m, st);
+            inBuf.assign(m->getMessageLength(&st), 0);
+            st.check();
+        } catch (...) {
+            m->release();
+            throw;
+        }
+        if (inMeta) inMeta->release();
+        inMeta = m;
+        inItems = std::move(items);
+        inSignature = sig;
+    }
+    unsigned char* buf = inBuf.data();
+    for (size_t i = 0; i < n; ++i) {
+        const auto& it = inItems[i];
+        const QVariant& v = params[parsed.positions[i]]->value();
+        auto* nullFlag = reinterpret_cast<short*>(buf + it.nullOffset);
+        unsigned char* data = buf + it.offset;
+        if (sig[i] == KNull) { *nullFlag = -1; continue; }
+        *nullFlag = 0;
+        switch (sig[i]) {
+        case KInt: {
+            ISC_INT64 x = v.toLongLong();
+            std::memcpy(data, &x, sizeof x);
+            break;
+        }
+        case KDouble: {
+            double x = v.toDouble();
+            std::memcpy(data, &x, sizeof x);
+            break;
+        }
+        case KDateTime: {
+            ISC_TIMESTAMP ts;
+            toFbTimestamp(v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                         : v.toDateTime(), &ts);
+            std::memcpy(data, &ts, sizeof ts);
+            break;
+        }
+        case KText: {
+            QByteArray bytes;
+            try {
+                bytes = nb::text::toCp932ForDb(v.toString());
+            } catch (const nb::text::CodecError& e) {
+                throw DbError(e.userMessage());
+            }
+            if (it.type == SQL_BLOB) {
+                ITransaction* tra = transaction().impl()->tra;
+                ISC_QUAD id{};
+                IBlob* blob = conn->impl()->att->createBlob(&st, tra, &id, 0, nullptr);
+                st.check();
+                for (qsizetype off = 0; off < bytes.size() && !st.failed(); off += 32768)
+                    blob->putSegment(&st, unsigned(std::min<qsizetype>(32768, bytes.size() - off)),
+                                     bytes.constData() + off);
+                if (st.failed()) { blob->cancel(&st); blob->release(); st.check(); }
+                blob->close(&st);
+                st.check();
+                std::memcpy(data, &id, sizeof id);
+                break;
+            }
+            if (unsigned(bytes.size()) > it.length)
+                throw DbError(QStringLiteral("arithmetic exception, numeric overflow, or string "
+                                             "truncation\nstring right truncation\nexpected "
+                                             "length %1, actual %2")
+                                  .arg(it.length).arg(bytes.size()),
+                              -303, isc_arith_except);
+            if (declInItems[i].type == SQL_TEXT) refuseOutsideJis0208(bytes);
+            const unsigned short len = static_cast<unsigned short>(bytes.size());
+            std::memcpy(data, &len, sizeof len);
+            std::memcpy(data + sizeof len, bytes.constData(), len);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Query::Impl::readRow() {
+    const unsigned char* buf = outBuf.data();
+    for (size_t i = 0; i < outItems.size(); ++i) {
+        const auto& it = outItems[i];
+        Field& f = fields[i];
+        if (*reinterpret_cast<const short*>(buf + it.nullOffset)) {
+            f.set(f.name(), QVariant());
+            continue;
+        }
+        const unsigned char* data = buf + it.offset;
+        QVariant v;
+        auto scaled = [&](qint64 x) -> QVariant {
+            if (it.scale >= 0) return QVariant(qlonglong(x));
+            return QVariant(double(x) / double(pow10i(-it.scale)));
+        };
+        auto text = [&](const char* p, unsigned len) {
+            QString s;
+            if (!nb::text::tryFromCp932(std::string_view(p, len), s)) {
+                QString err;
+                nb::text::tryFromCp932(std::string_view(p, len), s, &err);
+                throw DbError(QStringLiteral("%1 の文字を読めません。%2").arg(f.name(), err));
+            }
+            return s;
+        };
+        switch (it.type) {
+        case SQL_SHORT: { ISC_SHORT x; std::memcpy(&x, data, sizeof x); v = scaled(x); break; }
+        case SQL_LONG: { ISC_LONG x; std::memcpy(&x, data, sizeof x); v = scaled(x); break; }
+        case SQL_INT64: { ISC_INT64 x; std::memcpy(&x, data, sizeof x); v = scaled(x); break; }
+        case SQL_FLOAT: { float x; std::memcpy(&x, data, sizeof x); v = QVariant(double(x)); break; }
+        case SQL_DOUBLE: case SQL_D_FLOAT: {
+            double x; std::memcpy(&x, data, sizeof x); v = QVariant(x); break;
+        }
+        case SQL_BOOLEAN: v = QVariant(qlonglong(*data ? 1 : 0)); break;
+        case SQL_TEXT: {
+            QString s = text(reinterpret_cast<const char*>(data), it.length);
+            // Multi-byte columns arrive padded to their byte width; keep the declared
+            // number of characters (the padding the column itself stores).
+            if (it.charset == kCharsetSjis) {
+                const int chars = int(it.length / 2);
+                int end = s.size();
+                while (end > chars && s[end - 1] == QLatin1Char(' ')) --end;
+                s.truncate(end);
+            }
+            v = QVariant(s);
+            break;
+        }
+        case SQL_VARYING: {
+            unsigned short len; std::memcpy(&len, data, sizeof len);
+            v = QVariant(text(reinterpret_cast<const char*>(data + 2), len));
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts; std::memcpy(&ts, data, sizeof ts);
+            v = QVariant(fromFbTimestamp(ts.timestamp_date, ts.timestamp_time));
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d; std::memcpy(&d, data, sizeof d);
+            v = QVariant(QDate::fromJulianDay(qint64(d) + kFbEpochJulian));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t; std::memcpy(&t, data, sizeof t);
+            v = QVariant(QTime::fromMSecsSinceStartOfDay(int(t / 10)).toString(QStringLiteral("hh:mm:ss")));
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id; std::memcpy(&id, data, sizeof id);
+            Status st;
+            ITransaction* tra = cursorTr ? cursorTr->impl()->tra : transaction().impl()->tra;
+            IBlob* blob = conn->impl()->att->openBlob(&st, tra, &id, 0, nullptr);
+            st.check();
+            QByteArray bytes;
+            char chunk[16384];
+            for (;;) {
+                unsigned got = 0;
+                int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+                    bytes.append(chunk, got);
+                    continue;
+                }
+                break;
+            }
+            if (st.failed()) { blob->release(); st.check(); }
+            blob->close(&st);
+            if (st.failed()) blob->release();
+            if (it.subType == 1) v = QVariant(text(bytes.constData(), unsigned(bytes.size())));
+            else v = QVariant(bytes);
+            break;
+        }
+        default:
+            throw DbError(QStringLiteral("%1 の型 (%2) は読めません。").arg(f.name()).arg(it.type));
+        }
+        f.set(f.name(), std::move(v));
+    }
+}
+
+void Query::open() {
+    auto& d = *impl_;
+    d.closeCursor();
+    d.prepare();
+    Transaction& tr = d.transaction();
+    if (!tr.active()) tr.start();
+    d.bindInput();
+    Status st;
+    for (auto& f : d.fields) f.set(f.name(), QVariant());
+    d.rows = -1;
+    if (d.hasCursor) {
+        IResultSet* rs = d.stmt->openCursor(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
+                                            d.outMeta, 0);
+        st.check();
+        d.rs = rs;
+        d.cursorTr = &tr;
+        d.open = true;
+        d.eof = false;
+        next();
+        return;
+    }
+    if (d.outItems.empty())
+        throw DbError(QStringLiteral("この SQL は結果を返しません。"));
+    // A statement with one row of output (EXECUTE PROCEDURE, ... RETURNING).
+    d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(), d.outMeta, d.outBuf.data());
+    st.check();
+    d.cursorTr = &tr;
+    d.readRow();
+    d.open = true;
+    d.eof = false;
+}
+
+bool Query::eof() const { return impl_->eof; }
+
+void Query::next() {
+    auto& d = *impl_;
+    if (!d.open || d.eof) return;
+    if (!d.rs) { d.eof = true; return; }
+    Status st;
+    int r = d.rs->fetchNext(&st, d.outBuf.data());
+    st.check();
+    if (r == IStatus::RESULT_OK) {
+        d.readRow();
+    } else {
+        d.eof = true;
+        Status st2;
+        d.rs->close(&st2);
+        if (st2.failed()) d.rs->release();
+        d.rs = nullptr;
+    }
+}
+
+void Query::close() { impl_->closeCursor(); }
+bool Query::isOpen() const { return impl_->open; }
+
+Field& Query::fieldByName(const QString& name) {
+    auto it = impl_->fieldIndex.constFind(name.trimmed().toUpper());
+    if (it == impl_->fieldIndex.constEnd())
+        throw DbError(QStringLiteral("項目 %1 がありません。").arg(name));
+    return impl_->fields[*it];
+}
+
+int Query::fieldCount() const { return int(impl_->fields.size()); }
+
+Field& Query::field(int index) {
+    if (index < 0 || index >= int(impl_->fields.size()))
+        throw DbError(QStringLiteral("項目の番号 %1 は範囲外です。").arg(index));
+    return impl_->fields[index];
+}
+
+void Query::execute() {
+    auto& d = *impl_;
+    d.closeCursor();
+    d.prepare();
+    Transaction& tr = d.transaction();
+    if (!tr.active()) tr.start();
+    d.bindInput();
+    Status st;
+    if (d.hasCursor) {
+        IResultSet* rs = d.stmt->openCursor(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
+                                            d.outMeta, 0);
+        st.check();
+        rs->close(&st);
+        if (st.failed()) rs->release();
+        d.rows = 0;
+        return;
+    }
+    d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
+                    d.outItems.empty() ? nullptr : d.outMeta,
+                    d.outItems.empty() ? nullptr : d.outBuf.data());
+    st.check();
+    if (!d.outItems.empty()) {
+        d.cursorTr = &tr;
+        d.readRow();
+    }
+    d.rows = std::int64_t(d.stmt->getAffectedRecords(&st));
+    if (st.failed()) d.rows = -1;
+}
+
+std::int64_t Query::rowsAffected() const { return impl_->rows; }
+
+} // namespace nb::db

@@ -1,0 +1,384 @@
+#include "platform/db/Database.h"
+#include "platform/text/Cp932.h"
+#include "tests/support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using nb::db::Connection;
+using nb::db::DbError;
+using nb::db::Query;
+using nb::db::Transaction;
+using nb::test::TempDatabase;
+
+namespace {
+
+struct DbFixture : ::testing::Test {
+    TempDatabase tdb;
+    Connection& db = tdb.connection();
+
+    void exec(const char* sql) {
+        db.executeImmediate(QString::fromUtf8(sql));
+    }
+    void ddl(const char* sql) {
+        exec(sql);
+        db.defaultTransaction().commit();
+    }
+    qint64 count(const char* table) {
+        Query q(db);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromUtf8(table));
+        q.open();
+        return q.fieldByName(QStringLiteral("n")).asInt64();
+    }
+};
+
+} // namespace
+
+TEST_F(DbFixture, TypesRoundTripAndNullIsDistinct) {
+    ddl("CREATE TABLE T (ID INTEGER NOT NULL, S SMALLINT, I INTEGER, B DOUBLE PRECISION, "
+        "V VARCHAR(10), C CHAR(4), D DOUBLE PRECISION, F FLOAT, N92 NUMERIC(9,2), "
+        "N152 NUMERIC(15,2), DT DATE, TS TIMESTAMP, BL BLOB SUB_TYPE TEXT)");
+    Query ins(db);
+    ins.setSql(QStringLiteral("INSERT INTO T VALUES (:ID, :S, :I, :B, :V, :C, :D, :F, :N92, "
+                              ":N152, :DT, :TS, :BL)"));
+    // row 1: values; row 2: zeros and empty text; row 3: NULLs
+    ins.paramByName("ID").setInteger(1);
+    ins.paramByName("S").setInteger(-32768);
+    ins.paramByName("I").setInteger(2147483647);
+    ins.paramByName("B").setInt64(9007199254740993LL);
+    ins.paramByName("V").setString(QStringLiteral("あいう abc"));
+    ins.paramByName("C").setString(QStringLiteral("ab"));
+    ins.paramByName("D").setDouble(0.1);
+    ins.paramByName("F").setDouble(1.5);
+    ins.paramByName("N92").setDouble(12.345);
+    ins.paramByName("N152").setString(QStringLiteral("1234567.89"));
+    ins.paramByName("DT").setDate(QDate(2024, 2, 29));
+    ins.paramByName("TS").setDateTime(QDateTime(QDate(1899, 12, 30), QTime(23, 59, 58, 120)));
+    ins.paramByName("BL").setString(QString(20000, QChar(0x9AD9)));  // 髙 x 20000
+    ins.execute();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    ins.paramByName("ID").setInteger(2);
+    for (const char* p : {"S", "I", "B", "D", "F", "N92", "N152"}) ins.paramByName(p).setInteger(0);
+    for (const char* p : {"V", "C", "BL"}) ins.paramByName(p).setString(QString());
+    ins.paramByName("DT").setNull();
+    ins.paramByName("TS").setNull();
+    ins.execute();
+    ins.paramByName("ID").setInteger(3);
+    for (const QString& p : ins.paramNames())
+        if (p != "ID") ins.paramByName(p).setNull();
+    ins.execute();
+
+    Query q(db);
+    q.setSql(QStringLiteral("SELECT T.*, V AS ALIAS_V FROM T ORDER BY ID"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldByName("s").asInteger(), -32768);
+    EXPECT_EQ(q.fieldByName("I").asInteger(), 2147483647);
+    EXPECT_EQ(q.fieldByName("B").asDouble(), 9007199254740992.0);
+    EXPECT_EQ(q.fieldByName("V").asString(), QStringLiteral("あいう abc"));
+    EXPECT_EQ(q.fieldByName("alias_v").asString(), QStringLiteral("あいう abc"));
+    EXPECT_EQ(q.fieldByName("C").asString(), QStringLiteral("ab  "));
+    EXPECT_EQ(q.fieldByName("D").asDouble(), 0.1);
+    EXPECT_EQ(q.fieldByName("F").asDouble(), 1.5);
+    EXPECT_EQ(q.fieldByName("F").asInteger(), 2);   // ties to even
+    EXPECT_EQ(q.fieldByName("N92").asString(), QStringLiteral("12.35"));
+    EXPECT_EQ(q.fieldByName("N152").asDouble(), 1234567.89);
+    EXPECT_EQ(q.fieldByName("DT").asDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(q.fieldByName("TS").asDateTime(),
+              QDateTime(QDate(1899, 12, 30), QTime(23, 59, 58, 120)));
+    EXPECT_EQ(q.fieldByName("BL").asString(), QString(20000, QChar(0x9AD9)));
+    q.next();
+    ASSERT_FALSE(q.eof());
+    for (const char* f : {"S", "I", "B", "D", "F", "N92", "N152"}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(q.fieldByName(f).isNull());
+        EXPECT_EQ(q.fieldByName(f).asInt64(), 0);
+    }
+    for (const char* f : {"V", "BL"}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(q.fieldByName(f).isNull());
+        EXPECT_EQ(q.fieldByName(f).asString(), QString());
+    }
+    EXPECT_EQ(q.fieldByName("C").asString(), QStringLiteral("    "));
+    q.next();
+    ASSERT_FALSE(q.eof());
+    for (int i = 1; i < q.fieldCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(q.field(i).isNull());
+        EXPECT_EQ(q.field(i).asInteger(), 0);
+        EXPECT_EQ(q.field(i).asString(), QString());
+    }
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(DbFixture, AsIntegerRoundsDoublesToNearestTiesEven) {
+    struct Case { double v; int want; };
+    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
+                          {-0.6, -1}, {1234.0, 1234}};
+    ddl("CREATE TABLE R (V DOUBLE PRECISION)");
+    Query ins(db);
+    ins.setSql("INSERT INTO R VALUES (:V)");
+    Query q(db);
+    q.setSql("SELECT V FROM R");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        exec("DELETE FROM R");
+        ins.paramByName("v").setDouble(c.v);
+        ins.execute();
+        q.open();
+        EXPECT_EQ(q.fieldByName("V").asInteger(), c.want);
+        q.close();
+    }
+}
+
+TEST_F(DbFixture, Cp932TextRoundTripsByteExact) {
+    ddl("CREATE TABLE J (ID INTEGER, V VARCHAR(40), C CHAR(10))");
+    struct Case { QString text; bool jis0208; };
+    const Case cases[] = {
+        {QStringLiteral("①㈱～髙﨑"), false},
+        {QStringLiteral("ｱｲｳｴｵﾞﾟｰ"), true},
+        {QStringLiteral("Ⅲ∵≒―‐－＼~\\"), false},
+        {QStringLiteral("株式会社　福祉～∵"), true},
+    };
+    Query insV(db), insC(db);
+    insV.setSql("INSERT INTO J (ID, V) VALUES (:ID, :T)");
+    insC.setSql("UPDATE J SET C = :T WHERE ID = :ID");
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        insV.paramByName("ID").setInteger(++id);
+        insV.paramByName("T").setString(c.text);
+        insV.execute();
+        insC.paramByName("ID").setInteger(id);
+        insC.paramByName("T").setString(c.text);
+        // A fixed-width column cannot give back codes outside JIS X 0208: refused, not stored.
+        if (c.jis0208) EXPECT_NO_THROW(insC.execute());
+        else EXPECT_THROW(insC.execute(), DbError);
+    }
+    Query q(db);
+    q.setSql("SELECT V, C FROM J WHERE ID = :ID");
+    id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        q.paramByName("ID").setInteger(++id);
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName("V").asString(), c.text);
+        EXPECT_EQ(nb::text::toCp932ForDb(q.fieldByName("V").asString()), nb::text::toCp932ForDb(c.text));
+        if (c.jis0208) EXPECT_EQ(q.fieldByName("C").asString().trimmed(), c.text);
+        else EXPECT_TRUE(q.fieldByName("C").isNull());
+        q.close();
+    }
+    // Text in a WHERE parameter finds the row.
+    q.setSql("SELECT ID FROM J WHERE V = :V");
+    q.paramByName("V").setString(cases[0].text);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 1);
+}
+
+TEST_F(DbFixture, UnstorableTextIsRefusedNamingTheCharacter) {
+    ddl("CREATE TABLE J (V VARCHAR(10))");
+    Query ins(db);
+    ins.setSql("INSERT INTO J VALUES (:V)");
+    ins.paramByName("V").setString(QStringLiteral("A😀B"));
+    try {
+        ins.execute();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("😀"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(count("J"), 0);
+}
+
+TEST_F(DbFixture, ParameterConversionsFollowTheStatement) {
+    ddl("CREATE TABLE P (I INTEGER, V VARCHAR(20), N NUMERIC(9,2), D DATE)");
+    Query ins(db);
+    ins.setSql("INSERT INTO P VALUES (:I, :V, :N, :D)");
+    ins.paramByName("I").setString(QStringLiteral(" 42 "));
+    ins.paramByName("V").setInteger(-7);
+    ins.paramByName("N").setString(QStringLiteral("3.14"));
+    ins.paramByName("D").setString(QStringLiteral("2024-04-01"));
+    ins.execute();
+    Query q(db);
+    q.setSql("SELECT * FROM P");
+    q.open();
+    EXPECT_EQ(q.fieldByName("I").asInteger(), 42);
+    EXPECT_EQ(q.fieldByName("V").asString(), QStringLiteral("-7"));
+    EXPECT_EQ(q.fieldByName("N").asDouble(), 3.14);
+    EXPECT_EQ(q.fieldByName("D").asDate(), QDate(2024, 4, 1));
+    q.close();
+
+    ins.paramByName("I").setString(QStringLiteral("12a"));
+    EXPECT_THROW(ins.execute(), DbError);
+    ins.paramByName("I").setInteger(1);
+    // The engine measures SJIS_0208 VARCHAR(n) in bytes: up to 2n.
+    struct Len { QString text; bool fits; };
+    const Len lens[] = {{QString(20, QChar(0x3042)), true}, {QString(21, QChar(0x3042)), false},
+                        {QString(40, QLatin1Char('x')), true}, {QString(41, QLatin1Char('x')), false}};
+    for (const auto& l : lens) {
+        SCOPED_TRACE(l.text.size());
+        ins.paramByName("V").setString(l.text);
+        if (l.fits) {
+            EXPECT_NO_THROW(ins.execute());
+        } else {
+            try {
+                ins.execute();
+                ADD_FAILURE() << "no error";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.sqlCode(), -303);
+            }
+        }
+    }
+    EXPECT_EQ(count("P"), 3);
+}
+
+TEST_F(DbFixture, UnknownNamesAndServerErrors) {
+    ddl("CREATE TABLE U (A INTEGER NOT NULL PRIMARY KEY)");
+    Query q(db);
+    q.setSql("SELECT A FROM U WHERE A = :A");
+    EXPECT_THROW(q.paramByName("B"), DbError);
+    q.paramByName("a").setInteger(1);
+    q.open();
+    EXPECT_THROW(q.fieldByName("B"), DbError);
+    EXPECT_TRUE(q.eof());
+    q.close();
+
+    Query bad(db);
+    bad.setSql("SELECT NOPE FROM U");
+    try {
+        bad.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlCode(), -206);
+        EXPECT_TRUE(e.message().contains("NOPE")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains('\n')) << e.message().toStdString();
+    }
+    Query dup(db);
+    dup.setSql("INSERT INTO U VALUES (:A)");
+    dup.paramByName("A").setInteger(1);
+    dup.execute();
+    try {
+        dup.execute();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlCode(), -803);
+        EXPECT_TRUE(e.message().contains("PRIMARY") || e.message().contains("unique"))
+            << e.message().toStdString();
+    }
+    // The failed statement leaves the transaction usable.
+    dup.paramByName("A").setInteger(2);
+    dup.execute();
+    EXPECT_EQ(count("U"), 2);
+}
+
+TEST_F(DbFixture, RollbackUndoesCommitKeepsCloseCommits) {
+    ddl("CREATE TABLE X (A INTEGER)");
+    Query ins(db);
+    ins.setSql("INSERT INTO X VALUES (:A)");
+    ins.paramByName("A").setInteger(1);
+    ins.execute();
+    EXPECT_TRUE(db.defaultTransaction().active());
+    db.defaultTransaction().rollback();
+    EXPECT_EQ(count("X"), 0);
+    ins.execute();
+    db.defaultTransaction().commit();
+    db.defaultTransaction().rollback();  // nothing active: no effect
+    EXPECT_EQ(count("X"), 1);
+
+    // Pending work is committed when the connection closes, and a query reconnects on
+    // its own to the database last named.
+    ins.paramByName("A").setInteger(2);
+    ins.execute();
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(count("X"), 2);
+    EXPECT_TRUE(db.isOpen());
+
+    // A separate transaction rolls back when it goes away.
+    {
+        Transaction t(db);
+        Query q(db, &t);
+        q.setSql("INSERT INTO X VALUES (3)");
+        q.execute();
+        EXPECT_TRUE(t.active());
+    }
+    db.defaultTransaction().commit();
+    EXPECT_EQ(count("X"), 2);
+}
+
+TEST_F(DbFixture, CommitClosesOpenCursors) {
+    ddl("CREATE TABLE X (A INTEGER)");
+    exec("INSERT INTO X VALUES (1)");
+    exec("INSERT INTO X VALUES (2)");
+    Query q(db);
+    q.setSql("SELECT A FROM X");
+    q.open();
+    EXPECT_TRUE(q.isOpen());
+    db.defaultTransaction().commit();
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_TRUE(q.eof());
+    q.next();  // harmless
+    q.open();
+    EXPECT_FALSE(q.eof());
+}
+
+TEST_F(DbFixture, PrepareOnceExecuteMany) {
+    ddl("CREATE TABLE M (A INTEGER, B VARCHAR(10))");
+    Query ins(db);
+    ins.setSql("INSERT INTO M VALUES (:A, :B)");
+    ins.prepare();
+    for (int i = 0; i < 2000; ++i) {
+        ins.paramByName("A").setInteger(i);
+        if (i % 3 == 0) ins.paramByName("B").setNull();
+        else ins.paramByName("B").setString(QString::number(i));
+        ins.execute();
+    }
+    Query q(db);
+    q.setSql("SELECT SUM(A) AS S, COUNT(B) AS C FROM M");
+    q.open();
+    EXPECT_EQ(q.fieldByName("S").asInt64(), 1999LL * 2000 / 2);
+    EXPECT_EQ(q.fieldByName("C").asInteger(), 2000 - 667);
+}
+
+TEST_F(DbFixture, DialectOneTraps) {
+    Query q(db);
+    // Integer division yields a double; a double-quoted text is a string literal.
+    q.setSql("SELECT 7 / 2 AS Q, \"abc\" AS S, CAST(:N AS NUMERIC(15,2)) AS N FROM RDB$DATABASE");
+    q.paramByName("N").setDouble(1.005);
+    q.open();
+    EXPECT_EQ(q.fieldByName("Q").asDouble(), 3.5);
+    EXPECT_EQ(q.fieldByName("S").asString(), QStringLiteral("abc"));
+    EXPECT_NEAR(q.fieldByName("N").asDouble(), 1.005, 1e-12);
+}
+
+TEST_F(DbFixture, TableAndColumnNames) {
+    ddl("CREATE TABLE m_one (b_col INTEGER, a_col VARCHAR(2))");
+    ddl("CREATE TABLE M_TWO (X INTEGER)");
+    ddl("CREATE VIEW V_ONE AS SELECT X FROM M_TWO");
+    EXPECT_EQ(db.tableNames(), (QStringList{"M_ONE", "M_TWO"}));
+    EXPECT_EQ(db.columnNames("m_one"), (QStringList{"B_COL", "A_COL"}));
+    EXPECT_TRUE(db.columnNames("NONE").isEmpty());
+}
+
+TEST(DbConnection, FailuresAreReadable) {
+    TempDatabase tdb(false);
+    Connection c;
+    try {
+        c.open(tdb.dir() + "/missing.fdb", TempDatabase::user(), TempDatabase::password());
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("missing.fdb")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.isOpen());
+    // The file is dialect 1 with SJIS_0208 as its default character set.
+    c.open(tdb.path(), TempDatabase::user(), TempDatabase::password());
+    Query q(c);
+    q.setSql("SELECT MON$SQL_DIALECT AS D, RDB$CHARACTER_SET_NAME AS CS "
+             "FROM MON$DATABASE, RDB$DATABASE");
+    q.open();
+    EXPECT_EQ(q.fieldByName("D").asInteger(), 1);
+    EXPECT_EQ(q.fieldByName("CS").asString().trimmed(), QStringLiteral("SJIS_0208"));
+}

@@ -108,7 +108,7 @@ QHash<QString, int> columnTypes(nb::db::Connection& conn, const QString& table)
 {
     nb::db::Query q(conn);
     q.setSql(QStringLiteral(
-        "SELECT RF.RDB$FIELD_NAME AS COL, F.RDB$FIELD_TYPE AS FTYPE "
+        "SELECT CAST(TRIM(RF.RDB$FIELD_NAME) AS VARCHAR(63)) AS COL, F.RDB$FIELD_TYPE AS FTYPE "
         "FROM RDB$RELATION_FIELDS RF "
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = :TABLE_NAME"));
@@ -151,7 +151,8 @@ void loadRows(nb::db::Connection& conn, const QString& path)
             for (const QString& c : cells) {
                 const QString name = c.trimmed().toUpper();
                 if (!types.contains(name))
-                    throw BuildError{QStringLiteral("%1: %2 has no column %3").arg(where, table, name)};
+                    throw BuildError{QStringLiteral("%1: %2 has no column %3 (it has %4)")
+                                         .arg(where, table, name, QStringList(types.keys()).join(u' '))};
                 columns << name;
             }
             QStringList params;

@@ -1,0 +1,50 @@
+#pragma once
+// The data module: the one database connection of the main program and its one
+// transaction. Every form's queries run over IBDatabase1 in IBTransaction1.
+//
+// Unlike the old program, no work is carried from one user action to the next: an action
+// that writes wraps its work in a TDM1::Work, which commits at the action's end and rolls
+// back only that action's work when it fails or is cancelled.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+class TDM1 {
+public:
+    TDM1();
+    ~TDM1();
+
+    nb::db::Connection IBDatabase1;
+    nb::db::Transaction& IBTransaction1;
+
+    // The database the next connect opens (set by the login before every connect).
+    QString DatabaseName;
+
+    // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
+    void Connect();
+    // Closes the connection (an active transaction is committed first, as it always was).
+    void Disconnect();
+    bool Connected() const { return IBDatabase1.isOpen(); }
+    // The connection, opened on DatabaseName first when it is closed.
+    nb::db::Connection& db();
+
+    // One user action's database work: starts the transaction, commit() makes it permanent,
+    // and leaving the scope without commit() rolls it back.
+    class Work {
+    public:
+        explicit Work(TDM1& dm);
+        ~Work();
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+        nb::db::Connection& db() { return dm_.IBDatabase1; }
+        nb::db::Transaction& tr() { return dm_.IBTransaction1; }
+        void commit();
+        void rollback();
+    private:
+        TDM1& dm_;
+        bool done_ = false;
+    };
+};
+
+extern TDM1* DM1;

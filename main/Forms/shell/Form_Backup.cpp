@@ -1,0 +1,118 @@
+#include "Form_Backup.h"
+
+#include "DataModule1.h"
+#include "Form_Menu.h"
+#include "Form_Message.h"
+#include "ShellBackup.h"
+#include "ShellGlobals.h"
+#include "ShellPlatform.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormBackup* FormBackup = nullptr;
+int TFormBackup::NoticePauseMs = 1000;
+
+QString InitialBackupFolder()
+{
+    try {
+        if (auto v = nb::shell::readSettingString(QStringLiteral("BackupFolder")))
+            return *v;
+    } catch (...) {
+    }
+    return QDir::homePath() + QLatin1Char('/');
+}
+
+namespace {
+nb::shell::BackupUi noticeUi(QWidget* owner, int pauseMs)
+{
+    nb::shell::BackupUi ui = nb::shell::defaultBackupUi();
+    ui.showNotice = [owner](const QString& text) {
+        if (!FormMessage)
+            FormMessage = new TFormMessage(owner);
+        FormMessage->ShowText(text);
+    };
+    ui.closeNotice = [] {
+        if (FormMessage)
+            FormMessage->close();
+    };
+    ui.pauseMs = pauseMs;
+    return ui;
+}
+} // namespace
+
+TFormBackup::TFormBackup(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowCloseButtonHint
+                                                              | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("FormBackup"));
+    setWindowTitle(QStringLiteral("バックアップ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(480, 150);
+
+    Label1 = new QLabel(QStringLiteral("バックアップ先"), this);
+    Label2 = new QLabel(QStringLiteral("バックアップ先を指定して開始してください。"), this);
+    EditFolder = new QLineEdit(this);
+    EditFolder->setObjectName(QStringLiteral("EditFolder"));
+    EditFolder->setFocusPolicy(Qt::ClickFocus);
+    btnFolder = new QPushButton(QStringLiteral("参照"), this);
+    btnFolder->setObjectName(QStringLiteral("btnFolder"));
+    btnStart = new QPushButton(QStringLiteral("開　始"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnCancel = new QPushButton(QStringLiteral("閉じる"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(Label2, 0, 0, 1, 3);
+    g->addWidget(Label1, 1, 0);
+    g->addWidget(EditFolder, 1, 1);
+    g->addWidget(btnFolder, 1, 2);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(btnStart);
+    row->addWidget(btnCancel);
+    g->addLayout(row, 2, 0, 1, 3);
+
+    connect(btnFolder, &QPushButton::clicked, this, [this] { btnFolderClick(); });
+    connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+
+    EditFolder->setText(InitialBackupFolder());
+}
+
+TFormBackup::~TFormBackup()
+{
+    if (FormBackup == this)
+        FormBackup = nullptr;
+}
+
+void TFormBackup::btnFolderClick()
+{
+    const QString dir = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("バックアップ先フォルダの選択"), EditFolder->text(),
+        QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty())
+        return;
+    EditFolder->setText(dir);
+    if (DM1 && nb::shell::SameFolder(dir, QFileInfo(DM1->DatabaseName).absolutePath()))
+        nb::shell::showError(QStringLiteral("同一のフォルダへのバックアップはできません。"));
+}
+
+void TFormBackup::btnStartClick()
+{
+    const QString name = (DataIndex >= 0 && DataIndex <= 10) ? DataFiles[DataIndex].Name : QString();
+    nb::shell::RunBackup(*DM1, name, EditFolder->text(), noticeUi(this, NoticePauseMs));
+}
+
+void TFormBackup::closeEvent(QCloseEvent* event)
+{
+    if (FormMenu)
+        FormMenu->ShowSheet();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The data selection and login dialog: choose a data entry, prepare and upgrade its
+// working database, connect, and bring the service-code table up to date.
+
+#include <QDialog>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TFormLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormLogin(QWidget* owner = nullptr);
+    ~TFormLogin() override;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbData = nullptr;
+    QPushButton* btnLogin = nullptr;
+    QPushButton* btnCanel = nullptr;
+    QFrame* PanelMaster = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* LabelUpdate = nullptr;
+
+    void btnLoginClick();
+    void btnCanelClick();
+
+    // Pause after connecting (ms); tests shorten it.
+    static int ConnectPauseMs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void setStatus(const QString& text);
+    qint64 lastPaint_ = 0;
+};
+
+extern TFormLogin* FormLogin;

@@ -1,0 +1,536 @@
+#include "Form_Menu.h"
+
+#include "DataModule1.h"
+#include "Form_Backup.h"
+#include "Form_Login.h"
+#include "Form_Mas_Update.h"
+#include "Form_Restore.h"
+#include "Form_SeikyuMonth.h"
+#include "Form_StayOn_Message.h"
+#include "ShellGlobals.h"
+#include "ShellLogin.h"
+#include "ShellPlatform.h"
+#include "UnitShellRules.h"
+#include "UnitVersion.h"
+
+#include "platform/win/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TFormMenu* FormMenu = nullptr;
+
+namespace {
+
+QMap<QString, TFormMenu::FormOpener>& openers()
+{
+    static QMap<QString, TFormMenu::FormOpener> map;
+    return map;
+}
+
+const QString kAppTitle = QStringLiteral("Nobelsaシステム");
+
+} // namespace
+
+QEvent::Type TWindowMessageEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// The button sheet: lays its panels out as the form resource placed them.
+class SheetWidget : public QWidget {
+public:
+    SheetWidget(TFormMenu* menu, QWidget* parent) : QWidget(parent), menu_(menu) {}
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        menu_->layoutSheet();
+    }
+private:
+    TFormMenu* menu_;
+};
+
+TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormMenu"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(kAppTitle);
+    resize(1024, 700);
+    buildSheet();
+
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterFormOpener(QStringLiteral("TFormBackup"), [](TFormMenu* m, int) {
+            if (!FormBackup) FormBackup = new TFormBackup(m);
+            m->ShowWindow(FormBackup);
+        });
+        RegisterFormOpener(QStringLiteral("TFormRestore"), [](TFormMenu* m, int) {
+            if (!FormRestore) FormRestore = new TFormRestore(m);
+            m->ShowWindow(FormRestore);
+        });
+        RegisterFormOpener(QStringLiteral("TFormMasUpdate"), [](TFormMenu* m, int) {
+            if (!FormMasUpdate) FormMasUpdate = new TFormMasUpdate(m);
+            m->ShowWindow(FormMasUpdate);
+        });
+    }
+}
+
+TFormMenu::~TFormMenu()
+{
+    if (FormMenu == this)
+        FormMenu = nullptr;
+}
+
+void TFormMenu::RegisterFormOpener(const QString& formClass, FormOpener opener)
+{
+    openers().insert(formClass, std::move(opener));
+}
+
+QPushButton* TFormMenu::addPageButton(QWidget* page, int index, const QString& name,
+                                      const QString& caption, bool hidden, bool disabled)
+{
+    auto* b = new QPushButton(caption, page);
+    b->setObjectName(name);
+    b->setMinimumSize(250, 52);
+    b->setStyleSheet(QStringLiteral("QPushButton{font-size:16px;}"));
+    if (!hidden) {
+        auto* grid = static_cast<QGridLayout*>(page->layout());
+        grid->addWidget(b, index / 2, index % 2);
+    } else {
+        b->hide();
+    }
+    b->setEnabled(!disabled);
+    connect(b, &QPushButton::clicked, this, [this, name] { pageButtonClick(name); });
+    pageButtons_.insert(name, b);
+    return b;
+}
+
+void TFormMenu::buildSheet()
+{
+    auto* central = new QWidget(this);
+    auto* stack = new QStackedLayout(central);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    MdiArea = new QMdiArea(central);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    PanelSheet = new SheetWidget(this, central);
+    PanelSheet->setObjectName(QStringLiteral("PanelSheet"));
+    PanelSheet->setAutoFillBackground(true);
+    PanelSheet->setStyleSheet(QStringLiteral("QWidget#PanelSheet{background:#dfe6ee;}"));
+    stack->addWidget(MdiArea);
+    stack->addWidget(PanelSheet);
+    stack->setCurrentWidget(PanelSheet);
+    setCentralWidget(central);
+
+    Panel1 = new QWidget(PanelSheet);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+
+    // Banner.
+    Panel10 = new QFrame(Panel1);
+    Panel10->setObjectName(QStringLiteral("Panel10"));
+    Panel10->setStyleSheet(QStringLiteral(
+        "QFrame#Panel10{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1f3f7a,stop:1 #0b2250);}"
+        "QLabel{color:white;background:transparent;}"));
+    auto* title = new QLabel(QStringLiteral("Nobelsaシステム　　　　"), Panel10);
+    title->setObjectName(QStringLiteral("LabelTitle"));
+    title->setStyleSheet(QStringLiteral("font-size:28px;font-weight:bold;"));
+    auto* year = new QLabel(QStringLiteral("２０１２"), Panel10);
+    year->setStyleSheet(QStringLiteral("font-size:22px;color:#ffd966;"));
+    auto* ver = new QLabel(QStringLiteral("Version"), Panel10);
+    LabelVersion = new QLabel(Panel10);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    auto* bl = new QHBoxLayout(Panel10);
+    bl->setContentsMargins(16, 4, 16, 4);
+    bl->addStretch(1);
+    bl->addWidget(title);
+    bl->addWidget(year);
+    bl->addStretch(1);
+    bl->addWidget(ver);
+    bl->addWidget(LabelVersion);
+
+    auto monthPanel = [this](const char* name) {
+        auto* l = new QLabel(Panel1);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFixedSize(161, 25);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setStyleSheet(QStringLiteral("background:white;font-size:13px;"));
+        return l;
+    };
+    PanelMonth1 = monthPanel("PanelMonth1");
+    PanelMonth2 = monthPanel("PanelMonth2");
+
+    pnlDataName = new QFrame(Panel1);
+    pnlDataName->setObjectName(QStringLiteral("pnlDataName"));
+    pnlDataName->setFixedSize(793, 28);
+    pnlDataName->setStyleSheet(QStringLiteral("QFrame#pnlDataName{background:#f6f6e8;border:1px solid #9aa;}"));
+    lblDataName = new QLabel(pnlDataName);
+    lblDataName->setObjectName(QStringLiteral("lblDataName"));
+    lblDataName->setAlignment(Qt::AlignCenter);
+    lblDataName->setStyleSheet(QStringLiteral("font-size:15px;font-weight:bold;"));
+    (new QVBoxLayout(pnlDataName))->addWidget(lblDataName);
+    pnlDataName->layout()->setContentsMargins(2, 0, 2, 0);
+
+    PanelMenu = new QFrame(Panel1);
+    PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
+    PanelMenu->setFixedSize(793, 361);
+    PanelMenu->setStyleSheet(QStringLiteral("QFrame#PanelMenu{background:#f0f0f0;border:1px solid #8899aa;}"));
+
+    // Side buttons with the highlight bar and the marker.
+    sbSelect = new QFrame(PanelMenu);
+    sbSelect->setObjectName(QStringLiteral("sbSelect"));
+    sbSelect->setStyleSheet(QStringLiteral("background:#3a6ea5;"));
+    sbSelect->setGeometry(4, 0, 208, 81);
+    ImageSelect = new QLabel(QStringLiteral("▶"), PanelMenu);
+    ImageSelect->setObjectName(QStringLiteral("ImageSelect"));
+    ImageSelect->setAlignment(Qt::AlignCenter);
+    ImageSelect->setStyleSheet(QStringLiteral("color:#ffd966;font-size:18px;background:transparent;"));
+    auto side = [this](const char* name, const QString& caption, int i) {
+        auto* b = new QPushButton(caption, PanelMenu);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(38, 10 + i * 68, 169, 65);
+        b->setProperty("cuteButton", true);
+        b->setAutoFillBackground(true);
+        return b;
+    };
+    MainButtonJukyusya = side("MainButtonJukyusya", QStringLiteral("受給者管理"), 0);
+    MainButtonJisseki = side("MainButtonJisseki", QStringLiteral("通常業務"), 1);
+    CuteButton2 = side("CuteButton2", QStringLiteral("請求管理"), 2);
+    MainButtonMaster = side("MainButtonMaster", QStringLiteral("マスタ管理"), 3);
+    CuteButtonHosyu = side("CuteButtonHosyu", QStringLiteral("保守管理"), 4);
+
+    PageControl1 = new QStackedWidget(PanelMenu);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(222, 10, 562, 290);
+    auto page = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        w->setWindowTitle(caption);
+        auto* g = new QGridLayout(w);
+        g->setContentsMargins(12, 12, 12, 12);
+        g->setSpacing(10);
+        g->setAlignment(Qt::AlignTop);
+        PageControl1->addWidget(w);
+        return w;
+    };
+    TabSheetMaster = page("TabSheetMaster", QStringLiteral("マスタ管理"));
+    TabSheetJukyusya = page("TabSheetJukyusya", QStringLiteral("受給者管理"));
+    TabSheetHosyu = page("TabSheetHosyu", QStringLiteral("保守管理"));
+    TabSheetJisseki = page("TabSheetJisseki", QStringLiteral("通常業務"));
+    TabSheetSeikyu = page("TabSheetSeikyu", QStringLiteral("請求管理"));
+
+    addPageButton(TabSheetMaster, 0, QStringLiteral("BitBtnJigyosyo"), QStringLiteral("事業所マスタ"));
+    addPageButton(TabSheetMaster, 1, QStringLiteral("BitBtnSichoson"), QStringLiteral("市町村マスタ"));
+    addPageButton(TabSheetMaster, 2, QStringLiteral("BitBtnSyokuin"), QStringLiteral("ヘルパーマスタ"));
+    addPageButton(TabSheetMaster, -1, QStringLiteral("BitBtnKyufuGai"), QStringLiteral("給付外項目マスタ"), true);
+    addPageButton(TabSheetMaster, 3, QStringLiteral("plButton1"), QStringLiteral("請求・領収書情報"));
+
+    addPageButton(TabSheetJukyusya, 0, QStringLiteral("BitBtnJukyuDaicho"), QStringLiteral("受給者台帳登録"));
+    addPageButton(TabSheetJukyusya, 1, QStringLiteral("BitBtnJukyuPrint"), QStringLiteral("受給者台帳印刷"));
+
+    addPageButton(TabSheetHosyu, -1, QStringLiteral("BitBtnItakusya"), QStringLiteral("委託者情報（自動振替）"), true, true);
+    addPageButton(TabSheetHosyu, 0, QStringLiteral("btnBackUp"), QStringLiteral("バックアップ"));
+    addPageButton(TabSheetHosyu, 1, QStringLiteral("btnRestore"), QStringLiteral("リストア"));
+    addPageButton(TabSheetHosyu, 2, QStringLiteral("btnMaster"), QStringLiteral("マスター更新状況"));
+
+    addPageButton(TabSheetJisseki, 0, QStringLiteral("BitBtnService"), QStringLiteral("サービス実績入力"));
+    addPageButton(TabSheetJisseki, 1, QStringLiteral("BitBtnServicePrint"), QStringLiteral("サービス計画・実績印刷"));
+    addPageButton(TabSheetJisseki, 2, QStringLiteral("BitBtnKyotakuKeiyaku"), QStringLiteral("居宅契約情報登録"));
+    addPageButton(TabSheetJisseki, 3, QStringLiteral("btnHelperService"), QStringLiteral("ヘルパー実績管理"));
+    addPageButton(TabSheetJisseki, 4, QStringLiteral("btnJougenKanri"), QStringLiteral("上限管理結果入力"));
+    addPageButton(TabSheetJisseki, 5, QStringLiteral("btnJougenPrint"), QStringLiteral("上限管理結果印刷"));
+
+    addPageButton(TabSheetSeikyu, -1, QStringLiteral("BitBtnSichosonReceiptMoney"), QStringLiteral("市町村入金登録"), true, true);
+    addPageButton(TabSheetSeikyu, -1, QStringLiteral("BitBtnFutansyaReceiptMoney"), QStringLiteral("負担者入金登録"), true, true);
+    addPageButton(TabSheetSeikyu, 0, QStringLiteral("BitBtnSichosonReceipt"), QStringLiteral("国保連請求データ作成"));
+    addPageButton(TabSheetSeikyu, 1, QStringLiteral("BitBtnSichosonReceiptPrint"), QStringLiteral("市町村請求書印刷"));
+    addPageButton(TabSheetSeikyu, -1, QStringLiteral("BitBtnFutansyaReceiptPrint"), QStringLiteral("負担者請求一覧表"), true);
+    addPageButton(TabSheetSeikyu, 2, QStringLiteral("BitBtnServiceKeiyakuPrint"), QStringLiteral("サービス契約報告書提出"));
+    addPageButton(TabSheetSeikyu, 3, QStringLiteral("BitBtnSienMeisaiPrint"), QStringLiteral("支援費明細書印刷"));
+    addPageButton(TabSheetSeikyu, 4, QStringLiteral("BitBtnSeikyuPrint"), QStringLiteral("請求書・領収書印刷"));
+
+    auto bottom = [this](const char* name, const QString& caption, int x) {
+        auto* b = new QPushButton(caption, PanelMenu);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, 308, 176, 42);
+        b->setStyleSheet(QStringLiteral("QPushButton{font-size:15px;}"));
+        return b;
+    };
+    plBtnSyori = bottom("plBtnSyori", QStringLiteral("提供年月の設定"), 222);
+    btnDataSelect = bottom("btnDataSelect", QStringLiteral("データの選択"), 415);
+    BitBtnSystemEnd = bottom("BitBtnSystemEnd", QStringLiteral("システム終了"), 608);
+
+    const std::pair<QPushButton*, QWidget*> sides[] = {
+        {MainButtonJukyusya, TabSheetJukyusya}, {MainButtonJisseki, TabSheetJisseki},
+        {CuteButton2, TabSheetSeikyu}, {MainButtonMaster, TabSheetMaster},
+        {CuteButtonHosyu, TabSheetHosyu}};
+    for (const auto& [button, pageWidget] : sides) {
+        QWidget* p = pageWidget;
+        QPushButton* b = button;
+        connect(b, &QPushButton::clicked, this, [this, b, p] {
+            SelectMainButton(b);
+            PageControl1->setCurrentWidget(p);
+        });
+    }
+    connect(plBtnSyori, &QPushButton::clicked, this, [this] { plBtnSyoriClick(); });
+    connect(btnDataSelect, &QPushButton::clicked, this, [this] { btnDataSelectClick(); });
+    connect(BitBtnSystemEnd, &QPushButton::clicked, this, [this] { BitBtnSystemEndClick(); });
+}
+
+void TFormMenu::layoutSheet()
+{
+    const QSize s = PanelSheet->size();
+    Panel1->setGeometry(0, 0, s.width(), s.height());
+    Panel10->setGeometry(0, 0, s.width(), 65);
+    PanelMenu->move((s.width() - PanelMenu->width()) / 2, (s.height() - PanelMenu->height()) / 2);
+    PanelMonth1->move(8, 72);
+    PanelMonth2->move(Panel1->width() - 168, 72);
+    pnlDataName->move(PanelMenu->x(), PanelMenu->y() - pnlDataName->height() - 4);
+}
+
+QPushButton* TFormMenu::pageButton(const QString& name) const
+{
+    return pageButtons_.value(name, nullptr);
+}
+
+void TFormMenu::FormCreate()
+{
+    nb::shell::ReadDataFiles();
+    if (!FormLogin)
+        FormLogin = new TFormLogin(this);
+    FormLogin->exec();
+
+    ServiceYMonth = 0;
+    ServiceYMonth = nb::shell::LoadServiceYMonth();
+    PanelMonth1->clear();
+    PanelMonth2->clear();
+    setWindowTitle(kAppTitle);
+    layoutSheet();
+    LabelVersion->setText(QStringLiteral("%1.%2.%3")
+                              .arg(ProgramVersion.Major).arg(ProgramVersion.Minor)
+                              .arg(ProgramVersion.Release));
+    MainButtonJukyusya->click();
+}
+
+void TFormMenu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormMenu::updateMonth(const QString& separator)
+{
+    PanelMonth1->setText(nb::shell::MonthPanelText(ServiceYMonth));
+    PanelMonth2->setText(nb::shell::MonthPanelText(ServiceYMonth));
+    setWindowTitle(nb::shell::MenuCaption(kAppTitle, ServiceYMonth, separator));
+}
+
+void TFormMenu::FormShow()
+{
+    layoutSheet();
+    updateMonth(QStringLiteral("ー"));
+    if (DataIndex >= 0 && DataIndex <= 10)
+        lblDataName->setText(DataFiles[DataIndex].Name);
+}
+
+void TFormMenu::SelectMainButton(QPushButton* button)
+{
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (!b->property("cuteButton").toBool())
+            continue;
+        b->setStyleSheet(b == button
+            ? QStringLiteral("QPushButton{background:#ffff80;font-size:18px;font-weight:bold;border:1px solid #666;}")
+            : QStringLiteral("QPushButton{background:#f0f0f0;font-size:18px;border:1px solid #999;}"));
+    }
+    sbSelect->move(sbSelect->x(), button->y() - 8);
+    ImageSelect->setGeometry(8, button->y(), 25, 65);
+}
+
+QString TFormMenu::FormClassFor(const QString& name) const
+{
+    using nb::shell::RegisterRevision;
+    if (name == QLatin1String("BitBtnJukyuDaicho") || name == QLatin1String("BitBtnKyotakuKeiyaku")) {
+        const QString base = name == QLatin1String("BitBtnJukyuDaicho")
+                                 ? QStringLiteral("TFormMasRiyousya") : QStringLiteral("TFormRiyousyaKeiyaku");
+        switch (nb::shell::RegisterRevisionFor(ServiceYMonth)) {
+        case RegisterRevision::First: return base;
+        case RegisterRevision::H1804: return base + QStringLiteral("_H1804");
+        case RegisterRevision::H1810: return base + QStringLiteral("_H1810");
+        }
+    }
+    if (name == QLatin1String("BitBtnSichosonReceipt"))
+        return nb::shell::UsesClaimSelection(ServiceYMonth) ? QStringLiteral("TfrmSeikyuSelect")
+                                                            : QStringLiteral("TFormSeikyuSichosonFD");
+    static const QMap<QString, QString> fixed = {
+        {QStringLiteral("BitBtnJigyosyo"), QStringLiteral("TFormMasJigyosya_202404")},
+        {QStringLiteral("BitBtnSichoson"), QStringLiteral("TFormMasSichoson")},
+        {QStringLiteral("BitBtnSyokuin"), QStringLiteral("TFormMasSyokuin")},
+        {QStringLiteral("BitBtnKyufuGai"), QStringLiteral("TFormMasServicegai")},
+        {QStringLiteral("plButton1"), QStringLiteral("TFormMasSeikyuRyosyu")},
+        {QStringLiteral("BitBtnJukyuPrint"), QStringLiteral("TFormMasRiyousyaPrint")},
+        {QStringLiteral("BitBtnItakusya"), QStringLiteral("TFormMentItakusya")},
+        {QStringLiteral("btnBackUp"), QStringLiteral("TFormBackup")},
+        {QStringLiteral("btnRestore"), QStringLiteral("TFormRestore")},
+        {QStringLiteral("btnMaster"), QStringLiteral("TFormMasUpdate")},
+        {QStringLiteral("BitBtnServicePrint"), QStringLiteral("TFormServiceJissekiPrint")},
+        {QStringLiteral("BitBtnService"), QStringLiteral("TFormServiceJissekiList")},
+        {QStringLiteral("btnHelperService"), QStringLiteral("TFormHelperJisseki")},
+        {QStringLiteral("btnJougenKanri"), QStringLiteral("TFormJougenList")},
+        {QStringLiteral("btnJougenPrint"), QStringLiteral("TFormJougenListPrint")},
+        {QStringLiteral("BitBtnSichosonReceiptMoney"), QStringLiteral("TFormSeikyuSichosonReceiptMoney")},
+        {QStringLiteral("BitBtnFutansyaReceiptMoney"), QStringLiteral("TFormSeikyuFutansyaReceiptMoney")},
+        {QStringLiteral("BitBtnSichosonReceiptPrint"), QStringLiteral("TFormSeikyuSichosonPrint")},
+        {QStringLiteral("BitBtnFutansyaReceiptPrint"), QStringLiteral("TFormSeikyuFutansyaPrint")},
+        {QStringLiteral("BitBtnServiceKeiyakuPrint"), QStringLiteral("TFormServiceKeiyakuPrint")},
+        {QStringLiteral("BitBtnSienMeisaiPrint"), QStringLiteral("TFormServiceJissekiPrint")},
+        {QStringLiteral("BitBtnSeikyuPrint"), QStringLiteral("TFormSeikyuRyousyuPrint")},
+    };
+    return fixed.value(name);
+}
+
+void TFormMenu::pageButtonClick(const QString& name)
+{
+    if (name == QLatin1String("BitBtnSichosonReceipt")) {
+        BitBtnSichosonReceiptClick();
+        return;
+    }
+    QPushButton* b = pageButton(name);
+    const QString caption = b ? b->text() : name;
+    // Entry arguments: statements print mode 1, record sheets 0; masters opened from the
+    // menu run as child windows (1).
+    int arg = 0;
+    if (name == QLatin1String("BitBtnSienMeisaiPrint") || name == QLatin1String("BitBtnSichoson")
+        || name == QLatin1String("BitBtnKyufuGai"))
+        arg = 1;
+    const QString cls = FormClassFor(name);
+    lastOpened_.clear();
+    auto it = openers().constFind(cls);
+    if (it == openers().constEnd()) {
+        nb::shell::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+        return;
+    }
+    lastOpened_ = cls;
+    it.value()(this, arg);
+}
+
+void TFormMenu::openForm(const QString& formClass, const QString& caption)
+{
+    lastOpened_.clear();
+    auto it = openers().constFind(formClass);
+    if (it == openers().constEnd()) {
+        nb::shell::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+        return;
+    }
+    lastOpened_ = formClass;
+    it.value()(this, 0);
+}
+
+void TFormMenu::BitBtnSichosonReceiptClick()
+{
+    // From 200709 the claim data form's opener runs the selection dialog first; it hides
+    // and shows the sheet itself.
+    openForm(FormClassFor(QStringLiteral("BitBtnSichosonReceipt")), QStringLiteral("国保連請求データ作成"));
+}
+
+void TFormMenu::WMSeikyuSelect()
+{
+    // The selection dialog reopened pre-filled with SeikyuCondition (mode 1).
+    lastOpened_.clear();
+    auto it = openers().constFind(QStringLiteral("TfrmSeikyuSelect"));
+    if (it == openers().constEnd()) {
+        ShowSheet();
+        return;
+    }
+    lastOpened_ = QStringLiteral("TfrmSeikyuSelect");
+    it.value()(this, 1);
+}
+
+bool TFormMenu::event(QEvent* e)
+{
+    if (e->type() == TWindowMessageEvent::eventType()) {
+        if (static_cast<TWindowMessageEvent*>(e)->Msg == WM_SEIKYU_SELECT)
+            WMSeikyuSelect();
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TFormMenu::plBtnSyoriClick()
+{
+    if (!frmSeikyuMonth)
+        frmSeikyuMonth = new TfrmSeikyuMonth(this);
+    if (frmSeikyuMonth->exec() == QDialog::Accepted)
+        updateMonth(QStringLiteral("－"));
+}
+
+void TFormMenu::btnDataSelectClick()
+{
+    if (!FormLogin)
+        FormLogin = new TFormLogin(this);
+    if (FormLogin->exec() == QDialog::Accepted && DataIndex >= 0 && DataIndex <= 10)
+        lblDataName->setText(DataFiles[DataIndex].Name);
+}
+
+void TFormMenu::BitBtnSystemEndClick() { close(); }
+
+void TFormMenu::ShowSheet() { PanelSheet->show(); PanelSheet->raise(); }
+void TFormMenu::HideSheet() { PanelSheet->hide(); }
+
+void TFormMenu::ShowChild(QWidget* form)
+{
+    HideSheet();
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* w : MdiArea->subWindowList())
+        if (w->widget() == form) sub = w;
+    if (!sub) {
+        sub = MdiArea->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    form->show();
+    sub->show();
+    MdiArea->setActiveSubWindow(sub);
+}
+
+void TFormMenu::ShowWindow(QWidget* form)
+{
+    HideSheet();
+    form->setWindowFlag(Qt::Window, true);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void TFormMenu::closeEvent(QCloseEvent* event)
+{
+    ShowSheet();
+    if (!nb::shell::askYesNo(QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"), true)) {
+        event->ignore();
+        return;
+    }
+    if (!FormStayOnMessage)
+        FormStayOnMessage = new TFormStayOnMessage(nullptr);
+    FormStayOnMessage->ShowText(QStringLiteral("アプリケーション終了処理中です．．．\n\rしばらくお待ちください。"));
+    QCoreApplication::processEvents();
+    if (DM1) {
+        try { DM1->Disconnect(); } catch (...) {}
+    }
+    event->accept();
+    if (FormStayOnMessage)
+        FormStayOnMessage->close();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The main menu: the main window, a multiple-document frame covered by the button sheet.
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+// The claim data selection kept between the claim data form and the menu.
+struct TSeikyuCondition {
+    int TeikyoYMonth = 0;
+    int SeikyuDate = 0;
+    int JigyosyaId = 0;
+    unsigned char DataKind = 0;
+};
+
+// Window messages between forms, delivered as queued events.
+inline constexpr int WM_REFRESH_JISSEKI = 5525;
+inline constexpr int WM_SEIKYU_SELECT = 5526;
+class TWindowMessageEvent : public QEvent {
+public:
+    TWindowMessageEvent(int msg, long long wParam = 0, long long lParam = 0)
+        : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam) {}
+    static QEvent::Type eventType();
+    int Msg;
+    long long WParam;
+    long long LParam;
+};
+
+class TFormMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMenu(QWidget* parent = nullptr);
+    ~TFormMenu() override;
+
+    // Reads the data list, runs the login and the provision month, lays out the menu.
+    void FormCreate();
+    void FormShow();
+
+    QMdiArea* MdiArea = nullptr;
+    QWidget* PanelSheet = nullptr;
+    QWidget* Panel1 = nullptr;
+    QFrame* Panel10 = nullptr;
+    QLabel* LabelVersion = nullptr;
+    QFrame* PanelMenu = nullptr;
+    QLabel* PanelMonth1 = nullptr;
+    QLabel* PanelMonth2 = nullptr;
+    QFrame* pnlDataName = nullptr;
+    QLabel* lblDataName = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* TabSheetMaster = nullptr;
+    QWidget* TabSheetJukyusya = nullptr;
+    QWidget* TabSheetHosyu = nullptr;
+    QWidget* TabSheetJisseki = nullptr;
+    QWidget* TabSheetSeikyu = nullptr;
+    QPushButton* MainButtonJukyusya = nullptr;
+    QPushButton* MainButtonJisseki = nullptr;
+    QPushButton* CuteButton2 = nullptr;
+    QPushButton* MainButtonMaster = nullptr;
+    QPushButton* CuteButtonHosyu = nullptr;
+    QFrame* sbSelect = nullptr;
+    QLabel* ImageSelect = nullptr;
+    QPushButton* plBtnSyori = nullptr;
+    QPushButton* btnDataSelect = nullptr;
+    QPushButton* BitBtnSystemEnd = nullptr;
+
+    TSeikyuCondition SeikyuCondition;
+
+    // A page button by its name (BitBtnJigyosyo, btnBackUp, ...).
+    QPushButton* pageButton(const QString& name) const;
+
+    void SelectMainButton(QPushButton* button);
+    void plBtnSyoriClick();
+    void btnDataSelectClick();
+    void BitBtnSystemEndClick();
+    void BitBtnSichosonReceiptClick();
+    void WMSeikyuSelect();
+
+    // Shows the button sheet again (every form the menu opened calls it when it closes).
+    void ShowSheet();
+    void HideSheet();
+    // Opens a form as a child window of the frame, with the sheet hidden.
+    void ShowChild(QWidget* form);
+    // Shows a form as an ordinary window, with the sheet hidden.
+    void ShowWindow(QWidget* form);
+
+    // Forms of other parts of the program register how the menu opens them, by class name
+    // (e.g. "TFormMasJigyosya_202404"); a button whose form is not registered says that it
+    // is not available yet.
+    using FormOpener = std::function<void(TFormMenu*, int arg)>;
+    static void RegisterFormOpener(const QString& formClass, FormOpener opener);
+    // The form class a page button opens for the current provision month.
+    QString FormClassFor(const QString& buttonName) const;
+    // What the last press of a page button did: the class it opened, or "" for a notice.
+    const QString& lastOpened() const { return lastOpened_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildSheet();
+    void layoutSheet();
+    QPushButton* addPageButton(QWidget* page, int index, const QString& name, const QString& caption,
+                               bool hidden = false, bool disabled = false);
+    void pageButtonClick(const QString& name);
+    void openForm(const QString& formClass, const QString& caption);
+    void updateMonth(const QString& separator);
+    friend class SheetWidget;
+
+    QMap<QString, QPushButton*> pageButtons_;
+    QString lastOpened_;
+    bool shown_ = false;
+};
+
+extern TFormMenu* FormMenu;

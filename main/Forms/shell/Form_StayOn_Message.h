@@ -1,0 +1,17 @@
+#pragma once
+// The notice shown while the program ends: borderless, always on top.
+
+#include <QWidget>
+
+class QLabel;
+
+class TFormStayOnMessage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormStayOnMessage(QWidget* owner = nullptr);
+    ~TFormStayOnMessage() override;
+    QLabel* LabelMessage = nullptr;
+    void ShowText(const QString& text);
+};
+
+extern TFormStayOnMessage* FormStayOnMessage;

@@ -1,0 +1,57 @@
+// Entry of the main program: one copy per desktop, the data module, the main menu (whose
+// creation runs the login), then the message loop until the menu closes.
+
+#include "DataModule1.h"
+#include "Form_Menu.h"
+#include "ShellGlobals.h"
+#include "UnitVersion.h"
+
+#include "platform/db/Database.h"
+#include "platform/win/GuardedApplication.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/SingleInstance.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+int main(int argc, char** argv)
+{
+    ReadVersionInfo();
+
+    // A second copy ends at once, silently.
+    const QString mutexName = QString::fromLatin1(nb::win::kMainProgramMutex);
+    if (nb::win::NamedMutex::exists(mutexName))
+        return 0;
+    nb::win::NamedMutex mutex(mutexName);
+    if (!mutex.tryCreate())
+        return 0;
+
+    nb::win::GuardedApplication app(argc, argv);
+    const QString title = QStringLiteral("Nobelsaシステム");
+    nb::win::setApplicationTitle(title);
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(QStringLiteral("Nobelsa2012"));
+    if (QFontDatabase::families().contains(QStringLiteral("IPAexGothic"))) {
+        QFont f(QStringLiteral("IPAexGothic"));
+        f.setPixelSize(13);
+        QApplication::setFont(f);
+    }
+    // The upgrader shares the embedded engine's lock folder through the environment.
+    nb::db::ensureLockFolder();
+
+    DM1 = new TDM1;
+    FormMenu = new TFormMenu;
+    FormMenu->setAttribute(Qt::WA_DeleteOnClose);
+    nb::win::runGuarded([] { FormMenu->FormCreate(); });
+
+    int rc = 0;
+    if (!nb::shell::TerminateRequested() && FormMenu) {
+        FormMenu->showMaximized();
+        rc = app.exec();
+    }
+    delete FormMenu;
+    delete DM1;
+    DM1 = nullptr;
+    mutex.release();
+    return rc;
+}

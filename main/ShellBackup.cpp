@@ -1,0 +1,260 @@
+#include "ShellBackup.h"
+
+#include "DataModule1.h"
+#include "ShellLogin.h"
+#include "ShellPlatform.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <stdexcept>
+
+#ifdef NB_HAVE_QUILLOCK
+#include "backup/Quillock.h"
+#endif
+
+namespace nb::shell {
+
+namespace {
+
+BackupLibrary makeDefaultLibrary()
+{
+    BackupLibrary lib;
+#ifdef NB_HAVE_QUILLOCK
+    // The library logs in with the program's own database settings.
+    const auto credentials = [] {
+        const QByteArray user = dbUserName().toUtf8();
+        const QByteArray password = dbPassword().toUtf8();
+        QuillockSetCredentials(user.constData(), password.constData());
+    };
+    lib.backup = [credentials](const QString& db, const QString& fbk) {
+        credentials();
+        FireBuckup(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+    };
+    lib.restore = [credentials](const QString& db, const QString& fbk) {
+        credentials();
+        FireRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+    };
+#else
+    const auto missing = [](const QString&, const QString&) {
+        throw std::runtime_error("バックアップライブラリが組み込まれていません。");
+    };
+    lib.backup = missing;
+    lib.restore = missing;
+#endif
+    return lib;
+}
+
+void pause(int ms)
+{
+    if (ms <= 0)
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QString folderOfFile(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.left(cut + 1);
+}
+
+QString nameOfFile(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString errorText(const std::exception& e)
+{
+    if (auto* db = dynamic_cast<const nb::db::DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+BackupLibrary& backupLibrary()
+{
+    static BackupLibrary lib = makeDefaultLibrary();
+    return lib;
+}
+
+QString BackupFileNameFor(const QString& workingFile)
+{
+    const QString name = nameOfFile(workingFile);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".FBK");
+}
+
+QString RestoreWorkFileFor(const QString& workingFile)
+{
+    return folderOfFile(workingFile) + QStringLiteral("TEMP_") + nameOfFile(workingFile);
+}
+
+QString WithTrailingSeparator(const QString& folder)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(WithTrailingSeparator(a)).absoluteDir().canonicalPath();
+    const QString cb = QFileInfo(WithTrailingSeparator(b)).absoluteDir().canonicalPath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath());
+}
+
+BackupUi defaultBackupUi()
+{
+    BackupUi ui;
+    ui.ask = [](const QString& t, bool y) { return askYesNo(t, y); };
+    ui.information = [](const QString& t) { showInformation(t); };
+    ui.error = [](const QString& t) { showError(t); };
+    ui.runUpgrader = [](const QString& p) { return runProgramAndWait(p); };
+    return ui;
+}
+
+BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folderText,
+                        const BackupUi& ui)
+{
+    if (folderText.isEmpty()) {
+        ui.error(QStringLiteral("バックアップ先を指定してください。"));
+        return BackupOutcome::Refused;
+    }
+    if (!ui.ask(entryName + QStringLiteral("のバックアップを行います。よろしいですか？"), false))
+        return BackupOutcome::Cancelled;
+    const QString working = dm.DatabaseName;
+    const QString folder = WithTrailingSeparator(folderText);
+    if (SameFolder(folder, folderOfFile(working))) {
+        ui.error(QStringLiteral("同一のフォルダへのバックアップはできません。"));
+        return BackupOutcome::Refused;
+    }
+    bool noticeShown = false;
+    try {
+        if (!QFileInfo(folder).isDir()) {
+            if (!ui.ask(QStringLiteral("バックアップ先が存在しません。新しく作成しますか？"), false)) {
+                ui.information(QStringLiteral("バックアップは中断しました。"));
+                return BackupOutcome::Cancelled;
+            }
+            if (!QDir().mkdir(folder))
+                throw std::runtime_error("cannot create the backup folder");
+        }
+        const QString target = folder + BackupFileNameFor(working);
+        if (QFileInfo::exists(target)
+            && !ui.ask(QStringLiteral("既に同名のファイルが存在します。上書きしてもよろしいですか？"), true))
+            return BackupOutcome::Cancelled;
+
+        if (ui.showNotice) {
+            ui.showNotice(QStringLiteral("バックアップ中です．．．\n\rしばらくお待ちください。"));
+            noticeShown = true;
+        }
+        // The library writes beside the target; the old backup is replaced only by a
+        // complete new one.
+        const QString temp = target + QStringLiteral(".part");
+        QFile::remove(temp);
+        try {
+            backupLibrary().backup(working, temp);
+            if (!QFileInfo(temp).isFile() || QFileInfo(temp).size() == 0)
+                throw std::runtime_error("the backup file was not written");
+            if (QFileInfo::exists(target) && !QFile::remove(target))
+                throw std::runtime_error("cannot replace the old backup file");
+            if (!QFile::rename(temp, target))
+                throw std::runtime_error("cannot rename the backup file");
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
+        pause(ui.pauseMs);
+        if (ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        writeSettingString(QStringLiteral("BackupFolder"), folderText);
+        ui.information(QStringLiteral("バックアップは正常に終了しました。"));
+        return BackupOutcome::Done;
+    } catch (const std::exception&) {
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        ui.error(QStringLiteral("バックアップは異常終了しました。再度バックアップを行ってください。"));
+        return BackupOutcome::Failed;
+    }
+}
+
+BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
+                         const BackupUi& ui)
+{
+    if (!ui.ask(entryName + QStringLiteral("のりストアを行います。よろしいですか？"), false))
+        return BackupOutcome::Cancelled;
+    const QString working = dm.DatabaseName;
+    const QString work = RestoreWorkFileFor(working);
+    QFile::remove(work);
+
+    bool noticeShown = false;
+    try {
+        if (ui.showNotice) {
+            ui.showNotice(QStringLiteral("リストア中です．．．．．\n\rしばらくお待ちください。"));
+            noticeShown = true;
+        }
+        if (folderText.trimmed().isEmpty())
+            throw std::runtime_error("リストア元のフォルダが指定されていません。");
+        const QString source = WithTrailingSeparator(folderText) + BackupFileNameFor(working);
+        if (!QFileInfo(source).isFile())
+            throw std::runtime_error(
+                QStringLiteral("バックアップファイル「%1」が見つかりません。").arg(source).toStdString());
+        try {
+            backupLibrary().restore(work, source);
+        } catch (...) {
+            QFile::remove(work);
+            throw;
+        }
+        if (!QFileInfo(work).isFile())
+            throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
+        pause(ui.pauseMs);
+        if (ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+
+        dm.Disconnect();
+
+        // Swap the restored file in: the old working file is first renamed aside, so that
+        // a failing rename can put it back and the entry never ends without a working
+        // database; only then does it go to the trash (where there is none, it stays
+        // beside under its aside name).
+        QString aside;
+        if (QFileInfo::exists(working)) {
+            aside = working + QStringLiteral(".")
+                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                + QStringLiteral(".old");
+            if (!QFile::rename(working, aside)) {
+                ui.error(QStringLiteral("リストアは異常終了しました。"));
+                return BackupOutcome::Failed;
+            }
+        }
+        if (!QFile::rename(work, working)) {
+            if (!aside.isEmpty())
+                QFile::rename(aside, working);
+            ui.error(QStringLiteral("リストアは異常終了しました。"));
+            return BackupOutcome::Failed;
+        }
+        if (!aside.isEmpty())
+            moveToTrash(aside);
+        if (ui.runUpgrader)
+            ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        ui.information(QStringLiteral("リストアは正常に終了しました。"));
+        return BackupOutcome::Done;
+    } catch (const std::exception& e) {
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        ui.error(QStringLiteral("リストアに失敗しました。\n\r") + errorText(e));
+        return BackupOutcome::Failed;
+    }
+}
+
+} // namespace nb::shell

@@ -1,0 +1,54 @@
+#pragma once
+// Backing up and restoring the working database of the data entry in use, without any
+// window: file names, the checks and questions in their order, the library calls, and the
+// swap of a restored file into place.
+
+#include <QString>
+#include <functional>
+
+class TDM1;
+
+namespace nb::shell {
+
+// The backup library's two calls; each throws std::runtime_error (with the library's
+// message) when the library reports a failure.
+struct BackupLibrary {
+    std::function<void(const QString& database, const QString& backupFile)> backup;
+    std::function<void(const QString& newDatabase, const QString& backupFile)> restore;
+};
+// The library the forms use (Quillock unless a test replaced it).
+BackupLibrary& backupLibrary();
+
+// "DB_NOBELSA2012.FDB" -> "DB_NOBELSA2012.FBK" (the name only).
+QString BackupFileNameFor(const QString& workingFile);
+// The restore work file: "TEMP_" + the working file's name, in its folder.
+QString RestoreWorkFileFor(const QString& workingFile);
+// The folder with a trailing separator.
+QString WithTrailingSeparator(const QString& folder);
+// True when the two folders name the same place (with or without the trailing separator).
+bool SameFolder(const QString& a, const QString& b);
+
+struct BackupUi {
+    std::function<bool(const QString&, bool defaultYes)> ask;
+    std::function<void(const QString&)> information;
+    std::function<void(const QString&)> error;
+    std::function<void(const QString&)> showNotice;
+    std::function<void()> closeNotice;
+    std::function<bool(const QString&)> runUpgrader;
+    int pauseMs = 1000;  // pause after the library returned, with the notice still shown
+};
+// Message boxes and the wait notice of the shell (nb::shell message functions).
+BackupUi defaultBackupUi();
+
+enum class BackupOutcome { Done, Cancelled, Refused, Failed };
+
+// The backup of `dm`'s working database into the folder typed by the user.
+BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folderText,
+                        const BackupUi& ui);
+
+// The restore of the backup file in `folderText` over `dm`'s working database. The old
+// working file is replaced only after the restored file is complete.
+BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
+                         const BackupUi& ui);
+
+} // namespace nb::shell

@@ -1,0 +1,30 @@
+#pragma once
+// Globals of the shell: the data list, the entry in use and the provision month, plus the
+// request to end the program that a cancelled start-up login makes.
+
+#include <QString>
+
+#if __has_include("UnitShare.h")
+#include "UnitShare.h"
+#define NB_SHELL_GLOBALS_IN_UNITSHARE 1
+#else
+struct TDataFiles {
+    QString Name;
+    QString DatabaseName;
+};
+extern TDataFiles DataFiles[11];
+extern int DataIndex;
+extern int ServiceYMonth;
+#endif
+
+namespace nb::shell {
+
+// Reads the eleven entries of the data list from "nobelsa.ini" into DataFiles.
+void ReadDataFiles();
+
+// Ends the program: the message loop ends at once when it runs, or does not start.
+void TerminateApplication();
+bool TerminateRequested();
+void ResetTerminateRequest();  // tests
+
+} // namespace nb::shell

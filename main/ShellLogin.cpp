@@ -1,0 +1,195 @@
+#include "ShellLogin.h"
+
+#include "DataModule1.h"
+#include "ShellPlatform.h"
+#include "UnitMaster.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace nb::shell {
+
+QString DataFolderOf(const QString& databaseName, const QString& programFolder)
+{
+    int cut = -1;
+    for (int i = databaseName.size() - 1; i >= 0; --i) {
+        const QChar c = databaseName[i];
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':')) {
+            cut = i;
+            break;
+        }
+    }
+    QString folder = databaseName.left(cut + 1);
+    if (folder.contains(QLatin1Char(':')))
+        return folder;   // a server path, or a drive letter: not a local path of this machine
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        QString base = programFolder;
+        if (!base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        folder = base + folder;
+    }
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+double ToDelphiDateTime(const QDateTime& local)
+{
+    static const QDate epoch(1899, 12, 30);
+    const qint64 days = epoch.daysTo(local.date());
+    const int secs = local.time().msecsSinceStartOfDay() / 1000;
+    return static_cast<double>(days) + secs / 86400.0;
+}
+
+std::optional<double> FileTimeAsDateTime(const QString& path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists())
+        return std::nullopt;
+    QDateTime t = fi.lastModified().toLocalTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second() & ~1));
+    return ToDelphiDateTime(t);
+}
+
+int LoadServiceYMonth()
+{
+    try {
+        if (auto m = readSettingInt(QStringLiteral("Month")))
+            return *m;
+    } catch (...) {
+    }
+    const QDate today = QDate::currentDate();
+    const int month = today.year() * 100 + today.month();
+    try {
+        writeSettingInt(QStringLiteral("Month"), month);
+    } catch (...) {
+    }
+    return month;
+}
+
+bool PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks)
+{
+    const QString working = folder + QLatin1String(kWorkingDbName);
+    if (QFileInfo::exists(working))
+        return false;
+    if (hooks.status)
+        hooks.status(QStringLiteral("データベースのコピーをしています・・・"));
+    const QString seed = folder + QLatin1String(kSeedDbName);
+    // Copy under a temporary name and rename, so that no half copy ever carries the
+    // working name; QFile::copy refuses an existing target.
+    const QString temp = working + QStringLiteral(".copying");
+    QFile::remove(temp);
+    if (!QFile::copy(seed, temp))
+        return false;
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
+    if (!QFile::rename(temp, working)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks)
+{
+    const QString upgrader = QDir(programFolder()).filePath(QLatin1String(kUpgraderName));
+    const QString valueName = QStringLiteral("DataBaseUp") + QString::number(dataIndex);
+    bool ran = false;
+    try {
+        if (copied) {
+            ran = hooks.runUpgrader && hooks.runUpgrader(upgrader);
+            if (auto t = FileTimeAsDateTime(upgrader))
+                writeSettingDateTime(valueName, *t);
+        } else {
+            const auto fileTime = FileTimeAsDateTime(upgrader);
+            if (!fileTime)
+                return false;
+            const auto stored = readSettingDateTime(valueName);
+            if (!stored || *fileTime > *stored) {
+                ran = hooks.runUpgrader && hooks.runUpgrader(upgrader);
+                writeSettingDateTime(valueName, *fileTime);
+            }
+        }
+    } catch (...) {
+        // Settings errors here never stop a login.
+    }
+    return ran;
+}
+
+void ResetOfficeRegion(TDM1& dm)
+{
+    TDM1::Work work(dm);
+    nb::db::Query q(work.db(), &work.tr());
+    q.setSql(QStringLiteral(
+        "UPDATE M_JIGYOSYA SET TIIKI_KUBUN_ID = 0, TIIKI_KUBUN_WARIAI = 0 "
+        "WHERE SIEN_KUBUN_ID = :SIEN_KUBUN_ID AND NOT_USE = :NOT_USE"));
+    q.paramByName(QStringLiteral("SIEN_KUBUN_ID")).setInteger(1);
+    q.paramByName(QStringLiteral("NOT_USE")).setInteger(0);
+    q.execute();
+    work.commit();
+}
+
+LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
+                     const LoginHooks& hooks)
+{
+    LoginResult res;
+    dm.Disconnect();
+
+    const QString folder = DataFolderOf(databaseName, programFolder());
+    res.seedCopied = PrepareWorkingDatabase(folder, hooks);
+    dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
+
+    res.upgraderRun = CheckUpgrader(res.seedCopied, dataIndex, hooks);
+    res.serviceYMonth = LoadServiceYMonth();
+
+    if (res.seedCopied) {
+        ResetOfficeRegion(dm);
+        if (hooks.information)
+            hooks.information(QStringLiteral("事業者マスタの地域区分を設定してください。"));
+    }
+
+    if (hooks.status)
+        hooks.status(QStringLiteral("データベースに接続しています・・・"));
+    try {
+        dm.Connect();
+    } catch (const std::exception&) {
+        if (hooks.status)
+            hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
+        res.outcome = LoginOutcome::ConnectFailed;
+        return res;
+    }
+    if (hooks.connectPauseMs > 0) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < hooks.connectPauseMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    }
+
+    ServiceCodeImportHooks ih;
+    ih.started = hooks.importStarted;
+    ih.progress = hooks.importProgress;
+    ih.failed = hooks.importFailed;
+    // Nothing may be pending when the import's transaction starts.
+    if (dm.IBTransaction1.active())
+        dm.IBTransaction1.commit();
+    const QDate today = QDate::currentDate();
+    res.import = ImportServiceCodes(dm.IBDatabase1, dm.IBTransaction1,
+                                    QDir(programFolder()).filePath(QStringLiteral("Version")),
+                                    today.year() * 10000 + today.month() * 100 + today.day(), ih);
+    if (!res.import.loginMayComplete()) {
+        res.outcome = LoginOutcome::ImportFailed;
+        res.message = res.import.message;
+        return res;
+    }
+    res.outcome = LoginOutcome::LoggedIn;
+    return res;
+}
+
+} // namespace nb::shell

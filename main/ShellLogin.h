@@ -1,0 +1,76 @@
+#pragma once
+// The login steps of the data selection dialog, without any window: preparing the working
+// database of a data entry, deciding whether the schema upgrader has to run, connecting,
+// and the service-code import.
+
+#include "UnitServiceCodeImport.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <functional>
+
+class TDM1;
+
+namespace nb::shell {
+
+inline constexpr const char* kWorkingDbName = "DB_NOBELSA2012.FDB";
+inline constexpr const char* kSeedDbName = "DB_NOBELSA2006.FDB";
+#ifdef _WIN32
+inline constexpr const char* kUpgraderName = "Tessaroll.exe";
+#else
+inline constexpr const char* kUpgraderName = "Tessaroll";
+#endif
+
+// The folder part of a data entry's DatabaseName (through the last "\", "/" or ":"),
+// ending in a separator. A local relative folder is taken relative to `programFolder`;
+// backslashes of a local path become "/". A server path ("host/port:path") is kept as it is.
+QString DataFolderOf(const QString& databaseName, const QString& programFolder);
+
+// Days since 1899-12-30 for a local date-time, and the file's last-write time in that form
+// (two-second resolution); nullopt when the file does not exist.
+double ToDelphiDateTime(const QDateTime& local);
+std::optional<double> FileTimeAsDateTime(const QString& path);
+
+// The provision month from the setting "Month"; when missing, the current month, which is
+// written back. Settings errors fall back to the current month.
+int LoadServiceYMonth();
+
+struct LoginHooks {
+    std::function<void(const QString&)> status;         // the status line of the dialog
+    std::function<void(const QString&)> information;    // an information box
+    std::function<bool(const QString&)> runUpgrader;    // start and wait; false: not started
+    std::function<void()> importStarted;                 // the service-code import begins
+    std::function<void(int, int)> importProgress;
+    std::function<void()> importFailed;
+    int connectPauseMs = 700;                           // pause after connecting
+};
+
+enum class LoginOutcome {
+    LoggedIn,
+    ConnectFailed,   // status line says so; the dialog stays open
+    ImportFailed,    // the import's message is in `message`; the dialog stays open
+};
+
+struct LoginResult {
+    LoginOutcome outcome = LoginOutcome::ConnectFailed;
+    bool seedCopied = false;
+    bool upgraderRun = false;
+    int serviceYMonth = 0;
+    ServiceCodeImportResult import;
+    QString message;  // for ImportFailed: the message to show
+};
+
+// The whole login to entry `dataIndex` whose DatabaseName is `databaseName`. DM1's
+// connection ends connected to the entry's working database when the result is LoggedIn.
+// Errors the old program left to the general error display (region reset, revision test)
+// propagate as exceptions.
+LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
+                     const LoginHooks& hooks);
+
+// The single steps, for the dialog and for tests.
+bool PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);  // true: copied
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks);      // true: it ran
+void ResetOfficeRegion(TDM1& dm);
+
+} // namespace nb::shell

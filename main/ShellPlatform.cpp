@@ -1,0 +1,101 @@
+#include "ShellPlatform.h"
+
+#include "platform/win/FileOps.h"
+#include "platform/win/IniFile.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Process.h"
+#include "platform/win/Registry.h"
+
+#include <QDir>
+
+namespace nb::shell {
+
+namespace {
+
+// Opens the settings key (created when missing); throws when the store cannot be used.
+nb::win::TRegistry openSettings()
+{
+    nb::win::TRegistry reg;
+    if (!reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true))
+        throw nb::win::RegistryError(QStringLiteral("設定を開けませんでした。"));
+    return reg;
+}
+
+} // namespace
+
+QString programFolder() { return nb::win::programDir(); }
+
+QString dbUserName() { return nb::win::databaseCredentials().userName; }
+QString dbPassword() { return nb::win::databaseCredentials().password; }
+
+std::optional<int> readSettingInt(const QString& name)
+{
+    auto reg = openSettings();
+    if (!reg.ValueExists(name))
+        return std::nullopt;
+    try {
+        return reg.ReadInteger(name);
+    } catch (const nb::win::RegistryError&) {
+        return std::nullopt;
+    }
+}
+
+void writeSettingInt(const QString& name, int value) { openSettings().WriteInteger(name, value); }
+
+std::optional<QString> readSettingString(const QString& name)
+{
+    auto reg = openSettings();
+    if (!reg.ValueExists(name))
+        return std::nullopt;
+    try {
+        return reg.ReadString(name);
+    } catch (const nb::win::RegistryError&) {
+        return std::nullopt;
+    }
+}
+
+void writeSettingString(const QString& name, const QString& value)
+{
+    openSettings().WriteString(name, value);
+}
+
+std::optional<double> readSettingDateTime(const QString& name)
+{
+    auto reg = openSettings();
+    if (!reg.ValueExists(name))
+        return std::nullopt;
+    try {
+        return reg.ReadFloat(name);
+    } catch (const nb::win::RegistryError&) {
+        return std::nullopt;
+    }
+}
+
+void writeSettingDateTime(const QString& name, double value)
+{
+    openSettings().WriteFloat(name, value);
+}
+
+QString readIniString(const QString& section, const QString& key, const QString& def)
+{
+    nb::win::TIniFile ini(nb::win::programFilePath(QStringLiteral("nobelsa.ini")));
+    return ini.ReadString(section, key, def);
+}
+
+bool runProgramAndWait(const QString& program)
+{
+    return nb::win::runProcessProcessingEvents(program, {}, QDir::currentPath()).started;
+}
+
+void showInformation(const QString& text) { nb::win::showInformation(text); }
+void showError(const QString& text) { nb::win::showError(text); }
+void showWarning(const QString& text) { nb::win::showWarning(text); }
+bool askYesNo(const QString& text, bool defaultYes)
+{
+    return nb::win::askYesNo(text, defaultYes ? nb::win::MsgResult::Yes : nb::win::MsgResult::No);
+}
+void showGeneralError(const QString& text) { nb::win::showGeneralError(text); }
+
+bool moveToTrash(const QString& path) { return nb::win::moveToTrash(path, false); }
+
+} // namespace nb::shell

@@ -1,0 +1,47 @@
+#pragma once
+// What the shell needs of the platform layer (settings store, data list ini, processes,
+// message boxes, program folder), in one place so the forms stay independent of how the
+// platform provides it.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace nb::shell {
+
+// The program's folder (where nobelsa.ini, Version, Data and Tessaroll live).
+QString programFolder();
+
+// Database user name and password (settings; never shown or logged).
+QString dbUserName();
+QString dbPassword();
+
+// Values of the settings key "SOFTWARE\NOBELSA\Settings".
+std::optional<int> readSettingInt(const QString& name);
+void writeSettingInt(const QString& name, int value);
+std::optional<QString> readSettingString(const QString& name);
+void writeSettingString(const QString& name, const QString& value);
+// A date-time stored as days since 1899-12-30 (the fraction is the time of day).
+std::optional<double> readSettingDateTime(const QString& name);
+void writeSettingDateTime(const QString& name, double value);
+
+// A key of "nobelsa.ini" in the program folder (missing file, section or key: the default).
+QString readIniString(const QString& section, const QString& key, const QString& def);
+
+// Starts a program without arguments and waits for its end while the user interface keeps
+// processing events. Returns false when it could not be started.
+bool runProgramAndWait(const QString& program);
+
+// Message boxes with the application title as caption.
+void showInformation(const QString& text);
+void showError(const QString& text);
+void showWarning(const QString& text);
+// Yes/No question; `defaultYes` chooses the preselected button. True for Yes.
+bool askYesNo(const QString& text, bool defaultYes);
+// The general error display for errors no handler caught.
+void showGeneralError(const QString& text);
+
+// Moves a file to the desktop trash. False when that failed.
+bool moveToTrash(const QString& path);
+
+} // namespace nb::shell

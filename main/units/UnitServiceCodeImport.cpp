@@ -1,0 +1,357 @@
+#include "UnitServiceCodeImport.h"
+
+#include "UnitMaster.h"
+#include "platform/db/Database.h"
+#include "platform/text/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kFieldNames[] = {
+    "サービス種類コード", "サービス項目コード", "サービス名称",
+    "早朝", "日中", "夜間", "深夜", "時間帯跨ぎ", "増分", "資格", "ヘルパー人数", "単位数",
+    "早朝（２）", "日中（２）", "夜間（２）", "深夜（２）", "時間帯跨ぎ（２）",
+    "同一建物減算", "初任者減算",
+};
+
+// Fields every line must have (through the units), and from revision 10 on also the
+// same-building and beginner-course reductions.
+int requiredFields(int historyNo) { return historyNo >= 10 ? 19 : 12; }
+
+bool isBlankByte(unsigned char b) { return b <= 0x20; }
+
+// Splits one line at "," bytes that are not the second byte of a double-byte character,
+// trims blanks and control characters and removes double quotes from each field.
+void splitLine(const QByteArray& line, std::vector<QByteArray>& out)
+{
+    out.clear();
+    QByteArray cur;
+    const int n = line.size();
+    auto flush = [&] {
+        int b = 0, e = cur.size();
+        while (b < e && isBlankByte(static_cast<unsigned char>(cur[b]))) ++b;
+        while (e > b && isBlankByte(static_cast<unsigned char>(cur[e - 1]))) --e;
+        QByteArray f = cur.mid(b, e - b);
+        f.replace('"', QByteArray());
+        out.push_back(f);
+        cur.clear();
+    };
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (nb::text::isCp932LeadByte(c) && i + 1 < n) {
+            cur.append(line[i]);
+            cur.append(line[i + 1]);
+            ++i;
+        } else if (c == ',') {
+            flush();
+        } else {
+            cur.append(line[i]);
+        }
+    }
+    flush();
+}
+
+// A whole number of the ASCII digits with an optional sign; false for anything else.
+bool toInteger(const QByteArray& text, int& value)
+{
+    if (text.isEmpty())
+        return false;
+    int i = 0;
+    if (text[0] == '-' || text[0] == '+') {
+        if (text.size() == 1) return false;
+        i = 1;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    bool ok = false;
+    value = text.toInt(&ok, 10);
+    return ok;
+}
+
+QString lineError(const char* what) { return QString::fromUtf8(what); }
+
+} // namespace
+
+int ServiceCodeSupplyDate(int historyNo)
+{
+    switch (historyNo) {
+    case 5: return 20061001;
+    case 6: return 20090401;
+    case 7: return 20120401;
+    case 8: return 20140401;
+    case 9: return 20150401;
+    case 10: return 20180401;
+    case 11: return 20191001;
+    case 12: return 20210401;
+    case 13: return 20240401;
+    default: return 0;
+    }
+}
+
+int ClassifyServiceNaiyo(int code, const QString& codeText)
+{
+    const int d = (code % 10000) / 1000;   // C++ truncates towards zero, as required
+    switch (d) {
+    case 1: case 2: return 1;
+    case 3: case 4: return 3;
+    case 5: case 6: return 2;
+    case 7: return (code >= 117651 && code <= 117999) ? 2 : 4;
+    case 8: return ((code >= 118000 && code <= 118110) || (code >= 118131 && code <= 118836)) ? 2 : 5;
+    case 9: return 4;
+    default: break;
+    }
+    if (d != 0)
+        return 0;   // negative codes of -1000 and below with a non-zero digit: none of them
+    // Characters 3 to 6 of the code text, compared as byte strings.
+    const QByteArray item = codeText.toLatin1().mid(2, 4);
+    auto in = [&](const char* lo, const char* hi) {
+        return item >= QByteArray(lo) && item <= QByteArray(hi);
+    };
+    if (in("A001", "BV26")) return 1;
+    if (in("BW61", "DT16")) return 3;
+    if (in("DT21", "G756")) return 2;
+    if (in("G761", "H936")) return 4;
+    return 0;
+}
+
+ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int historyNo)
+{
+    ServiceCodeParseResult res;
+    // Lines end in CR LF, LF or CR; a final line break does not start another line.
+    std::vector<QByteArray> lines;
+    {
+        int start = 0;
+        const int n = content.size();
+        for (int i = 0; i < n; ++i) {
+            const char c = content[i];
+            if (c == '\n' || c == '\r') {
+                lines.push_back(content.mid(start, i - start));
+                if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+                start = i + 1;
+            }
+        }
+        if (start < n)
+            lines.push_back(content.mid(start));
+    }
+    res.lineCount = static_cast<int>(lines.size());
+    res.rows.reserve(lines.size());
+
+    const int need = requiredFields(historyNo);
+    const bool withReductions = historyNo >= 10;
+    int placeholder = 0;
+    std::vector<QByteArray> f;
+    auto fail = [&](int lineNo, const QString& why) {
+        res.ok = false;
+        res.failedLine = lineNo;
+        res.error = why;
+        res.rows.clear();
+        return res;
+    };
+
+    for (int i = 0; i < res.lineCount; ++i) {
+        const QByteArray& line = lines[i];
+        const int lineNo = i + 1;
+        bool blank = true;
+        for (char c : line)
+            if (!isBlankByte(static_cast<unsigned char>(c))) { blank = false; break; }
+        if (blank)
+            continue;
+
+        QString decoded;
+        if (!nb::text::tryFromCp932(std::string_view(line.constData(), line.size()), decoded))
+            return fail(lineNo, lineError("：Shift-JISとして読めない文字があります。"));
+
+        splitLine(line, f);
+        if (static_cast<int>(f.size()) < need)
+            return fail(lineNo, QStringLiteral("：項目の数が足りません（%1項目必要なところ%2項目です）。")
+                                    .arg(need).arg(f.size()));
+        f.resize(19);
+
+        ServiceCodeRow row;
+        row.lineNo = lineNo;
+        const QByteArray code = f[0] + f[1];
+        if (f[0].isEmpty() || f[1].isEmpty())
+            return fail(lineNo, lineError("：サービスコードがありません。"));
+        row.codeText = QString::fromLatin1(code);
+        for (char c : code)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return fail(lineNo, lineError("：サービスコードに使えない文字があります。"));
+        if (!toInteger(code, row.serviceCode))
+            row.serviceCode = --placeholder;
+        row.serviceName = nb::text::fromCp932(f[2]);
+        row.naiyoId = ClassifyServiceNaiyo(row.serviceCode, row.codeText);
+
+        // Numeric fields: empty reads as 0; any other text is refused.
+        int* targets[19] = {nullptr, nullptr, nullptr,
+                            &row.souchou, &row.nicchuu, &row.yakan, &row.sinya,
+                            &row.matagi, &row.zoubun, &row.sikaku, &row.helperNumber,
+                            &row.servicePoint,
+                            &row.souchou15, &row.nicchuu15, &row.yakan15, &row.sinya15,
+                            &row.matagi15,
+                            withReductions ? &row.tatemono : nullptr,
+                            withReductions ? &row.syoninsya : nullptr};
+        for (int k = 3; k < 19; ++k) {
+            if (!targets[k] || f[k].isEmpty())
+                continue;
+            if (!toInteger(f[k], *targets[k]))
+                return fail(lineNo, QStringLiteral("：%1項目目（%2）が数値ではありません（%3）。")
+                                        .arg(k + 1)
+                                        .arg(QString::fromUtf8(kFieldNames[k]))
+                                        .arg(nb::text::fromCp932(f[k])));
+        }
+        res.rows.push_back(std::move(row));
+    }
+    return res;
+}
+
+int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int historyNo,
+                          int importDay, const std::vector<ServiceCodeRow>& rows,
+                          QString* error, const std::function<void(int, int)>& progress)
+{
+    const bool withReductions = historyNo >= 10;
+    QString sql = QStringLiteral(
+        "INSERT INTO M_KYOTAKU_SERVICE_CODE (SUPPLY_DATE, ENTRY_DATE, HISTORY_NO, SERVICE_CODE, "
+        "SERVICE_NAME, SERVICE_POINT, TIIKI_KUBUN_ID, JIGYO_SERVICE_ID, HELPER_NUMBER, "
+        "KYOTAKU_SERVICE_NAIYO_ID, KYOTAKU_SERVICE_JIKAN_SOUCHOU, KYOTAKU_SERVICE_JIKAN_NICCHUU, "
+        "KYOTAKU_SERVICE_JIKAN_YAKAN, KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_MATAGI, SERVICE_ZOUBUN, "
+        "SERVICE_SIKAKU, KYOTAKU_SERVICE_JIKAN_SOUCHOU15, KYOTAKU_SERVICE_JIKAN_NICCHUU15, "
+        "KYOTAKU_SERVICE_JIKAN_YAKAN15, KYOTAKU_SERVICE_JIKAN_SINYA15, SERVICE_MATAGI15");
+    QString values = QStringLiteral(
+        ") VALUES (:SUPPLY_DATE, :ENTRY_DATE, :HISTORY_NO, :SERVICE_CODE, :SERVICE_NAME, "
+        ":SERVICE_POINT, :TIIKI_KUBUN_ID, :JIGYO_SERVICE_ID, :HELPER_NUMBER, "
+        ":KYOTAKU_SERVICE_NAIYO_ID, :SOUCHOU, :NICCHUU, :YAKAN, :SINYA, :SERVICE_MATAGI, "
+        ":SERVICE_ZOUBUN, :SERVICE_SIKAKU, :SOUCHOU15, :NICCHUU15, :YAKAN15, :SINYA15, "
+        ":SERVICE_MATAGI15");
+    if (withReductions) {
+        sql += QStringLiteral(", SYONINSYA, TATEMONO, CHAR_SERVICE_CODE");
+        values += QStringLiteral(", :SYONINSYA, :TATEMONO, :CHAR_SERVICE_CODE");
+    }
+    sql += values + QStringLiteral(")");
+
+    nb::db::Query q(db, &tr);
+    q.setSql(sql);
+    auto p = [&q](const char* name) -> nb::db::Param& {
+        return q.paramByName(QString::fromLatin1(name));
+    };
+    const int total = static_cast<int>(rows.size());
+    for (int i = 0; i < total; ++i) {
+        const ServiceCodeRow& r = rows[i];
+        if (progress)
+            progress(i + 1, total);
+        try {
+            p("SUPPLY_DATE").setInteger(ServiceCodeSupplyDate(historyNo));
+            p("ENTRY_DATE").setInteger(importDay);
+            p("HISTORY_NO").setInteger(historyNo);
+            p("SERVICE_CODE").setInteger(r.serviceCode);
+            p("SERVICE_NAME").setString(r.serviceName);
+            p("SERVICE_POINT").setInteger(r.servicePoint);
+            p("TIIKI_KUBUN_ID").setInteger(0);
+            p("JIGYO_SERVICE_ID").setInteger(1);
+            p("HELPER_NUMBER").setInteger(r.helperNumber);
+            p("KYOTAKU_SERVICE_NAIYO_ID").setInteger(r.naiyoId);
+            p("SOUCHOU").setInteger(r.souchou);
+            p("NICCHUU").setInteger(r.nicchuu);
+            p("YAKAN").setInteger(r.yakan);
+            p("SINYA").setInteger(r.sinya);
+            p("SERVICE_MATAGI").setInteger(r.matagi);
+            p("SERVICE_ZOUBUN").setInteger(r.zoubun);
+            p("SERVICE_SIKAKU").setInteger(r.sikaku);
+            p("SOUCHOU15").setInteger(r.souchou15);
+            p("NICCHUU15").setInteger(r.nicchuu15);
+            p("YAKAN15").setInteger(r.yakan15);
+            p("SINYA15").setInteger(r.sinya15);
+            p("SERVICE_MATAGI15").setInteger(r.matagi15);
+            if (withReductions) {
+                p("SYONINSYA").setInteger(r.syoninsya);
+                p("TATEMONO").setInteger(r.tatemono);
+                p("CHAR_SERVICE_CODE").setString(r.codeText);
+            }
+            q.execute();
+        } catch (const nb::db::DbError& e) {
+            if (error) *error = e.message();
+            return i;
+        } catch (const std::exception& e) {
+            if (error) *error = QString::fromUtf8(e.what());
+            return i;
+        }
+    }
+    return -1;
+}
+
+ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Transaction& tr,
+                                           const QString& versionFolder, int importDay,
+                                           const ServiceCodeImportHooks& hooks)
+{
+    using O = ServiceCodeImportOutcome;
+    ServiceCodeImportResult res;
+    const int n = GetNewestVersionNo(versionFolder);
+    res.historyNo = n;
+    if (n <= 0)
+        return res;
+    if (IsHistoryImported(db, n))
+        return res;
+    const QString path = QDir(versionFolder).filePath(QString::number(n) + QStringLiteral("/m_service_code.csv"));
+    if (!QFileInfo(path).isFile())
+        return res;
+
+    if (ServiceCodeSupplyDate(n) == 0) {
+        // A newer revision than this program knows: it cannot be dated, so it is not loaded,
+        // but the office can still work with the revisions already loaded.
+        res.outcome = O::UnknownRevision;
+        res.message = QStringLiteral(
+            "サービスコード表（改定番号%1）は、このプログラムでは改定年月日が分からないため取り込めません。\n"
+            "サービスコードは更新せずに処理を続けます。プログラムの更新を確認してください。").arg(n);
+        return res;
+    }
+
+    if (hooks.started)
+        hooks.started();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        res.outcome = O::CannotOpen;
+        res.message = QStringLiteral("マスターデータが存在しないため処理を続行できません。");
+        return res;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    auto lineFailure = [&](int lineNo, const QString& why) {
+        res.outcome = O::LineFailed;
+        res.failedLine = lineNo;
+        res.message = QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r")
+                      + QString::number(lineNo) + QStringLiteral("行目") + why;
+        if (hooks.failed)
+            hooks.failed();
+        return res;
+    };
+
+    ServiceCodeParseResult parsed = ParseServiceCodeFile(content, n);
+    if (!parsed.ok)
+        return lineFailure(parsed.failedLine, parsed.error);
+
+    if (!tr.active())
+        tr.start();
+    QString error;
+    const int failedAt = InsertServiceCodeRows(db, tr, n, importDay, parsed.rows, &error,
+        [&](int i, int) {
+            if (hooks.progress) hooks.progress(parsed.rows[i - 1].lineNo, parsed.lineCount);
+        });
+    if (failedAt >= 0) {
+        try { if (tr.active()) tr.rollback(); } catch (...) {}
+        return lineFailure(parsed.rows[failedAt].lineNo, error);
+    }
+    try {
+        tr.commit();
+    } catch (...) {
+        try { if (tr.active()) tr.rollback(); } catch (...) {}
+        res.outcome = O::CommitFailed;
+        res.message = QStringLiteral("マスター更新の処理に失敗しました。");
+        return res;
+    }
+    res.outcome = O::Imported;
+    res.lines = static_cast<int>(parsed.rows.size());
+    return res;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// TCsvFile: reads a comma-separated text file, keeps its lines and cuts them into cells on
+// demand. Text is handled as Shift-JIS (CP932) bytes: wherever characters are looked at, a
+// lead byte and the byte after it count as one character. Besides plain text access it can
+// describe every column (type, width, offset) from a schema file beside the data file or by
+// scanning the data, and give cells as typed values.
+//
+// The reader depends on the C++ standard library only, so that it can also be built on its
+// own (the fuzz target compiles this file with clang).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace nb::merge {
+
+enum TCSVFlag : unsigned {
+    coDelimi = 1u << 0,   // quote characters group a cell
+    coDelStr = 1u << 1,   // remove the DelStr characters from cells
+    coLTrim = 1u << 2,    // trim cells on the left
+    coRTrim = 1u << 3,    // trim cells on the right
+    coJustNum = 1u << 4,  // normalise numbers with a decimal point
+    coAutoLoad = 1u << 5, // read the schema file when opening
+    coStrData = 1u << 6,  // text mode only: no typed values are built
+    co24Time = 1u << 7,   // 24-hour time format
+    coYYYYDate = 1u << 8, // four-digit years
+    coFixed = 1u << 9,    // fixed-width file (set and cleared only by the schema file)
+};
+using TCSVFlags = unsigned;
+
+enum TDatType : int { dtChar, dtBool, dtLongInt, dtNumber, dtFloat, dtDate, dtTime, dtTimeStamp };
+
+// A typed cell value. Dates and times are day counts from 1899-12-30 with the time of day as
+// the fraction, the way the office's desktop tools count them.
+using TCsvValue = std::variant<std::monostate, std::string, bool, int32_t, double>;
+
+struct TFieldState {
+    TDatType DataType = dtChar;
+    uint16_t Width = 0;
+    uint8_t Decimals = 0;
+    uint16_t Offset = 0;
+    std::vector<TCsvValue> Values; // filled only in typed mode
+};
+
+// Range error of the cell and column checks. The message has two parts separated by CR.
+class ECsvRangeError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+// The file cannot be read.
+class ECsvFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Strict conversion of a text to a number or date failed.
+class ECsvConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The cells of one row. Cells are views into the row's own buffer and stay valid until the
+// next GetRow call on the same reader.
+class TCsvRow {
+public:
+    int Count() const { return static_cast<int>(spans_.size()); }
+    std::string_view operator[](int i) const {
+        const auto& s = spans_.at(static_cast<std::size_t>(i));
+        return std::string_view(buf_.data() + s.first, s.second);
+    }
+    std::string Strings(int i) const { return std::string((*this)[i]); }
+
+    // Used by the splitter.
+    void clear() { buf_.clear(); spans_.clear(); }
+    void add(std::string_view cell) {
+        spans_.emplace_back(static_cast<uint32_t>(buf_.size()), static_cast<uint32_t>(cell.size()));
+        buf_.append(cell);
+    }
+    std::string& buffer() { return buf_; }
+    void addSpan(uint32_t off, uint32_t len) { spans_.emplace_back(off, len); }
+
+private:
+    std::string buf_;
+    std::vector<std::pair<uint32_t, uint32_t>> spans_;
+};
+
+class TCsvFile {
+public:
+    using TDataEvent = std::function<void(TCsvFile& sender, int col, int row, TFieldState& state,
+                                          std::string& text)>;
+    using TRefleshEvent = std::function<void(TCsvFile& sender, bool isFirst)>;
+
+    TCsvFile();
+
+    // Properties.
+    TCSVFlags CSVFlags() const { return flags_; }
+    void SetCSVFlags(TCSVFlags f);
+    const std::string& DelStr() const { return delStr_; }
+    void SetDelStr(std::string s) { delStr_ = std::move(s); }
+    const std::string& Delimiter() const { return delimiter_; }
+    void SetDelimiter(std::string s) { delimiter_ = s.empty() ? std::string("\"") : std::move(s); }
+    const std::string& Separator() const { return separator_; }
+    void SetSeparator(std::string s) { separator_ = s.empty() ? std::string(",") : std::move(s); }
+    char DateSeparat() const { return dateSeparat_; }
+    void SetDateSeparat(char c) { dateSeparat_ = c; }
+    TDataEvent OnGetText;
+    TDataEvent OnSetText; // declared for completeness; never called
+    TRefleshEvent OnRefresh;
+
+    // Opens a file (an empty name empties the lines). Throws ECsvFileError when it cannot be
+    // read. Opening the name already open keeps the lines read before.
+    void Open(const std::string& fileName);
+    // Opens text held in memory as if it were the content of a file of that name.
+    void OpenText(const std::string& name, std::string content);
+    // Drops the column descriptions, typed values and field names; the lines stay.
+    void Close();
+
+    const std::string& FileName() const { return fileName_; }
+    int RowCount() const;
+    int ColCount() const;
+    // The raw bytes of line `row` (no line end). No range check beyond the line list.
+    std::string_view Line(int row) const;
+
+    const TCsvRow& GetRow(int row);
+    std::string GetText(int col, int row);
+    int32_t GetInteger(int col, int row);
+    double GetFloat(int col, int row);
+    bool GetBool(int col, int row);
+    double GetDateTime(int col, int row);
+    TFieldState GetFieldState(int col);
+    std::string FieldName(int col);
+
+    // Splitting rule shared by the reader and the schema file.
+    static void SplitLine(std::string_view line, std::string_view separators,
+                          std::string_view quotes, TCSVFlags flags, std::string_view delStr,
+                          TCsvRow& out);
+
+    static std::string_view TrimLeft(std::string_view s);
+    static std::string_view TrimRight(std::string_view s);
+    static std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+    // Analysis helpers, public for tests.
+    TFieldState GuessFieldState(std::string_view text) const;
+    void AnalyzeFields(int lastRow = 0);
+    int ReadSchema();
+
+private:
+    void ensureColumns() const;
+    void checkCell(int col, int row) const;
+    void checkCol(int col) const;
+    std::string textModeCell(int col, int row);
+    void buildData();
+    void loadBuffer(std::string content);
+    void clearColumns();
+    void fixDateWidthsAndNames();
+
+    TCSVFlags flags_ = coDelimi | coDelStr | coAutoLoad | co24Time | coYYYYDate;
+    std::string delStr_ = "\"";
+    std::string delimiter_ = "\"";
+    std::string separator_ = ",";
+    char dateSeparat_ = '.';
+
+    std::string fileName_;
+    bool opened_ = false;
+    std::string content_;
+    std::vector<std::pair<uint32_t, uint32_t>> lines_;
+
+    // Column descriptions are worked out from the data only when first needed; the merge
+    // tool reads rows and cells by position and never asks for them on most files.
+    mutable bool columnsPending_ = false;
+    char pendingDateSep_ = '.';
+    mutable std::vector<TFieldState> fields_;
+    mutable std::vector<std::string> names_;
+    bool typed_ = false;
+
+    TCsvRow row_;
+    TCsvRow scratch_;
+};
+
+} // namespace nb::merge

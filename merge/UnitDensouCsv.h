@@ -1,0 +1,59 @@
+#pragma once
+// Line formatters: each turns one record back into the payload of a transmission line, the
+// cells from the exchange identifier on, joined by commas, without the record type, the
+// record number or the line end. Also the few conversions the readers of the merges share.
+
+#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitTypeDensou_R0304.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace nb::merge {
+
+class TCsvRow;
+
+// A month text of a service provision record that is not a whole number.
+class EDensouConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void SeikyuKihonToCsv(const TSeikyuKihonRec& rec, std::string& out);
+void SeikyuMeisaiToCsv(const TSeikyuMeisaiRec& rec, std::string& out);
+void SyoguKihonToCsv(const TSeikyuKihonRec& rec, std::string& out);
+void SyoguMeisaiToCsv(const TSeikyuMeisaiRec& rec, std::string& out);
+void MeisaiKihonToCsv(const TMeisaiKihonRec& rec, std::string& out);
+void MeisaiNisuToCsv(const TMeisaiNisuRec& rec, std::string& out);
+void MeisaiMeisaiToCsv(const TMeisaiMeisaiRec& rec, std::string& out);
+// `result` is the statement's upper-limit management result (its basic record's cell 17).
+void MeisaiSyukeiToCsv(const TMeisaiSyukeiRec& rec, std::string_view result, std::string& out);
+void MeisaiKeiyakuToCsv(const TKeiyaku_H1910& rec, std::string& out);
+void MeisaiSyoguToCsv(const TMeisaiSyoguRec& rec, std::string& out);
+// Throw EDensouConvertError when the record's service month is not a whole number.
+void JissekiKihonToCsv(const TJissekiKihonRec& rec, std::string& out);
+void JissekiMeisaiToCsv(const TJissekiMeisaiRec& rec, std::string& out);
+void JissekiKihonToCsvR0304(const TJissekiKihonRecR0304& rec, std::string& out);
+void JissekiMeisaiToCsvR0304(const TJissekiMeisaiRecR0304& rec, std::string& out);
+void JougenKihonToCsv(const TJougenKihonRec& rec, std::string& out);
+void JougenMeisaiToCsv(const TJougenMeisaiRec& rec, std::string& out);
+
+// --- shared conversions --------------------------------------------------------------------
+
+// The longest prefix of `s` of at most `maxBytes` bytes that does not split a double-byte
+// character.
+std::string_view CutToBytes(std::string_view s, std::size_t maxBytes);
+// A whole number in 32 bits, or `def` for anything else (empty, blanks, letters, overflow).
+int32_t StrToIntDef(std::string_view s, int32_t def);
+// Strict form: false for anything that is not a whole number in 32 bits.
+bool TryStrToInt(std::string_view s, int32_t& out);
+// Appends an integer in decimal, and zero-padded to at least `digits` digits.
+void AppendInt(std::string& out, int32_t v);
+void AppendPadded(std::string& out, int32_t v, int digits);
+
+// Fills cells 2..lastCell of `rec` from the row: texts cut to their width, integers 0 when
+// the cell is not a whole number. The row must hold at least lastCell+1 cells.
+void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
+
+} // namespace nb::merge

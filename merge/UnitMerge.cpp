@@ -1,0 +1,692 @@
+#include "merge/UnitMerge.h"
+
+#include "merge/UnitDensouCsv.h"
+#include "merge/UnitJissekiClass.h"
+#include "merge/UnitJissekiClassR0304.h"
+#include "merge/UnitJougenClass.h"
+#include "merge/UnitSeikyuClass.h"
+#include "platform/text/Cp932.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <memory>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace nb::merge {
+
+namespace {
+
+std::string lineRef(const std::string& path, int row) {
+    return "ファイル「" + path + "」の " + std::to_string(row + 1) + " 行目: ";
+}
+
+[[noreturn]] void fail(const std::string& path, int row, const std::string& what) {
+    throw EMergeError(lineRef(path, row) + what);
+}
+
+// Shift-JIS bytes of a source shown in a message.
+std::string toDisplay(std::string_view cp932) {
+    QString s;
+    if (!nb::text::tryFromCp932(cp932, s)) return std::string(cp932.size(), '?');
+    return s.toStdString();
+}
+
+// Offset of the first byte that breaks the Shift-JIS structure or cannot be converted, or
+// npos when the line is sound.
+std::size_t badShiftJisAt(std::string_view line) {
+    bool doubleByte = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+        if (!nb::text::isCp932LeadByte(c)) return i;
+        if (i + 1 >= line.size()) return i;
+        unsigned char t = static_cast<unsigned char>(line[i + 1]);
+        if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
+        doubleByte = true;
+        ++i;
+    }
+    if (!doubleByte) return std::string_view::npos;
+    // Structure is sound; let the codec say whether every code is a character.
+    QString out;
+    if (nb::text::tryFromCp932(line, out)) return std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!nb::text::isCp932LeadByte(c)) continue;
+        if (!nb::text::tryFromCp932(line.substr(i, 2), out)) return i;
+        ++i;
+    }
+    return 0;
+}
+
+void addChecked(int32_t& target, int64_t add, const std::string& path, int row) {
+    int64_t v = static_cast<int64_t>(target) + add;
+    if (v > INT32_MAX || v < INT32_MIN) fail(path, row, "金額または件数の合計が大きすぎて計算できません。");
+    target = static_cast<int32_t>(v);
+}
+
+int64_t wholeNumber64(std::string_view s) {
+    if (s.empty() || s.size() > 18) return 0;
+    std::size_t i = 0;
+    bool neg = false;
+    if (s[0] == '-' || s[0] == '+') { neg = s[0] == '-'; i = 1; if (s.size() == 1) return 0; }
+    int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return 0;
+        v = v * 10 + (s[i] - '0');
+    }
+    return neg ? -v : v;
+}
+
+void requireCells(const TCsvRow& row, int lastCell, const std::string& path, int r, bool exact) {
+    int need = lastCell + 1;
+    if (row.Count() < need || (exact && row.Count() != need))
+        fail(path, r, "項目数が正しくありません（" + std::to_string(row.Count()) + " 項目、この種類の行は " +
+                          std::to_string(need) + " 項目）。");
+}
+
+std::string key2(std::string_view a, std::string_view b) {
+    std::string k;
+    k.reserve(a.size() + b.size() + 1);
+    k.append(a).push_back('\x1f');
+    k.append(b);
+    return k;
+}
+std::string key3(std::string_view a, std::string_view b, std::string_view c) {
+    std::string k = key2(a, b);
+    k.push_back('\x1f');
+    k.append(c);
+    return k;
+}
+std::string key4(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    std::string k = key3(a, b, c);
+    k.push_back('\x1f');
+    k.append(d);
+    return k;
+}
+
+// The key cells as the records keep them (texts cut to their width).
+std::string_view cut(std::string_view s, std::size_t width) { return CutToBytes(s, width); }
+
+void keepControlCells(TCsvFile& csv, TMergeResult& result) {
+    const TCsvRow& row = csv.GetRow(0);
+    result.controlCells.clear();
+    for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
+}
+
+} // namespace
+
+void TOutputLines::Add(std::string_view payload) {
+    ++count_;
+    data_.append("2,");
+    AppendInt(data_, count_ + 1);
+    data_.push_back(',');
+    data_.append(payload);
+    data_.append("\r\n");
+}
+
+std::vector<std::string> AcceptedPrefixes(TMergeKind kind) {
+    switch (kind) {
+    case TMergeKind::Seikyu: return {"J11", "L11"};
+    case TMergeKind::Jisseki: return {"J61"};
+    case TMergeKind::Jougen: return {"J41"};
+    }
+    return {};
+}
+
+void CheckTransmissionFrame(const TCsvFile& csvConst, const std::string& path) {
+    auto& csv = const_cast<TCsvFile&>(csvConst);
+    const int rows = csv.RowCount();
+    for (int r = 0; r < rows; ++r) {
+        std::size_t bad = badShiftJisAt(csv.Line(r));
+        if (bad != std::string_view::npos)
+            fail(path, r, "文字コード（シフトJIS）が正しくありません（" + std::to_string(bad + 1) + " バイト目）。");
+    }
+    if (rows == 0) throw EMergeError("ファイル「" + path + "」は空です。伝送ファイルではありません。");
+    TCsvRow cells;
+    TCsvFile::SplitLine(csv.Line(0), ",", "\"", coDelimi | coDelStr, "\"", cells);
+    if (cells.Count() != 11 || cells[0] != "1")
+        fail(path, 0, "コントロールレコードではありません。伝送ファイルではありません。");
+    int32_t declared = 0;
+    if (!TryStrToInt(cells[3], declared) || declared < 0)
+        fail(path, 0, "コントロールレコードのデータ件数「" + toDisplay(cells[3]) + "」が数値ではありません。");
+    const int last = rows - 1;
+    TCsvFile::SplitLine(csv.Line(last), ",", "\"", coDelimi | coDelStr, "\"", cells);
+    if (last == 0 || cells.Count() != 2 || cells[0] != "3")
+        fail(path, last, "エンドレコードがありません。ファイルが途中で切れています。");
+    int32_t endNo = 0;
+    if (!TryStrToInt(cells[1], endNo) || endNo != rows)
+        fail(path, last, "エンドレコードのレコード番号「" + toDisplay(cells[1]) + "」が行数 " + std::to_string(rows) +
+                             " と合いません。ファイルが途中で切れているか、行が抜けています。");
+    for (int r = 1; r < last; ++r) {
+        std::string_view line = csv.Line(r);
+        if (line.size() < 2 || line[0] != '2' || line[1] != ',')
+            fail(path, r, "データレコードではない行があります。");
+    }
+    if (declared != rows - 2)
+        fail(path, 0, "コントロールレコードのデータ件数 " + std::to_string(declared) + " がデータレコードの数 " +
+                          std::to_string(rows - 2) + " と合いません。");
+}
+
+void OpenTransmissionFile(TCsvFile& csv, const std::string& path) {
+    try {
+        csv.Open(path);
+    } catch (const ECsvFileError& e) {
+        throw EMergeError(e.what());
+    }
+    CheckTransmissionFrame(csv, path);
+}
+
+// ------------------------------------------------------------------------------------------
+// Claims and statements
+
+TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
+    TMergeResult result;
+    auto seikyu = std::make_unique<TSeikyuItem>();
+    auto syogu = std::make_unique<TSyoguItem>();
+    std::unordered_map<std::string, int> claimIndex;      // month, municipality
+    std::unordered_map<std::string, int> statementIndex;  // office, recipient, month, municipality
+    std::unordered_map<std::string, int> grantIndex;      // month, prefecture
+    const std::string& claimId = src.claimId;
+    const std::string& stmtId = src.statementId;
+
+    for (std::size_t f = 0; f < src.files.size(); ++f) {
+        const std::string& path = src.files[f];
+        OpenTransmissionFile(csv, path);
+        if (f == 0) keepControlCells(csv, result);
+        TMeisaiKihonItem* current = nullptr; // statement of the last basic line of this file
+        const int rows = csv.RowCount();
+        for (int r = 0; r < rows; ++r) {
+            const TCsvRow& row = csv.GetRow(r);
+            if (row.Count() < 3 || row[2] != stmtId) continue;
+            requireCells(row, 7, path, r, false);
+            std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
+            std::string ck = key2(month, muni);
+            auto cit = claimIndex.find(ck);
+            TSeikyuKihonItem* claim;
+            if (cit == claimIndex.end()) {
+                int i = seikyu->SeikyuKihon.Add();
+                claim = seikyu->SeikyuKihon.Items(i);
+                claim->Rec.SetText(2, claimId);
+                claim->Rec.SetText(3, "01");
+                claim->Rec.SetText(4, month);
+                claim->Rec.SetText(5, muni);
+                claim->Rec.SetText(6, office);
+                claimIndex.emplace(std::move(ck), i);
+            } else {
+                claim = seikyu->SeikyuKihon.Items(cit->second);
+            }
+            std::string_view kind = row[3];
+            if (kind == "01") {
+                requireCells(row, 36, path, r, true);
+                if (claim->Rec.Text(6) != office)
+                    fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
+                                      toDisplay(claim->Rec.Text(6)) + "」と違います。");
+                TMeisaiKihonRec rec;
+                FillRecord(rec, row, 36);
+                std::string sk = key4(rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5));
+                auto sit = statementIndex.find(sk);
+                if (sit == statementIndex.end()) {
+                    int i = seikyu->MeisaiKihon.Add();
+                    current = seikyu->MeisaiKihon.Items(i);
+                    current->Rec = rec;
+                    statementIndex.emplace(std::move(sk), i);
+                } else {
+                    TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(sit->second);
+                    if (wholeNumber64(found->Rec.Text(16)) != wholeNumber64(rec.Text(16)) ||
+                        wholeNumber64(found->Rec.Text(17)) != wholeNumber64(rec.Text(17))) {
+                        if (src.warning)
+                            src.warning(toDisplay(found->Rec.Text(9)) + "の上限管理が違っています。\n\r" +
+                                        "事業所番号または上限管理結果を修正してください。");
+                    }
+                    for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
+                        int32_t v = rec.Int(c);
+                        addChecked(v, found->Rec.Int(c), path, r);
+                        rec.SetInt(c, v);
+                    }
+                    found->Rec = rec;
+                    current = found;
+                }
+                continue;
+            }
+            if (kind != "02" && kind != "03" && kind != "04" && kind != "05" && kind != "06") continue;
+            if (!current)
+                fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
+            if (kind == "02") {
+                requireCells(row, 13, path, r, true);
+                int i = current->Nisu.Add();
+                FillRecord(current->Nisu.Items(i)->Rec, row, 13);
+            } else if (kind == "03") {
+                requireCells(row, 12, path, r, true);
+                int i = current->Meisai.Add();
+                FillRecord(current->Meisai.Items(i)->Rec, row, 12);
+            } else if (kind == "04") {
+                requireCells(row, 34, path, r, true);
+                int i = current->Syukei.Add();
+                FillRecord(current->Syukei.Items(i)->Rec, row, 34);
+            } else if (kind == "05") {
+                requireCells(row, 12, path, r, true);
+                int i = current->Keiyaku.Add();
+                FillRecord(current->Keiyaku.Items(i)->Rec, row, 12);
+            } else {
+                requireCells(row, 10, path, r, true);
+                int32_t code;
+                if (!TryStrToInt(row[8], code))
+                    fail(path, r, "特別給付の種類コード「" + toDisplay(row[8]) + "」が数値ではありません。");
+                int i = current->Syogu.Add();
+                TMeisaiSyoguRec& g = current->Syogu.Items(i)->Rec;
+                FillRecord(g, row, 10);
+                const int32_t amount = g.Int(10);
+                std::string pref = std::string(CutToBytes(g.Text(5), 2)) + "0000";
+                std::string gk = key2(g.Text(4), pref);
+                auto git = grantIndex.find(gk);
+                TSyoguKihonItem* gc;
+                if (git == grantIndex.end()) {
+                    int gi = syogu->SyoguKihon.Add();
+                    gc = syogu->SyoguKihon.Items(gi);
+                    gc->Rec.SetText(2, claimId);
+                    gc->Rec.SetText(3, "01");
+                    gc->Rec.SetText(4, g.Text(4));
+                    gc->Rec.SetText(5, pref);
+                    gc->Rec.SetText(6, g.Text(6));
+                    gc->Rec.SetInt(7, amount);
+                    gc->Rec.SetInt(18, 1);
+                    gc->Rec.SetInt(20, amount);
+                    gc->Rec.SetInt(21, amount);
+                    grantIndex.emplace(std::move(gk), gi);
+                } else {
+                    gc = syogu->SyoguKihon.Items(git->second);
+                    int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
+                    addChecked(total, amount, path, r);
+                    addChecked(count, 1, path, r);
+                    for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
+                    gc->Rec.SetInt(7, total);
+                    gc->Rec.SetInt(18, count);
+                    gc->Rec.SetInt(20, total);
+                    gc->Rec.SetInt(21, total);
+                }
+                TSyoguMeisaiItem* gd = nullptr;
+                for (int k = 0; k < gc->Meisai.Count(); ++k) {
+                    TSyoguMeisaiItem* d = gc->Meisai.Items(k);
+                    if (d->Rec.Text(4) == g.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+                }
+                if (!gd) {
+                    gd = gc->Meisai.Items(gc->Meisai.Add());
+                    gd->Rec.SetText(2, claimId);
+                    gd->Rec.SetText(3, "02");
+                    gd->Rec.SetText(4, g.Text(4));
+                    gd->Rec.SetText(5, pref);
+                    gd->Rec.SetText(6, gc->Rec.Text(6));
+                    gd->Rec.SetInt(7, 3);
+                    gd->Rec.SetInt(8, code);
+                    gd->Rec.SetInt(9, 1);
+                    gd->Rec.SetInt(11, amount);
+                    gd->Rec.SetInt(12, amount);
+                } else {
+                    int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
+                    addChecked(n, 1, path, r);
+                    addChecked(a11, amount, path, r);
+                    addChecked(a12, amount, path, r);
+                    gd->Rec.SetInt(9, n);
+                    gd->Rec.SetInt(10, 0);
+                    gd->Rec.SetInt(11, a11);
+                    gd->Rec.SetInt(12, a12);
+                    for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
+                }
+            }
+        }
+    }
+
+    // Statements of each claim (same month, municipality and office), in statement order.
+    std::unordered_map<std::string, std::vector<int>> byClaim;
+    for (int i = 0; i < seikyu->MeisaiKihon.Count(); ++i) {
+        const auto& rec = seikyu->MeisaiKihon.Items(i)->Rec;
+        byClaim[key3(rec.Text(4), rec.Text(5), rec.Text(6))].push_back(i);
+    }
+    const std::vector<int> none;
+    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::vector<int>& {
+        auto it = byClaim.find(key3(c.Text(4), c.Text(5), c.Text(6)));
+        return it == byClaim.end() ? none : it->second;
+    };
+
+    // Rebuild every claim from the statements' totals lines.
+    const std::string& lastFile = src.files.empty() ? std::string() : src.files.back();
+    auto sum = [&](int32_t& target, int64_t add) { addChecked(target, add, lastFile, csv.RowCount() - 1); };
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        for (int si : statementsOf(claim->Rec)) {
+            TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
+            for (int t = 0; t < st->Syukei.Count(); ++t) {
+                const TMeisaiSyukeiRec& tot = st->Syukei.Items(t)->Rec;
+                const int32_t code = tot.Int(8);
+                TSeikyuMeisaiItem* det = nullptr;
+                for (int k = 0; k < claim->Meisai.Count(); ++k)
+                    if (claim->Meisai.Items(k)->Rec.Int(8) == code) { det = claim->Meisai.Items(k); break; }
+                if (!det) {
+                    det = claim->Meisai.Items(claim->Meisai.Add());
+                    det->Rec.SetText(2, claim->Rec.Text(2));
+                    det->Rec.SetText(3, "02");
+                    for (int c = 4; c <= 6; ++c) det->Rec.SetText(c, claim->Rec.Text(c));
+                }
+                TSeikyuMeisaiRec& d = det->Rec;
+                d.SetInt(7, 1);
+                d.SetInt(8, code);
+                int32_t v[16];
+                for (int c = 9; c <= 15; ++c) v[c] = d.Int(c);
+                sum(v[9], 1);
+                sum(v[10], tot.Int(11));
+                sum(v[11], tot.Int(14));
+                sum(v[12], tot.Int(23));
+                sum(v[13], tot.Int(25));
+                sum(v[14], static_cast<int64_t>(tot.Int(22)) - tot.Int(26));
+                sum(v[15], tot.Int(26));
+                for (int c = 9; c <= 15; ++c) d.SetInt(c, v[c]);
+            }
+        }
+        int32_t v[25] = {};
+        for (int k = 0; k < claim->Meisai.Count(); ++k) {
+            const TSeikyuMeisaiRec& d = claim->Meisai.Items(k)->Rec;
+            sum(v[7], static_cast<int64_t>(d.Int(12)) + d.Int(13) + d.Int(15));
+            sum(v[8], d.Int(9));
+            for (int c = 9; c <= 14; ++c) sum(v[c], d.Int(c + 1));
+            sum(v[18], d.Int(9));
+            for (int c = 19; c <= 24; ++c) sum(v[c], d.Int(c - 9));
+        }
+        for (int c = 7; c <= 24; ++c) claim->Rec.SetInt(c, v[c]);
+    }
+
+    seikyu->SeikyuKihon.Sort();
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) seikyu->SeikyuKihon.Items(ci)->Meisai.Sort();
+
+    std::string line;
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        SeikyuKihonToCsv(claim->Rec, line);
+        result.lines.Add(line);
+        for (int k = 0; k < claim->Meisai.Count(); ++k) {
+            SeikyuMeisaiToCsv(claim->Meisai.Items(k)->Rec, line);
+            result.lines.Add(line);
+        }
+        for (int si : statementsOf(claim->Rec)) {
+            TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
+            MeisaiKihonToCsv(st->Rec, line);
+            result.lines.Add(line);
+            for (int k = 0; k < st->Nisu.Count(); ++k) { MeisaiNisuToCsv(st->Nisu.Items(k)->Rec, line); result.lines.Add(line); }
+            for (int k = 0; k < st->Meisai.Count(); ++k) { MeisaiMeisaiToCsv(st->Meisai.Items(k)->Rec, line); result.lines.Add(line); }
+            for (int k = 0; k < st->Syukei.Count(); ++k) {
+                MeisaiSyukeiToCsv(st->Syukei.Items(k)->Rec, st->Rec.Text(17), line);
+                result.lines.Add(line);
+            }
+            for (int k = 0; k < st->Keiyaku.Count(); ++k) { MeisaiKeiyakuToCsv(st->Keiyaku.Items(k)->Rec, line); result.lines.Add(line); }
+            for (int k = 0; k < st->Syogu.Count(); ++k) { MeisaiSyoguToCsv(st->Syogu.Items(k)->Rec, line); result.lines.Add(line); }
+        }
+    }
+    for (int gi = 0; gi < syogu->SyoguKihon.Count(); ++gi) {
+        TSyoguKihonItem* gc = syogu->SyoguKihon.Items(gi);
+        SyoguKihonToCsv(gc->Rec, line);
+        result.lines.Add(line);
+        for (int k = 0; k < gc->Meisai.Count(); ++k) {
+            SyoguMeisaiToCsv(gc->Meisai.Items(k)->Rec, line);
+            result.lines.Add(line);
+        }
+    }
+    return result;
+}
+
+// ------------------------------------------------------------------------------------------
+// Service provision records
+
+TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
+    TMergeResult result;
+    std::unique_ptr<TJissekiItem> early;
+    std::unique_ptr<TJissekiItemR0304> late;
+    std::unordered_map<std::string, int> index; // month, recipient, code
+    // Where the first line of the layout in use was read, for the message on a mix.
+    std::string firstPath;
+    int firstRow = 0;
+    int firstMonth = 0;
+
+    for (std::size_t f = 0; f < src.files.size(); ++f) {
+        const std::string& path = src.files[f];
+        OpenTransmissionFile(csv, path);
+        if (f == 0) keepControlCells(csv, result);
+        const int rows = csv.RowCount();
+        for (int r = 0; r < rows; ++r) {
+            const TCsvRow& row = csv.GetRow(r);
+            if (row.Count() < 3 || row[2] != "J611") continue;
+            requireCells(row, 8, path, r, false);
+            std::string_view kind = row[3];
+            if (kind != "01" && kind != "02") continue;
+            int32_t month = 0;
+            const bool monthIsNumber = TryStrToInt(row[4], month);
+            if (!monthIsNumber) month = 0;
+            const bool isLate = month >= 201910;
+            if (!early && !late) {
+                firstPath = path;
+                firstRow = r;
+                firstMonth = month;
+                if (isLate) late = std::make_unique<TJissekiItemR0304>();
+                else early = std::make_unique<TJissekiItem>();
+            } else if (isLate != static_cast<bool>(late)) {
+                fail(path, r, "サービス提供年月 " + toDisplay(row[4]) + " の記録票は、" + std::to_string(firstMonth) +
+                                  " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
+                                  " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
+            }
+            if (!isLate && !monthIsNumber)
+                fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
+            std::string key = key3(cut(row[4], 6), cut(row[7], 10), cut(row[8], 4));
+            auto it = index.find(key);
+            if (kind == "01") {
+                if (it != index.end()) continue;
+                if (late) {
+                    requireCells(row, 173, path, r, true);
+                    int i = late->JissekiKihon.Add();
+                    FillRecord(late->JissekiKihon.Items(i)->Rec, row, 173);
+                    index.emplace(std::move(key), i);
+                } else {
+                    int last = JissekiKihonLastCell(month);
+                    requireCells(row, last, path, r, true);
+                    int i = early->JissekiKihon.Add();
+                    FillRecord(early->JissekiKihon.Items(i)->Rec, row, last);
+                    index.emplace(std::move(key), i);
+                }
+            } else {
+                if (it == index.end())
+                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
+                if (late) {
+                    requireCells(row, 114, path, r, true);
+                    auto& list = late->JissekiKihon.Items(it->second)->Meisai;
+                    FillRecord(list.Items(list.Add())->Rec, row, 114);
+                } else {
+                    int last = JissekiMeisaiLastCell(month);
+                    requireCells(row, last, path, r, true);
+                    auto& list = early->JissekiKihon.Items(it->second)->Meisai;
+                    FillRecord(list.Items(list.Add())->Rec, row, last);
+                }
+            }
+        }
+    }
+
+    std::string line;
+    if (late) {
+        for (int i = 0; i < late->JissekiKihon.Count(); ++i) {
+            auto* k = late->JissekiKihon.Items(i);
+            JissekiKihonToCsvR0304(k->Rec, line);
+            result.lines.Add(line);
+            for (int d = 0; d < k->Meisai.Count(); ++d) {
+                JissekiMeisaiToCsvR0304(k->Meisai.Items(d)->Rec, line);
+                result.lines.Add(line);
+            }
+        }
+    } else if (early) {
+        for (int i = 0; i < early->JissekiKihon.Count(); ++i) {
+            auto* k = early->JissekiKihon.Items(i);
+            JissekiKihonToCsv(k->Rec, line);
+            result.lines.Add(line);
+            for (int d = 0; d < k->Meisai.Count(); ++d) {
+                JissekiMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+                result.lines.Add(line);
+            }
+        }
+    }
+    return result;
+}
+
+// ------------------------------------------------------------------------------------------
+// Upper-limit results
+
+TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
+    TMergeResult result;
+    auto jougen = std::make_unique<TJougenItem>();
+    std::unordered_map<std::string, TJougenKihonItem*> index; // month, recipient
+
+    for (std::size_t f = 0; f < src.files.size(); ++f) {
+        const std::string& path = src.files[f];
+        OpenTransmissionFile(csv, path);
+        if (f == 0) keepControlCells(csv, result);
+        const int rows = csv.RowCount();
+        for (int r = 0; r < rows; ++r) {
+            const TCsvRow& row = csv.GetRow(r);
+            if (row.Count() < 3 || row[2] != "J411") continue;
+            std::string_view kind = row[3];
+            if (kind != "01" && kind != "02") continue;
+            const int recipientCell = kind == "01" ? 8 : 7;
+            requireCells(row, recipientCell, path, r, false);
+            std::string key = key2(cut(row[4], 6), cut(row[recipientCell], 10));
+            auto it = index.find(key);
+            if (kind == "01") {
+                if (it != index.end()) continue;
+                requireCells(row, 15, path, r, true);
+                TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
+                FillRecord(item->Rec, row, 15);
+                index.emplace(std::move(key), item);
+            } else {
+                if (it == index.end())
+                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
+                requireCells(row, 12, path, r, true);
+                auto& list = it->second->Meisai;
+                FillRecord(list.Items(list.Add())->Rec, row, 12);
+            }
+        }
+    }
+    jougen->JougenKihon.Sort();
+    std::string line;
+    for (int i = 0; i < jougen->JougenKihon.Count(); ++i) {
+        auto* k = jougen->JougenKihon.Items(i);
+        JougenKihonToCsv(k->Rec, line);
+        result.lines.Add(line);
+        for (int d = 0; d < k->Meisai.Count(); ++d) {
+            JougenMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+            result.lines.Add(line);
+        }
+    }
+    return result;
+}
+
+TMergeResult RunMerge(TMergeKind kind, const TMergeSources& sources, TCsvFile& csv) {
+    switch (kind) {
+    case TMergeKind::Seikyu: return MergeSeikyu(sources, csv);
+    case TMergeKind::Jisseki: return MergeJisseki(sources, csv);
+    case TMergeKind::Jougen: return MergeJougen(sources, csv);
+    }
+    throw EMergeError("unknown merge kind");
+}
+
+// ------------------------------------------------------------------------------------------
+// Writing
+
+std::string OutputFileName(const std::string& destination) {
+    auto slash = destination.find_last_of('/');
+    auto dot = destination.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return destination.substr(0, dot) + ".CSV";
+    return destination + ".CSV";
+}
+
+std::string BuildControlRecord(const std::vector<std::string>& cells, int count) {
+    std::string out;
+    const std::size_t n = cells.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 3) {
+            AppendInt(out, count);
+            out.push_back(',');
+        } else if (i == 4 || i == 8) {
+            out.push_back('"');
+            out.append(cells[i]);
+            out.append("\",");
+        } else {
+            out.append(cells[i]);
+            if (i + 1 < n) out.push_back(',');
+        }
+    }
+    return out;
+}
+
+std::string MergedFileText(const TMergeResult& result) {
+    std::string text = BuildControlRecord(result.controlCells, result.lines.Count());
+    text.append("\r\n");
+    text.append(result.lines.Data());
+    text.append("3,");
+    AppendInt(text, result.lines.Count() + 2);
+    text.append("\r\n");
+    return text;
+}
+
+void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) {
+    std::string head = BuildControlRecord(result.controlCells, result.lines.Count());
+    head.append("\r\n");
+    std::string tail = "3,";
+    AppendInt(tail, result.lines.Count() + 2);
+    tail.append("\r\n");
+
+    auto slash = outputPath.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+    std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    auto ioError = [&](const std::string& what, int err) {
+        return EMergeError("保存先ファイル「" + outputPath + "」を書き込めません（" + what + ": " + std::strerror(err) + "）。");
+    };
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw ioError("作成", errno);
+    const std::string tmpPath(name.data());
+    auto writeAll = [&](const std::string& s) {
+        const char* p = s.data();
+        std::size_t left = s.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    bool ok = writeAll(head) && writeAll(result.lines.Data()) && writeAll(tail);
+    int err = errno;
+    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+    // A new file gets the usual permissions rather than mkstemp's private ones.
+    if (ok) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (!ok) {
+        ::unlink(tmpPath.c_str());
+        throw ioError("書き込み", err);
+    }
+    if (::rename(tmpPath.c_str(), outputPath.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmpPath.c_str());
+        throw ioError("名前の変更", err);
+    }
+}
+
+} // namespace nb::merge

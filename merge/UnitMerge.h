@@ -1,0 +1,78 @@
+#pragma once
+// The three merges of the tool and the writer of the merged file, without any window: the
+// main window lists and checks the sources, then calls one of these and the writer.
+//
+// All texts of messages are UTF-8; texts of the files stay Shift-JIS bytes from reading to
+// writing.
+
+#include "merge/CsvFile.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nb::merge {
+
+// A merge or a check that cannot go on: the message names the file and line where it can.
+class EMergeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The numbered data lines of a merged file, each "2," number "," payload CR LF.
+class TOutputLines {
+public:
+    void Add(std::string_view payload);
+    int Count() const { return count_; }
+    const std::string& Data() const { return data_; }
+
+private:
+    std::string data_;
+    int count_ = 0;
+};
+
+struct TMergeResult {
+    std::vector<std::string> controlCells; // line 0 of the first source, unquoted
+    TOutputLines lines;
+};
+
+struct TMergeSources {
+    std::vector<std::string> files;   // in list order; the first is the reference file
+    std::string claimId = "J111";     // J111 or L111
+    std::string statementId = "J121"; // J121 or L121
+    // Shown when two copies of a statement differ in their upper-limit management; the merge
+    // goes on after it.
+    std::function<void(const std::string& message)> warning;
+};
+
+// Kinds of merge, as chosen in the main window.
+enum class TMergeKind { Seikyu, Jisseki, Jougen };
+
+// The first three characters of the exchange identifier a kind accepts in its files.
+std::vector<std::string> AcceptedPrefixes(TMergeKind kind);
+
+// Opens `path` with the reader and checks that it is a whole transmission file: control
+// record first, data records, end record last with the right numbers, and valid Shift-JIS.
+// Throws EMergeError naming the file and line, or the reader's own errors.
+void OpenTransmissionFile(TCsvFile& csv, const std::string& path);
+// The same check on a file already open.
+void CheckTransmissionFrame(const TCsvFile& csv, const std::string& path);
+
+TMergeResult MergeSeikyu(const TMergeSources& sources, TCsvFile& csv);
+TMergeResult MergeJisseki(const TMergeSources& sources, TCsvFile& csv);
+TMergeResult MergeJougen(const TMergeSources& sources, TCsvFile& csv);
+TMergeResult RunMerge(TMergeKind kind, const TMergeSources& sources, TCsvFile& csv);
+
+// The destination with its extension replaced by ".CSV" (appended when it has none).
+std::string OutputFileName(const std::string& destination);
+// The control record rebuilt from the first source's control cells and the data count.
+std::string BuildControlRecord(const std::vector<std::string>& cells, int count);
+// The whole merged file as bytes.
+std::string MergedFileText(const TMergeResult& result);
+// Writes the merged file to `outputPath` through a temporary file in the same folder, which
+// is renamed into place only when everything was written. Throws EMergeError.
+void WriteMergedFile(const std::string& outputPath, const TMergeResult& result);
+
+} // namespace nb::merge

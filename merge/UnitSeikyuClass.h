@@ -1,0 +1,68 @@
+#pragma once
+// Items of the claim and statement merge: claims with their details, statements with their
+// lines of every kind, and grant claims with their details.
+
+#include "merge/TItemList.h"
+#include "merge/UnitTypeDensou_H2110.h"
+
+namespace nb::merge {
+
+struct TSeikyuMeisaiItem { TSeikyuMeisaiRec Rec; };
+class TSeikyuMeisaiItems : public TItemList<TSeikyuMeisaiItem> {
+public:
+    // By service kind code (cell 8) ascending.
+    void Sort() { sortBy([](const TSeikyuMeisaiItem& a, const TSeikyuMeisaiItem& b) { return a.Rec.Int(8) < b.Rec.Int(8); }); }
+};
+
+struct TSeikyuKihonItem {
+    TSeikyuKihonRec Rec;
+    TSeikyuMeisaiItems Meisai;
+};
+class TSeikyuKihonItems : public TItemList<TSeikyuKihonItem> {
+public:
+    // By service month (cell 4) descending, then municipality (cell 5) ascending.
+    void Sort() {
+        sortBy([](const TSeikyuKihonItem& a, const TSeikyuKihonItem& b) {
+            int m = CompareTextNoCase(a.Rec.Text(4), b.Rec.Text(4));
+            if (m != 0) return m > 0;
+            return CompareTextNoCase(a.Rec.Text(5), b.Rec.Text(5)) < 0;
+        });
+    }
+};
+
+struct TMeisaiNisuItem { TMeisaiNisuRec Rec; };
+struct TMeisaiMeisaiItem { TMeisaiMeisaiRec Rec; };
+struct TMeisaiSyukeiItem { TMeisaiSyukeiRec Rec; };
+struct TMeisaiKeiyakuItem { TKeiyaku_H1910 Rec; };
+struct TMeisaiSyoguItem { TMeisaiSyoguRec Rec; };
+using TMeisaiNisuItems = TItemList<TMeisaiNisuItem>;
+using TMeisaiMeisaiItems = TItemList<TMeisaiMeisaiItem>;
+using TMeisaiSyukeiItems = TItemList<TMeisaiSyukeiItem>;
+using TMeisaiKeiyakuItems = TItemList<TMeisaiKeiyakuItem>;
+using TMeisaiSyoguItems = TItemList<TMeisaiSyoguItem>;
+
+struct TMeisaiKihonItem {
+    TMeisaiKihonRec Rec;
+    TMeisaiNisuItems Nisu;
+    TMeisaiMeisaiItems Meisai;
+    TMeisaiSyukeiItems Syukei;
+    TMeisaiKeiyakuItems Keiyaku;
+    TMeisaiSyoguItems Syogu;
+};
+using TMeisaiKihonItems = TItemList<TMeisaiKihonItem>;
+
+struct TSeikyuItem {
+    TSeikyuKihonItems SeikyuKihon;
+    TMeisaiKihonItems MeisaiKihon;
+};
+
+struct TSyoguMeisaiItem { TSeikyuMeisaiRec Rec; };
+using TSyoguMeisaiItems = TItemList<TSyoguMeisaiItem>;
+struct TSyoguKihonItem {
+    TSeikyuKihonRec Rec;
+    TSyoguMeisaiItems Meisai;
+};
+using TSyoguKihonItems = TItemList<TSyoguKihonItem>;
+struct TSyoguItem { TSyoguKihonItems SyoguKihon; };
+
+} // namespace nb::merge

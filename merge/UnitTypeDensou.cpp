@@ -1,0 +1,181 @@
+#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitTypeDensou_R0304.h"
+
+#include "merge/UnitDensouCsv.h"
+
+namespace nb::merge {
+
+TRecordLayout& TRecordLayout::text(int from, int to, int width, TCellForm form) {
+    for (int c = from; c <= to; ++c) {
+        auto& d = cells_[static_cast<std::size_t>(c)];
+        d.type = TCellType::Text;
+        d.form = form;
+        d.width = static_cast<uint8_t>(width);
+        d.slot = static_cast<int16_t>(texts_++);
+    }
+    return *this;
+}
+
+TRecordLayout& TRecordLayout::free(int cell) {
+    auto& d = cells_[static_cast<std::size_t>(cell)];
+    d.type = TCellType::Free;
+    d.form = TCellForm::Plain;
+    d.slot = static_cast<int16_t>(texts_++);
+    return *this;
+}
+
+TRecordLayout& TRecordLayout::ints(int from, int to, TCellForm form, int digits, int digitsBefore) {
+    for (int c = from; c <= to; ++c) {
+        auto& d = cells_[static_cast<std::size_t>(c)];
+        d.type = TCellType::Int;
+        d.form = form;
+        d.digits = static_cast<uint8_t>(digits);
+        d.digitsBefore = static_cast<uint8_t>(digitsBefore);
+        d.slot = static_cast<int16_t>(ints_++);
+    }
+    return *this;
+}
+
+void TRecord::SetText(int cell, std::string_view value) {
+    const TCellDef& d = layout_->Cell(cell);
+    if (d.type == TCellType::Text && value.size() > d.width) value = CutToBytes(value, d.width);
+    texts_[static_cast<std::size_t>(d.slot)].assign(value.data(), value.size());
+}
+
+namespace {
+
+using F = TCellForm;
+
+// Cells 2-6 of every record but the upper-limit result basic.
+TRecordLayout& head(TRecordLayout& l) {
+    return l.text(2, 2, 4, F::Quoted).text(3, 3, 2, F::Plain).text(4, 4, 6, F::Plain)
+        .text(5, 5, 6, F::Plain).text(6, 6, 10, F::Plain);
+}
+// Cells 2-7: the head and the recipient's certificate number.
+TRecordLayout& headRecipient(TRecordLayout& l) { return head(l).text(7, 7, 10, F::Quoted); }
+
+TRecordLayout makeJissekiKihon(bool r0304) {
+    TRecordLayout l(r0304 ? 173 : 144);
+    headRecipient(l).text(8, 8, 4, F::Plain).ints(9, 16);
+    if (r0304) l.ints(17, 30, F::Digits, 5);
+    else l.ints(17, 30, F::DigitsBy201804, 5, 4);
+    l.ints(31, 77).ints(78, 78, F::Digits, 4).ints(79, 84).ints(85, 85, F::Digits, 4);
+    l.ints(86, l.LastCell());
+    return l;
+}
+
+TRecordLayout makeJissekiMeisai(bool r0304) {
+    TRecordLayout l(r0304 ? 114 : 88);
+    headRecipient(l).text(8, 8, 4, F::Plain).ints(9, 9).ints(10, 10).ints(11, 14)
+        .ints(15, 16, F::Digits, 4);
+    if (r0304) l.ints(17, 17, F::Digits, 4);
+    else l.ints(17, 17, F::DigitsBy201804, 4, 3);
+    l.ints(18, 23).ints(24, 24, F::Digits, 4).ints(25, 27).ints(28, 28, F::Digits, 4).ints(29, 35)
+        .text(36, 36, 100, F::Quoted).ints(37, 46).ints(47, 47, F::Digits, 4).ints(48, l.LastCell());
+    return l;
+}
+
+} // namespace
+
+const TRecordLayout& SeikyuKihonLayout() {
+    static const TRecordLayout l = [] { TRecordLayout x(24); head(x).ints(7, 24); return x; }();
+    return l;
+}
+const TRecordLayout& SeikyuMeisaiLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(15);
+        head(x).ints(7, 7).ints(8, 8, F::Digits, 2).ints(9, 15);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiKihonLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(36);
+        headRecipient(x).text(8, 8, 6, F::Plain).text(9, 10, 25, F::Quoted).text(11, 11, 2, F::Plain)
+            .text(12, 12, 1, F::Plain).ints(13, 13).text(14, 14, 1, F::Plain).text(15, 15, 2, F::Quoted)
+            .text(16, 16, 10, F::Plain).text(17, 17, 1, F::Plain).ints(18, 18, F::IfResult)
+            .text(19, 19, 10, F::Plain).ints(20, 26).ints(27, 27, F::IfResultOrL).ints(28, 36);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiNisuLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(13);
+        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 13);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiMeisaiLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headRecipient(x).text(8, 8, 6, F::Plain).ints(9, 11).text(12, 12, 100, F::Quoted);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyukeiLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(34);
+        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 20).ints(21, 21, F::TotalsResult).ints(22, 34);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& KeiyakuLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headRecipient(x).ints(8, 8, F::Digits, 6).free(9).ints(10, 12);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyoguLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(10);
+        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 10);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& JissekiKihonLayout() {
+    static const TRecordLayout l = makeJissekiKihon(false);
+    return l;
+}
+const TRecordLayout& JissekiMeisaiLayout() {
+    static const TRecordLayout l = makeJissekiMeisai(false);
+    return l;
+}
+const TRecordLayout& JissekiKihonLayoutR0304() {
+    static const TRecordLayout l = makeJissekiKihon(true);
+    return l;
+}
+const TRecordLayout& JissekiMeisaiLayoutR0304() {
+    static const TRecordLayout l = makeJissekiMeisai(true);
+    return l;
+}
+const TRecordLayout& JougenKihonLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(15);
+        x.text(2, 2, 4, F::Quoted).text(3, 3, 2, F::Plain).text(4, 4, 6, F::Plain).ints(5, 5)
+            .text(6, 6, 6, F::Plain).text(7, 7, 10, F::Plain).text(8, 8, 10, F::Quoted)
+            .text(9, 10, 25, F::Quoted).ints(11, 15);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& JougenMeisaiLayout() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headRecipient(x).ints(8, 8).text(9, 9, 10, F::Plain).ints(10, 12);
+        return x;
+    }();
+    return l;
+}
+
+int JissekiKihonLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 144 : 112; }
+int JissekiMeisaiLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 88 : 69; }
+
+} // namespace nb::merge

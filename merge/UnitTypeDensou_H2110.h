@@ -1,0 +1,112 @@
+#pragma once
+// Record types of the claim transmission lines as the merge tool holds them: one type per
+// exchange identifier and record kind. Each record keeps its cells from cell 2 (the exchange
+// identifier) on; a cell is either a text of limited width (in bytes of the file's code
+// page), a 32-bit integer, or a free text. How each cell is written back is part of its
+// description, so that the reader and the line formatters share one table per record type.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nb::merge {
+
+enum class TCellType : uint8_t { Text, Int, Free };
+
+// How a cell is written.
+enum class TCellForm : uint8_t {
+    Quoted, // "text"
+    Plain,  // text unchanged
+    Number, // integer in decimal
+    Digits, // integer zero-padded to `digits`
+    // Digits for service months from 2018-04 (`digits`) and before (`digitsBefore`).
+    DigitsBy201804,
+    // Integers whose writing depends on other cells; see the formatters.
+    IfResult,      // statement basic cell 18: empty when cell 17 is empty
+    IfResultOrL,   // statement basic cell 27
+    TotalsResult,  // statement totals cell 21
+};
+
+struct TCellDef {
+    TCellType type = TCellType::Int;
+    TCellForm form = TCellForm::Number;
+    uint8_t width = 0;        // texts: the most bytes held
+    uint8_t digits = 0;       // Digits forms
+    uint8_t digitsBefore = 0; // DigitsBy201804 before 2018-04
+    int16_t slot = -1;        // index into the record's texts or ints
+};
+
+class TRecordLayout {
+public:
+    // Cells from 2 to `lastCell`.
+    explicit TRecordLayout(int lastCell) : cells_(static_cast<std::size_t>(lastCell) + 1) {}
+    TRecordLayout& text(int from, int to, int width, TCellForm form);
+    TRecordLayout& free(int cell);
+    TRecordLayout& ints(int from, int to, TCellForm form = TCellForm::Number, int digits = 0, int digitsBefore = 0);
+
+    int LastCell() const { return static_cast<int>(cells_.size()) - 1; }
+    const TCellDef& Cell(int c) const { return cells_[static_cast<std::size_t>(c)]; }
+    int TextCount() const { return texts_; }
+    int IntCount() const { return ints_; }
+
+private:
+    std::vector<TCellDef> cells_;
+    int texts_ = 0;
+    int ints_ = 0;
+};
+
+// One transmission record: cells 2..LastCell of its layout. A new record holds empty texts
+// and zero integers.
+class TRecord {
+public:
+    explicit TRecord(const TRecordLayout& layout)
+        : layout_(&layout), texts_(static_cast<std::size_t>(layout.TextCount())),
+          ints_(static_cast<std::size_t>(layout.IntCount()), 0) {}
+
+    const TRecordLayout& Layout() const { return *layout_; }
+    const std::string& Text(int cell) const { return texts_[slotOf(cell)]; }
+    int32_t Int(int cell) const { return ints_[slotOf(cell)]; }
+    // Stores a text cut to the cell's width without splitting a double-byte character.
+    void SetText(int cell, std::string_view value);
+    void SetInt(int cell, int32_t value) { ints_[slotOf(cell)] = value; }
+
+private:
+    std::size_t slotOf(int cell) const { return static_cast<std::size_t>(layout_->Cell(cell).slot); }
+    const TRecordLayout* layout_;
+    std::vector<std::string> texts_;
+    std::vector<int32_t> ints_;
+};
+
+// The layouts.
+const TRecordLayout& SeikyuKihonLayout();   // J111/L111 kind 01, cells 2-24
+const TRecordLayout& SeikyuMeisaiLayout();  // J111/L111 kind 02, cells 2-15
+const TRecordLayout& MeisaiKihonLayout();   // J121/L121 kind 01, cells 2-36
+const TRecordLayout& MeisaiNisuLayout();    // kind 02, cells 2-13
+const TRecordLayout& MeisaiMeisaiLayout();  // kind 03, cells 2-12
+const TRecordLayout& MeisaiSyukeiLayout();  // kind 04, cells 2-34
+const TRecordLayout& KeiyakuLayout();       // kind 05, cells 2-12
+const TRecordLayout& MeisaiSyoguLayout();   // kind 06, cells 2-10
+const TRecordLayout& JissekiKihonLayout();  // J611 kind 01 before 2019-10, cells 2-144
+const TRecordLayout& JissekiMeisaiLayout(); // J611 kind 02 before 2019-10, cells 2-88
+const TRecordLayout& JougenKihonLayout();   // J411 kind 01, cells 2-15
+const TRecordLayout& JougenMeisaiLayout();  // J411 kind 02, cells 2-12
+
+struct TSeikyuKihonRec : TRecord { TSeikyuKihonRec() : TRecord(SeikyuKihonLayout()) {} };
+struct TSeikyuMeisaiRec : TRecord { TSeikyuMeisaiRec() : TRecord(SeikyuMeisaiLayout()) {} };
+struct TMeisaiKihonRec : TRecord { TMeisaiKihonRec() : TRecord(MeisaiKihonLayout()) {} };
+struct TMeisaiNisuRec : TRecord { TMeisaiNisuRec() : TRecord(MeisaiNisuLayout()) {} };
+struct TMeisaiMeisaiRec : TRecord { TMeisaiMeisaiRec() : TRecord(MeisaiMeisaiLayout()) {} };
+struct TMeisaiSyukeiRec : TRecord { TMeisaiSyukeiRec() : TRecord(MeisaiSyukeiLayout()) {} };
+struct TKeiyaku_H1910 : TRecord { TKeiyaku_H1910() : TRecord(KeiyakuLayout()) {} };
+struct TMeisaiSyoguRec : TRecord { TMeisaiSyoguRec() : TRecord(MeisaiSyoguLayout()) {} };
+struct TJissekiKihonRec : TRecord { TJissekiKihonRec() : TRecord(JissekiKihonLayout()) {} };
+struct TJissekiMeisaiRec : TRecord { TJissekiMeisaiRec() : TRecord(JissekiMeisaiLayout()) {} };
+struct TJougenKihonRec : TRecord { TJougenKihonRec() : TRecord(JougenKihonLayout()) {} };
+struct TJougenMeisaiRec : TRecord { TJougenMeisaiRec() : TRecord(JougenMeisaiLayout()) {} };
+
+// The last cell a record of the earlier service provision layouts holds for its own month.
+int JissekiKihonLastCell(int serviceMonth);  // 112 before 201804, 144 from then
+int JissekiMeisaiLastCell(int serviceMonth); // 69 before 201804, 88 from then
+
+} // namespace nb::merge

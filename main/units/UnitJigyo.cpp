@@ -172,12 +172,14 @@ TCareerPathArray GetCareerPathArray(int month)
                 result.push_back(r);
         return result;
     }
+    std::span<const TCareerHistory_201504> rows = careerPathPeriods().back().Rows;
     for (const CareerPathPeriod& p : careerPathPeriods()) {
         if (month >= p.FirstMonth) {
-            result.assign(p.Rows.begin(), p.Rows.end());
+            rows = p.Rows;
             break;
         }
     }
+    result.assign(rows.begin(), rows.end());
     return result;
 }
 

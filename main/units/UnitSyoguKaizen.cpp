@@ -187,15 +187,23 @@ bool GetTokuteiSyoguKaizenCode(int month, int tokuteiId, int syoguKaizenFlag,
 
 QString GetSyoguKaizenName(int month, int code)
 {
-    std::span<const TSyoguKaizenCode> table;
-    if (month >= 202406)
-        table = SyoguKaizenTable_202406;
-    else if (month >= 201704)
-        table = SyoguKaizenTable_201704;
-    else if (month >= 201504)
-        table = SyoguKaizenTable_201504;
-    else
-        table = SyoguKaizenTable_Pre201504;
+    // The code tables by first month, newest first; the last holds every earlier month.
+    struct NamePeriod {
+        int FirstMonth;
+        std::span<const TSyoguKaizenCode> Codes;
+    };
+    static const std::array<NamePeriod, 4> namePeriods{{
+        {202406, SyoguKaizenTable_202406},
+        {201704, SyoguKaizenTable_201704},
+        {201504, SyoguKaizenTable_201504},
+        {0, SyoguKaizenTable_Pre201504},
+    }};
+    std::span<const TSyoguKaizenCode> table = namePeriods.back().Codes;
+    for (const NamePeriod& p : namePeriods)
+        if (month >= p.FirstMonth) {
+            table = p.Codes;
+            break;
+        }
     for (const TSyoguKaizenCode& r : table)
         if (r.Code == code)
             return r.Name;

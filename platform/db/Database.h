@@ -9,6 +9,18 @@
 //
 // A local path opens the embedded engine (no server); "host/port:path" or "host:path"
 // goes through a Firebird server.
+//
+// What the engine does with SJIS_0208 text, and what this layer does about it:
+// - VARCHAR(n) is measured in bytes: it takes up to 2n bytes (n double-byte or 2n
+//   half-width characters). Longer text fails with SQLCODE -303 "string right truncation".
+// - Codes outside JIS X 0208 (NEC row 13 such as ① ㈱ Ⅲ, and the NEC-selected kanji such
+//   as 髙 﨑) are stored and read back unchanged in VARCHAR columns, but the engine fails
+//   ("Cannot transliterate") when it pads, trims, cuts or changes the case of such text:
+//   reading a CHAR column holding one fails every time, as do UPPER/SUBSTRING/TRIM on such
+//   a VARCHAR. Text for a CHAR parameter holding such a code is therefore refused with a
+//   DbError naming the character; do text work of that kind in the program, not in SQL.
+// - SQL dialect 1: DATE is a date with time (read as QDateTime), `/` on integers yields a
+//   double, NUMERIC(p>9,s) is a double, GEN_ID returns 32 bits, "..." is a string literal.
 
 #include <QByteArray>
 #include <QDate>
@@ -36,8 +48,11 @@ private:
     std::intptr_t gdsCode_;
 };
 
-// Sets FIREBIRD_LOCK to the machine's fixed lock folder unless the environment already
-// names one. Called by Connection before the first client call; safe to call again.
+// Sets FIREBIRD_LOCK to the machine's fixed lock folder "/tmp/nobelsa-firebird-lock"
+// (created with mode 0777) unless the environment already names one. Every process of this
+// system on one machine must use the same folder, since they open the same database files.
+// Called by this layer before its first client call; code that calls the client library
+// directly (the services API) calls it first too. Safe to call again.
 void ensureLockFolder();
 
 class Connection;
@@ -54,7 +69,12 @@ public:
     static void create(const QString& database, const QString& user, const QString& password,
                        int pageSize = 8192);
 
+    // Opens the connection (closing an open one first). The names are remembered: a query
+    // or transaction started while the connection is closed reopens it to this database.
     void open(const QString& database, const QString& user, const QString& password);
+    // Commits the active transactions (their default action), releases the prepared
+    // statements of every query and detaches. A failed commit throws and leaves the
+    // connection open.
     void close();
     bool isOpen() const;
     const QString& databaseName() const;
@@ -83,6 +103,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // The client's default parameters: concurrency (snapshot), wait, read-write. start()
+    // of an active transaction, and commit()/rollback() of an inactive one, do nothing.
+    // commit() and rollback() close the open result sets of queries running in it.
     void start();
     void commit();
     void rollback();
@@ -95,7 +118,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// One parameter of a query, set by name before open() or execute().
+// One parameter of a query, set by name before open() or execute(). The value keeps until
+// it is set again. It is sent as its own kind (integer, double, text, date-time) and the
+// server converts it to the type the statement wants: text to a number where it parses
+// (otherwise a DbError), numbers to text, doubles to NUMERIC rounding to the scale, text
+// to BLOB SUB_TYPE TEXT. setString of a null QString sets '' (not NULL).
 class Param {
 public:
     void setNull();
@@ -115,12 +142,19 @@ private:
 class Field {
 public:
     bool isNull() const { return value_.isNull(); }
+    // Integer columns read as qlonglong; DOUBLE, FLOAT and scaled NUMERIC as double; text as
+    // QString; DATE/TIMESTAMP as QDateTime; BLOB SUB_TYPE TEXT as QString.
+    // asInteger/asInt64 of a double round to nearest with ties to even (2.5 -> 2, 3.5 -> 4),
+    // as the platform's float-to-integer conversion did; of text they parse it (DbError when
+    // it is no number). asInteger throws when the value does not fit an int.
     int asInteger() const;          // NULL -> 0
     std::int64_t asInt64() const;   // NULL -> 0
     double asDouble() const;        // NULL -> 0.0
-    QString asString() const;       // NULL -> empty; CHAR padding kept as stored
-    QDate asDate() const;
-    QDateTime asDateTime() const;
+    QString asString() const;       // NULL -> empty; CHAR padding kept as stored; doubles with
+                                    // 15 significant digits; dates "yyyy/MM/dd" (with
+                                    // " hh:mm:ss" when the time is not midnight)
+    QDate asDate() const;           // NULL -> invalid date
+    QDateTime asDateTime() const;   // NULL -> invalid date-time
     const QVariant& value() const { return value_; }
     const QString& name() const { return name_; }
     void set(const QString& name, QVariant v) { name_ = name; value_ = std::move(v); }
@@ -137,7 +171,11 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    void setSql(const QString& sql);     // text with :NAME parameters; closes and unprepares
+    // Text with :NAME parameters (case-insensitive, one name may occur several times; ':'
+    // inside quotes and comments is no parameter; a bare '?' is refused). Closes and
+    // unprepares; the parameters start as NULL. The statement is prepared once and runs
+    // again and again with new values (the bulk path).
+    void setSql(const QString& sql);
     const QString& sql() const;
     void prepare();                      // optional: open()/execute() prepare on first use
     Param& paramByName(const QString& name);  // throws DbError for an unknown name
@@ -148,12 +186,16 @@ public:
     void next();
     void close();
     bool isOpen() const;
+    // Fields are named by their alias (upper case; a repeated name gets "_1", "_2", ...).
+    // After the last row they keep its values.
     Field& fieldByName(const QString& name);  // throws DbError for an unknown name
     int fieldCount() const;
     Field& field(int index);
 
-    void execute();                      // runs a statement without a result set
-    std::int64_t rowsAffected() const;
+    // Runs a statement without a result set; starts the transaction if needed. A statement
+    // with one row of output (EXECUTE PROCEDURE, ... RETURNING) fills the fields.
+    void execute();
+    std::int64_t rowsAffected() const;   // of the last execute(); -1 when unknown
 
     struct Impl;
 private:

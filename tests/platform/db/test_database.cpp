@@ -382,3 +382,30 @@ TEST(DbConnection, FailuresAreReadable) {
     EXPECT_EQ(q.fieldByName("D").asInteger(), 1);
     EXPECT_EQ(q.fieldByName("CS").asString().trimmed(), QStringLiteral("SJIS_0208"));
 }
+
+TEST_F(DbFixture, RepeatedParameterAndSingletonOutput) {
+    ddl("CREATE TABLE RP (A INTEGER, B INTEGER, S VARCHAR(10))");
+    Query ins(db);
+    ins.setSql("INSERT INTO RP (A, B, S) VALUES (:V, :v + 1, ':V') RETURNING A, B, S");
+    EXPECT_EQ(ins.paramNames(), QStringList{"V"});
+    ins.paramByName("V").setInteger(5);
+    ins.execute();
+    EXPECT_EQ(ins.fieldByName("B").asInteger(), 6);
+    EXPECT_EQ(ins.fieldByName("S").asString(), QStringLiteral(":V"));
+    ins.paramByName("V").setInteger(6);
+    ins.open();   // a singleton result reads as one row
+    ASSERT_FALSE(ins.eof());
+    EXPECT_EQ(ins.fieldByName("A").asInteger(), 6);
+    ins.next();
+    EXPECT_TRUE(ins.eof());
+
+    Query q(db);
+    q.setSql("SELECT COUNT(*) AS N FROM RP WHERE A = :X OR B = :X");
+    q.paramByName("x").setInteger(6);
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 2);
+    q.close();
+    q.paramByName("X").setNull();   // NULL matches nothing, unlike 0
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 0);
+}

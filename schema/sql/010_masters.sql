@@ -72,7 +72,8 @@ CREATE TABLE M_HELPER (
 
 -- Recipients, one row per recipient and history number. The columns of the October 2006
 -- register (support level, old-law facility, co-payment, mobility support, building class)
--- come from the upgrader.
+-- come from the upgrader. The child's reading and name (JIDOU_KANA, JIDOU_NAME) are added
+-- by 095_child_name.sql, which gives them the type the upgrader looks for.
 CREATE TABLE M_RIYOUSYA (
     RIYOUSYA_ID                     INTEGER NOT NULL,
     HISTORY_NO                      INTEGER NOT NULL,
@@ -95,8 +96,6 @@ CREATE TABLE M_RIYOUSYA (
     HUYO_TEL                        VARCHAR(20),
     HUYO_NAME                       VARCHAR(40),
     HUYO_TUDUKIGARA                 VARCHAR(20),
-    JIDOU_KANA                      VARCHAR(80),
-    JIDOU_NAME                      VARCHAR(40),
     JIDOU_BIRTH_DAY                 INTEGER,
     JIDOU_SEX                       INTEGER,
     KOUHU_DATE                      INTEGER,

@@ -231,6 +231,42 @@ TEST_F(SchemaSeed, ServiceGaiTriggerCanBeCreated)
     EXPECT_EQ(scalar(QStringLiteral("SELECT SERVICE_GAI_ID FROM M_SERVICE_GAI")), 1);
 }
 
+// The upgrader's first steps give the child's reading and name the type of the domain
+// RDB$363: in the seed that is the child reading's own domain, and the name has the same
+// type, so the steps change nothing and no other column's domain can be taken by mistake.
+TEST_F(SchemaSeed, ChildNameColumnsCarryDomainRdb363)
+{
+    Query q(conn_);
+    q.setSql(QStringLiteral(
+        "SELECT CAST(TRIM(RF.RDB$FIELD_NAME) AS VARCHAR(63)) AS CNAME, "
+        "CAST(TRIM(RF.RDB$FIELD_SOURCE) AS VARCHAR(63)) AS SRC, "
+        "F.RDB$FIELD_TYPE AS FTYPE, F.RDB$CHARACTER_LENGTH AS CLEN, F.RDB$CHARACTER_SET_ID AS CSID "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = 'M_RIYOUSYA' AND RF.RDB$FIELD_NAME IN ('JIDOU_KANA', 'JIDOU_NAME') "
+        "ORDER BY 1"));
+    q.open();
+    struct Col {
+        QString name, source;
+        int type, length, charset;
+    };
+    QList<Col> cols;
+    for (; !q.eof(); q.next())
+        cols << Col{q.field(0).asString(), q.field(1).asString(), q.field(2).asInteger(),
+                    q.field(3).asInteger(), q.field(4).asInteger()};
+    ASSERT_EQ(cols.size(), 2);
+    EXPECT_EQ(cols[0].name, QStringLiteral("JIDOU_KANA"));
+    EXPECT_EQ(cols[0].source, QStringLiteral("RDB$363"));
+    EXPECT_EQ(cols[0].type, 37);
+    EXPECT_GE(cols[0].length, 40);
+    EXPECT_EQ(cols[1].type, cols[0].type);
+    EXPECT_EQ(cols[1].length, cols[0].length);
+    EXPECT_EQ(cols[1].charset, cols[0].charset);
+    // No scratch object of the build is left behind.
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'SEED_'")),
+              0);
+}
+
 // DIV truncates towards zero like the old library function; NULL in, NULL out.
 TEST_F(SchemaSeed, DivIsTruncatingIntegerDivision)
 {

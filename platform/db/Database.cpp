@@ -116,6 +116,12 @@ void refuseOutsideJis0208(const QByteArray& cp932) {
     }
 }
 
+// A local file path (embedded engine) rather than "host:path" or "host/port:path".
+bool isLocalPath(const QString& database) {
+    return database.startsWith(QLatin1Char('/')) || database.startsWith(QLatin1Char('.')) ||
+           !database.contains(QLatin1Char(':'));
+}
+
 qint64 pow10i(int n) {
     qint64 r = 1;
     while (n-- > 0) r *= 10;
@@ -333,7 +339,13 @@ void Connection::Impl::ensureOpen() {
     IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
                                               dpb->getBuffer(&st));
     dpb->dispose();
-    st.check(QStringLiteral("データベース %1 に接続できません。").arg(database));
+    if (st.failed()) {
+        QString context = QStringLiteral("データベース %1 に接続できません。").arg(database);
+        const ISC_STATUS* v = st.w.getErrors();
+        if (isLocalPath(database) && v[0] == isc_arg_gds && v[1] == isc_network_error)
+            context += QStringLiteral("\n(組み込みの Firebird エンジンが見つかりません。)");
+        st.check(context);
+    }
     att = a;
 }
 
@@ -718,7 +730,13 @@ QStringList Query::paramNames() const { return impl_->parsed.names; }
 void Query::Impl::bindInput() {
     const size_t n = declInItems.size();
     std::vector<int> sig(n);
-    for (size_t i = 0; i < n; ++i) sig[i] = kindOf(params[parsed.positions[i]]->value());
+    std::vector<char> isNull(n);
+    for (size_t i = 0; i < n; ++i) {
+        sig[i] = kindOf(params[parsed.positions[i]]->value());
+        isNull[i] = sig[i] == KNull;
+        // A NULL fits any layout: keep the one in use rather than rebuilding it.
+        if (isNull[i] && inMeta) sig[i] = inSignature[i];
+    }
     Status st;
     if (!inMeta || sig != inSignature) {
         // Lay the message out for the kinds of values bound now: the server converts them
@@ -780,7 +798,7 @@ void Query::Impl::bindInput() {
         const QVariant& v = params[parsed.positions[i]]->value();
         auto* nullFlag = reinterpret_cast<short*>(buf + it.nullOffset);
         unsigned char* data = buf + it.offset;
-        if (sig[i] == KNull) { *nullFlag = -1; continue; }
+        if (isNull[i]) { *nullFlag = -1; continue; }
         *nullFlag = 0;
         switch (sig[i]) {
         case KInt: {

@@ -332,15 +332,28 @@ TEST_F(DbFixture, PrepareOnceExecuteMany) {
     ins.prepare();
     for (int i = 0; i < 2000; ++i) {
         ins.paramByName("A").setInteger(i);
-        if (i % 3 == 0) ins.paramByName("B").setNull();
-        else ins.paramByName("B").setString(QString::number(i));
+        // the kind of value changes from row to row: text, NULL, integer, double
+        switch (i % 4) {
+        case 0: ins.paramByName("B").setString(QString::number(i)); break;
+        case 1: ins.paramByName("B").setNull(); break;
+        case 2: ins.paramByName("B").setInteger(i); break;
+        default: ins.paramByName("B").setDouble(i + 0.5); break;
+        }
         ins.execute();
     }
     Query q(db);
     q.setSql("SELECT SUM(A) AS S, COUNT(B) AS C FROM M");
     q.open();
     EXPECT_EQ(q.fieldByName("S").asInt64(), 1999LL * 2000 / 2);
-    EXPECT_EQ(q.fieldByName("C").asInteger(), 2000 - 667);
+    EXPECT_EQ(q.fieldByName("C").asInteger(), 1500);
+    q.close();
+    q.setSql("SELECT A, B FROM M WHERE A < 8 ORDER BY A");
+    QStringList got;
+    for (q.open(); !q.eof(); q.next())
+        got << (q.fieldByName("B").isNull() ? QStringLiteral("NULL") : q.fieldByName("B").asString());
+    // (a double sent to a text column is formatted by the server)
+    EXPECT_EQ(got.join(QLatin1Char(',')).toStdString(),
+              "0,NULL,2,3.500000000000000,4,NULL,6,7.500000000000000");
 }
 
 TEST_F(DbFixture, DialectOneTraps) {

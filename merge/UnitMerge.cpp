@@ -7,6 +7,7 @@
 #include "merge/UnitSeikyuClass.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -178,6 +179,64 @@ void OpenTransmissionFile(TCsvFile& csv, const std::string& path) {
         throw EMergeError(e.what());
     }
     CheckTransmissionFrame(csv, path);
+}
+
+TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
+                                   const std::vector<std::string>& listed, const std::string& path,
+                                   TCsvFile& csv) {
+    TSourceCheckResult res;
+    std::string prefix;
+    auto cellOf = [](const TCsvRow& row, int i) { return i < row.Count() ? std::string(row[i]) : std::string(); };
+    try {
+        std::string refPrefix, refOffice;
+        int32_t refMonth = 0;
+        if (!listed.empty()) {
+            csv.Open(listed.front());
+            if (csv.RowCount() >= 1) {
+                const TCsvRow& row = csv.GetRow(0);
+                refPrefix = cellOf(row, 4);
+                refOffice = cellOf(row, 6);
+                if (!TryStrToInt(cellOf(row, 9), refMonth))
+                    fail(listed.front(), 0, "請求年月「" + toDisplay(cellOf(row, 9)) + "」が数値ではありません。");
+            }
+            csv.Close();
+        }
+        csv.Open(path);
+        std::string office, monthText;
+        if (csv.RowCount() >= 1) {
+            const TCsvRow& row = csv.GetRow(0);
+            prefix = cellOf(row, 4);
+            office = cellOf(row, 6);
+            monthText = cellOf(row, 9);
+        }
+        const std::string notOfKind = "選択されたファイルは " + kindName + " ではないため登録できません。";
+        auto accepted = AcceptedPrefixes(kind);
+        if (std::find(accepted.begin(), accepted.end(), prefix) == accepted.end()) {
+            res.message = notOfKind;
+            return res;
+        }
+        if (!listed.empty()) {
+            if (prefix != refPrefix) { res.message = notOfKind; return res; }
+            if (office != refOffice) { res.message = "選択されたファイルの事業所番号が違いします。"; return res; }
+        }
+        int32_t month = 0;
+        if (!TryStrToInt(monthText, month))
+            fail(path, 0, "請求年月「" + toDisplay(monthText) + "」が数値ではありません。");
+        if (!listed.empty() && month != refMonth) {
+            res.message = "選択されたファイルの請求年月が違いします。";
+            return res;
+        }
+        CheckTransmissionFrame(csv, path);
+        csv.Close();
+    } catch (const std::exception& e) {
+        csv.Close();
+        res.message = e.what();
+        return res;
+    }
+    res.accepted = true;
+    if (prefix == "J11") { res.claimId = "J111"; res.statementId = "J121"; }
+    else if (prefix == "L11") { res.claimId = "L111"; res.statementId = "L121"; }
+    return res;
 }
 
 // ------------------------------------------------------------------------------------------

@@ -60,6 +60,18 @@ void OpenTransmissionFile(TCsvFile& csv, const std::string& path);
 // The same check on a file already open.
 void CheckTransmissionFrame(const TCsvFile& csv, const std::string& path);
 
+// The check run on a file before it is listed: of the kind chosen (its control record's
+// identifier prefix), of the same identifier, office and claim month as the first listed
+// file, and a whole, sound transmission file. `kindName` is the caption of the kind.
+struct TSourceCheckResult {
+    bool accepted = false;
+    std::string message;                // why it was refused (UTF-8)
+    std::string claimId, statementId;   // set for an accepted claim file (J111/J121, L111/L121)
+};
+TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
+                                   const std::vector<std::string>& listed, const std::string& path,
+                                   TCsvFile& csv);
+
 TMergeResult MergeSeikyu(const TMergeSources& sources, TCsvFile& csv);
 TMergeResult MergeJisseki(const TMergeSources& sources, TCsvFile& csv);
 TMergeResult MergeJougen(const TMergeSources& sources, TCsvFile& csv);

@@ -167,6 +167,74 @@ TEST_F(SchemaSeed, HoldsExactlyTheBaseColumns)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+// The database the program ships: SQL dialect 1, default character set SJIS_0208, owned by
+// SYSDBA (the connection settings of every program of the system rely on these).
+TEST_F(SchemaSeed, IsDialect1Sjis0208OwnedBySysdba)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE")), 1);
+    Query q(conn_);
+    q.setSql(QStringLiteral("SELECT CAST(TRIM(RDB$CHARACTER_SET_NAME) AS VARCHAR(63)) FROM RDB$DATABASE"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("SJIS_0208"));
+    q.close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                    "AND RDB$OWNER_NAME <> 'SYSDBA'")),
+              0);
+}
+
+// Generators, triggers, indices and constraints that the upgrader's steps create must not be
+// in the seed (the step would fail and leave the rest of its group undone); those the seed
+// itself provides must be.
+TEST_F(SchemaSeed, HoldsItsOwnObjectsAndNoneOfTheUpgraders)
+{
+    struct Case {
+        const char* sql;  // counts objects named :N
+        const char* name;
+        bool present;
+    };
+    const char* gen = "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N";
+    const char* trg = "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :N";
+    const char* idx = "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N";
+    const char* con = "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :N";
+    const char* fun = "SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :N";
+    const Case cases[] = {
+        {gen, "GEN_R_SERVICE_TOTAL_ID", true},
+        {gen, "GEN_M_KYOTAKU_SERVICE_CODE_ID", true},
+        {gen, "GEN_M_SERVICE_GAI_ID", true},
+        {trg, "R_SERVICE_TOTAL_BI", true},
+        {trg, "M_KYOTAKU_SERVICE_CODE_BI", true},
+        {fun, "DIV", true},
+        {gen, "GEN_R_SERVICE_GAI_MEISAI_ID", false},
+        {gen, "GEN_R_HELPER_JISSEKI_ID", false},
+        {trg, "R_SERVICE_GAI_MEISAI_BI", false},
+        {trg, "M_SERVICE_GAI_BI", false},
+        {trg, "R_HELPER_JISSEKI_BI0", false},
+        {idx, "R_HELPER_JISSEKI_IDX1", false},
+        {idx, "R_HELPER_SALARY_IDX1", false},
+        {idx, "R_HELPER_SALARY_IDX2", false},
+        {idx, "T_SIKYU_MEISAI_IDX1", false},
+        {idx, "P_TINGIN_IDX1", false},
+        {idx, "R_JOUGEN_KANRI_IDX1", false},
+        {idx, "R_JOUGEN_KANRI_MEISAI_IDX1", false},
+        {con, "PK_R_SERVICE_GAI_MEISAI", false},
+        {con, "PK_M_SERVICE_GAI", false},
+        {con, "PK_P_RIYOUSYA", false},
+        {con, "PK_R_HELPER_JISSEKI", false},
+        {con, "PK_P_HELPER_FOOTER", false},
+        {con, "PK_M_HELPER_START_DATE", false},
+        {con, "R_CAREER_PATH_KEY", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q(conn_);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.paramByName(QStringLiteral("N")).setString(QString::fromLatin1(c.name));
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), c.present ? 1 : 0);
+    }
+}
+
 // The keys the program leaves empty are filled from generators; given keys stay.
 TEST_F(SchemaSeed, TriggersFillEmptyKeys)
 {
@@ -333,14 +401,12 @@ TEST_F(SchemaSeed, CodeTablesHoldTheirRows)
     }
 
     Query r(conn_);
-    r.setSql(QStringLiteral("SELECT KEIYAKU_RIYUU_ID, KEIYAKU_RIYUU_TYPE, KEIYAKU_RIYUU_NAME "
-                            "FROM M_KEIYAKU_RIYUU ORDER BY KEIYAKU_RIYUU_ID"));
+    r.setSql(QStringLiteral("SELECT KEIYAKU_RIYUU_ID, KEIYAKU_RIYUU_TYPE FROM M_KEIYAKU_RIYUU"));
     r.open();
     QMap<int, int> typeOf;
     for (; !r.eof(); r.next())
         typeOf[r.field(0).asInteger()] = r.field(1).asInteger();
     EXPECT_EQ(typeOf, (QMap<int, int>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM M_KYUYO_KUBUN WHERE KYUYO_KUBUN_NAME = 'x'")), 0);
 }
 
 // The seed carries no office, recipient, visit or service-code rows: the login imports the

@@ -1,0 +1,490 @@
+// The change list on real databases: a small old-style database, the shipped seed, the run
+// over several databases, and the program itself.
+
+#include "SchemaSnapshot.h"
+#include "tests/support/TempDatabase.h"
+#include "upgrader/DBChangeList.h"
+#include "upgrader/DBChangeRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using nb::db::Connection;
+using nb::db::Query;
+using nb::test::TempDatabase;
+using namespace nb::upgrader;
+
+namespace {
+
+const Credentials kLogin;
+
+class LockFolder : public ::testing::Environment {
+public:
+    void SetUp() override { TempDatabase::usePrivateLockFolder(); }
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new LockFolder);
+
+void exec(Connection& c, const QString& sql)
+{
+    c.executeImmediate(sql);
+    c.defaultTransaction().commit();
+}
+
+QStringList snapshot(const QString& path)
+{
+    Connection c;
+    c.open(path, kLogin.user, kLogin.password);
+    QStringList s = nb::test::schemaSnapshot(c);
+    c.close();
+    return s;
+}
+
+QString failures(const DatabaseResult& r, const QSet<QString>& allowed = {})
+{
+    QString out;
+    for (const StepResult& s : r.steps)
+        if (s.ran && !s.ok && !allowed.contains(s.label))
+            out += s.label + QStringLiteral(": ") + s.error + QLatin1Char('\n');
+    return out;
+}
+
+QSet<QString> failedLabels(const DatabaseResult& r)
+{
+    QSet<QString> out;
+    for (const StepResult& s : r.steps)
+        if (s.ran && !s.ok)
+            out << s.label;
+    return out;
+}
+
+QVariant scalar(Connection& c, const QString& sql)
+{
+    Query q(c);
+    q.setSql(sql);
+    q.open();
+    QVariant v = q.eof() ? QVariant() : q.field(0).value();
+    q.close();
+    c.defaultTransaction().commit();
+    return v;
+}
+
+TEST(UpgradeList, ShapeOfTheList)
+{
+    const auto& list = changeList();
+    QSet<int> numbers;
+    int lastGroup = 0;
+    for (const SchemaStep& s : list) {
+        numbers << s.no;
+        EXPECT_GE(s.group, lastGroup) << s.label().toStdString();
+        lastGroup = s.group;
+        // Every name the list gives must fit Firebird's 31 characters.
+        static const QRegularExpression ident(QStringLiteral("\\b[A-Z][A-Z0-9_$]*\\b"));
+        for (auto it = ident.globalMatch(s.sql); it.hasNext();) {
+            const QString word = it.next().captured();
+            EXPECT_LE(word.size(), 31) << s.label().toStdString() << ": " << word.toStdString();
+        }
+    }
+    EXPECT_EQ(92, numbers.size());
+    EXPECT_EQ(1, *std::min_element(numbers.begin(), numbers.end()));
+    EXPECT_EQ(92, *std::max_element(numbers.begin(), numbers.end()));
+    EXPECT_EQ(kGroupCount, lastGroup);
+}
+
+TEST(UpgradeList, EntriesNameTheirFolderDatabase)
+{
+    const struct {
+        const char* entry;
+        const char* database;
+    } cases[] = {
+        {"/d/Office1/Main.FDB", "/d/Office1/DB_NOBELSA2012.FDB"},
+        {"/d/Office1", "/d/DB_NOBELSA2012.FDB"},
+        {"/d/Office1/", "/d/Office1/DB_NOBELSA2012.FDB"},
+        {"/d/Office1/DB_NOBELSA2012.FDB", "/d/Office1/DB_NOBELSA2012.FDB"},
+        {"localhost/3050:/srv/o1/x.fdb", "localhost/3050:/srv/o1/DB_NOBELSA2012.FDB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QString::fromUtf8(c.database), databaseForEntry(QString::fromUtf8(c.entry))) << c.entry;
+}
+
+TEST(UpgradeList, DatabaseListIsSearchThenIniInKeyOrder)
+{
+    QTemporaryDir prog;
+    ASSERT_TRUE(prog.isValid());
+    const QDir d(prog.path());
+    d.mkpath(QStringLiteral("Data/b"));
+    QFile(d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB"))).open(QIODevice::WriteOnly);
+    const QMap<QString, QString> ini = {{QStringLiteral("DatabaseName3"), QStringLiteral("/x/three/DB.FDB")},
+                                        {QStringLiteral("DatabaseName0"), QStringLiteral("/x/zero/DB.FDB")},
+                                        {QStringLiteral("DatabaseName10"), QStringLiteral("/x/ten/DB.FDB")},
+                                        {QStringLiteral("DatabaseName11"), QStringLiteral("/x/eleven/DB.FDB")},
+                                        {QStringLiteral("DatabaseName5"), QStringLiteral("/x/zero/DB.FDB")}};
+    const QStringList list = collectDatabaseList(prog.path(), [&](const QString& k) { return ini.value(k); });
+    EXPECT_EQ((QStringList{d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB")), QStringLiteral("/x/zero/DB.FDB"),
+                           QStringLiteral("/x/three/DB.FDB"), QStringLiteral("/x/zero/DB.FDB"),
+                           QStringLiteral("/x/ten/DB.FDB")}),
+              list);
+    // No Data folder and no ini: nothing to do.
+    QTemporaryDir empty;
+    EXPECT_TRUE(collectDatabaseList(empty.path(), {}).isEmpty());
+}
+
+// An old database: the base tables with only some of their columns, a few rows, and some of
+// the objects the list creates already there in an older form.
+void makeOldDatabase(Connection& c, bool olderObjects)
+{
+    exec(c, QStringLiteral("CREATE TABLE M_RIYOUSYA (RIYOUSYA_ID INTEGER NOT NULL, JIDOU_KANA VARCHAR(80), "
+                           "JIDOU_NAME VARCHAR(40)%1)")
+                .arg(olderObjects ? QStringLiteral(", KYUUHOU_NYUUSYO INTEGER") : QString()));
+    exec(c, QStringLiteral("CREATE TABLE M_JIGYOSYA (JIGYOSYA_ID INTEGER NOT NULL, JIGYOSYA_NAME VARCHAR(40))"));
+    exec(c, QStringLiteral("CREATE TABLE M_HELPER (HELPER_ID INTEGER NOT NULL)"));
+    exec(c, QStringLiteral("CREATE TABLE M_KEIYAKU (KEIYAKU_ID INTEGER NOT NULL)"));
+    exec(c, QStringLiteral("CREATE TABLE M_KYOTAKU_SERVICE_CODE (SERVICE_CODE INTEGER, SERVICE_NAME VARCHAR(100))"));
+    exec(c, QStringLiteral("CREATE TABLE R_SERVICE_MEISAI (SERVICE_MEISAI_ID INTEGER NOT NULL)"));
+    exec(c, QStringLiteral("CREATE TABLE R_KEIKAKU_MEISAI (KEIKAKU_MEISAI_ID INTEGER NOT NULL)"));
+    exec(c, QStringLiteral("CREATE TABLE R_SERVICE_TOTAL (RIYOUSYA_ID INTEGER NOT NULL)"));
+    if (olderObjects) {
+        exec(c, QStringLiteral("CREATE TABLE R_SERVICE_GAI_MEISAI (SERVICE_GAI_MEISAI_ID INTEGER NOT NULL, "
+                               "RIYOUSYA_ID INTEGER NOT NULL)"));
+        exec(c, QStringLiteral("CREATE TABLE M_SERVICE_GAI (SERVICE_GAI_ID INTEGER NOT NULL, "
+                               "SERVICE_GAI_NAME VARCHAR(100), TANI VARCHAR(10), TANKA INTEGER)"));
+        exec(c, QStringLiteral("INSERT INTO M_SERVICE_GAI (SERVICE_GAI_ID, TANKA) VALUES (7, 100)"));
+        exec(c, QStringLiteral("CREATE TABLE M_HELPER_TANKA (SINTAI_TANKA INTEGER, KAJI_TANKA INTEGER, "
+                               "IDOU_TANKA INTEGER, IDOU_KAIGO_TANKA INTEGER, JIKANGAI INTEGER, START_DATE INTEGER, "
+                               "END_DATE INTEGER)"));
+        exec(c, QStringLiteral("INSERT INTO M_HELPER_TANKA (START_DATE, SINTAI_TANKA) VALUES (20200401, 1500)"));
+    }
+    exec(c, QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID) VALUES (1)"));
+    exec(c, QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID) VALUES (2)"));
+    exec(c, QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_CODE) VALUES (111111)"));
+    exec(c, QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_CODE) VALUES (12)"));
+}
+
+class OldDatabase : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OldDatabase, UpgradesOnceAndTheSecondRunChangesNothing)
+{
+    const bool older = GetParam();
+    TempDatabase db;
+    makeOldDatabase(db.connection(), older);
+    db.connection().close();
+
+    const DatabaseResult first = upgradeDatabase(db.path(), kLogin);
+    ASSERT_TRUE(first.opened) << first.error.toStdString();
+    // Expected refusals: no domain RDB$363 here (1, 2); 15 and 16 repeat 7 and 10; 77 is
+    // refused because the code table holds rows (77a to 77c do its work).
+    QSet<QString> expected = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("15"), QStringLiteral("16"),
+                              QStringLiteral("77")};
+    if (!older)
+        expected += QStringLiteral("3");  // no R_SERVICE_GAI_MEISAI yet: step 8 brings CAR_FARE
+    if (older) {
+        // Already there: the tables of 8, 11, 36; step 43 meets KYUUHOU_NYUUSYO and adds nothing.
+        expected += {QStringLiteral("8"), QStringLiteral("11"), QStringLiteral("36"), QStringLiteral("43")};
+    }
+    EXPECT_EQ(expected, failedLabels(first)) << failures(first).toStdString();
+
+    Connection& c = db.connection();
+    c.open(db.path(), kLogin.user, kLogin.password);
+    const QMap<QString, QString> types = nb::test::columnTypes(c);
+    // 3 or 8 gave R_SERVICE_GAI_MEISAI its CAR_FARE; 50 its times.
+    EXPECT_TRUE(types.contains(QStringLiteral("R_SERVICE_GAI_MEISAI.CAR_FARE")));
+    EXPECT_TRUE(types.contains(QStringLiteral("R_SERVICE_GAI_MEISAI.START_JIKAN")));
+    EXPECT_EQ(older ? 5 : 18, std::count_if(types.keyBegin(), types.keyEnd(), [](const QString& k) {
+                  return k.startsWith(QStringLiteral("R_SERVICE_GAI_MEISAI."));
+              }));
+    EXPECT_TRUE(types.contains(QStringLiteral("M_RIYOUSYA.KYUUHOU_NYUUSYO")));
+    EXPECT_EQ(!older, types.contains(QStringLiteral("M_RIYOUSYA.RIYOUSYA_FUTAN_YEN")));
+    EXPECT_EQ(QStringLiteral("VARCHAR(16)"), types.value(QStringLiteral("M_KYOTAKU_SERVICE_CODE.CHAR_SERVICE_CODE")));
+    EXPECT_TRUE(types.contains(QStringLiteral("M_KYOTAKU_SERVICE_CODE.SYONINSYA")));
+    EXPECT_EQ(QStringLiteral("111111"),
+              scalar(c, QStringLiteral("SELECT CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE WHERE SERVICE_CODE = 111111"))
+                  .toString());
+    EXPECT_EQ(1, scalar(c, QStringLiteral("SELECT RF.RDB$NULL_FLAG FROM RDB$RELATION_FIELDS RF WHERE "
+                                          "RF.RDB$RELATION_NAME = 'M_KYOTAKU_SERVICE_CODE' AND "
+                                          "RF.RDB$FIELD_NAME = 'CHAR_SERVICE_CODE'"))
+                     .toInt());
+    EXPECT_EQ(2, scalar(c, QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA WHERE TIIKI_KUBUN_WARIAI_5 = 1060")).toInt());
+    EXPECT_EQ(QStringLiteral("地域区分割合1年目（平成24年4月より実施）"),
+              scalar(c, QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100)) FROM RDB$RELATION_FIELDS WHERE "
+                                       "RDB$RELATION_NAME = 'M_JIGYOSYA' AND RDB$FIELD_NAME = 'TIIKI_KUBUN_WARIAI'"))
+                  .toString());
+    // The keys the triggers fill: a non-benefit item gets a number above the ones in use.
+    exec(c, QStringLiteral("INSERT INTO M_SERVICE_GAI (SERVICE_GAI_NAME) VALUES ('a')"));
+    EXPECT_EQ(older ? 8 : 1, scalar(c, QStringLiteral("SELECT MAX(SERVICE_GAI_ID) FROM M_SERVICE_GAI")).toInt());
+    exec(c, QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (RIYOUSYA_ID) VALUES (5)"));
+    EXPECT_EQ(1, scalar(c, QStringLiteral("SELECT MAX(SERVICE_GAI_MEISAI_ID) FROM R_SERVICE_GAI_MEISAI")).toInt());
+    // The helper unit prices got their key (an older table's column was made NOT NULL first).
+    EXPECT_EQ(1, scalar(c, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                          "RDB$CONSTRAINT_NAME = 'PK_M_HELPER_START_DATE'"))
+                     .toInt());
+    // The user's own rate from April 2024 must survive later runs.
+    exec(c, QStringLiteral("UPDATE M_JIGYOSYA SET TIIKI_KUBUN_WARIAI_5 = 1100 WHERE JIGYOSYA_ID = 1"));
+    c.close();
+
+    const QStringList before = snapshot(db.path());
+    const DatabaseResult second = upgradeDatabase(db.path(), kLogin);
+    ASSERT_TRUE(second.opened);
+    EXPECT_EQ(before, snapshot(db.path()));
+    // On an up-to-date database only the updating steps (and helpers that change nothing)
+    // succeed; the column check finds NON_DISPLAY, so 87 and 88 do not run.
+    const QSet<QString> mayWork = {QStringLiteral("13b"), QStringLiteral("37a"), QStringLiteral("71"),
+                                   QStringLiteral("72"),  QStringLiteral("73"),  QStringLiteral("74"),
+                                   QStringLiteral("77b"), QStringLiteral("77c"), QStringLiteral("78"),
+                                   QStringLiteral("79"),  QStringLiteral("80"),  QStringLiteral("92")};
+    for (const StepResult& s : second.steps) {
+        if (s.label == QStringLiteral("87") || s.label == QStringLiteral("88") || s.label == QStringLiteral("77a")) {
+            EXPECT_FALSE(s.ran) << s.label.toStdString();
+        } else if (!mayWork.contains(s.label)) {
+            EXPECT_FALSE(s.ok) << s.label.toStdString() << " changed something on the second run";
+        }
+    }
+    c.open(db.path(), kLogin.user, kLogin.password);
+    EXPECT_EQ(1100, scalar(c, QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 1")).toInt());
+    EXPECT_EQ(1060, scalar(c, QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 2")).toInt());
+    c.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, OldDatabase, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithOlderObjects" : "Minimal"; });
+
+// Steps 1 and 2 give a name column the type of a domain. Pointed at the implicit domains of
+// other columns: a longer text type is taken, the same type changes nothing, a number or a
+// shorter text is refused and leaves the column as it was.
+TEST(UpgradeList, TypeSourceTakesALongerTextDomainOnly)
+{
+    TempDatabase db;
+    Connection& c = db.connection();
+    exec(c, QStringLiteral("CREATE TABLE M_RIYOUSYA (RIYOUSYA_ID INTEGER NOT NULL, JIDOU_KANA VARCHAR(80), "
+                           "JIDOU_NAME VARCHAR(40))"));
+    exec(c, QStringLiteral("CREATE TABLE SHAPES (LONG_TEXT VARCHAR(60), SAME_TEXT VARCHAR(40), SHORT_TEXT VARCHAR(10), "
+                           "A_NUMBER INTEGER)"));
+    exec(c, QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, JIDOU_NAME) VALUES (1, 'abc')"));
+    auto domainOf = [&](const char* column) {
+        Query q(c);
+        q.setSql(QStringLiteral("SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SHAPES' "
+                                "AND RDB$FIELD_NAME = :C"));
+        q.paramByName(QStringLiteral("C")).setString(QString::fromLatin1(column));
+        q.open();
+        const QString d = q.field(0).asString().trimmed();
+        q.close();
+        c.defaultTransaction().commit();
+        return d;
+    };
+    SchemaStep step = changeList()[1];
+    ASSERT_EQ(2, step.no);
+    ASSERT_EQ(StepKind::TypeSource, step.kind);
+    ASSERT_EQ(QStringLiteral("JIDOU_NAME"), step.column);
+    const struct {
+        const char* domainColumn;
+        bool ok;
+        const char* typeAfter;
+    } cases[] = {
+        {"A_NUMBER", false, "VARCHAR(40)"},
+        {"SHORT_TEXT", false, "VARCHAR(40)"},
+        {"SAME_TEXT", true, "VARCHAR(40)"},
+        {"LONG_TEXT", true, "VARCHAR(60)"},
+        {nullptr, false, "VARCHAR(60)"},  // a domain that does not exist
+    };
+    for (const auto& k : cases) {
+        step.domain = k.domainColumn ? domainOf(k.domainColumn) : QStringLiteral("RDB$NO_SUCH_DOMAIN");
+        const StepResult r = applyStep(c, step);
+        EXPECT_EQ(k.ok, r.ok) << (k.domainColumn ? k.domainColumn : "missing") << ": " << r.error.toStdString();
+        EXPECT_EQ(QString::fromLatin1(k.typeAfter), nb::test::columnTypes(c).value(QStringLiteral("M_RIYOUSYA.JIDOU_NAME")));
+        c.defaultTransaction().commit();
+    }
+    EXPECT_EQ(QStringLiteral("abc"), scalar(c, QStringLiteral("SELECT JIDOU_NAME FROM M_RIYOUSYA")).toString());
+}
+
+QString seedPath()
+{
+    const QString p = QString::fromUtf8(NB_TEST_SEED_DB);
+    return !p.isEmpty() && QFileInfo::exists(p) ? p : QString();
+}
+
+bool copySeed(const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(seedPath(), to))
+        return false;
+    return QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+struct ExpectedColumn {
+    QString table, column, type, origin;
+};
+
+std::vector<ExpectedColumn> expectedColumns()
+{
+    std::vector<ExpectedColumn> out;
+    QFile f(QString::fromUtf8(NB_TEST_EXPECTED_COLUMNS));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+            continue;
+        const QStringList p = line.split(QLatin1Char('\t'));
+        if (p.size() >= 4)
+            out.push_back({p[0].trimmed(), p[1].trimmed(), p[2].trimmed(), p[3].trimmed()});
+    }
+    return out;
+}
+
+TEST(UpgradeSeed, EveryStepWorksOnTheSeedAndTheResultHoldsEveryColumn)
+{
+    if (seedPath().isEmpty())
+        GTEST_SKIP() << "no seed database built";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString db = QDir(tmp.path()).filePath(kDatabaseFileName);
+    ASSERT_TRUE(copySeed(db));
+
+    const DatabaseResult first = upgradeDatabase(db, kLogin);
+    ASSERT_TRUE(first.opened) << first.error.toStdString();
+    // 15 and 16 repeat 7 and 10; the seed holds GEN_M_SERVICE_GAI_ID (13a); 3 meets no
+    // R_SERVICE_GAI_MEISAI yet (8 creates it with the column). The seed's RDB$363 is the
+    // child columns' own domain, so 1 and 2 succeed without changing anything.
+    const QSet<QString> allowed = {QStringLiteral("3"), QStringLiteral("13a"), QStringLiteral("15"),
+                                   QStringLiteral("16")};
+    EXPECT_EQ("", failures(first, allowed).toStdString());
+    EXPECT_TRUE(first.step(QStringLiteral("15")) && !first.step(QStringLiteral("15"))->ok);
+
+    const QStringList afterFirst = snapshot(db);
+    const DatabaseResult second = upgradeDatabase(db, kLogin);
+    ASSERT_TRUE(second.opened);
+    EXPECT_EQ(afterFirst, snapshot(db)) << "the second run changed the schema";
+
+    Connection c;
+    c.open(db, kLogin.user, kLogin.password);
+    const QMap<QString, QString> types = nb::test::columnTypes(c);
+    c.close();
+    const auto expected = expectedColumns();
+    ASSERT_FALSE(expected.empty()) << "expected column list missing: " << NB_TEST_EXPECTED_COLUMNS;
+    for (const ExpectedColumn& e : expected) {
+        const QString key = e.table + QLatin1Char('.') + e.column;
+        ASSERT_TRUE(types.contains(key)) << key.toStdString() << " (" << e.origin.toStdString() << ") missing";
+        if (e.origin.startsWith(QStringLiteral("upgrade"))) {
+            EXPECT_EQ(e.type, types.value(key)) << key.toStdString();
+        }
+    }
+}
+
+void makeOldDatabaseAt(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    Connection::create(path, kLogin.user, kLogin.password);
+    Connection c;
+    c.open(path, kLogin.user, kLogin.password);
+    makeOldDatabase(c, false);
+    c.close();
+}
+
+TEST(UpgradeRun, AnUnopenableDatabaseIsSkippedAndTheOthersUpgraded)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir d(tmp.path());
+    const QString a = d.filePath(QStringLiteral("a/DB_NOBELSA2012.FDB"));
+    const QString b = d.filePath(QStringLiteral("b/DB_NOBELSA2012.FDB"));
+    makeOldDatabaseAt(a);
+    makeOldDatabaseAt(b);
+    const QString junk = d.filePath(QStringLiteral("broken/DB_NOBELSA2012.FDB"));
+    d.mkpath(QStringLiteral("broken"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    // The ini form of an entry: any file name in the data folder.
+    const QStringList entries = {a, junk, d.filePath(QStringLiteral("missing/Main.FDB")),
+                                 d.filePath(QStringLiteral("b/whatever.fdb"))};
+    QList<int> opened;
+    QList<int> progress;
+    const auto results = upgradeDatabases(entries, kLogin, [&](int g) { progress << g; },
+                                          [&](int i) { opened << i; });
+    ASSERT_EQ(4u, results.size());
+    EXPECT_TRUE(results[0].opened) << results[0].error.toStdString();
+    EXPECT_FALSE(results[1].opened);
+    EXPECT_FALSE(results[1].error.isEmpty());
+    EXPECT_FALSE(results[2].opened);
+    EXPECT_TRUE(results[3].opened) << results[3].error.toStdString();
+    EXPECT_EQ(b.toStdString(), results[3].database.toStdString());
+    EXPECT_EQ((QList<int>{0, 3}), opened);
+    ASSERT_EQ(2 * kGroupCount, progress.size());
+    EXPECT_EQ(kGroupCount, progress.back());
+    for (const QString& path : {a, b}) {
+        Connection c;
+        c.open(path, kLogin.user, kLogin.password);
+        EXPECT_TRUE(c.columnNames(QStringLiteral("M_JIGYOSYA")).contains(QStringLiteral("TIIKI_KUBUN_WARIAI_5")));
+        c.close();
+    }
+}
+
+// The program itself: finds the databases below Data and in nobelsa.ini, skips a broken one,
+// upgrades the others and ends by itself with exit code 0.
+TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
+{
+    const QString exe = QString::fromUtf8(NB_TEST_TESSAROLL);
+    if (exe.isEmpty() || !QFileInfo::exists(exe))
+        GTEST_SKIP() << "Tessaroll not built";
+    QTemporaryDir prog;
+    ASSERT_TRUE(prog.isValid());
+    const QDir d(prog.path());
+    ASSERT_TRUE(QFile::copy(exe, d.filePath(QStringLiteral("Tessaroll"))));
+    QFile::setPermissions(d.filePath(QStringLiteral("Tessaroll")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QString found = d.filePath(QStringLiteral("Data/office1/DB_NOBELSA2012.FDB"));
+    const QString viaIni = d.filePath(QStringLiteral("elsewhere/office3/DB_NOBELSA2012.FDB"));
+    makeOldDatabaseAt(found);
+    makeOldDatabaseAt(viaIni);
+    QDir().mkpath(d.filePath(QStringLiteral("Data/office2")));
+    {
+        QFile f(d.filePath(QStringLiteral("Data/office2/DB_NOBELSA2012.FDB")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\0'));
+        QFile ini(d.filePath(QStringLiteral("nobelsa.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nName0=office3\r\nDatabaseName0=" + QFile::encodeName(d.filePath(QStringLiteral("elsewhere/office3/Main.FDB")))
+                  + "\r\nDatabaseName1=\r\n");
+    }
+
+    for (int pass = 0; pass < 2; ++pass) {
+        QProcess p;
+        p.setProgram(d.filePath(QStringLiteral("Tessaroll")));
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(p.waitForFinished(180000)) << "the upgrader did not end";
+        EXPECT_EQ(QProcess::NormalExit, p.exitStatus());
+        EXPECT_EQ(0, p.exitCode()) << p.readAllStandardError().toStdString();
+    }
+    for (const QString& path : {found, viaIni}) {
+        Connection c;
+        c.open(path, kLogin.user, kLogin.password);
+        EXPECT_TRUE(c.columnNames(QStringLiteral("M_KYOTAKU_SERVICE_CODE")).contains(QStringLiteral("CHAR_SERVICE_CODE")))
+            << path.toStdString();
+        EXPECT_TRUE(c.tableNames().contains(QStringLiteral("R_CAREER_PATH"))) << path.toStdString();
+        c.close();
+    }
+
+    // Nothing to do at all: no Data folder, no ini. It still ends.
+    QTemporaryDir bare;
+    ASSERT_TRUE(QFile::copy(exe, QDir(bare.path()).filePath(QStringLiteral("Tessaroll"))));
+    QFile::setPermissions(QDir(bare.path()).filePath(QStringLiteral("Tessaroll")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess p;
+    p.start(QDir(bare.path()).filePath(QStringLiteral("Tessaroll")), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(0, p.exitCode());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "upgrader/DBChangeRun.h"
+
+#include "platform/db/Database.h"
+#include "upgrader/FindFile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace nb::upgrader {
+
+using nb::db::Connection;
+using nb::db::DbError;
+using nb::db::Query;
+using nb::db::Transaction;
+
+QStringList collectDatabaseList(const QString& programDir, const IniReader& ini,
+                                const std::function<void()>& processMessages)
+{
+    QStringList list;
+    TFindFile finder;
+    finder.ClearMasks();
+    finder.AddMask(kDatabaseFileName);
+    finder.FolderName = QDir(programDir).filePath(QStringLiteral("Data"));
+    finder.IsFindSub = true;
+    if (processMessages)
+        finder.ProcessMessages = processMessages;
+    finder.OnFind = [&list](const QString& fileName, const QString& path, const TSearchRec&, bool&) {
+        list << path + fileName;
+    };
+    finder.Execute();
+    if (ini) {
+        for (int i = 0; i <= 10; ++i) {
+            const QString v = ini(QStringLiteral("DatabaseName%1").arg(i));
+            if (!v.isEmpty())
+                list << v;
+        }
+    }
+    return list;
+}
+
+QString databaseForEntry(const QString& entry)
+{
+    const int sep = entry.lastIndexOf(QLatin1Char('/'));
+    return entry.left(sep + 1) + kDatabaseFileName;
+}
+
+bool DatabaseResult::allCommitted() const
+{
+    for (const StepResult& s : steps)
+        if (s.ran && !s.ok)
+            return false;
+    return opened;
+}
+
+const StepResult* DatabaseResult::step(const QString& label) const
+{
+    for (const StepResult& s : steps)
+        if (s.label == label)
+            return &s;
+    return nullptr;
+}
+
+namespace {
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const DbError*>(&e))
+        return d->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The column check of the conditional steps: the column counts as present when the system
+// tables know it.
+bool fieldExists(Connection& conn, Transaction& tr, const QString& table, const QString& column)
+{
+    Query q(conn, &tr);
+    q.setSql(QStringLiteral(
+        "SELECT RF.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH\n"
+        "  FROM RDB$RELATION_FIELDS RF\n"
+        "  LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+        "  WHERE RF.RDB$RELATION_NAME = :TABLE_NAME AND RF.RDB$FIELD_NAME = :FIELD_NAME"));
+    q.paramByName(QStringLiteral("TABLE_NAME")).setString(table);
+    q.paramByName(QStringLiteral("FIELD_NAME")).setString(column);
+    q.open();
+    const bool found = !q.eof();
+    q.close();
+    return found;
+}
+
+struct TextType {
+    bool found = false;
+    int fieldType = 0;   // 14 CHAR, 37 VARCHAR
+    int charLength = 0;
+    QString charset;
+};
+
+// The type of a domain, or of the domain behind a column.
+TextType typeOf(Connection& conn, Transaction& tr, const QString& domain, const QString& table = {},
+                const QString& column = {})
+{
+    Query q(conn, &tr);
+    const QString select = QStringLiteral(
+        "SELECT F.RDB$FIELD_TYPE AS FTYPE, F.RDB$CHARACTER_LENGTH AS CLEN, CS.RDB$CHARACTER_SET_NAME AS CSNAME\n"
+        "  FROM RDB$FIELDS F\n"
+        "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n");
+    if (table.isEmpty()) {
+        q.setSql(select + QStringLiteral("  WHERE F.RDB$FIELD_NAME = :DOMAIN_NAME"));
+        q.paramByName(QStringLiteral("DOMAIN_NAME")).setString(domain);
+    } else {
+        q.setSql(select + QStringLiteral(
+                     "  JOIN RDB$RELATION_FIELDS RF ON RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME\n"
+                     "  WHERE RF.RDB$RELATION_NAME = :TABLE_NAME AND RF.RDB$FIELD_NAME = :FIELD_NAME"));
+        q.paramByName(QStringLiteral("TABLE_NAME")).setString(table);
+        q.paramByName(QStringLiteral("FIELD_NAME")).setString(column);
+    }
+    q.open();
+    TextType t;
+    if (!q.eof()) {
+        t.found = true;
+        t.fieldType = q.fieldByName(QStringLiteral("FTYPE")).asInteger();
+        t.charLength = q.fieldByName(QStringLiteral("CLEN")).asInteger();
+        t.charset = q.fieldByName(QStringLiteral("CSNAME")).asString().trimmed();
+    }
+    q.close();
+    return t;
+}
+
+// A column takes the type of a domain. Firebird 3 does not let a statement update
+// RDB$RELATION_FIELDS.RDB$FIELD_SOURCE, so the column is altered to the domain's type. Only a
+// text domain is taken (the columns hold names), and nothing changes when the column has that
+// type already; a domain that does not exist changes nothing either.
+// Returns the statement to run, "" when there is nothing to do; throws DbError when the
+// step cannot apply.
+QString typeSourceStatement(Connection& conn, Transaction& tr, const SchemaStep& s)
+{
+    const TextType dom = typeOf(conn, tr, s.domain);
+    if (!dom.found)
+        throw DbError(QStringLiteral("domain %1 does not exist").arg(s.domain));
+    const TextType col = typeOf(conn, tr, QString(), s.table, s.column);
+    if (!col.found)
+        throw DbError(QStringLiteral("column %1.%2 does not exist").arg(s.table, s.column));
+    static const QRegularExpression name(QStringLiteral("^[A-Z0-9_$]+$"));
+    if ((dom.fieldType != 14 && dom.fieldType != 37) || dom.charLength <= 0 || !name.match(dom.charset).hasMatch())
+        throw DbError(QStringLiteral("domain %1 is not a text type; %2.%3 is left as it is")
+                          .arg(s.domain, s.table, s.column));
+    if (dom.fieldType == col.fieldType && dom.charLength == col.charLength && dom.charset == col.charset)
+        return {};
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3(%4) CHARACTER SET %5")
+        .arg(s.table, s.column, dom.fieldType == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR"))
+        .arg(dom.charLength)
+        .arg(dom.charset);
+}
+
+} // namespace
+
+StepResult applyStep(Connection& conn, const SchemaStep& s)
+{
+    StepResult r;
+    r.label = s.label();
+    r.group = s.group;
+    Transaction tr(conn);
+    try {
+        tr.start();
+        if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn)) {
+            tr.commit();
+            return r;  // condition does not hold: not run
+        }
+        r.ran = true;
+        QString sql = s.sql;
+        if (s.kind == StepKind::TypeSource)
+            sql = typeSourceStatement(conn, tr, s);
+        if (!sql.isEmpty())
+            conn.executeImmediate(sql, &tr);
+        tr.commit();
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r.ran = true;
+        r.ok = false;
+        r.error = errorText(e);
+        try {
+            if (tr.active())
+                tr.rollback();
+        } catch (...) {
+        }
+    }
+    return r;
+}
+
+DatabaseResult upgradeDatabase(const QString& database, const Credentials& credentials,
+                               const std::function<void(int)>& progress, const std::function<void()>& opened)
+{
+    DatabaseResult result;
+    result.database = database;
+    try {
+        Connection conn;
+        try {
+            conn.open(database, credentials.user, credentials.password);
+        } catch (const std::exception& e) {
+            result.error = errorText(e);
+            return result;
+        }
+        result.opened = true;
+        if (opened)
+            opened();
+        const auto& list = changeList();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            result.steps.push_back(applyStep(conn, list[i]));
+            const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
+            if (lastOfGroup && progress)
+                progress(list[i].group);
+        }
+        try {
+            conn.close();
+        } catch (const std::exception& e) {
+            // Every step was committed already; a failing close loses nothing.
+            result.error = errorText(e);
+        }
+    } catch (const std::exception& e) {
+        result.error = errorText(e);
+    } catch (...) {
+        result.error = QStringLiteral("unexpected failure");
+    }
+    return result;
+}
+
+std::vector<DatabaseResult> upgradeDatabases(const QStringList& entries, const Credentials& credentials,
+                                             const std::function<void(int)>& progress,
+                                             const std::function<void(int)>& openedEntry)
+{
+    std::vector<DatabaseResult> results;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString db = databaseForEntry(entries[i]);
+        results.push_back(upgradeDatabase(db, credentials, progress, [&] {
+            if (openedEntry)
+                openedEntry(i);
+        }));
+    }
+    return results;
+}
+
+} // namespace nb::upgrader

@@ -1,0 +1,77 @@
+#pragma once
+// The upgrade run without its window: which databases, and the change list applied to each.
+//
+// Each step runs in a transaction of its own and is committed at once, so a step the server
+// refuses undoes only itself (Firebird applies schema changes at commit; one transaction for
+// the whole list would lose every change when a single one of them failed at commit).
+
+#include "upgrader/DBChangeList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace nb::db {
+class Connection;
+}
+
+namespace nb::upgrader {
+
+// Name of the working database file of a data folder.
+inline const QString kDatabaseFileName = QStringLiteral("DB_NOBELSA2012.FDB");
+
+struct Credentials {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("plumtower");
+};
+
+// Reads one value of "nobelsa.ini" (section "Database"); "" when missing.
+using IniReader = std::function<QString(const QString& key)>;
+
+// The database list of a run: first every "DB_NOBELSA2012.FDB" found at any depth below
+// programDir/"Data", in the order found, then the non-empty values of the keys
+// "DatabaseName0" to "DatabaseName10", in key order. Duplicates are kept.
+QStringList collectDatabaseList(const QString& programDir, const IniReader& ini,
+                                const std::function<void()>& processMessages = {});
+
+// The database an entry names: the entry's folder part (up to and including its last "/")
+// followed by "DB_NOBELSA2012.FDB". A server prefix ("host/port:") stays in front.
+QString databaseForEntry(const QString& entry);
+
+struct StepResult {
+    QString label;      // "12", "77a"
+    int group = 0;
+    bool ran = false;   // false when its condition did not hold
+    bool ok = false;    // ran and was committed
+    QString error;      // the server's text when it failed
+};
+
+struct DatabaseResult {
+    QString database;
+    bool opened = false;
+    QString error;      // why it could not be opened
+    std::vector<StepResult> steps;
+    bool allCommitted() const;
+    const StepResult* step(const QString& label) const;
+};
+
+// Runs one step on an open connection in a transaction of its own, committed at once or
+// rolled back when the server refuses it. Never throws.
+StepResult applyStep(nb::db::Connection& conn, const SchemaStep& step);
+
+// Applies the change list to one database. opened() is called once the database is open,
+// progress(groupsDone) after the last step of every group (1 to 46). Never throws.
+DatabaseResult upgradeDatabase(const QString& database, const Credentials& credentials,
+                               const std::function<void(int)>& progress = {},
+                               const std::function<void()>& opened = {});
+
+// The whole run over the list: each entry's database in turn; an entry whose database cannot
+// be opened is skipped. openedEntry(index) runs when an entry's database has been opened.
+// Never throws.
+std::vector<DatabaseResult> upgradeDatabases(const QStringList& entries, const Credentials& credentials,
+                                             const std::function<void(int)>& progress = {},
+                                             const std::function<void(int)>& openedEntry = {});
+
+} // namespace nb::upgrader

@@ -1,0 +1,59 @@
+#pragma once
+// The upgrader's only window: a small borderless progress window without input. Its creation
+// collects the databases; a message it posts to itself starts the run once the window shows;
+// the run closes the window, which ends the program.
+
+#include "upgrader/DBChangeRun.h"
+#include "upgrader/FindFile.h"
+
+#include <QEvent>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+namespace nb::upgrader {
+
+// WM_UPGRADE_START (WM_USER + 1046).
+constexpr int WM_UPGRADE_START = 2070;
+
+class TFormDBChange : public QWidget {
+    Q_OBJECT
+public:
+    // programDir: where "Data" and "nobelsa.ini" are looked for.
+    TFormDBChange(const QString& programDir, const IniReader& ini, const Credentials& credentials,
+                  QWidget* parent = nullptr);
+    ~TFormDBChange() override;
+
+    void FormCreate();
+    void FindFile1Find(const QString& FileName, const QString& Path, const TSearchRec& Search, bool& Cancel);
+    void UpgradeDatabases();
+
+    const QStringList& databaseList() const { return DBList; }
+    const std::vector<DatabaseResult>& results() const { return results_; }
+    QProgressBar* progressBar() const { return ProgressBar1; }
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void WMUpgradeStart();
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    TFindFile FindFile1;
+    QStringList DBList;
+    QString programDir_;
+    IniReader ini_;
+    Credentials credentials_;
+    std::vector<DatabaseResult> results_;
+    bool started_ = false;
+};
+
+extern TFormDBChange* FormDBChange;
+
+} // namespace nb::upgrader

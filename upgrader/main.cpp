@@ -1,0 +1,67 @@
+// Tessaroll: brings the schema of every data folder's database up to date, without user
+// input, and ends by itself.
+
+#include "upgrader/Form_DBChange.h"
+
+#ifdef TESSAROLL_WITH_NB_WIN
+#include "platform/win/IniFile.h"
+#include "platform/win/Registry.h"
+#endif
+
+#include <QApplication>
+#include <QDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// The main program waits for this process. Should the server hang on a lock (another
+// program holding a table the list changes), the run ends anyway after this long; each
+// step that was committed stays.
+constexpr auto kRunLimit = std::chrono::minutes(30);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(kRunLimit);
+        std::_Exit(3);
+    }).detach();
+
+    QApplication app(argc, argv);
+    const QString programDir = QCoreApplication::applicationDirPath();
+
+    nb::upgrader::IniReader ini;
+    nb::upgrader::Credentials credentials;
+#ifdef TESSAROLL_WITH_NB_WIN
+    const QString iniPath = QDir(programDir).filePath(QStringLiteral("nobelsa.ini"));
+    ini = [iniPath](const QString& key) {
+        try {
+            return nb::win::TIniFile(iniPath).ReadString(QStringLiteral("Database"), key, QString());
+        } catch (...) {
+            return QString();
+        }
+    };
+    try {
+        const nb::win::DatabaseCredentials c = nb::win::databaseCredentials();
+        credentials.user = c.userName;
+        credentials.password = c.password;
+    } catch (...) {
+        // the shipped login stays
+    }
+#endif
+
+    int rc = 0;
+    try {
+        nb::upgrader::FormDBChange = new nb::upgrader::TFormDBChange(programDir, ini, credentials);
+        nb::upgrader::FormDBChange->setAttribute(Qt::WA_DeleteOnClose);
+        nb::upgrader::FormDBChange->show();
+        rc = app.exec();
+    } catch (...) {
+        rc = 1;
+    }
+    return rc;
+}

@@ -13,7 +13,7 @@ void SelectComboByCode(QComboBox* combo, int code, int defaultIndex) {
     if (!combo) return;
     for (int i = 0; i < combo->count(); ++i) {
         bool ok = false;
-        const int c = comboCodeOfItem(combo->itemText(i)).toInt(&ok);
+        const int c = comboCodeOfItem(combo->itemText(i)).trimmed().toInt(&ok, 10);
         if (ok && c == code) {
             combo->setCurrentIndex(i);
             return;
@@ -25,7 +25,7 @@ void SelectComboByCode(QComboBox* combo, int code, int defaultIndex) {
 int selectedComboCode(const QComboBox* combo, int def) {
     if (!combo || combo->currentIndex() < 0) return def;
     bool ok = false;
-    const int c = comboCodeOfItem(combo->currentText()).toInt(&ok);
+    const int c = comboCodeOfItem(combo->currentText()).trimmed().toInt(&ok, 10);
     return ok ? c : def;
 }
 

@@ -95,3 +95,31 @@ TEST(Version, FourNumericParts) {
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(programVersion()).hasMatch());
     EXPECT_EQ(v.VersionText, QString("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build));
 }
+
+#include "platform/win/Painting.h"
+#include <QImage>
+#include <QPainter>
+
+TEST(Painting, EngravedTextDrawsHighlightAndBlack) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QImage img(120, 30, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    {
+        QPainter p(&img);
+        DrawEngravedText(p, "IIII", QRect(0, 0, 120, 30));
+    }
+    bool black = false, light = false, leftEdgeUntouched = true;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.lightness() < 40) black = true;
+            if (c.lightness() > 200) light = true;
+            if (x < 20 && c != QColor(128, 128, 128)) leftEdgeUntouched = false;  // centred
+        }
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(light);
+    EXPECT_TRUE(leftEdgeUntouched);
+}

@@ -1,8 +1,14 @@
 #include "platform/win/Registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace nb::win;
 
@@ -93,4 +99,40 @@ TEST_F(RegistryTest, DatabaseLoginDefaultsAndOverride) {
     // The file holding the login is private to its owner.
     const auto perms = QFile::permissions(settingsFilePath());
     EXPECT_FALSE(perms & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+}
+
+namespace {
+QString selfPath() { return QFile::symLinkTarget("/proc/self/exe"); }
+} // namespace
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+    // Several processes (the program and the programs it starts) write at the same time.
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int w = 0; w < 4; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(selfPath(), {"--write-values", QString::number(w)});
+        children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    for (int w = 0; w < 4; ++w)
+        for (int i = 0; i < 25; ++i)
+            EXPECT_EQ(reg.ReadInteger(QString("W%1_%2").arg(w).arg(i)), w * 1000 + i);
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-values") == 0) {
+        const int w = std::atoi(argv[2]);
+        TRegistry reg;
+        if (!reg.OpenKey(kSettingsKey, true)) return 2;
+        for (int i = 0; i < 25; ++i) reg.WriteInteger(QString("W%1_%2").arg(w).arg(i), w * 1000 + i);
+        return 0;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -145,7 +145,7 @@ void modifyStore(Fn&& fn) {
 
 void checkName(const QString& name) {
     if (name.isEmpty() || name.contains('=') || name.contains('\n') || name.contains('\r')
-        || name.contains('[') || name.trimmed() != name)
+        || name.startsWith('[') || name.startsWith(';') || name.startsWith('#') || name.trimmed() != name)
         throw RegistryError(QStringLiteral("設定値の名前が正しくありません: %1").arg(name));
 }
 
@@ -168,7 +168,7 @@ QString settingsFilePath() {
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     const QString k = normalizeKey(key);
-    if (k.isEmpty()) return false;
+    if (k.isEmpty() || k.contains(']') || k.contains('\n') || k.contains('\r')) return false;
     if (KeyExists(k)) {
         key_ = k;
         return true;

@@ -328,8 +328,11 @@ void TBaseLRep::FormCreate(const QString& designCaption, const QString& title)
         LightRep1.Title = windowTitle();
     move(0, 0);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        resize(std::min(width() > 100 ? width() : 900, g.width()), std::max(200, g.height() - 32));
+        const QRect g = s->geometry();
+        const int formWidth = LRPreviewControl1->width() + 60;
+        resize(formWidth, std::max(200, g.height() - 32));
+        if (g.width() < formWidth)
+            setWindowState(windowState() | Qt::WindowMaximized);
     }
     LRPreviewControl1->reset();
     BuildPrinterMenu();

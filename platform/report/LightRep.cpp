@@ -11,6 +11,19 @@ void TLRItem::setValue(std::int64_t mantissa, int scale)
     Text = formatMask(Mask, mantissa, scale);
 }
 
+void SpreadTextToItems(const std::vector<TLRItem*>& items, int lastIndex, const QString& text)
+{
+    const int last = std::min(lastIndex, int(items.size()) - 1);
+    // Characters, not UTF-16 units, so a character outside the basic plane stays whole.
+    const QList<uint> chars = text.toUcs4();
+    for (int i = 0; i <= last; ++i) {
+        if (!items[size_t(i)])
+            continue;
+        items[size_t(i)]->Text = i < chars.size() ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1)
+                                                  : QString();
+    }
+}
+
 static void addFrameLine(Page& page, QPointF a, QPointF b, LineStyle style, double width)
 {
     if (style == LineStyle::None)

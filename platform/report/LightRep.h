@@ -100,6 +100,15 @@ public:
     void forEachItem(const std::function<void(TLRItem&)>& fn) override { fn(*this); }
 };
 
+// The extended item of the report pack: per-side frame lines and text drawing that can be
+// switched off are part of every item here.
+using TLRItemExt = TLRItem;
+
+// Writes `text` one character per item from the first item of a row of cells (a number or
+// code printed in boxes); items beyond the text get an empty text, characters beyond
+// `lastIndex` are not written. A null item is skipped.
+void SpreadTextToItems(const std::vector<TLRItem*>& items, int lastIndex, const QString& text);
+
 enum class TLRShapeKind { Rectangle, Ellipse, FilledSquare, HorizontalLine, VerticalLine, DiagonalDown, DiagonalUp };
 
 class TLRShape : public TLRNode {

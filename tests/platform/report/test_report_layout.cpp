@@ -326,3 +326,33 @@ TEST(ReportLayout, LandscapePages)
     EXPECT_EQ(p.size(), QSizeF(1123, 794));
     EXPECT_EQ(band->Width, 1123 - 72);
 }
+
+TEST(ReportLayout, SpreadTextOverCells)
+{
+    TLightRep rep;
+    auto* band = rep.addLayoutPanel(QStringLiteral("B"), 20);
+    std::vector<TLRItem*> cells;
+    for (int i = 0; i < 5; ++i) {
+        cells.push_back(band->addItem(QStringLiteral("C%1").arg(i), QRectF(i * 10, 0, 10, 20), QStringLiteral("1")));
+    }
+    const std::pair<QString, QStringList> cases[] = {
+        {"123", {"1", "2", "3", "", ""}},
+        {"1234567", {"1", "2", "3", "4", "5"}},
+        {"", {"", "", "", "", ""}},
+        {"  12", {" ", " ", "1", "2", ""}},
+        {"令和", {"令", "和", "", "", ""}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SpreadTextToItems(cells, 4, text);
+        QStringList got;
+        for (auto* c : cells)
+            got << c->Text;
+        EXPECT_EQ(got, expected) << text.toStdString();
+    }
+    // Cells past the given last index are left alone.
+    for (auto* c : cells)
+        c->Text = QStringLiteral("x");
+    SpreadTextToItems(cells, 2, QStringLiteral("9"));
+    EXPECT_EQ(cells[3]->Text, QStringLiteral("x"));
+    EXPECT_EQ(cells[1]->Text, QString());
+}

@@ -1,0 +1,62 @@
+// Upgrades 20 data folders, each holding a copy of the seed database, the way the upgrader
+// finds them below "Data"; then runs again over the upgraded folders. Usage:
+// bench_upgrade [folders] [seed]
+
+#include "platform/db/Database.h"
+#include "upgrader/DBChangeRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace nb::upgrader;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int folders = argc > 1 ? std::atoi(argv[1]) : 20;
+    const QString seed = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString::fromUtf8(NB_BENCH_SEED_DB);
+    if (seed.isEmpty() || !QFileInfo::exists(seed)) {
+        std::fprintf(stderr, "no seed database (build nb_seed_db or pass its path)\n");
+        return 1;
+    }
+    QTemporaryDir tmp;
+    const QDir d(tmp.path());
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(d.filePath(QStringLiteral("lock"))).constData(), 1);
+    for (int i = 0; i < folders; ++i) {
+        const QString f = d.filePath(QStringLiteral("Data/office%1/DB_NOBELSA2012.FDB").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QDir().mkpath(QFileInfo(f).path());
+        QFile::copy(seed, f);
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const Credentials login;
+    QElapsedTimer t;
+
+    t.start();
+    const QStringList list = collectDatabaseList(d.path(), {});
+    const double searchS = t.nsecsElapsed() / 1e9;
+
+    t.restart();
+    auto results = upgradeDatabases(list, login);
+    const double firstS = t.nsecsElapsed() / 1e9;
+    int failed = 0;
+    for (const auto& r : results)
+        if (!r.opened)
+            ++failed;
+
+    t.restart();
+    results = upgradeDatabases(list, login);
+    const double secondS = t.nsecsElapsed() / 1e9;
+
+    std::printf("%d data folders (%d found, %d not opened)\n", folders, static_cast<int>(list.size()), failed);
+    std::printf("search     : %.3f s\n", searchS);
+    std::printf("first run  : %.2f s (%.0f ms per database)\n", firstS, 1000 * firstS / std::max(1, folders));
+    std::printf("second run : %.2f s (%.0f ms per database)\n", secondS, 1000 * secondS / std::max(1, folders));
+    return 0;
+}

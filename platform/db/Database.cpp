@@ -392,7 +392,10 @@ void Connection::executeImmediate(const QString& sql, Transaction* tr) {
 }
 
 QStringList Connection::tableNames() {
-    Query q(*this);
+    // A transaction of its own, as the platform's metadata calls had: the default one is
+    // neither started nor ended here.
+    Transaction tr(*this);
+    Query q(*this, &tr);
     q.setSql(QStringLiteral(
         "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
@@ -400,11 +403,15 @@ QStringList Connection::tableNames() {
     QStringList out;
     for (q.open(); !q.eof(); q.next()) out << q.field(0).asString().trimmed().toUpper();
     q.close();
+    tr.commit();
     return out;
 }
 
 QStringList Connection::columnNames(const QString& table) {
-    Query q(*this);
+    // A transaction of its own, as the platform's metadata calls had: the default one is
+    // neither started nor ended here.
+    Transaction tr(*this);
+    Query q(*this, &tr);
     q.setSql(QStringLiteral(
         "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
         "ORDER BY RDB$FIELD_POSITION"));
@@ -412,6 +419,7 @@ QStringList Connection::columnNames(const QString& table) {
     QStringList out;
     for (q.open(); !q.eof(); q.next()) out << q.field(0).asString().trimmed().toUpper();
     q.close();
+    tr.commit();
     return out;
 }
 

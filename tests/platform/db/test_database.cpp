@@ -372,6 +372,7 @@ TEST_F(DbFixture, TableAndColumnNames) {
     ddl("CREATE TABLE M_TWO (X INTEGER)");
     ddl("CREATE VIEW V_ONE AS SELECT X FROM M_TWO");
     EXPECT_EQ(db.tableNames(), (QStringList{"M_ONE", "M_TWO"}));
+    EXPECT_FALSE(db.defaultTransaction().active());
     EXPECT_EQ(db.columnNames("m_one"), (QStringList{"B_COL", "A_COL"}));
     EXPECT_TRUE(db.columnNames("NONE").isEmpty());
 }

@@ -1,0 +1,488 @@
+// The shell's forms driven offscreen through their controls: login (seed copy, upgrader,
+// service-code import), the revision status form, the provision month, the menu, backup and
+// restore, and the single-instance start. Boxes are answered through the message hook.
+
+#include "DataModule1.h"
+#include "Form_Backup.h"
+#include "Form_Login.h"
+#include "Form_Mas_Update.h"
+#include "Form_Menu.h"
+#include "Form_Restore.h"
+#include "Form_SeikyuMonth.h"
+#include "ServiceCodeFixture.h"
+#include "ShellGlobals.h"
+#include "ShellBackup.h"
+#include "ShellLogin.h"
+#include "UnitMaster.h"
+#include "UnitShellRules.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "platform/win/IniFile.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Registry.h"
+#include "platform/win/SingleInstance.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using nb::win::MessageRecorder;
+using nb::win::MsgResult;
+
+class TestShellForms : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir root_;
+    QString program_;
+    int today_ = 0;
+
+    QString path(const QString& rel) const { return program_ + QLatin1Char('/') + rel; }
+    int upgraderRuns() const
+    {
+        QFile f(path(QStringLiteral("upgrader-runs.log")));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return f.readAll().count('\n');
+    }
+    // Opens the login dialog, picks item `item`, presses ログイン; true when it closed with OK.
+    bool login(int item, QString* status = nullptr)
+    {
+        nb::shell::ReadDataFiles();
+        FormLogin = new TFormLogin(nullptr);
+        QPointer<TFormLogin> dlg = FormLogin;
+        dlg->show();
+        dlg->cmbData->setCurrentIndex(item);
+        QTest::mouseClick(dlg->btnLogin, Qt::LeftButton);
+        if (!dlg || dlg->result() == QDialog::Accepted) {
+            QCoreApplication::processEvents();
+            return true;
+        }
+        if (status) *status = dlg->Label2->text();
+        const bool stillOpen = dlg->isVisible();
+        delete dlg.data();
+        return !stillOpen;
+    }
+    int revisionRows(int n)
+    {
+        const int rows = shelltest::countRows(DM1->db(), n);
+        return rows;
+    }
+    nb::win::TRegistry settings()
+    {
+        nb::win::TRegistry reg;
+        reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true);
+        return reg;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid());
+        program_ = root_.path() + QStringLiteral("/program");
+        for (const char* d : {"program/Version", "program/Data/A", "program/Data/B", "settings", "runtime", "data"})
+            QVERIFY(QDir().mkpath(root_.path() + QLatin1Char('/') + QLatin1String(d)));
+        qputenv("NOBELSA_PROGRAM_DIR", program_.toLocal8Bit());
+        qputenv("NOBELSA_SETTINGS_DIR", (root_.path() + QStringLiteral("/settings")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (root_.path() + QStringLiteral("/runtime")).toLocal8Bit());
+        QFile::setPermissions(root_.path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_DATA_HOME", (root_.path() + QStringLiteral("/data")).toLocal8Bit());
+        nb::test::TempDatabase::usePrivateLockFolder();
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+
+        // Data list with entries at 0 and 3 only, and a broken one at 5.
+        nb::win::TIniFile ini(path(QStringLiteral("nobelsa.ini")));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Name0"), QStringLiteral("本社"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName0"), QStringLiteral("Data/A/DB_NOBELSA2012.FDB"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Name3"), QStringLiteral("支店"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName3"), path(QStringLiteral("Data/B/DB_NOBELSA2012.FDB")));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Name5"), QStringLiteral("不明"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName5"), root_.path() + QStringLiteral("/none/DB_NOBELSA2012.FDB"));
+        for (const char* d : {"Data/A", "Data/B"})
+            QVERIFY(QFile::copy(QStringLiteral(NB_SEED_DB), path(QLatin1String(d) + QStringLiteral("/DB_NOBELSA2006.FDB"))));
+
+        // The real upgrader behind a wrapper that counts its runs.
+        QVERIFY(QFile::copy(QStringLiteral(NB_TESSAROLL), path(QStringLiteral("Tessaroll.real"))));
+        QFile w(path(QStringLiteral("Tessaroll")));
+        QVERIFY(w.open(QIODevice::WriteOnly));
+        w.write("#!/bin/sh\nd=$(dirname \"$0\")\necho run >> \"$d/upgrader-runs.log\"\nexec \"$d/Tessaroll.real\"\n");
+        w.close();
+        w.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path(QStringLiteral("Tessaroll.real")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        shelltest::writeRevision(path(QStringLiteral("Version")), 12, shelltest::cp932Lines(
+            {shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("旧"))}));
+        shelltest::writeRevision(path(QStringLiteral("Version")), 13, shelltest::cp932Lines({
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("身体日０．５")),
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("A001"), QStringLiteral("身体介護１")),
+            shelltest::csvLine(QStringLiteral("12"), QStringLiteral("DT61"), QStringLiteral("家事援助")),
+        }));
+
+        TFormLogin::ConnectPauseMs = 0;
+        TFormBackup::NoticePauseMs = 0;
+        TFormRestore::NoticePauseMs = 0;
+        const QDate d = QDate::currentDate();
+        today_ = d.year() * 10000 + d.month() * 100 + d.day();
+        DM1 = new TDM1;
+    }
+
+    void cleanupTestCase()
+    {
+        delete FormMenu;
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void loginCopiesSeedUpgradesAndImports()
+    {
+        MessageRecorder rec;
+        QVERIFY(!settings().ValueExists(QStringLiteral("Month")));
+        QVERIFY(login(1));   // the second name: entry 3
+        QCOMPARE(DataIndex, 3);
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("Data/B/DB_NOBELSA2012.FDB"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Data/A/DB_NOBELSA2012.FDB"))));
+        QCOMPARE(upgraderRuns(), 1);
+        QVERIFY(settings().ValueExists(QStringLiteral("DataBaseUp3")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
+        QCOMPARE(DM1->DatabaseName, path(QStringLiteral("Data/B/DB_NOBELSA2012.FDB")));
+        QVERIFY(DM1->Connected());
+        QCOMPARE(revisionRows(13), 3);
+        QCOMPARE(revisionRows(12), 0);
+        const QDate d = QDate::currentDate();
+        QCOMPARE(ServiceYMonth, d.year() * 100 + d.month());
+        QCOMPARE(settings().ReadInteger(QStringLiteral("Month")), ServiceYMonth);
+        QVERIFY(!DM1->IBTransaction1.active());
+    }
+
+    void laterLoginsRunTheUpgraderOnlyForANewerFile()
+    {
+        MessageRecorder rec;
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), 1);
+        QCOMPARE(rec.count(), 0);
+        QFile::setPermissions(path(QStringLiteral("Tessaroll")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile f(path(QStringLiteral("Tessaroll")));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        f.close();
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), 2);
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), 2);
+        QCOMPARE(revisionRows(13), 3);
+    }
+
+    void wrongPathKeepsTheDialogOpen()
+    {
+        MessageRecorder rec;
+        nb::shell::ReadDataFiles();
+        FormLogin = new TFormLogin(nullptr);
+        QPointer<TFormLogin> dlg = FormLogin;
+        dlg->show();
+        QCOMPARE(dlg->cmbData->count(), 3);
+        dlg->cmbData->setCurrentIndex(2);
+        QTest::mouseClick(dlg->btnLogin, Qt::LeftButton);
+        QVERIFY(dlg);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("データベースへ接続できませんでした・・・"));
+        QCOMPARE(DataIndex, 5);
+        // Enter moves the focus and never logs in.
+        dlg->cmbData->setCurrentIndex(1);
+        dlg->btnLogin->setFocus();
+        QTest::keyClick(dlg->btnLogin, Qt::Key_Return);
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(DataIndex, 5);
+        QTest::mouseClick(dlg->btnLogin, Qt::LeftButton);
+        QVERIFY(!dlg || !dlg->isVisible());
+        QCOMPARE(DataIndex, 3);
+        QCOMPARE(rec.count(), 0);
+        QCoreApplication::processEvents();
+    }
+
+    void revisionStatusListsAndDeletes()
+    {
+        MessageRecorder rec;
+        FormMasUpdate = new TFormMasUpdate(nullptr);
+        QPointer<TFormMasUpdate> form = FormMasUpdate;
+        form->show();
+        QTableWidget* grid = form->StringGridEx1;
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("13"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("令和06年04月01日"));
+        QCOMPARE(grid->item(0, 2)->text(), nb::shell::EraDayText(today_));
+
+        rec.answer(MsgResult::Yes);
+        rec.answer(MsgResult::No);    // the second question declined: nothing deleted
+        QTest::mouseClick(form->plButton1, Qt::LeftButton);
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[0].text, QStringLiteral("改定年月日『令和06年04月01日』を削除します。\n\rよろしいですか？"));
+        QCOMPARE(rec.messages()[0].defaultButton, MsgResult::No);
+        QCOMPARE(revisionRows(13), 3);
+
+        rec.answer(MsgResult::Yes);
+        rec.answer(MsgResult::Yes);
+        QTest::mouseClick(form->plButton1, Qt::LeftButton);
+        QCOMPARE(revisionRows(13), 0);
+        QCOMPARE(grid->rowCount(), 1);
+        QVERIFY(grid->item(0, 0)->text().isEmpty());
+        rec.clear();
+        QTest::mouseClick(form->plButton1, Qt::LeftButton);   // empty list: nothing happens
+        QCOMPARE(rec.count(), 0);
+        form->close();
+        QCoreApplication::processEvents();
+    }
+
+    void importFailureAndUnknownRevision()
+    {
+        // The deleted revision comes again at the next login; a bad line stops it whole.
+        shelltest::writeRevision(path(QStringLiteral("Version")), 13, shelltest::cp932Lines({
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("a")),
+            QStringLiteral("11,1112,b,1,2,3"),
+        }));
+        {
+            MessageRecorder rec;
+            QString status;
+            QVERIFY(!login(1, &status));
+            QCOMPARE(rec.count(), 1);
+            QVERIFY(rec.last().text.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r2行目")));
+            QCOMPARE(rec.last().kind, nb::win::MsgKind::Error);
+            QCOMPARE(status, QStringLiteral("マスター更新に失敗しました。"));
+            QCOMPARE(revisionRows(13), 0);
+        }
+        shelltest::writeRevision(path(QStringLiteral("Version")), 13, shelltest::cp932Lines({
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("a"))}));
+        {
+            MessageRecorder rec;
+            QVERIFY(login(1));
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(revisionRows(13), 1);
+        }
+        // A revision newer than the program knows: told, and let in.
+        shelltest::writeRevision(path(QStringLiteral("Version")), 14, shelltest::cp932Lines({
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("a"))}));
+        {
+            MessageRecorder rec;
+            QVERIFY(login(1));
+            QCOMPARE(rec.count(), 1);
+            QVERIFY(rec.last().text.contains(QStringLiteral("改定番号14")));
+            QCOMPARE(revisionRows(14), 0);
+        }
+        QDir(path(QStringLiteral("Version/14"))).removeRecursively();
+    }
+
+    void provisionMonthDialog()
+    {
+        MessageRecorder rec;
+        ServiceYMonth = 202404;
+        frmSeikyuMonth = new TfrmSeikyuMonth(nullptr);
+        QPointer<TfrmSeikyuMonth> dlg = frmSeikyuMonth;
+        dlg->show();
+        QCOMPARE(dlg->SaNumEditYear->text(), QStringLiteral("2024"));
+        QCOMPARE(dlg->SaNumEditMonth->text(), QStringLiteral("4"));
+        for (int i = 0; i < 253; ++i)
+            QTest::mouseClick(dlg->BtnDown, Qt::LeftButton);
+        QCOMPARE(dlg->SaNumEditYear->value() * 100 + dlg->SaNumEditMonth->value(), 200304);
+        dlg->SaNumEditYear->setValue(2024);
+        dlg->SaNumEditMonth->setValue(12);
+        QTest::mouseClick(dlg->BtnUp, Qt::LeftButton);
+        QCOMPARE(dlg->SaNumEditYear->value() * 100 + dlg->SaNumEditMonth->value(), 202501);
+
+        QTest::keyClick(dlg, Qt::Key_Escape);   // Esc stores nothing
+        QVERIFY(!dlg || !dlg->isVisible());
+        QCOMPARE(ServiceYMonth, 202404);
+        QCoreApplication::processEvents();
+
+        frmSeikyuMonth = new TfrmSeikyuMonth(nullptr);
+        dlg = frmSeikyuMonth;
+        dlg->show();
+        dlg->SaNumEditMonth->setValue(13);
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("正しい年月を設定してください。")});
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(ServiceYMonth, 202404);
+        dlg->SaNumEditYear->setValue(2025);
+        dlg->SaNumEditMonth->setValue(1);
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+        QCOMPARE(ServiceYMonth, 202501);
+        QCOMPARE(settings().ReadInteger(QStringLiteral("Month")), 202501);
+        QCOMPARE(nb::shell::LoadServiceYMonth(), 202501);
+        QCoreApplication::processEvents();
+    }
+
+    void menuCaptionsRevisionsAndNotices()
+    {
+        MessageRecorder rec;
+        ServiceYMonth = 202404;
+        DataIndex = 3;
+        FormMenu = new TFormMenu;
+        FormMenu->resize(1100, 720);
+        FormMenu->show();
+        QCOMPARE(FormMenu->windowTitle(), QStringLiteral("Nobelsaシステムー【令和０６年０４月】"));
+        QCOMPARE(FormMenu->PanelMonth1->text(), QStringLiteral("提供月 令和06年04月"));
+        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("支店"));
+
+        struct Case { int ym; const char* button; const char* cls; };
+        const Case cases[] = {
+            {200603, "BitBtnJukyuDaicho", "TFormMasRiyousya"},
+            {200604, "BitBtnJukyuDaicho", "TFormMasRiyousya_H1804"},
+            {200609, "BitBtnKyotakuKeiyaku", "TFormRiyousyaKeiyaku_H1804"},
+            {200610, "BitBtnKyotakuKeiyaku", "TFormRiyousyaKeiyaku_H1810"},
+            {200708, "BitBtnSichosonReceipt", "TFormSeikyuSichosonFD"},
+            {200709, "BitBtnSichosonReceipt", "TfrmSeikyuSelect"},
+            {202404, "BitBtnSienMeisaiPrint", "TFormServiceJissekiPrint"},
+        };
+        for (const Case& c : cases) {
+            ServiceYMonth = c.ym;
+            QCOMPARE(FormMenu->FormClassFor(QString::fromLatin1(c.button)), QString::fromLatin1(c.cls));
+        }
+        ServiceYMonth = 202404;
+
+        // A form of a part not built yet: a notice, the sheet stays.
+        FormMenu->MainButtonMaster->click();
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")), Qt::LeftButton);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Information);
+        QVERIFY(rec.last().text.contains(QStringLiteral("事業所マスタ")));
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+
+        // The revision status form opens as a window with the sheet hidden, and its close
+        // brings the sheet back.
+        FormMenu->CuteButtonHosyu->click();
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnMaster")), Qt::LeftButton);
+        QVERIFY(FormMasUpdate);
+        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        FormMasUpdate->close();
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QCoreApplication::processEvents();
+
+        // The provision-month dialog from the menu: the caption uses "－【" afterwards.
+        QTimer::singleShot(0, [] {
+            QTest::mouseClick(frmSeikyuMonth->BtnUp, Qt::LeftButton);
+            QTest::mouseClick(frmSeikyuMonth->btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(FormMenu->plBtnSyori, Qt::LeftButton);
+        QCOMPARE(ServiceYMonth, 202405);
+        QCOMPARE(FormMenu->windowTitle(), QStringLiteral("Nobelsaシステム－【令和０６年０５月】"));
+        QCOMPARE(FormMenu->PanelMonth2->text(), QStringLiteral("提供月 令和06年05月"));
+
+        const QByteArray shots = qgetenv("NB_SHELL_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            FormMenu->MainButtonJukyusya->click();
+            QTest::qWait(100);
+            FormMenu->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/menu.png"));
+            nb::shell::ReadDataFiles();
+            auto* dlg = new TFormLogin(FormMenu);
+            dlg->show();
+            QTest::qWait(100);
+            dlg->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/login.png"));
+            delete dlg;
+        }
+
+        // Answering No to the exit question keeps the menu, with the sheet shown.
+        rec.clear();
+        rec.answer(MsgResult::No);
+        FormMenu->HideSheet();
+        FormMenu->close();
+        QVERIFY(FormMenu->isVisible());
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QCOMPARE(rec.last().text, QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"));
+    }
+
+    void backupAndRestoreFromTheForms()
+    {
+        MessageRecorder rec;
+        const QString backupDir = root_.path() + QStringLiteral("/backup");
+        const QString working = DM1->DatabaseName;
+
+        // The working folder itself is refused.
+        FormBackup = new TFormBackup(FormMenu);
+        QPointer<TFormBackup> b = FormBackup;
+        b->show();
+        QCOMPARE(b->EditFolder->text(), QDir::homePath() + QLatin1Char('/'));
+        b->EditFolder->setText(QFileInfo(working).absolutePath());
+        rec.answer(MsgResult::Yes);
+        QTest::mouseClick(b->btnStart, Qt::LeftButton);
+        QCOMPARE(rec.last().text, QStringLiteral("同一のフォルダへのバックアップはできません。"));
+
+        // A new folder: asked to create it; declined, nothing written.
+        b->EditFolder->setText(backupDir);
+        rec.clear();
+        rec.answer(MsgResult::Yes);
+        rec.answer(MsgResult::No);
+        QTest::mouseClick(b->btnStart, Qt::LeftButton);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("支店のバックアップを行います。よろしいですか？"),
+                                           QStringLiteral("バックアップ先が存在しません。新しく作成しますか？"),
+                                           QStringLiteral("バックアップは中断しました。")}));
+        QVERIFY(!QFileInfo::exists(backupDir));
+
+        rec.clear();
+        rec.answer(MsgResult::Yes);
+        rec.answer(MsgResult::Yes);
+        QTest::mouseClick(b->btnStart, Qt::LeftButton);
+        QCOMPARE(rec.last().text, QStringLiteral("バックアップは正常に終了しました。"));
+        QVERIFY(QFileInfo(backupDir + QStringLiteral("/DB_NOBELSA2012.FBK")).size() > 0);
+        QCOMPARE(settings().ReadString(QStringLiteral("BackupFolder")), backupDir);
+        b->close();
+        QCoreApplication::processEvents();
+
+        // Work after the backup is undone by the restore.
+        QCOMPARE(revisionRows(13), 1);
+        DeleteServiceCodeRevision(DM1->db(), 13);
+        QCOMPARE(revisionRows(13), 0);
+
+        // A folder without a backup file fails and leaves the working database alone.
+        FormRestore = new TFormRestore(FormMenu);
+        QPointer<TFormRestore> r = FormRestore;
+        r->show();
+        QCOMPARE(r->EditFolder->text(), backupDir);
+        r->EditFolder->setText(root_.path());
+        rec.clear();
+        rec.answer(MsgResult::Yes);
+        QTest::mouseClick(r->btnStart, Qt::LeftButton);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("リストアに失敗しました。\n\r")));
+        QVERIFY(QFileInfo::exists(working));
+
+        const int runsBefore = upgraderRuns();
+        r->EditFolder->setText(backupDir);
+        rec.clear();
+        rec.answer(MsgResult::Yes);
+        QTest::mouseClick(r->btnStart, Qt::LeftButton);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("支店のりストアを行います。よろしいですか？"),
+                                           QStringLiteral("リストアは正常に終了しました。")}));
+        QCOMPARE(upgraderRuns(), runsBefore + 1);
+        QVERIFY(!QFileInfo::exists(nb::shell::RestoreWorkFileFor(working)));
+        QVERIFY(!DM1->Connected());
+        // The old working file went to the trash.
+        const QStringList trashed = QDir(root_.path() + QStringLiteral("/data/Trash/files"))
+                                        .entryList(QDir::Files);
+        QCOMPARE(trashed.size(), 1);
+        QVERIFY(trashed.first().startsWith(QStringLiteral("DB_NOBELSA2012.FDB")));
+        QCOMPARE(QDir(QFileInfo(working).absolutePath()).entryList({QStringLiteral("*.old")}).size(), 0);
+        QCOMPARE(revisionRows(13), 1);   // the next access opens the restored file
+        r->close();
+        QCoreApplication::processEvents();
+    }
+
+    void secondStartEndsSilently()
+    {
+        nb::win::NamedMutex held(QString::fromLatin1(nb::win::kMainProgramMutex));
+        QVERIFY(held.tryCreate());
+        QProcess p;
+        p.start(QStringLiteral(NB_MAIN_PROGRAM), {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardError().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestShellForms)
+#include "tst_shell_forms.moc"

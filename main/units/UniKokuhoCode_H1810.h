@@ -4,6 +4,8 @@
 // region class, the monthly burden cap, the specific-office addition and the upper-limit
 // management addition. No state, no database.
 
+#include "UnitShare.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -32,11 +34,8 @@ struct TServiceClass {
     QString Name;
 };
 
-// A home-care service content or addition code with its name.
-struct TKyotakuInfo {
-    int Code = 0;
-    QString Name;
-};
+// A home-care service content or addition code with its name: the shared record.
+using TKyotakuInfo = ::TKyotakuInfo;
 
 // A service code row with its units (the upper-limit management addition).
 struct TGaisyutuService {

@@ -1,5 +1,6 @@
 // Mobility-support service codes and units by period and type.
 #include "UnitGaisyutuServiceCode_H1810.h"
+#include "UnitShare.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,16 @@ TEST(GaisyutuService, CandidateOfATypeInTheMonth)
         EXPECT_TRUE(GetGaisyutuService(c.type, 131016, c.month, m));
         EXPECT_EQ(m.ServiceCode, c.code);
     }
+    // the shared candidate record of the visit-entry dialogs
+    TService shared;
+    shared.BandValue = 3;
+    EXPECT_TRUE(GetGaisyutuService(2, 202504, shared));
+    EXPECT_EQ(shared.ServiceId, 2);
+    EXPECT_EQ(shared.ServiceCode, 11306);
+    EXPECT_EQ(shared.ServicePoint, 150);
+    EXPECT_EQ(shared.ServiceName, Q(kNameC));
+    EXPECT_EQ(shared.BandValue, 3);
+
     for (const int type : {0, 4, -1}) {
         Candidate s;
         EXPECT_FALSE(GetGaisyutuService(type, 202404, s));

@@ -430,36 +430,57 @@ TEST_F(SchemaSeed, WorkingTablesAreEmpty)
         EXPECT_EQ(scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(QLatin1String(gen))), 0) << gen;
 }
 
-// A failing build leaves neither a half seed nor its work file, and an older seed untouched.
+// A failing build leaves neither a half seed nor its work file, and an older seed untouched;
+// its message names the file at fault.
 TEST(SchemaSeedTool, FailureLeavesNoHalfSeed)
 {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QDir dir(tmp.path());
-    dir.mkpath(QStringLiteral("sql"));
-    dir.mkpath(QStringLiteral("data"));
-    auto write = [&](const QString& name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+    struct Case {
+        const char* name;
+        const char* file;  // relative to the case folder
+        const char* text;
     };
-    write(QStringLiteral("sql/010_ok.sql"), "CREATE TABLE T_OK (A INTEGER);\n");
-    write(QStringLiteral("sql/020_bad.sql"), "CREATE TABLE T_BAD (A NOSUCHTYPE);\n");
-    const QString out = dir.filePath(QStringLiteral("SEED.FDB"));
-    write(QStringLiteral("SEED.FDB"), "older seed");
+    const Case cases[] = {
+        {"bad statement", "sql/020_bad.sql", "CREATE TABLE T_BAD (A NOSUCHTYPE);\n"},
+        {"Japanese in a script", "sql/020_bad.sql", "INSERT INTO T_OK (A, B) VALUES (1, '\xe5\x90\x8d');\n"},
+        {"unterminated statement", "sql/020_bad.sql", "CREATE TABLE T_BAD (A INTEGER)\n"},
+        {"unknown column", "data/T_OK.tsv", "A\tNOPE\n1\tx\n"},
+        {"text in an integer column", "data/T_OK.tsv", "A\tB\none\tx\n"},
+        {"missing cell", "data/T_OK.tsv", "A\tB\n1\n"},
+        {"unknown table", "data/T_NONE.tsv", "A\n1\n"},
+        {"text too long", "data/T_OK.tsv", "A\tB\n1\t\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QDir dir(tmp.path());
+        dir.mkpath(QStringLiteral("sql"));
+        dir.mkpath(QStringLiteral("data"));
+        auto write = [&](const QString& name, const QByteArray& text) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write(QStringLiteral("sql/010_ok.sql"), "CREATE TABLE T_OK (A INTEGER, B VARCHAR(3));\n");
+        write(QString::fromLatin1(c.file), QByteArray(c.text));
+        const QString out = dir.filePath(QStringLiteral("SEED.FDB"));
+        write(QStringLiteral("SEED.FDB"), "older seed");
 
-    QProcess p;
-    p.start(QStringLiteral(NB_MAKE_SEED_TOOL),
-            {QStringLiteral("--out"), out, QStringLiteral("--sql"), dir.filePath(QStringLiteral("sql")),
-             QStringLiteral("--data"), dir.filePath(QStringLiteral("data")), QStringLiteral("--lock"),
-             dir.filePath(QStringLiteral("lock"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_NE(p.exitCode(), 0);
-    EXPECT_TRUE(p.readAllStandardError().contains("020_bad.sql"));
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("older seed"));
-    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".building")));
+        QProcess p;
+        p.start(QStringLiteral(NB_MAKE_SEED_TOOL),
+                {QStringLiteral("--out"), out, QStringLiteral("--sql"), dir.filePath(QStringLiteral("sql")),
+                 QStringLiteral("--data"), dir.filePath(QStringLiteral("data")), QStringLiteral("--lock"),
+                 dir.filePath(QStringLiteral("lock"))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(p.exitCode(), 0);
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_TRUE(err.contains(QFileInfo(QString::fromLatin1(c.file)).fileName().toLatin1())) << err.constData();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("older seed"));
+        EXPECT_FALSE(QFile::exists(out + QStringLiteral(".building")));
+    }
 }
 
 } // namespace

@@ -23,8 +23,10 @@ inline constexpr const char* SupplyDateParamName = "SUPPLY_DATE";
 std::optional<int> GetSupplyDate(int month);
 
 // SQL condition selecting the service-code revision of the month, to append to a lookup of
-// M_KYOTAKU_SERVICE_CODE: "AND SUPPLY_DATE=:SUPPLY_DATE" (bind the parameter with
-// BindSupplyDate), or an empty text when no period holds the month.
+// M_KYOTAKU_SERVICE_CODE: "AND SUPPLY_DATE=:SUPPLY_DATE", or an empty text when no period
+// holds the month. The date travels as a bound parameter: after setSql, call
+// BindSupplyDate(query, month) with the same month (a condition left unbound compares with
+// NULL and matches no row).
 QString GetSupplyDateCondition(int month);
 
 // Binds the SUPPLY_DATE parameter of a query built with GetSupplyDateCondition(month).

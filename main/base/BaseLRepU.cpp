@@ -370,6 +370,8 @@ void TBaseLRep::ShowPreview()
         if (!sub) {
             sub = f->addSubWindow(this);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            // The report closes itself (閉じる, 終了): its frame window goes with it.
+            connect(this, &QObject::destroyed, sub, &QObject::deleteLater);
         }
         const QSize area = f->viewport()->size();
         sub->setGeometry(0, 0, area.width() - 4, area.height() - 4);

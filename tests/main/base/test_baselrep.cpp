@@ -7,6 +7,8 @@
 #include "platform/win/MessageBox.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -406,6 +408,28 @@ private slots:
         r->close();
         QTRY_VERIFY(r.isNull());
         QTest::qWait(20); // no step may run against the freed form
+    }
+
+    void opensInTheFrameAndLeavesItWhenClosed()
+    {
+        QMdiArea frame;
+        frame.resize(1000, 800);
+        frame.show();
+        TBaseLRep::setFrame(&frame);
+        QPointer<SheetReport> r = new SheetReport(30);
+        r->ShowPreview();
+        QCOMPARE(frame.subWindowList().size(), 1);
+        QCOMPARE(frame.subWindowList().front()->widget(), static_cast<QWidget*>(r.data()));
+        QVERIFY(r->PreviewRunning);
+        r->ActExit->trigger();
+        QTRY_VERIFY(r.isNull());
+        QTRY_COMPARE(frame.subWindowList().size(), 0);
+        // Closing the frame's window itself stops the layout and frees the report too.
+        QPointer<SheetReport> r2 = new SheetReport(30);
+        r2->ShowPreview();
+        frame.subWindowList().front()->close();
+        QTRY_VERIFY(r2.isNull());
+        TBaseLRep::setFrame(nullptr);
     }
 
     void previewImageLooksLikeThePage()

@@ -140,3 +140,46 @@ TEST(ReportPdf, RenderedPageShowsTextAndRules)
     if (qEnvironmentVariableIsSet("NB_REPORT_PNG"))
         img.save(qEnvironmentVariable("NB_REPORT_PNG"));
 }
+
+TEST(ReportPdf, ShapesVerticalTextAndRulesRender)
+{
+    app();
+    TLightRep rep;
+    auto* band = rep.addLayoutPanel(QStringLiteral("B"), 300);
+    auto* multi = band->addItem(QStringLiteral("M"), QRectF(0, 0, 200, 60),
+                                QStringLiteral("支給決定障害者等\n\r氏　　　　　名"));
+    multi->setLines(lsSingle);
+    multi->Alignment = HAlign::Center;
+    auto* vert = band->addItem(QStringLiteral("V"), QRectF(220, 0, 30, 200), QStringLiteral("実費明細"));
+    vert->Vertical = true;
+    vert->Alignment = HAlign::Center;
+    vert->setLines(lsDouble);
+    band->addShape(QStringLiteral("E"), QRectF(300, 0, 80, 50), TLRShapeKind::Ellipse);
+    band->addShape(QStringLiteral("S"), QRectF(400, 0, 20, 20), TLRShapeKind::FilledSquare);
+    auto* half = band->addShape(QStringLiteral("H"), QRectF(0, 250, 700, 2), TLRShapeKind::HorizontalLine);
+    half->Style = lsHalf;
+    rep.beginPreview();
+    const Page page = rep.layoutNextPage();
+    const QImage img = renderPageImage(page, 1.0);
+    auto inked = [&](QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 160)
+                    ++n;
+        return n;
+    };
+    // Both lines of the two-line head are inked, above and below the item's middle.
+    EXPECT_GT(inked(QRect(60, 40, 120, 25)), 30);
+    EXPECT_GT(inked(QRect(60, 68, 120, 25)), 30);
+    // Vertical text runs down its narrow item, four characters deep.
+    EXPECT_GT(inked(QRect(262, 102, 20, 14)), 10);
+    EXPECT_GT(inked(QRect(262, 154, 20, 14)), 10);
+    EXPECT_EQ(inked(QRect(262, 180, 20, 40)), 0);
+    // The filled square is solid, the ellipse hollow.
+    EXPECT_EQ(inked(QRect(440, 40, 12, 12)), 144);
+    EXPECT_EQ(inked(QRect(366, 56, 10, 10)), 0);
+    EXPECT_GT(inked(QRect(334, 56, 5, 10)), 0);
+    if (qEnvironmentVariableIsSet("NB_REPORT_PNG"))
+        img.save(qEnvironmentVariable("NB_REPORT_PNG"));
+}

@@ -422,4 +422,14 @@ TEST_F(DbFixture, RepeatedParameterAndSingletonOutput) {
     q.paramByName("X").setNull();   // NULL matches nothing, unlike 0
     q.open();
     EXPECT_EQ(q.fieldByName("N").asInteger(), 0);
+    q.close();
+
+    Query upd(db);
+    upd.setSql("UPDATE RP SET S = 'x' WHERE A >= :A");
+    struct Case { int a; std::int64_t rows; };
+    for (const Case c : {Case{5, 2}, Case{6, 1}, Case{7, 0}}) {
+        upd.paramByName("A").setInteger(c.a);
+        upd.execute();
+        EXPECT_EQ(upd.rowsAffected(), c.rows) << c.a;
+    }
 }

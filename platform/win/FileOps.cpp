@@ -110,7 +110,9 @@ bool copyFile(const QString& source, const QString& target, bool failIfExists, Q
         setError(error, QStringLiteral("コピー先 %1 に書き込めません。").arg(target));
         return false;
     }
-    tmp.setPermissions(QFileInfo(source).permissions());
+    // The copy is a working file: its owner may always write it, even when the source
+    // (a shipped seed, say) is read-only.
+    tmp.setPermissions(QFileInfo(source).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     tmp.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     tmp.close();
     const QString tmpName = tmp.fileName();

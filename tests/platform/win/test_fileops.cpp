@@ -48,6 +48,12 @@ TEST(FileOps, CopyRefusesAnExistingTarget) {
 
     ASSERT_TRUE(copyFile(seed, work, false));  // explicit overwrite
     EXPECT_EQ(readAll(work), readAll(seed));
+    // A read-only seed gives a working file its owner can write.
+    ASSERT_TRUE(deleteFile(work));
+    QFile::setPermissions(seed, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(copyFile(seed, work));
+    EXPECT_TRUE(QFileInfo(work).permissions() & QFileDevice::WriteOwner);
+    EXPECT_EQ(readAll(work), readAll(seed));
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"DB_NOBELSA2006.FDB", "DB_NOBELSA2012.FDB"}));

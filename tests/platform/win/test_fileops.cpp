@@ -154,3 +154,27 @@ TEST(FileOps, ProgramFolderCanBeNamedByTheEnvironment) {
     qunsetenv("NOBELSA_PROGRAM_DIR");
     EXPECT_TRUE(directoryExists(programDir()));
 }
+
+#include "platform/win/DateFormat.h"
+
+TEST(DateFormat, ScopeSetsAndRestoresTheShortFormat) {
+    EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
+    EXPECT_EQ(DateToStr(QDate(2024, 4, 1)), "2024/04/01");
+    {
+        ShortDateFormatScope scope("dd.MM.yyyy");
+        EXPECT_EQ(DateToStr(QDate(2024, 4, 1)), "01.04.2024");
+        {
+            ShortDateFormatScope inner("yyyy/MM/dd");
+            EXPECT_EQ(DateToStr(QDate(2024, 4, 1)), "2024/04/01");
+        }
+        EXPECT_EQ(ShortDateFormat(), "dd.MM.yyyy");
+    }
+    EXPECT_EQ(ShortDateFormat(), "yyyy/MM/dd");
+    struct Case { const char* text; QDate date; };
+    for (const Case& c : {Case{"2024/04/01", QDate(2024, 4, 1)}, Case{"2024/4/1", QDate(2024, 4, 1)},
+                          Case{"2024/02/30", QDate()}, Case{"abc", QDate()}, Case{"", QDate()}}) {
+        const auto d = StrToDate(c.text);
+        EXPECT_EQ(d.value_or(QDate()), c.date) << c.text;
+    }
+    EXPECT_EQ(DateToStr(QDate()), "");
+}

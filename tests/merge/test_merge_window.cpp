@@ -1,0 +1,185 @@
+// The merge tool's window driven offscreen: listing with its checks and duplicates, the
+// merge of two claim files into the exact expected bytes, overwriting, and the settings.
+
+#include "merge/FormMain.h"
+#include "platform/win/IniFile.h"
+#include "platform/win/MessageBox.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using nb::merge::TfrmMain;
+using nb::win::MessageRecorder;
+using nb::win::MsgKind;
+using nb::win::MsgResult;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString golden(const QString& rel) { return QStringLiteral(NB_MERGE_GOLDEN_DIR "/") + rel; }
+
+} // namespace
+
+class TestMergeWindow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString ini_;
+    QString src(const QString& name) const { return dir_.filePath(name); }
+
+    void copyIn(const QString& goldenRel, const QString& name) {
+        QFile::remove(src(name));
+        QVERIFY(QFile::copy(golden(goldenRel), src(name)));
+    }
+    static QPushButton* button(TfrmMain& w, const char* name) {
+        return w.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        ini_ = dir_.filePath(QStringLiteral("Marivane.INI"));
+        copyIn(QStringLiteral("seikyu_duplicates_summed/1.csv"), QStringLiteral("a.csv"));
+        copyIn(QStringLiteral("seikyu_duplicates_summed/2.csv"), QStringLiteral("b.csv"));
+        copyIn(QStringLiteral("jisseki_from_201910/1.csv"), QStringLiteral("j.csv"));
+        copyIn(QStringLiteral("seikyu_grant_claims/1.csv"), QStringLiteral("c.csv"));
+        copyIn(QStringLiteral("seikyu_grant_claims/2.csv"), QStringLiteral("d.csv"));
+        nb::win::setApplicationTitle(QStringLiteral("NobelsaＣＳＶ結合ツール"));
+    }
+
+    void mergesTwoClaimFilesAndKeepsTheFolders() {
+        TfrmMain w(ini_);
+        QVERIFY(w.sourceFolder().isEmpty());
+        auto* dest = w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"));
+        QVERIFY(dest->text().isEmpty());
+
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("a.csv"), src("b.csv")}; };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles(), (QStringList{src("a.csv"), src("b.csv")}));
+        QCOMPARE(w.sourceFolder(), dir_.path() + QStringLiteral("/"));
+
+        // The destination's extension becomes .CSV.
+        dest->setText(dir_.filePath(QStringLiteral("merged.txt")));
+        const QString out = dir_.filePath(QStringLiteral("merged.CSV"));
+        {
+            MessageRecorder rec;
+            button(w, "plButton3")->click();
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().text, QStringLiteral("ファイルの結合が完了しました。"));
+            QCOMPARE(rec.last().kind, MsgKind::Information);
+            QCOMPARE(rec.last().caption, QStringLiteral("NobelsaＣＳＶ結合ツール"));
+        }
+        QCOMPARE(readAll(out), readAll(golden(QStringLiteral("seikyu_duplicates_summed/expected.CSV"))));
+
+        // The file exists now: No keeps it as it is.
+        QFile::resize(out, 10);
+        {
+            MessageRecorder rec;
+            rec.answer(MsgResult::No);
+            button(w, "plButton3")->click();
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().kind, MsgKind::Question);
+            QCOMPARE(QFileInfo(out).size(), qint64(10));
+        }
+
+        // Closing asks, then keeps both folders.
+        {
+            MessageRecorder rec;
+            rec.answer(MsgResult::No);
+            QVERIFY(!w.close());
+            rec.answer(MsgResult::Yes);
+            QVERIFY(w.close());
+            QCOMPARE(rec.last().text, QStringLiteral("終了します。よろしいですか？"));
+        }
+        nb::win::TIniFile ini(ini_);
+        QCOMPARE(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("SourceDir"), QString()), dir_.path() + "/");
+        QCOMPARE(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("DestinationDir"), QString()), dir_.path() + "/");
+
+        TfrmMain again(ini_);
+        QCOMPARE(again.sourceFolder(), dir_.path() + "/");
+        QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->text(), dir_.path() + "/");
+    }
+
+    void refusedFileStopsTheSelection() {
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        TfrmMain w(ini_);
+        w.chooseSourceFiles = [&](const QString&) {
+            return QStringList{src("a.csv"), src("b.csv"), src("j.csv"), src("c.csv"), src("d.csv")};
+        };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles().size(), 2);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, MsgKind::Error);
+        QCOMPARE(rec.last().text, QStringLiteral("選択されたファイルは 介護給付費等請求書・明細情報 ではないため登録できません。"));
+    }
+
+    void duplicatesAreAskedAboutInEverySelection() {
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        TfrmMain w(ini_);
+        int asked = 0;
+        w.askDuplicate = [&] { ++asked; return 2; };
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("a.csv")}; };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(asked, 0);
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("a.csv"), src("a.csv"), src("b.csv")}; };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(asked, 1); // "以降全て" skips the second duplicate of the same selection
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(asked, 2); // and does not carry over to the next selection
+        QCOMPARE(w.sourceFiles(), (QStringList{src("a.csv"), src("b.csv")}));
+    }
+
+    void fullStopRemovesTheSelectedEntry() {
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        TfrmMain w(ini_);
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("a.csv"), src("b.csv")}; };
+        button(w, "btnSrcSee")->click();
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("ListBoxSrcFile"));
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(w.sourceFiles().size(), 2);
+        QTest::keyClick(list, Qt::Key_Period, Qt::NoModifier);
+        QCOMPARE(w.sourceFiles(), QStringList{src("b.csv")});
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("b.csv"));
+    }
+
+    void failedWriteLeavesNoFile() {
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        TfrmMain w(ini_);
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("a.csv")}; };
+        button(w, "btnSrcSee")->click();
+        auto* dest = w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"));
+        dest->setText(dir_.filePath(QStringLiteral("no-such-folder/out.csv")));
+        rec.clear();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, MsgKind::Error);
+        QVERIFY(rec.last().text.contains(QStringLiteral("out.CSV")));
+
+        // Nothing listed, or no file name: the merge does not start.
+        rec.clear();
+        dest->setText(dir_.path() + "/");
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.last().text, QStringLiteral("保存先ファイルを指定してください。"));
+        button(w, "btnAllClear")->click();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.last().text, QStringLiteral("結合元ファイルを１つ以上選択してください。"));
+    }
+};
+
+QTEST_MAIN(TestMergeWindow)
+#include "test_merge_window.moc"

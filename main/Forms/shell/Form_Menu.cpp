@@ -69,6 +69,9 @@ TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(kAppTitle);
     resize(1024, 700);
     buildSheet();
+    LabelVersion->setText(QStringLiteral("%1.%2.%3")
+                              .arg(ProgramVersion.Major).arg(ProgramVersion.Minor)
+                              .arg(ProgramVersion.Release));
 
     static bool registered = false;
     if (!registered) {

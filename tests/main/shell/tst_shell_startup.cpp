@@ -1,0 +1,112 @@
+// The start-up as the program runs it, on a copy of the program folder the build assembles:
+// the menu's creation reads the data list, logs in on the default entry (the seed copied and
+// upgraded) and shows the menu; cancelling the first login ends the program.
+
+#include "DataModule1.h"
+#include "Form_Login.h"
+#include "Form_Menu.h"
+#include "ShellGlobals.h"
+#include "UnitVersion.h"
+#include "platform/win/IniFile.h"
+#include "platform/win/MessageBox.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestShellStartup : public QObject {
+    Q_OBJECT
+    QTemporaryDir root_;
+    QString program_;
+
+private slots:
+    void initTestCase()
+    {
+        program_ = root_.path() + QStringLiteral("/program");
+        QVERIFY(QDir().mkpath(program_));
+        qputenv("NOBELSA_PROGRAM_DIR", program_.toLocal8Bit());
+        qputenv("NOBELSA_SETTINGS_DIR", (root_.path() + QStringLiteral("/settings")).toLocal8Bit());
+        nb::test::TempDatabase::usePrivateLockFolder();
+        const QString built = QStringLiteral(NB_PROGRAM_DIR);
+        QVERIFY(QFile::copy(built + QStringLiteral("/nobelsa.ini"), program_ + QStringLiteral("/nobelsa.ini")));
+        const QString dbName = nb::win::TIniFile(program_ + QStringLiteral("/nobelsa.ini"))
+                                   .ReadString(QStringLiteral("Database"), QStringLiteral("DatabaseName0"), QString());
+        QVERIFY(!dbName.isEmpty());
+        const QString folder = QFileInfo(dbName).path();
+        QVERIFY(QDir(program_).mkpath(folder));
+        QVERIFY(QFile::copy(built + QLatin1Char('/') + folder + QStringLiteral("/DB_NOBELSA2006.FDB"),
+                            program_ + QLatin1Char('/') + folder + QStringLiteral("/DB_NOBELSA2006.FDB")));
+        QVERIFY(QFile::copy(QStringLiteral(NB_TESSAROLL), program_ + QStringLiteral("/Tessaroll")));
+        QDir(program_).mkdir(QStringLiteral("Version"));
+        TFormLogin::ConnectPauseMs = 0;
+        ReadVersionInfo();
+        DM1 = new TDM1;
+    }
+
+    void cleanupTestCase()
+    {
+        delete FormMenu;
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void defaultEntryLogsInAndShowsTheMenu()
+    {
+        nb::win::MessageRecorder rec;
+        FormMenu = new TFormMenu;
+        QString firstItem;
+        QTimer::singleShot(0, [&] {
+            firstItem = FormLogin->cmbData->currentText();
+            QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
+        });
+        FormMenu->FormCreate();
+        QVERIFY(!nb::shell::TerminateRequested());
+        QCOMPARE(firstItem, DataFiles[0].Name);
+        QCOMPARE(DataIndex, 0);
+        QVERIFY(DM1->Connected());
+        QVERIFY(QFileInfo::exists(DM1->DatabaseName));
+        QVERIFY(DM1->DatabaseName.startsWith(program_));
+        // The upgraded seed has the columns the import writes.
+        const QStringList cols = DM1->IBDatabase1.columnNames(QStringLiteral("M_KYOTAKU_SERVICE_CODE"));
+        QVERIFY(cols.contains(QStringLiteral("CHAR_SERVICE_CODE")));
+        QVERIFY(cols.contains(QStringLiteral("TATEMONO")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
+
+        FormMenu->show();
+        QCOMPARE(FormMenu->lblDataName->text(), DataFiles[0].Name);
+        QCOMPARE(FormMenu->LabelVersion->text(),
+                 QStringLiteral("%1.%2.%3").arg(ProgramVersion.Major).arg(ProgramVersion.Minor).arg(ProgramVersion.Release));
+        QVERIFY(FormMenu->LabelVersion->text() != QStringLiteral("0.0.0"));
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetJukyusya);
+        QVERIFY(FormMenu->windowTitle().startsWith(QStringLiteral("Nobelsaシステムー【")));
+
+        // Closing: asked, then the connection is closed.
+        rec.clear();
+        rec.answer(nb::win::MsgResult::Yes);
+        FormMenu->close();
+        QVERIFY(!FormMenu->isVisible());
+        QVERIFY(!DM1->Connected());
+    }
+    // Last: ending the program also ends every later modal loop of this process.
+    void cancelAtStartEndsTheProgram()
+    {
+        nb::win::MessageRecorder rec;
+        FormMenu = new TFormMenu;
+        QTimer::singleShot(0, [] { QTest::mouseClick(FormLogin->btnCanel, Qt::LeftButton); });
+        FormMenu->FormCreate();
+        QVERIFY(nb::shell::TerminateRequested());
+        QVERIFY(!DM1->Connected());
+        QCOMPARE(rec.count(), 0);
+        delete FormMenu;
+        nb::shell::ResetTerminateRequest();
+    }
+
+};
+
+QTEST_MAIN(TestShellStartup)
+#include "tst_shell_startup.moc"

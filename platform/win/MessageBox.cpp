@@ -156,7 +156,8 @@ MsgResult showMessage(MessageRequest request) {
     }
     if (hook) return hook(request);
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const bool forceShow = qEnvironmentVariableIsSet("NOBELSA_SHOW_MESSAGE_BOXES");
+    if (!app || (QGuiApplication::platformName() == QLatin1String("offscreen") && !forceShow))
         return answerWithoutScreen(request);
     return showOnScreen(request);
 }

@@ -13,7 +13,8 @@
 // Without an answer queued, a question gets its default button.
 // When no hook is installed and there is no screen (no QApplication, or the offscreen
 // platform), the box is written to standard error and answered with its default button, so a
-// forgotten hook never hangs a test.
+// forgotten hook never hangs a test. Setting NOBELSA_SHOW_MESSAGE_BOXES shows real boxes on
+// the offscreen platform as well (for tests of the box itself).
 
 #include <QString>
 #include <exception>

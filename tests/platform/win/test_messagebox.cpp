@@ -123,3 +123,50 @@ TEST(Painting, EngravedTextDrawsHighlightAndBlack) {
     EXPECT_TRUE(light);
     EXPECT_TRUE(leftEdgeUntouched);
 }
+
+#include <QMessageBox>
+#include <QPushButton>
+
+TEST(MessageBox, RealBoxShowsTitleBreaksDefaultAndReportsTheButton) {
+    qputenv("NOBELSA_SHOW_MESSAGE_BOXES", "1");
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    setApplicationTitle(QString::fromUtf8("Nobelsaシステム"));
+
+    struct Seen { QString title, text, defaultText; QMessageBox::Icon icon = QMessageBox::NoIcon; int buttons = 0; };
+    // Presses the button whose text starts with `press` on the box that is open.
+    auto answerWith = [](const QString& press, Seen* seen) {
+        QTimer::singleShot(0, [press, seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            seen->buttons = static_cast<int>(box->buttons().size());
+            seen->defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().startsWith(press)) b->click();
+        });
+    };
+
+    Seen seen;
+    answerWith(QString::fromUtf8("いいえ"), &seen);
+    EXPECT_FALSE(askYesNo(QString::fromUtf8("終了します．．．\n\rよろしいですか？"), MsgResult::Yes));
+    EXPECT_EQ(seen.title, QString::fromUtf8("Nobelsaシステム"));
+    EXPECT_EQ(seen.text, QString::fromUtf8("終了します．．．\nよろしいですか？"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, 2);
+    EXPECT_TRUE(seen.defaultText.startsWith(QString::fromUtf8("はい")));
+
+    answerWith(QString::fromUtf8("キャンセル"), &seen);
+    EXPECT_EQ(askYesNoCancel("?", MsgResult::No), MsgResult::Cancel);
+    EXPECT_EQ(seen.buttons, 3);
+    EXPECT_TRUE(seen.defaultText.startsWith(QString::fromUtf8("いいえ")));
+
+    answerWith("OK", &seen);
+    showError("E");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+}

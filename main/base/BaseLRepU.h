@@ -15,6 +15,25 @@
 // stays usable and the user can pause and resume. Printing lays the report out again from the
 // first record and sends only the chosen pages to the printer; "all pages" means every page
 // of the report, also those the preview has not reached yet.
+//
+// The page hooks run around every page that is laid out (preview, thumbnails, the paced
+// layout, printing and pagination), never when the preview only steps through stored pages.
+//
+// A report in outline:
+//     class TRepExample : public TBaseLRep {
+//     public:
+//         TRepExample() : TBaseLRep(QStringLiteral("例")) {
+//             auto* head = LightRep1.addLayoutPanel(QStringLiteral("L1"), 60);
+//             itemName = head->addItem(QStringLiteral("ItemName"), QRectF(0, 0, 300, 20));
+//             head->OnBeforePrint = [this](TLRPanel&, PrintStatus&) {
+//                 itemName->Text = rows.asString(QStringLiteral("RIYOUSYA_NAME"));
+//             };
+//             ActPageAfterPrint.OnExecute = [this](QObject*) { rows.next(); };
+//             dsMast.DataSet = &rows;           // QueryRowSource over the report's query
+//         }
+//         ~TRepExample() override { if (RepExample == this) RepExample = nullptr; }
+//         void PreviewMonth(int month) { /* set the query's SQL and parameters */ ShowPreview(); }
+//     };
 #include "platform/report/LightRep.h"
 #include "platform/report/PreviewControl.h"
 #include "platform/report/RowSource.h"

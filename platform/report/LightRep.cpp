@@ -340,8 +340,10 @@ Page TLightRep::layoutNextPage()
     for (auto& p : panels_) {
         if (!p->Visible)
             continue;
-        if (p->Width <= 0)
+        if (p->Width <= 0 || p->WidthFromPage) {
             p->Width = contentWidth;
+            p->WidthFromPage = true;
+        }
         double top;
         if (p->AlignBottom)
             top = size.height() - MarginBottom - p->Height;

@@ -185,6 +185,9 @@ public:
     bool AutoTop = true;
     double SpaceBefore = 0;
     bool AlignBottom = false;
+    // Set when Width was taken from the page, which then sets it again on every page (the
+    // orientation may change between runs).
+    bool WidthFromPage = false;
 };
 
 // A band that carries a grid (`Grid`, created by addGrid).

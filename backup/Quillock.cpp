@@ -174,7 +174,9 @@ public:
         std::string output;
         for (;;) {
             const char send[] = {isc_info_svc_timeout, 0, 0, 0, 0};  // do not block for output
-            const char items[] = {isc_info_svc_line, isc_info_svc_running};
+            // The state first, then the output: once the service is seen stopped, the line
+            // asked for after it holds whatever it still wrote.
+            const char items[] = {isc_info_svc_running, isc_info_svc_line};
             char reply[8192];
             std::memset(reply, 0, sizeof reply);
             ISC_STATUS_ARRAY status{};
@@ -182,6 +184,8 @@ public:
                                   sizeof reply, reply))
                 throw QuillockError(withOutput(statusText(status), output));
             bool gotLine = false;
+            bool sawLineItem = false;
+            bool notReady = false;
             bool running = true;
             bool runningKnown = false;
             const char* p = reply;
@@ -189,8 +193,13 @@ public:
             while (p < end && *p != isc_info_end) {
                 const char item = *p++;
                 if (item == isc_info_svc_line) {
+                    if (end - p < 2)
+                        break;
                     const int len = isc_vax_integer(p, 2);
                     p += 2;
+                    if (len < 0 || len > end - p)
+                        break;
+                    sawLineItem = true;
                     if (len > 0) {
                         output.append(p, static_cast<std::size_t>(len));
                         output += '\n';
@@ -198,17 +207,24 @@ public:
                     }
                     p += len;
                 } else if (item == isc_info_svc_running) {
+                    if (end - p < 4)
+                        break;
                     running = isc_vax_integer(p, 4) != 0;
                     runningKnown = true;
                     p += 4;
                 } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
                            || item == isc_info_truncated) {
-                    // no output ready yet
+                    notReady = true;
                 } else {
                     break;
                 }
             }
-            if (runningKnown && !running && !gotLine)
+            if (!runningKnown && !sawLineItem)
+                throw QuillockError(withOutput("unexpected reply of the service manager", output));
+            // Finished: the server says the service no longer runs (or, where it cannot say,
+            // the output has ended) and no output is left to read.
+            const bool finished = runningKnown ? !running : (sawLineItem && !notReady);
+            if (finished && !gotLine)
                 break;
             if (!gotLine)
                 std::this_thread::sleep_for(kPollInterval);

@@ -130,10 +130,12 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double lb = median(libB), gb = median(gB), lr = median(libR), gr = median(gR);
-    std::printf("backup : library %.3f s, gbak -b %.3f s, ratio %.2f\n", lb, gb, lb / gb);
-    std::printf("restore: library %.3f s, gbak -c %.3f s, ratio %.2f\n", lr, gr, lr / gr);
-    std::printf("(median of %d runs; backup file %.1f MB)\n", repeats,
+    const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("backup : library %.3f s, gbak -b %.3f s, ratio %.2f (best: %.3f / %.3f, ratio %.2f)\n",
+                median(libB), median(gB), median(libB) / median(gB), best(libB), best(gB), best(libB) / best(gB));
+    std::printf("restore: library %.3f s, gbak -c %.3f s, ratio %.2f (best: %.3f / %.3f, ratio %.2f)\n",
+                median(libR), median(gR), median(libR) / median(gR), best(libR), best(gR), best(libR) / best(gR));
+    std::printf("(median and best of %d runs, taken in turns; backup file %.1f MB)\n", repeats,
                 QFileInfo(d.filePath(QStringLiteral("lib.fbk"))).size() / 1048576.0);
     return 0;
 }

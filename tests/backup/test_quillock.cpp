@@ -129,9 +129,13 @@ TEST_F(QuillockTest, BackupAndRestoreKeepTheData)
     const Contents before = readContents(db);
     ASSERT_EQ(500, before.count);
 
+    // The main program keeps its connection open while it backs up.
+    Connection open;
+    open.open(db, kUser, kPassword);
     const QString fbk = path("DB_NOBELSA2012.FBK");
     ASSERT_EQ("", callExport(FireBuckup, db, fbk));
     ASSERT_TRUE(QFileInfo(fbk).size() > 0);
+    open.close();
 
     const QString restored = path("restored.fdb");
     ASSERT_EQ("", callExport(FireRestore, restored, fbk));

@@ -233,41 +233,60 @@ int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int h
 
     nb::db::Query q(db, &tr);
     q.setSql(sql);
-    auto p = [&q](const char* name) -> nb::db::Param& {
-        return q.paramByName(QString::fromLatin1(name));
-    };
+    // The statement is prepared once; the parameters are looked up once and only their
+    // values change from line to line.
+    enum P { SUPPLY_DATE, ENTRY_DATE, HISTORY_NO, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT,
+             TIIKI_KUBUN_ID, JIGYO_SERVICE_ID, HELPER_NUMBER, NAIYO_ID, SOUCHOU, NICCHUU, YAKAN,
+             SINYA, MATAGI, ZOUBUN, SIKAKU, SOUCHOU15, NICCHUU15, YAKAN15, SINYA15, MATAGI15,
+             SYONINSYA, TATEMONO, CHAR_SERVICE_CODE, COUNT };
+    static const char* const names[COUNT] = {
+        "SUPPLY_DATE", "ENTRY_DATE", "HISTORY_NO", "SERVICE_CODE", "SERVICE_NAME", "SERVICE_POINT",
+        "TIIKI_KUBUN_ID", "JIGYO_SERVICE_ID", "HELPER_NUMBER", "KYOTAKU_SERVICE_NAIYO_ID",
+        "SOUCHOU", "NICCHUU", "YAKAN", "SINYA", "SERVICE_MATAGI", "SERVICE_ZOUBUN",
+        "SERVICE_SIKAKU", "SOUCHOU15", "NICCHUU15", "YAKAN15", "SINYA15", "SERVICE_MATAGI15",
+        "SYONINSYA", "TATEMONO", "CHAR_SERVICE_CODE"};
+    nb::db::Param* p[COUNT] = {};
+    const int used = withReductions ? COUNT : SYONINSYA;
+    try {
+        q.prepare();
+        for (int k = 0; k < used; ++k)
+            p[k] = &q.paramByName(QString::fromLatin1(names[k]));
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return rows.empty() ? -1 : 0;
+    }
+    p[SUPPLY_DATE]->setInteger(ServiceCodeSupplyDate(historyNo));
+    p[ENTRY_DATE]->setInteger(importDay);
+    p[HISTORY_NO]->setInteger(historyNo);
+    p[TIIKI_KUBUN_ID]->setInteger(0);
+    p[JIGYO_SERVICE_ID]->setInteger(1);
     const int total = static_cast<int>(rows.size());
     for (int i = 0; i < total; ++i) {
         const ServiceCodeRow& r = rows[i];
         if (progress)
             progress(i + 1, total);
         try {
-            p("SUPPLY_DATE").setInteger(ServiceCodeSupplyDate(historyNo));
-            p("ENTRY_DATE").setInteger(importDay);
-            p("HISTORY_NO").setInteger(historyNo);
-            p("SERVICE_CODE").setInteger(r.serviceCode);
-            p("SERVICE_NAME").setString(r.serviceName);
-            p("SERVICE_POINT").setInteger(r.servicePoint);
-            p("TIIKI_KUBUN_ID").setInteger(0);
-            p("JIGYO_SERVICE_ID").setInteger(1);
-            p("HELPER_NUMBER").setInteger(r.helperNumber);
-            p("KYOTAKU_SERVICE_NAIYO_ID").setInteger(r.naiyoId);
-            p("SOUCHOU").setInteger(r.souchou);
-            p("NICCHUU").setInteger(r.nicchuu);
-            p("YAKAN").setInteger(r.yakan);
-            p("SINYA").setInteger(r.sinya);
-            p("SERVICE_MATAGI").setInteger(r.matagi);
-            p("SERVICE_ZOUBUN").setInteger(r.zoubun);
-            p("SERVICE_SIKAKU").setInteger(r.sikaku);
-            p("SOUCHOU15").setInteger(r.souchou15);
-            p("NICCHUU15").setInteger(r.nicchuu15);
-            p("YAKAN15").setInteger(r.yakan15);
-            p("SINYA15").setInteger(r.sinya15);
-            p("SERVICE_MATAGI15").setInteger(r.matagi15);
+            p[SERVICE_CODE]->setInteger(r.serviceCode);
+            p[SERVICE_NAME]->setString(r.serviceName);
+            p[SERVICE_POINT]->setInteger(r.servicePoint);
+            p[HELPER_NUMBER]->setInteger(r.helperNumber);
+            p[NAIYO_ID]->setInteger(r.naiyoId);
+            p[SOUCHOU]->setInteger(r.souchou);
+            p[NICCHUU]->setInteger(r.nicchuu);
+            p[YAKAN]->setInteger(r.yakan);
+            p[SINYA]->setInteger(r.sinya);
+            p[MATAGI]->setInteger(r.matagi);
+            p[ZOUBUN]->setInteger(r.zoubun);
+            p[SIKAKU]->setInteger(r.sikaku);
+            p[SOUCHOU15]->setInteger(r.souchou15);
+            p[NICCHUU15]->setInteger(r.nicchuu15);
+            p[YAKAN15]->setInteger(r.yakan15);
+            p[SINYA15]->setInteger(r.sinya15);
+            p[MATAGI15]->setInteger(r.matagi15);
             if (withReductions) {
-                p("SYONINSYA").setInteger(r.syoninsya);
-                p("TATEMONO").setInteger(r.tatemono);
-                p("CHAR_SERVICE_CODE").setString(r.codeText);
+                p[SYONINSYA]->setInteger(r.syoninsya);
+                p[TATEMONO]->setInteger(r.tatemono);
+                p[CHAR_SERVICE_CODE]->setString(r.codeText);
             }
             q.execute();
         } catch (const nb::db::DbError& e) {

@@ -360,6 +360,13 @@ void TBaseLRep::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void TBaseLRep::addToolWidget(QWidget* w)
+{
+    auto* h = static_cast<QHBoxLayout*>(Panel1->layout());
+    w->setParent(Panel1);
+    h->insertWidget(h->count() - 1, w); // before the closing stretch
+}
+
 void TBaseLRep::ShowPreview()
 {
     if (QMdiArea* f = frame()) {

@@ -123,6 +123,9 @@ public:
 
     // Shows the window and runs the preview.
     void ShowPreview();
+    // Places a report's own control (a choice of lines per sheet, ...) in the tool bar, after
+    // the page jump box.
+    void addToolWidget(QWidget* w);
 
     // ---- components ----
     nb::report::TLightRep LightRep1;

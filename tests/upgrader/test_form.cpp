@@ -1,0 +1,88 @@
+// The progress window: the bar per database, a database that cannot be opened, the end.
+
+#include "tests/support/TempDatabase.h"
+#include "upgrader/Form_DBChange.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace nb::upgrader;
+
+class TestFormDBChange : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { nb::test::TempDatabase::usePrivateLockFolder(); }
+
+    void barPerDatabaseAndTheWindowCloses()
+    {
+        QTemporaryDir prog;
+        QVERIFY(prog.isValid());
+        const QDir d(prog.path());
+        const QString good1 = d.filePath(QStringLiteral("Data/a/DB_NOBELSA2012.FDB"));
+        const QString broken = d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB"));
+        const QString good2 = d.filePath(QStringLiteral("other/DB_NOBELSA2012.FDB"));
+        for (const QString& p : {good1, good2}) {
+            QDir().mkpath(QFileInfo(p).path());
+            nb::db::Connection::create(p, QStringLiteral("SYSDBA"), QStringLiteral("plumtower"));
+        }
+        QDir().mkpath(QFileInfo(broken).path());
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+        }
+        const IniReader ini = [&](const QString& key) {
+            return key == QStringLiteral("DatabaseName2") ? d.filePath(QStringLiteral("other/Main.FDB")) : QString();
+        };
+        auto* form = new TFormDBChange(prog.path(), ini, Credentials());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TFormDBChange> guard(form);
+        QCOMPARE(form->size(), QSize(349, 64));
+        // Search results first (in the order found), then the ini values.
+        QCOMPARE(form->databaseList().size(), 3);
+        QCOMPARE(form->databaseList().last(), d.filePath(QStringLiteral("other/Main.FDB")));
+
+        QList<int> values;
+        connect(form->progressBar(), &QProgressBar::valueChanged, [&](int v) { values << v; });
+        form->show();
+        // The run starts from the message the window posted to itself and closes the window.
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 120000);
+
+        // Two databases opened: each time the bar starts again at 0 and climbs to 46, one step
+        // per group; the broken one leaves it alone; at the end it is filled to 100.
+        QList<int> expected;
+        for (int db = 0; db < 2; ++db) {
+            if (db > 0)
+                expected << 0;
+            for (int g = 1; g <= kGroupCount; ++g)
+                expected << g;
+        }
+        for (int v = kGroupCount + 1; v <= 100; ++v)
+            expected << v;
+        QCOMPARE(values, expected);
+    }
+
+    void nothingToDoStillEnds()
+    {
+        QTemporaryDir prog;
+        auto* form = new TFormDBChange(prog.path(), {}, Credentials());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TFormDBChange> guard(form);
+        QVERIFY(form->databaseList().isEmpty());
+        QList<int> values;
+        connect(form->progressBar(), &QProgressBar::valueChanged, [&](int v) { values << v; });
+        form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);
+        QCOMPARE(values.size(), 100);
+        QCOMPARE(values.last(), 100);
+    }
+};
+
+QTEST_MAIN(TestFormDBChange)
+#include "test_form.moc"

@@ -171,8 +171,12 @@ bool FirebirdServer::waitListening(int ms)
     for (int waited = 0; waited < ms; waited += 20) {
         if (!running())
             return false;
-        if (portAccepts(port_))
-            return true;
+        if (portAccepts(port_)) {
+            // A server that lost the port to another one exits at once; make sure the one
+            // answering is ours.
+            QThread::msleep(100);
+            return running();
+        }
         QThread::msleep(20);
     }
     return false;

@@ -7,6 +7,7 @@
 #include "UnitVersion.h"
 
 #include "platform/db/Database.h"
+#include "platform/win/DateFormat.h"
 #include "platform/win/GuardedApplication.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/SingleInstance.h"
@@ -40,9 +41,14 @@ int main(int argc, char** argv)
     nb::db::ensureLockFolder();
 
     DM1 = new TDM1;
-    FormMenu = new TFormMenu;
-    FormMenu->setAttribute(Qt::WA_DeleteOnClose);
-    nb::win::runGuarded([] { FormMenu->FormCreate(); });
+    {
+        // The main form is created under the short date format "yyyy/MM/dd"; the previous
+        // format is back before the message loop runs.
+        nb::win::ShortDateFormatScope dateFormat(QStringLiteral("yyyy/MM/dd"));
+        FormMenu = new TFormMenu;
+        FormMenu->setAttribute(Qt::WA_DeleteOnClose);
+        nb::win::runGuarded([] { FormMenu->FormCreate(); });
+    }
 
     int rc = 0;
     if (!nb::shell::TerminateRequested() && FormMenu) {

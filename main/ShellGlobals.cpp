@@ -4,11 +4,6 @@
 
 #include <QCoreApplication>
 
-#ifndef NB_SHELL_GLOBALS_IN_UNITSHARE
-TDataFiles DataFiles[11];
-int DataIndex = 0;
-int ServiceYMonth = 0;
-#endif
 
 namespace nb::shell {
 

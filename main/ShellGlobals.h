@@ -4,18 +4,8 @@
 
 #include <QString>
 
-#if __has_include("UnitShare.h")
+// DataFiles, DataIndex and ServiceYMonth are the shared globals of UnitShare.
 #include "UnitShare.h"
-#define NB_SHELL_GLOBALS_IN_UNITSHARE 1
-#else
-struct TDataFiles {
-    QString Name;
-    QString DatabaseName;
-};
-extern TDataFiles DataFiles[11];
-extern int DataIndex;
-extern int ServiceYMonth;
-#endif
 
 namespace nb::shell {
 

@@ -183,6 +183,9 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     res.import = ImportServiceCodes(dm.IBDatabase1, dm.IBTransaction1,
                                     QDir(programFolder()).filePath(QStringLiteral("Version")),
                                     today.year() * 10000 + today.month() * 100 + today.day(), ih);
+    // The revision test read in the shared transaction; nothing of the login stays open.
+    if (dm.IBTransaction1.active())
+        dm.IBTransaction1.commit();
     if (!res.import.loginMayComplete()) {
         res.outcome = LoginOutcome::ImportFailed;
         res.message = res.import.message;

@@ -1,5 +1,8 @@
 #include "UnitShellRules.h"
 
+#include "UnitStrConv.h"
+#include "my_year.h"
+
 namespace nb::shell {
 
 RegisterRevision RegisterRevisionFor(int ym)
@@ -24,56 +27,24 @@ void StepMonthForward(int& year, int& month)
 }
 
 namespace {
-struct Era { const char* name; int start; };
-const Era kEras[] = {
-    {"明治", 18680908}, {"大正", 19120730}, {"昭和", 19261225},
-    {"平成", 19890108}, {"令和", 20190501},
-};
-
-bool eraOf(int ymd, QString& name, int& eraYear)
+QString eraText(int ymd, bool withDay)
 {
-    for (int i = 4; i >= 0; --i) {
-        if (kEras[i].start <= ymd) {
-            name = QString::fromUtf8(kEras[i].name);
-            eraYear = ymd / 10000 - (kEras[i].start / 10000 - 1);
-            return true;
-        }
-    }
-    return false;
+    if (ymd < EraTable[0].StartDate)
+        return {};
+    TEraDateRec rec;
+    DateToEraRec(ymd, rec);
+    QString text = rec.EraName + rec.EraYear + QStringLiteral("年") + rec.Month + QStringLiteral("月");
+    if (withDay)
+        text += rec.Day + QStringLiteral("日");
+    return text;
 }
-
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 } // namespace
 
-QString EraMonthText(int yyyymm)
-{
-    QString name;
-    int y = 0;
-    if (!eraOf(yyyymm * 100 + 1, name, y))
-        return {};
-    return name + two(y) + QStringLiteral("年") + two(yyyymm % 100) + QStringLiteral("月");
-}
+QString EraMonthText(int yyyymm) { return eraText(yyyymm * 100 + 1, false); }
 
-QString EraDayText(int ymd)
-{
-    QString name;
-    int y = 0;
-    if (!eraOf(ymd, name, y))
-        return {};
-    return name + two(y) + QStringLiteral("年") + two(ymd / 100 % 100) + QStringLiteral("月")
-           + two(ymd % 100) + QStringLiteral("日");
-}
+QString EraDayText(int ymd) { return eraText(ymd, true); }
 
-QString ToFullWidthDigits(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        const ushort u = c.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-            c = QChar(u - 0x20 + 0xFF00);
-    }
-    return out;
-}
+QString ToFullWidthDigits(const QString& text) { return StrConv(text, 4); }
 
 QString MenuCaption(const QString& title, int ym, const QString& separator)
 {

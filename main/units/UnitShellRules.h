@@ -24,7 +24,7 @@ void StepMonthForward(int& year, int& month);
 QString EraMonthText(int yyyymm);
 // The same with "日": 20240401 -> 令和06年04月01日.
 QString EraDayText(int yyyymmdd);
-// ASCII letters and digits made full width (06 -> ０６).
+// The text made full width (06 -> ０６).
 QString ToFullWidthDigits(const QString& text);
 
 // "Nobelsaシステム" + separator + "【" + full-width month text + "】", or the title alone

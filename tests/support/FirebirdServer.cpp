@@ -9,7 +9,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace nb::test {
@@ -44,6 +46,22 @@ bool portFree(int port)
     const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
+}
+
+// Claims a port among the helpers of all test processes on this machine: a server that
+// cannot bind its port keeps running without saying so, and another helper's server would
+// answer in its place. The claim ends with the file descriptor (or the process).
+int claimPort(int port)
+{
+    const QByteArray name = QStringLiteral("/tmp/nb-fbserver-port-%1.lock").arg(port).toLatin1();
+    const int fd = ::open(name.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool portAccepts(int port)
@@ -171,12 +189,8 @@ bool FirebirdServer::waitListening(int ms)
     for (int waited = 0; waited < ms; waited += 20) {
         if (!running())
             return false;
-        if (portAccepts(port_)) {
-            // A server that lost the port to another one exits at once; make sure the one
-            // answering is ours.
-            QThread::msleep(100);
-            return running();
-        }
+        if (portAccepts(port_))
+            return true;
         QThread::msleep(20);
     }
     return false;
@@ -200,8 +214,14 @@ bool FirebirdServer::start(QString* error)
     const int first = static_cast<int>(::getpid() % 100);
     for (int i = 0; i < 100; ++i) {
         const int port = base + (first + i) % 100;
-        if (!portFree(port))
+        const int claim = claimPort(port);
+        if (claim < 0)
             continue;
+        if (!portFree(port)) {
+            ::close(claim);
+            continue;
+        }
+        portClaim_ = claim;
         port_ = port;
         QFile conf(d.filePath(QStringLiteral("firebird.conf")));
         if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -247,6 +267,10 @@ void FirebirdServer::stop()
             }
         }
         proc_.reset();
+    }
+    if (portClaim_ >= 0) {
+        ::close(portClaim_);
+        portClaim_ = -1;
     }
 }
 

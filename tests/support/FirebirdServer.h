@@ -39,6 +39,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;
     int port_ = 0;
+    int portClaim_ = -1;  // lock file that reserves port_ among test processes
     QString password_ = QStringLiteral("plumtower");
 };
 

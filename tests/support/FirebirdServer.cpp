@@ -269,6 +269,9 @@ void FirebirdServer::stop()
         proc_.reset();
     }
     if (portClaim_ >= 0) {
+        // Our server has ended: the claim file goes (while still held, so nobody holds a
+        // claim on a file that is gone and another on its successor for a running server).
+        ::unlink(QStringLiteral("/tmp/nb-fbserver-port-%1.lock").arg(port_).toLatin1().constData());
         ::close(portClaim_);
         portClaim_ = -1;
     }

@@ -80,6 +80,11 @@ TFormLogin::TFormLogin(QWidget* owner) : QDialog(owner)
                        static_cast<QWidget*>(btnCanel)})
         w->installEventFilter(this);
 
+    previousIndex_ = DataIndex;
+    if (DM1) {
+        previousDatabase_ = DM1->DatabaseName;
+        previousConnected_ = DM1->Connected();
+    }
     FormCreate();
 }
 
@@ -175,6 +180,23 @@ void TFormLogin::btnLoginClick()
 void TFormLogin::btnCanelClick()
 {
     const bool startUp = !FormMenu || !FormMenu->isVisible();
+    if (!startUp && DM1 && DM1->DatabaseName != previousDatabase_) {
+        // A failed attempt left the connection on another entry while the menu still
+        // names the one in use: go back to it, so no work lands in the wrong office's data.
+        try {
+            DM1->Disconnect();
+        } catch (...) {
+        }
+        DataIndex = previousIndex_;
+        DM1->DatabaseName = previousDatabase_;
+        if (previousConnected_) {
+            try {
+                DM1->Connect();
+            } catch (const std::exception&) {
+                nb::shell::showError(QStringLiteral("データベースへ接続できませんでした・・・"));
+            }
+        }
+    }
     QDialog::reject();
     if (startUp)
         nb::shell::TerminateApplication();

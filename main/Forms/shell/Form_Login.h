@@ -39,6 +39,10 @@ private:
     void FormCreate();
     void setStatus(const QString& text);
     qint64 lastPaint_ = 0;
+    // The entry in use when the dialog opened: a cancel from the menu goes back to it.
+    int previousIndex_ = 0;
+    QString previousDatabase_;
+    bool previousConnected_ = false;
 };
 
 extern TFormLogin* FormLogin;

@@ -386,6 +386,20 @@ private slots:
             delete dlg;
         }
 
+        // A failed attempt from the menu, then Cancel: the entry in use stays the one shown.
+        const QString inUse = DM1->DatabaseName;
+        QTimer::singleShot(0, [] {
+            FormLogin->cmbData->setCurrentIndex(2);
+            QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
+            QTest::mouseClick(FormLogin->btnCanel, Qt::LeftButton);
+        });
+        QTest::mouseClick(FormMenu->btnDataSelect, Qt::LeftButton);
+        QVERIFY(!nb::shell::TerminateRequested());
+        QCOMPARE(DataIndex, 3);
+        QCOMPARE(DM1->DatabaseName, inUse);
+        QVERIFY(DM1->Connected());
+        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("支店"));
+
         // Answering No to the exit question keeps the menu, with the sheet shown.
         rec.clear();
         rec.answer(MsgResult::No);

@@ -301,6 +301,41 @@ std::optional<std::string> profileString(const std::string& content, std::string
     return std::nullopt;
 }
 
+int32_t intFromText(std::string_view text) {
+    std::string_view t = TCsvFile::Trim(text);
+    auto p = t.find('.');
+    if (p != std::string_view::npos) t = t.substr(0, p);
+    if (t.empty()) t = "0";
+    int32_t out;
+    if (!parseInt32(t, out)) throw ECsvConvertError("'" + std::string(t) + "' は正しい整数ではありません");
+    return out;
+}
+
+double floatFromText(std::string_view text) {
+    std::string_view t = TCsvFile::Trim(text);
+    if (t.empty()) return 0;
+    double d;
+    if (!parseDouble(t, d)) throw ECsvConvertError("'" + std::string(t) + "' は正しい浮動小数点数ではありません");
+    return d;
+}
+
+bool boolFromText(std::string_view text) { return !text.empty() && (text[0] == 'T' || text[0] == 't'); }
+
+double dateTimeFromText(std::string_view text, TDatType type, char sep) {
+    std::string t(TCsvFile::Trim(text));
+    if (t.empty()) t = std::string("0") + sep + "1" + sep + "1";
+    switch (type) {
+    case dtDate: return convertDate(t, sep);
+    case dtTime: return convertTime(t);
+    default: {
+        auto p = t.find(' ');
+        if (p == std::string::npos) return convertDate(t, sep);
+        double d = convertDate(std::string_view(t).substr(0, p), sep);
+        return d + convertTime(std::string_view(t).substr(p + 1));
+    }
+    }
+}
+
 } // namespace
 
 TCsvFile::TCsvFile() = default;
@@ -455,6 +490,9 @@ void TCsvFile::loadBuffer(std::string content) {
             else last.second -= 1;
         }
     }
+    hasNonEmptyLine_ = false;
+    for (const auto& l : lines_)
+        if (l.second > 0) { hasNonEmptyLine_ = true; break; }
 }
 
 void TCsvFile::Open(const std::string& fileName) {
@@ -541,12 +579,7 @@ const TCsvRow& TCsvFile::GetRow(int row) {
     bool quick = columnsPending_ && !typed_ && !(flags_ & (coFixed | coJustNum));
     if (quick) {
         int rows = RowCount();
-        bool anyCol = false;
-        if (row >= 0 && row < rows) {
-            if (lines_[static_cast<std::size_t>(row)].second > 0) anyCol = true;
-            else for (const auto& l : lines_) if (l.second > 0) { anyCol = true; break; }
-        }
-        if (!anyCol || row < 0 || row >= rows) checkCell(0, row);
+        if (!hasNonEmptyLine_ || row < 0 || row >= rows) checkCell(0, row);
         SplitLine(Line(row), separator_, delimiter_, flags_, delStr_, row_);
         return row_;
     }
@@ -565,23 +598,34 @@ const TCsvRow& TCsvFile::GetRow(int row) {
     return row_;
 }
 
+std::string TCsvFile::cellFromLine(int col, const TCsvRow* split, std::string_view line) const {
+    const TFieldState& fs = fields_[static_cast<std::size_t>(col)];
+    std::string text;
+    if (flags_ & coFixed) {
+        std::string_view piece = fs.Offset < line.size() ? line.substr(fs.Offset, fs.Width) : std::string_view();
+        text = std::string(Trim(piece));
+    } else if (col < split->Count()) {
+        text = split->Strings(col);
+    }
+    if ((flags_ & coJustNum) && (fs.DataType == dtLongInt || fs.DataType == dtNumber || fs.DataType == dtFloat) &&
+        text.find('.') != std::string::npos) {
+        double v;
+        if (parseDouble(Trim(text), v)) text = shortestDecimal(v);
+    }
+    return text;
+}
+
+std::string TCsvFile::rawCell(int col, int row) {
+    std::string_view line = Line(row);
+    if (!(flags_ & coFixed)) SplitLine(line, separator_, delimiter_, flags_, delStr_, scratch_);
+    return cellFromLine(col, &scratch_, line);
+}
+
 std::string TCsvFile::textModeCell(int col, int row) {
     std::string text;
     const TFieldState& fs = fields_[static_cast<std::size_t>(col)];
     if (!typed_) {
-        std::string_view line = Line(row);
-        if (flags_ & coFixed) {
-            std::string_view piece = fs.Offset < line.size() ? line.substr(fs.Offset, fs.Width) : std::string_view();
-            text = std::string(Trim(piece));
-        } else {
-            SplitLine(line, separator_, delimiter_, flags_, delStr_, scratch_);
-            if (col < scratch_.Count()) text = scratch_.Strings(col);
-        }
-        if ((flags_ & coJustNum) && (fs.DataType == dtLongInt || fs.DataType == dtNumber || fs.DataType == dtFloat) &&
-            text.find('.') != std::string::npos) {
-            double v;
-            if (parseDouble(Trim(text), v)) text = shortestDecimal(v);
-        }
+        text = rawCell(col, row);
     } else {
         const TCsvValue& v = fs.Values.at(static_cast<std::size_t>(row));
         if (std::holds_alternative<std::monostate>(v)) text.clear();
@@ -623,19 +667,7 @@ int32_t TCsvFile::GetInteger(int col, int row) {
         if (auto i = std::get_if<int32_t>(&v)) return *i;
         return 0;
     }
-    TFieldState saved = fs;
-    auto handler = std::move(OnGetText);
-    OnGetText = nullptr;
-    std::string text;
-    try { text = textModeCell(col, row); } catch (...) { OnGetText = std::move(handler); throw; }
-    OnGetText = std::move(handler);
-    std::string_view t = Trim(text);
-    auto p = t.find('.');
-    if (p != std::string_view::npos) t = t.substr(0, p);
-    if (t.empty()) t = "0";
-    int32_t out;
-    if (!parseInt32(t, out)) throw ECsvConvertError("'" + std::string(t) + "' は正しい整数ではありません");
-    return out;
+    return intFromText(rawCell(col, row));
 }
 
 double TCsvFile::GetFloat(int col, int row) {
@@ -648,16 +680,7 @@ double TCsvFile::GetFloat(int col, int row) {
         if (auto d = std::get_if<double>(&v)) return *d;
         return 0;
     }
-    auto handler = std::move(OnGetText);
-    OnGetText = nullptr;
-    std::string text;
-    try { text = textModeCell(col, row); } catch (...) { OnGetText = std::move(handler); throw; }
-    OnGetText = std::move(handler);
-    std::string_view t = Trim(text);
-    if (t.empty()) return 0;
-    double d;
-    if (!parseDouble(t, d)) throw ECsvConvertError("'" + std::string(t) + "' は正しい浮動小数点数ではありません");
-    return d;
+    return floatFromText(rawCell(col, row));
 }
 
 bool TCsvFile::GetBool(int col, int row) {
@@ -670,12 +693,7 @@ bool TCsvFile::GetBool(int col, int row) {
         if (auto b = std::get_if<bool>(&v)) return *b;
         return false;
     }
-    auto handler = std::move(OnGetText);
-    OnGetText = nullptr;
-    std::string text;
-    try { text = textModeCell(col, row); } catch (...) { OnGetText = std::move(handler); throw; }
-    OnGetText = std::move(handler);
-    return !text.empty() && (text[0] == 'T' || text[0] == 't');
+    return boolFromText(rawCell(col, row));
 }
 
 double TCsvFile::GetDateTime(int col, int row) {
@@ -688,23 +706,7 @@ double TCsvFile::GetDateTime(int col, int row) {
         if (auto d = std::get_if<double>(&v)) return *d;
         return 0;
     }
-    auto handler = std::move(OnGetText);
-    OnGetText = nullptr;
-    std::string text;
-    try { text = textModeCell(col, row); } catch (...) { OnGetText = std::move(handler); throw; }
-    OnGetText = std::move(handler);
-    std::string t(Trim(text));
-    if (t.empty()) t = std::string("0") + dateSeparat_ + "1" + dateSeparat_ + "1";
-    switch (fs.DataType) {
-    case dtDate: return convertDate(t, dateSeparat_);
-    case dtTime: return convertTime(t);
-    default: {
-        auto p = t.find(' ');
-        if (p == std::string::npos) return convertDate(t, dateSeparat_);
-        double d = convertDate(std::string_view(t).substr(0, p), dateSeparat_);
-        return d + convertTime(std::string_view(t).substr(p + 1));
-    }
-    }
+    return dateTimeFromText(rawCell(col, row), fs.DataType, dateSeparat_);
 }
 
 TFieldState TCsvFile::GetFieldState(int col) {
@@ -858,33 +860,25 @@ int TCsvFile::ReadSchema() {
 void TCsvFile::buildData() {
     if (flags_ & coStrData) return;
     ensureColumns();
-    auto handler = std::move(OnGetText);
-    OnGetText = nullptr;
-    try {
-        const int rows = static_cast<int>(lines_.size());
+    const int rows = static_cast<int>(lines_.size());
+    std::vector<std::vector<TCsvValue>> values(fields_.size());
+    for (auto& v : values) v.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        std::string_view line = Line(r);
+        if (!(flags_ & coFixed)) SplitLine(line, separator_, delimiter_, flags_, delStr_, scratch_);
         for (std::size_t c = 0; c < fields_.size(); ++c) {
-            std::vector<TCsvValue> values;
-            values.reserve(static_cast<std::size_t>(rows));
-            int col = static_cast<int>(c);
-            for (int r = 0; r < rows; ++r) {
-                switch (fields_[c].DataType) {
-                case dtChar: values.emplace_back(textModeCell(col, r)); break;
-                case dtBool: values.emplace_back(GetBool(col, r)); break;
-                case dtLongInt:
-                case dtNumber: values.emplace_back(GetInteger(col, r)); break;
-                default:
-                    values.emplace_back(fields_[c].DataType == dtFloat ? GetFloat(col, r) : GetDateTime(col, r));
-                    break;
-                }
+            std::string text = cellFromLine(static_cast<int>(c), &scratch_, line);
+            switch (fields_[c].DataType) {
+            case dtChar: values[c].emplace_back(std::move(text)); break;
+            case dtBool: values[c].emplace_back(boolFromText(text)); break;
+            case dtLongInt:
+            case dtNumber: values[c].emplace_back(intFromText(text)); break;
+            case dtFloat: values[c].emplace_back(floatFromText(text)); break;
+            default: values[c].emplace_back(dateTimeFromText(text, fields_[c].DataType, dateSeparat_)); break;
             }
-            fields_[c].Values = std::move(values);
         }
-    } catch (...) {
-        OnGetText = std::move(handler);
-        for (auto& f : fields_) f.Values.clear();
-        throw;
     }
-    OnGetText = std::move(handler);
+    for (std::size_t c = 0; c < fields_.size(); ++c) fields_[c].Values = std::move(values[c]);
     typed_ = true;
 }
 

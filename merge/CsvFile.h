@@ -153,6 +153,8 @@ private:
     void checkCell(int col, int row) const;
     void checkCol(int col) const;
     std::string textModeCell(int col, int row);
+    std::string rawCell(int col, int row);
+    std::string cellFromLine(int col, const TCsvRow* split, std::string_view line) const;
     void buildData();
     void loadBuffer(std::string content);
     void clearColumns();
@@ -168,6 +170,7 @@ private:
     bool opened_ = false;
     std::string content_;
     std::vector<std::pair<uint32_t, uint32_t>> lines_;
+    bool hasNonEmptyLine_ = false;
 
     // Column descriptions are worked out from the data only when first needed; the merge
     // tool reads rows and cells by position and never asks for them on most files.

@@ -19,3 +19,8 @@ void ReadVersionInfo()
         *fields[i] = parts[i].toInt();
     ProgramVersion.VersionText = text;
 }
+
+namespace {
+// Read once when the program's modules are initialised, before the entry runs.
+const bool versionRead = (ReadVersionInfo(), true);
+} // namespace

@@ -1,0 +1,207 @@
+// Records, line formatters and item lists: the cell forms, the conditional cells, the
+// service-month changes of the earlier service provision layout, reading cells into records,
+// and the sorts.
+
+#include "merge/CsvFile.h"
+#include "merge/UnitDensouCsv.h"
+#include "merge/UnitJougenClass.h"
+#include "merge/UnitSeikyuClass.h"
+
+#include <gtest/gtest.h>
+
+using namespace nb::merge;
+
+namespace {
+
+int cellCount(const std::string& payload) {
+    TCsvRow row;
+    TCsvFile::SplitLine(payload, ",", "\"", coDelimi | coDelStr, "\"", row);
+    return row.Count();
+}
+
+void head(TRecord& r, const char* id, const char* kind, const char* month) {
+    r.SetText(2, id);
+    r.SetText(3, kind);
+    r.SetText(4, month);
+    r.SetText(5, "131016");
+    r.SetText(6, "1312345678");
+}
+
+TEST(MergeFormatters, ClaimDetailPayload) {
+    TSeikyuMeisaiRec d;
+    head(d, "J111", "02", "202404");
+    d.SetInt(7, 1);
+    d.SetInt(8, 11);
+    std::string out = "left over";
+    SeikyuMeisaiToCsv(d, out);
+    EXPECT_EQ(out, "\"J111\",02,202404,131016,1312345678,1,11,0,0,0,0,0,0,0");
+    EXPECT_EQ(cellCount(out), 14);
+    std::string grant;
+    SyoguMeisaiToCsv(d, grant);
+    EXPECT_EQ(grant, out);
+}
+
+TEST(MergeFormatters, PaddedDigits) {
+    struct Case { int32_t value; int digits; const char* text; };
+    const Case cases[] = {{5, 2, "05"}, {123, 2, "123"}, {-5, 2, "-05"}, {0, 4, "0000"}, {INT32_MIN, 2, "-2147483648"}};
+    for (const auto& c : cases) {
+        std::string s;
+        AppendPadded(s, c.value, c.digits);
+        EXPECT_EQ(s, c.text);
+    }
+    std::string s;
+    AppendInt(s, INT32_MIN);
+    EXPECT_EQ(s, "-2147483648");
+}
+
+TEST(MergeFormatters, StatementBasicConditionalCells) {
+    struct Case { const char* id; const char* result; const char* cell18; const char* cell27; };
+    const Case cases[] = {
+        {"J121", "", "", ""},
+        {"J121", "2", "18", "27"},
+        {"L121", "", "", "0"},
+        {"L121", "2", "18", "0"},
+    };
+    for (const auto& c : cases) {
+        TMeisaiKihonRec k;
+        head(k, c.id, "01", "202404");
+        k.SetText(7, "0000000001");
+        k.SetText(17, c.result);
+        k.SetInt(18, 18);
+        k.SetInt(27, 27);
+        std::string out;
+        MeisaiKihonToCsv(k, out);
+        TCsvRow row;
+        TCsvFile::SplitLine(out, ",", "\"", coDelimi | coDelStr, "\"", row);
+        ASSERT_EQ(row.Count(), 35);
+        EXPECT_EQ(row[18 - 2], c.cell18) << c.id << " " << c.result;
+        EXPECT_EQ(row[27 - 2], c.cell27) << c.id << " " << c.result;
+        EXPECT_EQ(row[10 - 2], "");               // empty quoted text
+        EXPECT_NE(out.find(",\"\","), std::string::npos);
+    }
+}
+
+TEST(MergeFormatters, TotalsCell21FollowsTheResult) {
+    struct Case { const char* id; const char* result; const char* cell21; };
+    const Case cases[] = {{"J121", "3", "21"}, {"J121", "1", "21"}, {"J121", "0", ""}, {"J121", "4", ""},
+                          {"J121", "A", ""}, {"J121", "", ""}, {"L121", "", "0"}};
+    for (const auto& c : cases) {
+        TMeisaiSyukeiRec t;
+        head(t, c.id, "04", "202404");
+        t.SetInt(21, 21);
+        std::string out;
+        MeisaiSyukeiToCsv(t, c.result, out);
+        TCsvRow row;
+        TCsvFile::SplitLine(out, ",", "\"", coDelimi | coDelStr, "\"", row);
+        ASSERT_EQ(row.Count(), 33);
+        EXPECT_EQ(row[21 - 2], c.cell21) << c.id << " " << c.result;
+    }
+}
+
+TEST(MergeFormatters, ServiceProvisionRecordMonthChanges) {
+    struct Case { const char* month; int basicCells; const char* cell17basic; int lineCells; const char* cell17line; };
+    const Case cases[] = {{"201803", 111, "0017", 68, "017"}, {"201804", 143, "00017", 87, "0017"}};
+    for (const auto& c : cases) {
+        TJissekiKihonRec k;
+        head(k, "J611", "01", c.month);
+        k.SetInt(17, 17);
+        std::string out;
+        JissekiKihonToCsv(k, out);
+        EXPECT_EQ(cellCount(out), c.basicCells) << c.month;
+        EXPECT_NE(out.find(std::string(",") + c.cell17basic + ","), std::string::npos) << c.month;
+        EXPECT_NE(out.back(), ',');
+        TJissekiMeisaiRec m;
+        head(m, "J611", "02", c.month);
+        m.SetInt(17, 17);
+        JissekiMeisaiToCsv(m, out);
+        EXPECT_EQ(cellCount(out), c.lineCells) << c.month;
+        TCsvRow row;
+        TCsvFile::SplitLine(out, ",", "\"", coDelimi | coDelStr, "\"", row);
+        EXPECT_EQ(row[17 - 2], c.cell17line);
+    }
+    TJissekiKihonRec bad;
+    head(bad, "J611", "01", "2018x4");
+    std::string out;
+    EXPECT_THROW(JissekiKihonToCsv(bad, out), EDensouConvertError);
+    TJissekiKihonRecR0304 late;
+    head(late, "J611", "01", "201910");
+    JissekiKihonToCsvR0304(late, out);
+    EXPECT_EQ(cellCount(out), 172);
+    TJissekiMeisaiRecR0304 lateLine;
+    head(lateLine, "J611", "02", "201910");
+    JissekiMeisaiToCsvR0304(lateLine, out);
+    EXPECT_EQ(cellCount(out), 113);
+}
+
+TEST(MergeFormatters, DetailLineEndsWithTheClosingQuoteAndTextsAreNotEscaped) {
+    TMeisaiMeisaiRec m;
+    head(m, "J121", "03", "202404");
+    m.SetText(7, "0000000001");
+    m.SetText(8, "11,1");
+    m.SetText(12, "a\"b");
+    std::string out;
+    MeisaiMeisaiToCsv(m, out);
+    EXPECT_EQ(out, "\"J121\",03,202404,131016,1312345678,\"0000000001\",11,1,0,0,0,\"a\"b\"");
+}
+
+TEST(MergeRecords, FillingFromCells) {
+    // Texts are cut to their width without splitting a double-byte character; integers are 0
+    // when the cell is not a whole number in 32 bits.
+    std::vector<std::string> cells = {"2", "3", "\"J121x\"", "01", "202404", "131016", "1312345678999",
+        "\"0000000001\"", "",
+        // 24 half-width kana and one double-byte character: 26 bytes for a field of 25
+        "\"\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\x88\x9F\"",
+        "\"\"", "03", "1", "2147483648", "", "\"21\"", "", "", "-2147483648", "", "x", "007", "+5", " 5", "5 "};
+    cells.resize(37);
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
+    TCsvRow row;
+    TCsvFile::SplitLine(line, ",", "\"", coDelimi | coDelStr, "\"", row);
+    ASSERT_EQ(row.Count(), 37);
+    TMeisaiKihonRec k;
+    FillRecord(k, row, 36);
+    EXPECT_EQ(k.Text(2), "J121");
+    EXPECT_EQ(k.Text(6), "1312345678");
+    EXPECT_EQ(k.Text(9).size(), 24u);
+    EXPECT_EQ(k.Int(13), 0);          // 2147483648 does not fit
+    EXPECT_EQ(k.Int(18), INT32_MIN);
+    EXPECT_EQ(k.Int(20), 0);
+    EXPECT_EQ(k.Int(21), 7);
+    EXPECT_EQ(k.Int(22), 5);
+    EXPECT_EQ(k.Int(23), 0);          // blanks make it no whole number
+    EXPECT_EQ(k.Int(24), 0);
+}
+
+TEST(MergeItems, ListsAndSorts) {
+    TSeikyuKihonItems claims;
+    EXPECT_EQ(claims.Count(), 0);
+    EXPECT_EQ(claims.Items(-1), nullptr);
+    EXPECT_THROW(claims.Items(0), std::out_of_range);
+    const char* keys[][2] = {{"201904", "012345"}, {"201905", "012345"}, {"201904", "011111"}, {"201905", "011111"}};
+    for (auto& k : keys) {
+        int i = claims.Add();
+        claims.Items(i)->Rec.SetText(4, k[0]);
+        claims.Items(i)->Rec.SetText(5, k[1]);
+    }
+    claims.Sort();
+    std::vector<std::string> order;
+    for (int i = 0; i < claims.Count(); ++i)
+        order.push_back(claims.Items(i)->Rec.Text(4) + "/" + claims.Items(i)->Rec.Text(5));
+    EXPECT_EQ(order, (std::vector<std::string>{"201905/011111", "201905/012345", "201904/011111", "201904/012345"}));
+
+    TSeikyuMeisaiItems details;
+    for (int code : {12, 11, 20}) details.Items(details.Add())->Rec.SetInt(8, code);
+    details.Sort();
+    EXPECT_EQ(details.Items(0)->Rec.Int(8), 11);
+    EXPECT_EQ(details.Items(1)->Rec.Int(8), 12);
+    EXPECT_EQ(details.Items(2)->Rec.Int(8), 20);
+
+    TJougenKihonItems results;
+    for (const char* muni : {"132012", "131016", "132012"}) results.Items(results.Add())->Rec.SetText(6, muni);
+    results.Items(0)->Rec.SetText(8, "first");
+    results.Sort();
+    EXPECT_EQ(results.Items(0)->Rec.Text(6), "131016");
+    EXPECT_EQ(results.Items(1)->Rec.Text(8), "first"); // same municipality keeps the read order
+}
+
+} // namespace

@@ -12,16 +12,16 @@ QString mapFontFamily(const QString& reportFontName)
     return QStringLiteral("IPAexGothic");
 }
 
-QFont makeFont(const FontSpec& spec, double deviceLogicalDpiY)
+QFont makeFont(const FontSpec& font, double deviceLogicalDpiY)
 {
-    QFont f(mapFontFamily(spec.name));
+    QFont f(mapFontFamily(font.name));
     // The painter is scaled by dpi/96; a point size given to the device is already converted
     // with its own dpi, so it is taken back by 96/dpi to come out at the requested size.
     const double dpi = deviceLogicalDpiY > 0 ? deviceLogicalDpiY : 96.0;
-    f.setPointSizeF(spec.pointSize > 0 ? spec.pointSize * 96.0 / dpi : 1.0);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPointSizeF(font.pointSize > 0 ? font.pointSize * 96.0 / dpi : 1.0);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }

@@ -11,8 +11,8 @@ namespace nb::report {
 // The installed family that stands in for a report's font name.
 QString mapFontFamily(const QString& reportFontName);
 
-// A QFont for `spec` on a device with the given logical vertical resolution, sized so that a
+// A QFont for `font` on a device with the given logical vertical resolution, sized so that a
 // painter scaled from layout units (96 per inch) to that device draws it at its point size.
-QFont makeFont(const FontSpec& spec, double deviceLogicalDpiY);
+QFont makeFont(const FontSpec& font, double deviceLogicalDpiY);
 
 } // namespace nb::report

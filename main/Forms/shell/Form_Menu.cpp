@@ -20,6 +20,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
+
+#include "main/base/BaseLRepU.h"
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -128,6 +130,8 @@ void TFormMenu::buildSheet()
     stack->setStackingMode(QStackedLayout::StackAll);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // Report previews open as child windows of this frame.
+    TBaseLRep::setFrame(MdiArea);
     PanelSheet = new SheetWidget(this, central);
     PanelSheet->setObjectName(QStringLiteral("PanelSheet"));
     PanelSheet->setAutoFillBackground(true);

@@ -1,8 +1,7 @@
 #include "UniKokuhoCode_H1810.h"
 
 #include "FeeRate.h"
-
-#include <span>
+#include "UniKokuhoCode_Engine.h"
 
 namespace UniKokuhoCode_H1810 {
 
@@ -52,11 +51,7 @@ const std::array<TKyotakuTokutei, 4> KyotakuTokuteiTable_H1810{{
 namespace {
 
 // Home-care addition codes named by the visit list, besides the service contents.
-struct AdditionName {
-    int Code;
-    QString Name;
-};
-const std::array<AdditionName, 3> additionNames{{
+const std::array<TKyotakuInfo, 3> additionNames{{
     {116020, S("居介初回加算")},
     {116025, S("居介緊急時対応加算")},
     {115010, S("上限額管理加算")},  // JougenKanriKasan_H1810
@@ -64,7 +59,7 @@ const std::array<AdditionName, 3> additionNames{{
 
 // Unit price of a region class without an office price, hundredths of a yen per unit.
 struct RegionPrice {
-    int Kubun;
+    int Code;
     int Price;
 };
 constexpr std::array<RegionPrice, 4> regionPrices{{{1, 1073}, {2, 1061}, {3, 1036}, {4, 1018}}};
@@ -74,34 +69,18 @@ constexpr int otherRegionPrice = 1000;
 
 #undef S
 
+using UniKokuhoCode_Engine::FindByCode;
+
 QString GetServiceClassName(int serviceClass)
 {
-    for (const TServiceClass& r : ServiceClassTable_H1810)
-        if (r.Code == serviceClass)
-            return r.Name;
-    return {};
+    const TServiceClass* r = FindByCode(ServiceClassTable_H1810, serviceClass);
+    return r ? r->Name : QString();
 }
 
 bool GetKyotakuInfo_H1810(int code, int driving, TKyotakuInfo& out)
 {
-    for (const TKyotakuInfo& r : KyotakuServiceNaiyo_H1810) {
-        if (r.Code == code) {
-            out = r;
-            if (driving == 1)
-                out.Name += QStringLiteral("【運転】");
-            return true;
-        }
-    }
-    for (const AdditionName& a : additionNames) {
-        if (a.Code == code) {
-            out.Code = code;
-            out.Name = a.Name;
-            return true;
-        }
-    }
-    out.Code = 0;
-    out.Name.clear();
-    return false;
+    return UniKokuhoCode_Engine::GetKyotakuInfo(KyotakuServiceNaiyo_H1810, additionNames, code,
+                                                driving, out);
 }
 
 bool GetKyotakuTokutei(int grade, int units, TKyotakuTokutei& out)
@@ -122,10 +101,8 @@ bool GetKyotakuTokutei(int grade, int units, TKyotakuTokutei& out)
 
 QString GetKyotakuTokuteiName(int code)
 {
-    for (const TKyotakuTokutei& r : KyotakuTokuteiTable_H1810)
-        if (r.Code == code)
-            return r.Name;
-    return {};
+    const TKyotakuTokutei* r = FindByCode(KyotakuTokuteiTable_H1810, code);
+    return r ? r->Name : QString();
 }
 
 void GetUmuCode(int value, TKokuhoCode& out)
@@ -135,31 +112,21 @@ void GetUmuCode(int value, TKokuhoCode& out)
 
 bool GetTiikiKubun_H1810(int kubun, TKokuhoCode& out)
 {
-    for (const TKokuhoCode& r : TiikiKubunCodes_H1810) {
-        if (r.Code == kubun) {
-            out = r;
-            return true;
-        }
-    }
-    out = TKokuhoCode{};
-    return false;
+    return UniKokuhoCode_Engine::GetKokuhoCode(TiikiKubunCodes_H1810, kubun, out);
 }
 
 int GetTiikiTanka(int tiikiKubun, int officePrice)
 {
     if (officePrice != 0)
         return officePrice;
-    for (const RegionPrice& p : regionPrices)
-        if (p.Kubun == tiikiKubun)
-            return p.Price;
-    return otherRegionPrice;
+    const RegionPrice* p = FindByCode(regionPrices, tiikiKubun);
+    return p ? p->Price : otherRegionPrice;
 }
 
 std::optional<int> FindFutanJougenYen(int futanKubun)
 {
-    for (const TKokuhoKingaku& r : FutanJougenTable_H1810)
-        if (r.Code == futanKubun)
-            return r.Yen;
+    if (const TKokuhoKingaku* r = FindByCode(FutanJougenTable_H1810, futanKubun))
+        return r->Yen;
     return std::nullopt;
 }
 

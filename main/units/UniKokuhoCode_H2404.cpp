@@ -1,28 +1,10 @@
 #include "UniKokuhoCode_H2404.h"
 
+#include "UniKokuhoCode_Engine.h"
+
 namespace UniKokuhoCode_H2404 {
 
 #define S QStringLiteral
-
-const std::array<TKokuhoCode, 7> SyougaiTeidoKubunCodes{{
-    {21, S("区分１")}, {22, S("区分２")}, {23, S("区分３")}, {24, S("区分４")},
-    {25, S("区分５")}, {26, S("区分６")}, {99, S("なし")},
-}};
-
-const std::array<TKokuhoCode_1, 3> SikakuCodes{{
-    {1, S("ヘルパー３級以上"), S("３級以上")},
-    {2, S("ヘルパー３級"), S("３級")},
-    {3, S("重度研修修了者"), S("重度研修")},
-}};
-
-const std::array<TKyotakuInfo, 5> KyotakuServiceNaiyo{{
-    {1, S("身体介護")}, {2, S("家事援助")}, {3, S("通院介護（身体伴う）")}, {4, S("通院介護")},
-    {5, S("通院等乗降介助")},
-}};
-
-const TGaisyutuService JougenKanriKasan{115010, 150, S("居宅利用者負担上限額管理加算")};
-
-const std::array<TKokuhoCode, 2> UmuCodes{{{1, S("無し")}, {2, S("有り")}}};
 
 const std::array<TKokuhoCode, 20> TiikiKubunCodes{{
     {1, S("１級地")}, {2, S("２級地")}, {3, S("３級地")}, {4, S("４級地")}, {5, S("５級地")},
@@ -34,11 +16,8 @@ const std::array<TKokuhoCode, 20> TiikiKubunCodes{{
 
 namespace {
 
-struct AdditionName {
-    int Code;
-    QString Name;
-};
-const std::array<AdditionName, 6> additionNames{{
+// Home-care addition codes named by the visit list, besides the service contents.
+const std::array<TKyotakuInfo, 6> additionNames{{
     {116020, S("居介初回加算")},
     {116025, S("居介緊急時対応加算")},
     {116026, S("居介緊急時対応加算（地域生活拠点）")},
@@ -56,36 +35,13 @@ int monthIndex(int yyyymm) { return (yyyymm / 100) * 12 + (yyyymm % 100 - 1); }
 
 bool GetKyotakuInfo(int code, int driving, TKyotakuInfo& out)
 {
-    for (const TKyotakuInfo& r : KyotakuServiceNaiyo) {
-        if (r.Code == code) {
-            out = r;
-            if (driving == 1)
-                out.Name += QStringLiteral("【運転】");
-            return true;
-        }
-    }
-    for (const AdditionName& a : additionNames) {
-        if (a.Code == code) {
-            out.Code = code;
-            out.Name = a.Name;
-            return true;
-        }
-    }
-    out.Code = 0;
-    out.Name.clear();
-    return false;
+    return UniKokuhoCode_Engine::GetKyotakuInfo(KyotakuServiceNaiyo, additionNames, code, driving,
+                                                out);
 }
 
 bool GetTiikiKubun(int kubun, TKokuhoCode& out)
 {
-    for (const TKokuhoCode& r : TiikiKubunCodes) {
-        if (r.Code == kubun) {
-            out = r;
-            return true;
-        }
-    }
-    out = TKokuhoCode{};
-    return false;
+    return UniKokuhoCode_Engine::GetKokuhoCode(TiikiKubunCodes, kubun, out);
 }
 
 std::optional<QString> GetTiikiKubunWariaiFieldName(int month)

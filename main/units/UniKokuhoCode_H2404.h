@@ -17,11 +17,13 @@ using UniKokuhoCode_H1810::TKokuhoCode;
 using UniKokuhoCode_H1810::TKokuhoCode_1;
 using UniKokuhoCode_H1810::TKyotakuInfo;
 
-extern const std::array<TKokuhoCode, 7> SyougaiTeidoKubunCodes;
-extern const std::array<TKokuhoCode_1, 3> SikakuCodes;
-extern const std::array<TKyotakuInfo, 5> KyotakuServiceNaiyo;
-extern const TGaisyutuService JougenKanriKasan;
-extern const std::array<TKokuhoCode, 2> UmuCodes;          // presence codes of the office master
+// Lists the 2012-04 rules kept as they were in 2006-10.
+inline constexpr const auto& SyougaiTeidoKubunCodes = UniKokuhoCode_H1810::SyougaiTeidoKubunCodes_H1810;
+inline constexpr const auto& SikakuCodes = UniKokuhoCode_H1810::SikakuCodes_H1810;
+inline constexpr const auto& KyotakuServiceNaiyo = UniKokuhoCode_H1810::KyotakuServiceNaiyo_H1810;
+inline constexpr const auto& JougenKanriKasan = UniKokuhoCode_H1810::JougenKanriKasan_H1810;
+inline constexpr const auto& UmuCodes = UniKokuhoCode_H1810::UmuCodes_H1810;  // office presence codes
+
 extern const std::array<TKokuhoCode, 20> TiikiKubunCodes;  // 1..19 "１級地".."１９級地", 20 "その他"
 
 // As UniKokuhoCode_H1810::GetKyotakuInfo_H1810 over the 2012-04 tables, with the additions

@@ -9,7 +9,8 @@ namespace UnitTypeDensou_H1910 {
 using UnitTypeDensou_H1904::TKeiyakuCode;
 using TKeiyaku_H1910 = UnitTypeDensou_H1810::TKeiyaku_H1810;
 
-extern const std::array<TKeiyakuCode, 8> KeiyakuCodeTable_H1910;
+// The contract codes of October 2007 are those of April 2007.
+inline constexpr const auto& KeiyakuCodeTable_H1910 = UnitTypeDensou_H1904::KeiyakuCodeTable_H1904;
 extern const std::array<QString, 19> DensouCodeTable_H1910;
 
 bool GetKeiyakuCode_H1910(int jigyoServiceId, int serviceNaiyoId, int& code, QString& name);

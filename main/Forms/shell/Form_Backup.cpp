@@ -30,37 +30,21 @@ QString InitialBackupFolder()
     return QDir::homePath() + QLatin1Char('/');
 }
 
-namespace {
-nb::shell::BackupUi noticeUi(QWidget* owner, int pauseMs)
+TFormBackupBase::TFormBackupBase(QWidget* owner, const QString& objectName,
+                                 const QString& caption, const QString& folderCaption,
+                                 const QString& prompt)
+    : QWidget(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint
+                         | Qt::CustomizeWindowHint)
 {
-    nb::shell::BackupUi ui = nb::shell::defaultBackupUi();
-    ui.showNotice = [owner](const QString& text) {
-        if (!FormMessage)
-            FormMessage = new TFormMessage(owner);
-        FormMessage->ShowText(text);
-    };
-    ui.closeNotice = [] {
-        if (FormMessage)
-            FormMessage->close();
-    };
-    ui.pauseMs = pauseMs;
-    return ui;
-}
-} // namespace
-
-TFormBackup::TFormBackup(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowCloseButtonHint
-                                                              | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-{
-    setObjectName(QStringLiteral("FormBackup"));
-    setWindowTitle(QStringLiteral("バックアップ"));
+    setObjectName(objectName);
+    setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(480, 150);
 
-    Label1 = new QLabel(QStringLiteral("バックアップ先"), this);
-    Label2 = new QLabel(QStringLiteral("バックアップ先を指定して開始してください。"), this);
+    Label1 = new QLabel(folderCaption, this);
+    Label2 = new QLabel(prompt, this);
     EditFolder = new QLineEdit(this);
     EditFolder->setObjectName(QStringLiteral("EditFolder"));
-    EditFolder->setFocusPolicy(Qt::ClickFocus);
     btnFolder = new QPushButton(QStringLiteral("参照"), this);
     btnFolder->setObjectName(QStringLiteral("btnFolder"));
     btnStart = new QPushButton(QStringLiteral("開　始"), this);
@@ -79,11 +63,48 @@ TFormBackup::TFormBackup(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Windo
     row->addWidget(btnCancel);
     g->addLayout(row, 2, 0, 1, 3);
 
+    // The handlers are virtual; they are called only once the form is fully built.
     connect(btnFolder, &QPushButton::clicked, this, [this] { btnFolderClick(); });
     connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
 
     EditFolder->setText(InitialBackupFolder());
+}
+
+nb::shell::BackupUi TFormBackupBase::NoticeUi(int pauseMs)
+{
+    nb::shell::BackupUi ui = nb::shell::defaultBackupUi();
+    ui.showNotice = [this](const QString& text) {
+        if (!FormMessage)
+            FormMessage = new TFormMessage(this);
+        FormMessage->ShowText(text);
+    };
+    ui.closeNotice = [] {
+        if (FormMessage)
+            FormMessage->close();
+    };
+    ui.pauseMs = pauseMs;
+    return ui;
+}
+
+QString TFormBackupBase::CurrentDataName()
+{
+    return (DataIndex >= 0 && DataIndex <= 10) ? DataFiles[DataIndex].Name : QString();
+}
+
+void TFormBackupBase::closeEvent(QCloseEvent* event)
+{
+    if (FormMenu)
+        FormMenu->ShowSheet();
+    QWidget::closeEvent(event);
+}
+
+TFormBackup::TFormBackup(QWidget* owner)
+    : TFormBackupBase(owner, QStringLiteral("FormBackup"), QStringLiteral("バックアップ"),
+                      QStringLiteral("バックアップ先"),
+                      QStringLiteral("バックアップ先を指定して開始してください。"))
+{
+    EditFolder->setFocusPolicy(Qt::ClickFocus);
 }
 
 TFormBackup::~TFormBackup()
@@ -106,13 +127,5 @@ void TFormBackup::btnFolderClick()
 
 void TFormBackup::btnStartClick()
 {
-    const QString name = (DataIndex >= 0 && DataIndex <= 10) ? DataFiles[DataIndex].Name : QString();
-    nb::shell::RunBackup(*DM1, name, EditFolder->text(), noticeUi(this, NoticePauseMs));
-}
-
-void TFormBackup::closeEvent(QCloseEvent* event)
-{
-    if (FormMenu)
-        FormMenu->ShowSheet();
-    QWidget::closeEvent(event);
+    nb::shell::RunBackup(*DM1, CurrentDataName(), EditFolder->text(), NoticeUi(NoticePauseMs));
 }

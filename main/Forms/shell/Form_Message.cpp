@@ -9,12 +9,25 @@
 
 TFormMessage* FormMessage = nullptr;
 
-TFormMessage::TFormMessage(QWidget* owner)
+TFormNoticeBase::TFormNoticeBase(QWidget* owner, const QString& objectName, int width, int height)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("FormMessage"));
+    setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(425, 73);
+    setFixedSize(width, height);
+}
+
+void TFormNoticeBase::ShowCentered(QLabel* label, const QString& text)
+{
+    label->setText(nb::win::normalizeLineBreaks(text));
+    if (QScreen* s = QApplication::primaryScreen())
+        move(s->geometry().center() - rect().center());
+    show();
+}
+
+TFormMessage::TFormMessage(QWidget* owner)
+    : TFormNoticeBase(owner, QStringLiteral("FormMessage"), 425, 73)
+{
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("TFormMessage{background:#808080;} QLabel{color:white;font-size:14px;}"));
     PanelMessage = new QLabel(this);
@@ -32,10 +45,7 @@ TFormMessage::~TFormMessage()
 
 void TFormMessage::ShowText(const QString& text)
 {
-    PanelMessage->setText(nb::win::normalizeLineBreaks(text));
-    if (QScreen* s = QApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
-    show();
+    ShowCentered(PanelMessage, text);
     raise();
     QCoreApplication::processEvents();
 }

@@ -1,11 +1,20 @@
 #pragma once
-// The wait notice shown while a backup or restore runs: borderless, always on top.
+// The wait notice shown while a backup or restore runs, and the frame every notice shares.
 
 #include <QWidget>
 
 class QLabel;
 
-class TFormMessage : public QWidget {
+// A borderless notice window kept above the others and shown centred on the screen.
+class TFormNoticeBase : public QWidget {
+    Q_OBJECT
+protected:
+    TFormNoticeBase(QWidget* owner, const QString& objectName, int width, int height);
+    // Puts the text into the label and shows the form centred on the primary screen.
+    void ShowCentered(QLabel* label, const QString& text);
+};
+
+class TFormMessage : public TFormNoticeBase {
     Q_OBJECT
 public:
     explicit TFormMessage(QWidget* owner = nullptr);

@@ -1,11 +1,9 @@
 #pragma once
 // The notice shown while the program ends: borderless, always on top.
 
-#include <QWidget>
+#include "Form_Message.h"
 
-class QLabel;
-
-class TFormStayOnMessage : public QWidget {
+class TFormStayOnMessage : public TFormNoticeBase {
     Q_OBJECT
 public:
     explicit TFormStayOnMessage(QWidget* owner = nullptr);

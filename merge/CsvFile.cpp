@@ -255,12 +255,18 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& error
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) { error = std::strerror(errno); return false; }
     out.clear();
-    char buf[1 << 16];
+    long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) {
-        long sz = std::ftell(f);
-        if (sz > 0) out.reserve(static_cast<std::size_t>(sz));
+        size = std::ftell(f);
         std::fseek(f, 0, SEEK_SET);
     }
+    if (size > 0) {
+        // Read straight into the buffer, then whatever may have been added since.
+        out.resize(static_cast<std::size_t>(size));
+        std::size_t got = std::fread(out.data(), 1, out.size(), f);
+        out.resize(got);
+    }
+    char buf[1 << 16];
     for (;;) {
         std::size_t n = std::fread(buf, 1, sizeof buf, f);
         if (n > 0) out.append(buf, n);
@@ -380,81 +386,88 @@ void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std
     std::string& buf = out.buffer();
     buf.reserve(line.size());
 
-    auto finishCell = [&](std::size_t cellStart) {
-        std::string_view cell(buf.data() + cellStart, buf.size() - cellStart);
-        std::string_view t = cell;
-        if (ltrim) t = TrimLeft(t);
-        if (rtrim) t = TrimRight(t);
-        if (t.size() != cell.size()) {
-            std::string tmp(t);
-            buf.resize(cellStart);
-            buf.append(tmp);
+    auto emit = [&](std::string_view cell) {
+        if (ltrim) cell = TrimLeft(cell);
+        if (rtrim) cell = TrimRight(cell);
+        out.addView(cell);
+    };
+    // A cell with characters to remove: copied without them into the row's storage.
+    auto emitRemoved = [&](std::string_view cell) {
+        const std::size_t start = buf.size();
+        for (std::size_t i = 0; i < cell.size();) {
+            std::size_t n = charLen(cell, i);
+            std::string_view ch = cell.substr(i, n);
+            if (!inCharSet(delStr, ch)) buf.append(ch);
+            i += n;
         }
-        out.addSpan(static_cast<uint32_t>(cellStart), static_cast<uint32_t>(buf.size() - cellStart));
+        emit(std::string_view(buf.data() + start, buf.size() - start));
     };
 
     if (allSingleByteAscii(separators) && allSingleByteAscii(quotes) && allSingleByteAscii(delStr)) {
-        // Fast path: every special character is one ASCII byte.
+        // Fast path: every special character is one ASCII byte. Cells are views of the line;
+        // only a cell with a character to remove other than a pair enclosing it is copied.
         std::array<uint8_t, 256> cls{};
         for (unsigned char c : separators) cls[c] |= 1;
         if (delimi) for (unsigned char c : quotes) cls[c] |= 2;
         if (delStrOn) for (unsigned char c : delStr) cls[c] |= 4;
+        for (unsigned c = 0x81; c <= 0x9F; ++c) cls[c] |= 8;
+        for (unsigned c = 0xE0; c <= 0xFC; ++c) cls[c] |= 8;
         bool inQuote = false;
-        std::size_t cellStart = 0;
-        const std::size_t n = line.size();
         const char* p = line.data();
-        std::size_t i = 0;
-        while (i < n) {
-            unsigned char c = static_cast<unsigned char>(p[i]);
-            if (isLead(c) && i + 1 < n) {
-                buf.push_back(p[i]);
-                buf.push_back(p[i + 1]);
-                i += 2;
-                continue;
-            }
-            uint8_t k = cls[c];
-            if (k == 0) {
-                // Copy a run of ordinary single-byte characters at once.
-                std::size_t j = i + 1;
-                while (j < n) {
-                    unsigned char d = static_cast<unsigned char>(p[j]);
-                    if (cls[d] || isLead(d)) break;
-                    ++j;
-                }
-                buf.append(p + i, j - i);
-                i = j;
-                continue;
-            }
+        const std::size_t n = line.size();
+        std::size_t cellStart = 0, removed = 0, firstRemoved = 0, lastRemoved = 0;
+        auto finish = [&](std::size_t end) {
+            std::string_view cell(p + cellStart, end - cellStart);
+            if (removed == 0) emit(cell);
+            else if (removed == 2 && firstRemoved == cellStart && lastRemoved + 1 == end)
+                emit(cell.substr(1, cell.size() - 2));
+            else emitRemoved(cell);
+        };
+        for (std::size_t i = 0; i < n;) {
+            const uint8_t k = cls[static_cast<unsigned char>(p[i])];
+            if (k == 0) { ++i; continue; }
+            if (k & 8) { i += (i + 1 < n) ? 2 : 1; continue; }
             if (k & 2) inQuote = !inQuote;
             if ((k & 1) && !inQuote) {
-                finishCell(cellStart);
-                cellStart = buf.size();
+                finish(i);
+                cellStart = i + 1;
+                removed = 0;
                 ++i;
                 continue;
             }
-            if (!(k & 4)) buf.push_back(static_cast<char>(c));
+            if (k & 4) {
+                if (removed++ == 0) firstRemoved = i;
+                lastRemoved = i;
+            }
             ++i;
         }
-        finishCell(cellStart);
+        finish(n);
         return;
     }
 
     bool inQuote = false;
     std::size_t cellStart = 0;
+    bool anyRemoved = false;
+    auto finishSlow = [&](std::size_t end) {
+        std::string_view cell = line.substr(cellStart, end - cellStart);
+        if (anyRemoved) emitRemoved(cell);
+        else emit(cell);
+    };
     for (std::size_t i = 0; i < line.size();) {
         std::size_t n = charLen(line, i);
         std::string_view ch = line.substr(i, n);
-        i += n;
         if (delimi && inCharSet(quotes, ch)) inQuote = !inQuote;
         if (inCharSet(separators, ch) && (!delimi || !inQuote)) {
-            finishCell(cellStart);
-            cellStart = buf.size();
+            finishSlow(i);
+            cellStart = i + n;
+            anyRemoved = false;
+            i += n;
             continue;
         }
-        if (delStrOn && inCharSet(delStr, ch)) continue;
-        buf.append(ch);
+        if (delStrOn && inCharSet(delStr, ch)) anyRemoved = true;
+        i += n;
     }
-    finishCell(cellStart);
+    finishSlow(line.size());
 }
 
 void TCsvFile::clearColumns() {
@@ -499,11 +512,17 @@ void TCsvFile::Open(const std::string& fileName) {
     clearColumns();
     flags_ &= ~static_cast<unsigned>(coFixed);
     if (!opened_ || fileName != fileName_) {
-        std::string content;
+        // The buffer of the previous file is reused: a merge opens file after file.
+        std::string content = std::move(content_);
+        content.clear();
         if (!fileName.empty()) {
             std::string err;
-            if (!readWholeFile(fileName, content, err))
+            if (!readWholeFile(fileName, content, err)) {
+                content_.clear();
+                lines_.clear();
+                opened_ = false;
                 throw ECsvFileError("ファイル「" + fileName + "」を開けません。" + err);
+            }
         }
         loadBuffer(std::move(content));
         fileName_ = fileName;

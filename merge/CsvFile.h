@@ -9,6 +9,7 @@
 // own (the fuzz target compiles this file with clang).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -63,29 +64,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The cells of one row. Cells are views into the row's own buffer and stay valid until the
-// next GetRow call on the same reader.
+// The cells of one row. Cells are views into the line they were cut from or into the row's
+// own storage, and stay valid until the next GetRow call on the same reader (and as long as
+// the reader keeps its lines).
 class TCsvRow {
 public:
-    int Count() const { return static_cast<int>(spans_.size()); }
+    int Count() const { return static_cast<int>(cells_.size()); }
     std::string_view operator[](int i) const {
-        const auto& s = spans_.at(static_cast<std::size_t>(i));
-        return std::string_view(buf_.data() + s.first, s.second);
+        const auto& c = cells_.at(static_cast<std::size_t>(i));
+        return std::string_view(c.first, c.second);
     }
     std::string Strings(int i) const { return std::string((*this)[i]); }
 
     // Used by the splitter.
-    void clear() { buf_.clear(); spans_.clear(); }
-    void add(std::string_view cell) {
-        spans_.emplace_back(static_cast<uint32_t>(buf_.size()), static_cast<uint32_t>(cell.size()));
-        buf_.append(cell);
+    void clear() {
+        cells_.clear();
+        buf_.clear();
+        owned_.clear();
     }
+    // A cell held by the row itself.
+    void add(std::string_view cell) {
+        owned_.emplace_back(cell);
+        cells_.emplace_back(owned_.back().data(), static_cast<uint32_t>(cell.size()));
+    }
+    // A cell that is a view of text that outlives the row's use.
+    void addView(std::string_view cell) { cells_.emplace_back(cell.data(), static_cast<uint32_t>(cell.size())); }
+    // Scratch storage for cells with characters removed; reserved to the line's length before
+    // splitting so that views into it stay put.
     std::string& buffer() { return buf_; }
-    void addSpan(uint32_t off, uint32_t len) { spans_.emplace_back(off, len); }
 
 private:
+    std::vector<std::pair<const char*, uint32_t>> cells_;
     std::string buf_;
-    std::vector<std::pair<uint32_t, uint32_t>> spans_;
+    std::deque<std::string> owned_;
 };
 
 class TCsvFile {

@@ -5,43 +5,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nb::merge {
 
-template <class TItem>
-class TItemList {
-public:
-    int Add() {
-        items_.push_back(std::make_unique<TItem>());
-        return static_cast<int>(items_.size()) - 1;
-    }
-    int Count() const { return static_cast<int>(items_.size()); }
-    TItem* Items(int index) const {
-        if (index < 0) return nullptr;
-        if (index >= Count())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-        return items_[static_cast<std::size_t>(index)].get();
-    }
-    // The last item added.
-    TItem& Last() const { return *items_.back(); }
-
-protected:
-    template <class Less>
-    void sortBy(Less less) {
-        std::stable_sort(items_.begin(), items_.end(),
-                         [&](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) { return less(*a, *b); });
-    }
-
-private:
-    std::vector<std::unique_ptr<TItem>> items_;
-};
-
 // Text comparison ignoring letter case (the keys compared are digit strings).
-inline int CompareTextNoCase(const std::string& a, const std::string& b) {
+inline int CompareTextNoCase(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -51,5 +26,71 @@ inline int CompareTextNoCase(const std::string& a, const std::string& b) {
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+// Items are allocated from the memory resource in force when the list was created.
+template <class TItem>
+class TItemList {
+public:
+    TItemList() = default;
+    TItemList(const TItemList&) = delete;
+    TItemList& operator=(const TItemList&) = delete;
+    ~TItemList() {
+        for (TItem* p : items_) alloc_.delete_object(p);
+    }
+    int Add() {
+        items_.push_back(nullptr);
+        items_.back() = alloc_.template new_object<TItem>();
+        return static_cast<int>(items_.size()) - 1;
+    }
+    int Count() const { return static_cast<int>(items_.size()); }
+    TItem* Items(int index) const {
+        if (index < 0) return nullptr;
+        if (index >= Count())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        return items_[static_cast<std::size_t>(index)];
+    }
+    // The last item added.
+    TItem& Last() const { return *items_.back(); }
+
+protected:
+    template <class Less>
+    void sortBy(Less less) {
+        std::stable_sort(items_.begin(), items_.end(), [&](const TItem* a, const TItem* b) { return less(*a, *b); });
+    }
+    // Sorts by one or two text keys (compared ignoring letter case), the first ascending or
+    // descending, the second ascending. The keys are taken out once so that the sort does not
+    // chase every item for every comparison.
+    template <class Key1, class Key2>
+    void sortByText(Key1 key1, bool descending1, Key2 key2) {
+        struct Entry { uint64_t p1, p2; std::string_view k1, k2; TItem* item; };
+        std::vector<Entry> e;
+        e.reserve(items_.size());
+        for (TItem* it : items_) {
+            std::string_view a = key1(*it), b = key2(*it);
+            e.push_back({prefixKey(a), prefixKey(b), a, b, it});
+        }
+        std::stable_sort(e.begin(), e.end(), [descending1](const Entry& x, const Entry& y) {
+            if (x.p1 != y.p1) return descending1 ? x.p1 > y.p1 : x.p1 < y.p1;
+            if (int c = CompareTextNoCase(x.k1, y.k1)) return descending1 ? c > 0 : c < 0;
+            if (x.p2 != y.p2) return x.p2 < y.p2;
+            return CompareTextNoCase(x.k2, y.k2) < 0;
+        });
+        for (std::size_t i = 0; i < e.size(); ++i) items_[i] = e[i].item;
+    }
+    // The first eight bytes, upper-cased, as a number that orders like the text.
+    static uint64_t prefixKey(std::string_view s) {
+        uint64_t v = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+            if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+            v = (v << 8) | c;
+        }
+        return v;
+    }
+
+private:
+    std::pmr::polymorphic_allocator<TItem> alloc_;
+    std::pmr::vector<TItem*> items_;
+};
 
 } // namespace nb::merge

@@ -64,7 +64,7 @@ void formatPlain(const TRecord& rec, std::string& out) {
 bool serviceMonthFrom201804(const TRecord& rec) {
     int32_t month;
     if (!TryStrToInt(rec.Text(4), month))
-        throw EDensouConvertError("'" + rec.Text(4) + "' は正しい整数ではありません");
+        throw EDensouConvertError("'" + std::string(rec.Text(4)) + "' は正しい整数ではありません");
     return month >= 201804;
 }
 

@@ -16,9 +16,8 @@ class TJougenKihonItems : public TItemList<TJougenKihonItem> {
 public:
     // By municipality (cell 6) ascending; results of one municipality keep their read order.
     void Sort() {
-        sortBy([](const TJougenKihonItem& a, const TJougenKihonItem& b) {
-            return CompareTextNoCase(a.Rec.Text(6), b.Rec.Text(6)) < 0;
-        });
+        sortByText([](const TJougenKihonItem& i) { return std::string_view(i.Rec.Text(6)); }, false,
+                   [](const TJougenKihonItem&) { return std::string_view(); });
     }
 };
 struct TJougenItem { TJougenKihonItems JougenKihon; };

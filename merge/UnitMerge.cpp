@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
+#include <memory_resource>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -89,21 +90,39 @@ void requireCells(const TCsvRow& row, int lastCell, const std::string& path, int
                           std::to_string(need) + " 項目）。");
 }
 
-std::string key2(std::string_view a, std::string_view b) {
-    std::string k;
+// Everything a merge keeps while it runs is allocated from one arena, released at once when
+// the merge ends: hundreds of thousands of records cost no individual frees. The merges run
+// on the user interface thread only, which is what makes switching the default resource safe.
+class TMergeArena {
+public:
+    TMergeArena() : previous_(std::pmr::set_default_resource(&arena_)) {}
+    ~TMergeArena() { std::pmr::set_default_resource(previous_); }
+    TMergeArena(const TMergeArena&) = delete;
+    TMergeArena& operator=(const TMergeArena&) = delete;
+private:
+    std::pmr::monotonic_buffer_resource arena_{1 << 20};
+    std::pmr::memory_resource* previous_;
+};
+
+using TKey = std::pmr::string;
+template <class V>
+using TKeyMap = std::pmr::unordered_map<TKey, V>;
+
+TKey key2(std::string_view a, std::string_view b) {
+    TKey k;
     k.reserve(a.size() + b.size() + 1);
     k.append(a).push_back('\x1f');
     k.append(b);
     return k;
 }
-std::string key3(std::string_view a, std::string_view b, std::string_view c) {
-    std::string k = key2(a, b);
+TKey key3(std::string_view a, std::string_view b, std::string_view c) {
+    TKey k = key2(a, b);
     k.push_back('\x1f');
     k.append(c);
     return k;
 }
-std::string key4(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
-    std::string k = key3(a, b, c);
+TKey key4(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    TKey k = key3(a, b, c);
     k.push_back('\x1f');
     k.append(d);
     return k;
@@ -111,6 +130,16 @@ std::string key4(std::string_view a, std::string_view b, std::string_view c, std
 
 // The key cells as the records keep them (texts cut to their width).
 std::string_view cut(std::string_view s, std::size_t width) { return CutToBytes(s, width); }
+
+// The merged file is about as long as its sources together.
+void reserveOutput(const TMergeSources& src, TMergeResult& result) {
+    std::size_t total = 0;
+    for (const auto& f : src.files) {
+        struct stat st {};
+        if (::stat(f.c_str(), &st) == 0 && st.st_size > 0) total += static_cast<std::size_t>(st.st_size);
+    }
+    result.lines.Reserve(total + total / 8);
+}
 
 void keepControlCells(TCsvFile& csv, TMergeResult& result) {
     const TCsvRow& row = csv.GetRow(0);
@@ -244,11 +273,13 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
 
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
+    TMergeArena arena;
+    reserveOutput(src, result);
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
-    std::unordered_map<std::string, int> claimIndex;      // month, municipality
-    std::unordered_map<std::string, int> statementIndex;  // office, recipient, month, municipality
-    std::unordered_map<std::string, int> grantIndex;      // month, prefecture
+    TKeyMap<int> claimIndex;      // month, municipality
+    TKeyMap<int> statementIndex;  // office, recipient, month, municipality
+    TKeyMap<int> grantIndex;      // month, prefecture
     const std::string& claimId = src.claimId;
     const std::string& stmtId = src.statementId;
 
@@ -263,7 +294,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             if (row.Count() < 3 || row[2] != stmtId) continue;
             requireCells(row, 7, path, r, false);
             std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
-            std::string ck = key2(month, muni);
+            TKey ck = key2(month, muni);
             auto cit = claimIndex.find(ck);
             TSeikyuKihonItem* claim;
             if (cit == claimIndex.end()) {
@@ -286,7 +317,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                       toDisplay(claim->Rec.Text(6)) + "」と違います。");
                 TMeisaiKihonRec rec;
                 FillRecord(rec, row, 36);
-                std::string sk = key4(rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5));
+                TKey sk = key4(rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5));
                 auto sit = statementIndex.find(sk);
                 if (sit == statementIndex.end()) {
                     int i = seikyu->MeisaiKihon.Add();
@@ -340,7 +371,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 FillRecord(g, row, 10);
                 const int32_t amount = g.Int(10);
                 std::string pref = std::string(CutToBytes(g.Text(5), 2)) + "0000";
-                std::string gk = key2(g.Text(4), pref);
+                TKey gk = key2(g.Text(4), pref);
                 auto git = grantIndex.find(gk);
                 TSyoguKihonItem* gc;
                 if (git == grantIndex.end()) {
@@ -400,13 +431,13 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     }
 
     // Statements of each claim (same month, municipality and office), in statement order.
-    std::unordered_map<std::string, std::vector<int>> byClaim;
+    TKeyMap<std::pmr::vector<int>> byClaim;
     for (int i = 0; i < seikyu->MeisaiKihon.Count(); ++i) {
         const auto& rec = seikyu->MeisaiKihon.Items(i)->Rec;
         byClaim[key3(rec.Text(4), rec.Text(5), rec.Text(6))].push_back(i);
     }
-    const std::vector<int> none;
-    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::vector<int>& {
+    const std::pmr::vector<int> none;
+    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::pmr::vector<int>& {
         auto it = byClaim.find(key3(c.Text(4), c.Text(5), c.Text(6)));
         return it == byClaim.end() ? none : it->second;
     };
@@ -500,9 +531,11 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
+    TMergeArena arena;
+    reserveOutput(src, result);
     std::unique_ptr<TJissekiItem> early;
     std::unique_ptr<TJissekiItemR0304> late;
-    std::unordered_map<std::string, int> index; // month, recipient, code
+    TKeyMap<int> index; // month, recipient, code
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
     int firstRow = 0;
@@ -536,7 +569,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             }
             if (!isLate && !monthIsNumber)
                 fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
-            std::string key = key3(cut(row[4], 6), cut(row[7], 10), cut(row[8], 4));
+            TKey key = key3(cut(row[4], 6), cut(row[7], 10), cut(row[8], 4));
             auto it = index.find(key);
             if (kind == "01") {
                 if (it != index.end()) continue;
@@ -599,8 +632,10 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
 
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
+    TMergeArena arena;
+    reserveOutput(src, result);
     auto jougen = std::make_unique<TJougenItem>();
-    std::unordered_map<std::string, TJougenKihonItem*> index; // month, recipient
+    TKeyMap<TJougenKihonItem*> index; // month, recipient
 
     for (std::size_t f = 0; f < src.files.size(); ++f) {
         const std::string& path = src.files[f];
@@ -614,7 +649,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             if (kind != "01" && kind != "02") continue;
             const int recipientCell = kind == "01" ? 8 : 7;
             requireCells(row, recipientCell, path, r, false);
-            std::string key = key2(cut(row[4], 6), cut(row[recipientCell], 10));
+            TKey key = key2(cut(row[4], 6), cut(row[recipientCell], 10));
             auto it = index.find(key);
             if (kind == "01") {
                 if (it != index.end()) continue;

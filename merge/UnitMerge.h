@@ -25,6 +25,7 @@ public:
 class TOutputLines {
 public:
     void Add(std::string_view payload);
+    void Reserve(std::size_t bytes) { data_.reserve(bytes); }
     int Count() const { return count_; }
     const std::string& Data() const { return data_; }
 

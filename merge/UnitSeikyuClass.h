@@ -22,11 +22,8 @@ class TSeikyuKihonItems : public TItemList<TSeikyuKihonItem> {
 public:
     // By service month (cell 4) descending, then municipality (cell 5) ascending.
     void Sort() {
-        sortBy([](const TSeikyuKihonItem& a, const TSeikyuKihonItem& b) {
-            int m = CompareTextNoCase(a.Rec.Text(4), b.Rec.Text(4));
-            if (m != 0) return m > 0;
-            return CompareTextNoCase(a.Rec.Text(5), b.Rec.Text(5)) < 0;
-        });
+        sortByText([](const TSeikyuKihonItem& i) { return std::string_view(i.Rec.Text(4)); }, true,
+                   [](const TSeikyuKihonItem& i) { return std::string_view(i.Rec.Text(5)); });
     }
 };
 

@@ -39,7 +39,18 @@ TRecordLayout& TRecordLayout::ints(int from, int to, TCellForm form, int digits,
 void TRecord::SetText(int cell, std::string_view value) {
     const TCellDef& d = layout_->Cell(cell);
     if (d.type == TCellType::Text && value.size() > d.width) value = CutToBytes(value, d.width);
-    texts_[static_cast<std::size_t>(d.slot)].assign(value.data(), value.size());
+    const std::size_t slot = static_cast<std::size_t>(d.slot);
+    const std::size_t begin = slot == 0 ? 0 : static_cast<std::size_t>(v_[slot - 1]);
+    const std::size_t oldLen = static_cast<std::size_t>(v_[slot]) - begin;
+    if (begin == text_.size() && oldLen == 0) {
+        // Filling in cell order: append.
+        text_.append(value.data(), value.size());
+    } else {
+        text_.replace(begin, oldLen, value.data(), value.size());
+    }
+    const int32_t delta = static_cast<int32_t>(value.size()) - static_cast<int32_t>(oldLen);
+    const std::size_t texts = static_cast<std::size_t>(layout_->TextCount());
+    for (std::size_t k = slot; k < texts; ++k) v_[k] += delta;
 }
 
 namespace {

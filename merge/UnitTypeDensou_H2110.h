@@ -6,6 +6,7 @@
 // description, so that the reader and the line formatters share one table per record type.
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,25 +58,31 @@ private:
 };
 
 // One transmission record: cells 2..LastCell of its layout. A new record holds empty texts
-// and zero integers.
+// and zero integers. Its storage comes from the memory resource in force when it is created,
+// so that a merge can keep hundreds of thousands of records in one arena.
 class TRecord {
 public:
     explicit TRecord(const TRecordLayout& layout)
-        : layout_(&layout), texts_(static_cast<std::size_t>(layout.TextCount())),
-          ints_(static_cast<std::size_t>(layout.IntCount()), 0) {}
+        : layout_(&layout),
+          v_(static_cast<std::size_t>(layout.TextCount() + layout.IntCount()), 0) {}
 
     const TRecordLayout& Layout() const { return *layout_; }
-    const std::string& Text(int cell) const { return texts_[slotOf(cell)]; }
-    int32_t Int(int cell) const { return ints_[slotOf(cell)]; }
+    std::string_view Text(int cell) const {
+        const std::size_t slot = slotOf(cell);
+        const std::size_t begin = slot == 0 ? 0 : static_cast<std::size_t>(v_[slot - 1]);
+        return std::string_view(text_.data() + begin, static_cast<std::size_t>(v_[slot]) - begin);
+    }
+    int32_t Int(int cell) const { return v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)]; }
     // Stores a text cut to the cell's width without splitting a double-byte character.
     void SetText(int cell, std::string_view value);
-    void SetInt(int cell, int32_t value) { ints_[slotOf(cell)] = value; }
+    void SetInt(int cell, int32_t value) { v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)] = value; }
 
 private:
     std::size_t slotOf(int cell) const { return static_cast<std::size_t>(layout_->Cell(cell).slot); }
     const TRecordLayout* layout_;
-    std::vector<std::string> texts_;
-    std::vector<int32_t> ints_;
+    // The texts one after the other; v_ holds the end offset of each text, then the integers.
+    std::pmr::string text_;
+    std::pmr::vector<int32_t> v_;
 };
 
 // The layouts.

@@ -121,9 +121,14 @@ TEST_P(MergeSourceCheck, Outcome) {
     const char* kindName = c.kind == TMergeKind::Seikyu ? kSeikyuName : kJissekiName;
     TSourceCheckResult r = CheckSourceFile(c.kind, kindName, listed, added, csv);
     EXPECT_EQ(r.accepted, c.accepted) << r.message;
-    if (!c.message.empty()) EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    if (c.accepted) EXPECT_EQ(r.claimId, c.claimId);
-    if (!c.accepted) EXPECT_TRUE(r.claimId.empty());
+    if (!c.message.empty()) {
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    if (c.accepted) {
+        EXPECT_EQ(r.claimId, c.claimId);
+    } else {
+        EXPECT_TRUE(r.claimId.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeSourceCheck, ::testing::ValuesIn(cases()),

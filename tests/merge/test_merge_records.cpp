@@ -186,7 +186,7 @@ TEST(MergeItems, ListsAndSorts) {
     claims.Sort();
     std::vector<std::string> order;
     for (int i = 0; i < claims.Count(); ++i)
-        order.push_back(claims.Items(i)->Rec.Text(4) + "/" + claims.Items(i)->Rec.Text(5));
+        order.push_back(std::string(claims.Items(i)->Rec.Text(4)) + "/" + std::string(claims.Items(i)->Rec.Text(5)));
     EXPECT_EQ(order, (std::vector<std::string>{"201905/011111", "201905/012345", "201904/011111", "201904/012345"}));
 
     TSeikyuMeisaiItems details;

@@ -292,7 +292,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         for (int r = 0; r < rows; ++r) {
             const TCsvRow& row = csv.GetRow(r);
             if (row.Count() < 3 || row[2] != stmtId) continue;
-            requireCells(row, 7, path, r, false);
+            requireCells(row, 6, path, r, false);
             std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
             TKey ck = key2(month, muni);
             auto cit = claimIndex.find(ck);
@@ -443,10 +443,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     };
 
     // Rebuild every claim from the statements' totals lines.
-    const std::string& lastFile = src.files.empty() ? std::string() : src.files.back();
-    auto sum = [&](int32_t& target, int64_t add) { addChecked(target, add, lastFile, csv.RowCount() - 1); };
     for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
         TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        auto sum = [&](int32_t& target, int64_t add) {
+            int64_t v = static_cast<int64_t>(target) + add;
+            if (v > INT32_MAX || v < INT32_MIN)
+                throw EMergeError("サービス提供年月 " + toDisplay(claim->Rec.Text(4)) + "、市町村番号 " +
+                                  toDisplay(claim->Rec.Text(5)) + " の請求の合計が大きすぎて計算できません。");
+            target = static_cast<int32_t>(v);
+        };
         for (int si : statementsOf(claim->Rec)) {
             TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
             for (int t = 0; t < st->Syukei.Count(); ++t) {

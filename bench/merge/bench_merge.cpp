@@ -114,16 +114,21 @@ double timeCat(const std::vector<std::string>& files, const fs::path& out) {
     return seconds(Clock::now() - t0);
 }
 
-double timeMerge(TMergeKind kind, const std::vector<std::string>& files, const fs::path& out, int& lines) {
+// The whole merge; `write` receives the part spent writing the file (with its flush to disk).
+double timeMerge(TMergeKind kind, const std::vector<std::string>& files, const fs::path& out, int& lines,
+                 double& write) {
     auto t0 = Clock::now();
     TCsvFile csv;
     csv.SetCSVFlags(coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate);
     TMergeSources src;
     src.files = files;
     TMergeResult r = RunMerge(kind, src, csv);
+    auto t1 = Clock::now();
     WriteMergedFile(out.string(), r);
     lines = r.lines.Count();
-    return seconds(Clock::now() - t0);
+    auto t2 = Clock::now();
+    write = seconds(t2 - t1);
+    return seconds(t2 - t0);
 }
 
 } // namespace
@@ -150,15 +155,18 @@ int main(int argc, char** argv) {
             k.make(dir, files);
             std::uintmax_t bytes = 0;
             for (const auto& f : files) bytes += fs::file_size(f);
-            double bestCat = 1e9, bestMerge = 1e9;
+            double bestCat = 1e9, bestMerge = 1e9, bestWrite = 0;
             int lines = 0;
             timeCat(files, dir / "cat.out"); // warm the page cache
             for (int run = 0; run < 5; ++run) {
                 bestCat = std::min(bestCat, timeCat(files, dir / "cat.out"));
-                bestMerge = std::min(bestMerge, timeMerge(k.kind, files, dir / "merged.CSV", lines));
+                double write = 0;
+                double t = timeMerge(k.kind, files, dir / "merged.CSV", lines, write);
+                if (t < bestMerge) { bestMerge = t; bestWrite = write; }
             }
-            std::printf("%-26s 3 x %d lines, %.1f MB: merge %.3f s (%d data lines), cat %.3f s, ratio %.2f\n", k.name,
-                        kLines, static_cast<double>(bytes) / 1e6, bestMerge, lines, bestCat, bestMerge / bestCat);
+            std::printf("%-26s 3 x %d lines, %.1f MB: merge %.3f s (of which writing %.3f s; %d data lines), "
+                        "cat %.3f s, ratio %.2f\n", k.name, kLines, static_cast<double>(bytes) / 1e6, bestMerge,
+                        bestWrite, lines, bestCat, bestMerge / bestCat);
             if (own) for (const auto& f : files) fs::remove(f);
         }
     } catch (const std::exception& e) {

@@ -404,7 +404,7 @@ void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std
     };
 
     if (allSingleByteAscii(separators) && allSingleByteAscii(quotes) && allSingleByteAscii(delStr)) {
-        // Fast path: every special character is one ASCII byte. Cells are views of the line;
+        // Fast path: every separator, quote and removed character is one ASCII byte. Cells are views of the line;
         // only a cell with a character to remove other than a pair enclosing it is copied.
         std::array<uint8_t, 256> cls{};
         for (unsigned char c : separators) cls[c] |= 1;

@@ -135,12 +135,18 @@ void AppendPadded(std::string& out, int32_t v, int digits) {
 
 void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell) {
     const TRecordLayout& l = rec.Layout();
+    // A fresh record (the usual case) is filled by appending its texts in cell order.
+    bool fresh = true;
+    for (int c = 2; c <= l.LastCell() && fresh; ++c)
+        if (l.Cell(c).type != TCellType::Int && !rec.Text(c).empty()) fresh = false;
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
         std::string_view cell = row[c];
         if (d.type == TCellType::Int) rec.SetInt(c, StrToIntDef(cell, 0));
+        else if (fresh) rec.AppendText(c, cell);
         else rec.SetText(c, cell);
     }
+    if (fresh) rec.EndAppend();
 }
 
 void SeikyuKihonToCsv(const TSeikyuKihonRec& rec, std::string& out) { formatPlain(rec, out); }

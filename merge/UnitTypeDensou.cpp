@@ -53,6 +53,19 @@ void TRecord::SetText(int cell, std::string_view value) {
     for (std::size_t k = slot; k < texts; ++k) v_[k] += delta;
 }
 
+void TRecord::AppendText(int cell, std::string_view value) {
+    const TCellDef& d = layout_->Cell(cell);
+    if (d.type == TCellType::Text && value.size() > d.width) value = CutToBytes(value, d.width);
+    text_.append(value.data(), value.size());
+    v_[static_cast<std::size_t>(d.slot)] = static_cast<int32_t>(text_.size());
+}
+
+void TRecord::EndAppend() {
+    const std::size_t texts = static_cast<std::size_t>(layout_->TextCount());
+    for (std::size_t k = 1; k < texts; ++k)
+        if (v_[k] < v_[k - 1]) v_[k] = v_[k - 1];
+}
+
 namespace {
 
 using F = TCellForm;

@@ -76,6 +76,11 @@ public:
     // Stores a text cut to the cell's width without splitting a double-byte character.
     void SetText(int cell, std::string_view value);
     void SetInt(int cell, int32_t value) { v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)] = value; }
+    // Appends the text of the next text cell of a record being filled in cell order (every
+    // text cell before it filled, every one after it still empty).
+    void AppendText(int cell, std::string_view value);
+    // Ends a fill by AppendText: text cells left out stay empty.
+    void EndAppend();
 
 private:
     std::size_t slotOf(int cell) const { return static_cast<std::size_t>(layout_->Cell(cell).slot); }

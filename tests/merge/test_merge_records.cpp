@@ -172,6 +172,26 @@ TEST(MergeRecords, FillingFromCells) {
     EXPECT_EQ(k.Int(24), 0);
 }
 
+TEST(MergeRecords, TextsSetInAnyOrderStayApart) {
+    TSeikyuKihonRec r;
+    r.SetText(5, "131016");
+    r.SetText(2, "J111");
+    r.SetText(5, "13");
+    r.SetText(6, "1312345678");
+    r.SetText(3, "01");
+    r.SetText(2, "L1111"); // cut to its four bytes
+    EXPECT_EQ(r.Text(2), "L111");
+    EXPECT_EQ(r.Text(3), "01");
+    EXPECT_EQ(r.Text(4), "");
+    EXPECT_EQ(r.Text(5), "13");
+    EXPECT_EQ(r.Text(6), "1312345678");
+    TSeikyuKihonRec copy;
+    copy = r;
+    copy.SetText(4, "202404");
+    EXPECT_EQ(copy.Text(5), "13");
+    EXPECT_EQ(r.Text(4), "");
+}
+
 TEST(MergeItems, ListsAndSorts) {
     TSeikyuKihonItems claims;
     EXPECT_EQ(claims.Count(), 0);

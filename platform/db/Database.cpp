@@ -77,6 +77,24 @@ struct Status {
     }
 };
 
+// Ends a client handle with its closing call (close, free, detach, rollback). When the call
+// fails the handle is released without it, so nothing leaks; the pointer is cleared either
+// way and st keeps the outcome for a caller that reports it.
+template <class Handle>
+void endHandle(Handle*& handle, void (Handle::*end)(CheckStatusWrapper*), Status& st) {
+    if (!handle) return;
+    (handle->*end)(&st);
+    if (st.failed()) handle->release();
+    handle = nullptr;
+}
+
+template <class Handle>
+void endHandle(Handle*& handle, void (Handle::*end)(CheckStatusWrapper*)) {
+    if (!handle) return;
+    Status st;
+    endHandle(handle, end, st);
+}
+
 qint64 roundHalfEven(double v) {
     // Round to nearest, ties to even: the rounding the platform's float-to-integer
     // conversion used.
@@ -167,6 +185,8 @@ struct Transaction::Impl {
     Connection* conn = nullptr;
     ITransaction* tra = nullptr;
     void endCursors();
+    // Commits the open handle, its cursors closed first; throws what the engine reports.
+    void commitHandle();
 };
 
 struct Query::Impl {
@@ -270,13 +290,10 @@ Connection::~Connection() {
     } catch (...) {
         // A failed commit at the end: the engine rolls back on detach.
         if (impl_->att) {
-            Status st;
             impl_->releaseStatements();
             for (auto* t : impl_->transactions)
-                if (t->tra) { t->tra->rollback(&st); if (st.failed()) t->tra->release(); t->tra = nullptr; }
-            impl_->att->detach(&st);
-            if (st.failed()) impl_->att->release();
-            impl_->att = nullptr;
+                endHandle(t->tra, &ITransaction::rollback<CheckStatusWrapper>);
+            endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
         }
     }
     for (auto* q : impl_->queries) q->conn = nullptr;
@@ -308,8 +325,7 @@ void Connection::create(const QString& database, const QString& user, const QStr
         prov->release();
         st.check(QStringLiteral("データベース %1 を作成できません。").arg(database));
     }
-    att->detach(&st);
-    if (st.failed()) att->release();
+    endHandle(att, &IAttachment::detach<CheckStatusWrapper>);
     prov->release();
 }
 
@@ -357,19 +373,10 @@ void Connection::close() {
     if (!impl_->att) return;
     // Active transactions end with their default action, commit; the default one first.
     impl_->defaultTr->commit();
-    for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions)) {
-        if (!t->tra) continue;
-        t->endCursors();
-        Status st;
-        t->tra->commit(&st);
-        st.check();
-        t->tra = nullptr;
-    }
+    for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions))
+        if (t->tra) t->commitHandle();
     impl_->releaseStatements();
-    Status st;
-    impl_->att->detach(&st);
-    if (st.failed()) impl_->att->release();
-    impl_->att = nullptr;
+    endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
 }
 
 bool Connection::isOpen() const { return impl_->att != nullptr; }
@@ -460,27 +467,26 @@ void Transaction::start() {
     impl_->tra = t;
 }
 
-void Transaction::commit() {
-    if (!impl_->tra) return;
-    impl_->endCursors();
+void Transaction::Impl::commitHandle() {
+    endCursors();
     Status st;
-    impl_->tra->commit(&st);
+    tra->commit(&st);
     st.check();
-    impl_->tra = nullptr;
+    tra = nullptr;
+}
+
+void Transaction::commit() {
+    if (impl_->tra) impl_->commitHandle();
 }
 
 void Transaction::rollback() {
     if (!impl_->tra) return;
     impl_->endCursors();
+    // A failed rollback still releases the handle: the engine drops what the transaction
+    // did when its handle goes away.
     Status st;
-    impl_->tra->rollback(&st);
-    if (st.failed()) {
-        // The engine drops what the transaction did when its handle goes away.
-        impl_->tra->release();
-        impl_->tra = nullptr;
-        st.check();
-    }
-    impl_->tra = nullptr;
+    endHandle(impl_->tra, &ITransaction::rollback<CheckStatusWrapper>, st);
+    st.check();
 }
 
 bool Transaction::active() const { return impl_->tra != nullptr; }
@@ -632,12 +638,7 @@ Query::~Query() {
 }
 
 void Query::Impl::closeCursor() {
-    if (rs) {
-        Status st;
-        rs->close(&st);
-        if (st.failed()) rs->release();
-        rs = nullptr;
-    }
+    endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
     cursorTr = nullptr;
     open = false;
     eof = true;
@@ -648,12 +649,7 @@ void Query::Impl::unprepare() {
     if (inMeta) { inMeta->release(); inMeta = nullptr; }
     if (declIn) { declIn->release(); declIn = nullptr; }
     if (outMeta) { outMeta->release(); outMeta = nullptr; }
-    if (stmt) {
-        Status st;
-        stmt->free(&st);
-        if (st.failed()) stmt->release();
-        stmt = nullptr;
-    }
+    endHandle(stmt, &IStatement::free<CheckStatusWrapper>);
     inSignature.clear();
     inItems.clear();
     declInItems.clear();
@@ -949,8 +945,7 @@ void Query::Impl::readRow() {
                 break;
             }
             if (st.failed()) { blob->release(); st.check(); }
-            blob->close(&st);
-            if (st.failed()) blob->release();
+            endHandle(blob, &IBlob::close<CheckStatusWrapper>);
             if (it.subType == 1) v = QVariant(text(bytes.constData(), unsigned(bytes.size())));
             else v = QVariant(bytes);
             break;
@@ -1007,10 +1002,7 @@ void Query::next() {
         d.readRow();
     } else {
         d.eof = true;
-        Status st2;
-        d.rs->close(&st2);
-        if (st2.failed()) d.rs->release();
-        d.rs = nullptr;
+        endHandle(d.rs, &IResultSet::close<CheckStatusWrapper>);
     }
 }
 
@@ -1044,8 +1036,7 @@ void Query::execute() {
         IResultSet* rs = d.stmt->openCursor(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
                                             d.outMeta, 0);
         st.check();
-        rs->close(&st);
-        if (st.failed()) rs->release();
+        endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
         d.rows = 0;
         return;
     }

@@ -34,7 +34,11 @@ QString securitySource()
     return {};
 }
 
-bool portFree(int port)
+// Binds (is the port free?) or connects (does a server listen?) a fresh TCP socket to the
+// loopback port, and closes it again.
+enum class PortProbe { Bind, Connect };
+
+bool probePort(int port, PortProbe probe)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -43,17 +47,23 @@ bool portFree(int port)
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    const auto* addr = reinterpret_cast<const sockaddr*>(&a);
+    const bool ok = (probe == PortProbe::Bind ? ::bind(fd, addr, sizeof a) : ::connect(fd, addr, sizeof a)) == 0;
     ::close(fd);
     return ok;
 }
+
+bool portFree(int port) { return probePort(port, PortProbe::Bind); }
+bool portAccepts(int port) { return probePort(port, PortProbe::Connect); }
+
+QByteArray portClaimFile(int port) { return QStringLiteral("/tmp/nb-fbserver-port-%1.lock").arg(port).toLatin1(); }
 
 // Claims a port among the helpers of all test processes on this machine: a server that
 // cannot bind its port keeps running without saying so, and another helper's server would
 // answer in its place. The claim ends with the file descriptor (or the process).
 int claimPort(int port)
 {
-    const QByteArray name = QStringLiteral("/tmp/nb-fbserver-port-%1.lock").arg(port).toLatin1();
+    const QByteArray name = portClaimFile(port);
     const int fd = ::open(name.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
@@ -64,18 +74,13 @@ int claimPort(int port)
     return fd;
 }
 
-bool portAccepts(int port)
+// The environment of the server and of isql: the private root folder and lock folder.
+QProcessEnvironment engineEnvironment(const QDir& root)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), root.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), root.filePath(QStringLiteral("lock")));
+    return env;
 }
 
 bool copyFile(const QString& from, const QString& to, QString* error)
@@ -168,10 +173,7 @@ bool FirebirdServer::setPassword(QString* error)
     script.close();
 
     QProcess isql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), d.path());
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), d.filePath(QStringLiteral("lock")));
-    isql.setProcessEnvironment(env);
+    isql.setProcessEnvironment(engineEnvironment(d));
     isql.setProcessChannelMode(QProcess::MergedChannels);
     isql.start(QString::fromLatin1(kIsql), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                             QStringLiteral("-i"), script.fileName(),
@@ -233,10 +235,7 @@ bool FirebirdServer::start(QString* error)
         conf.close();
 
         proc_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FIREBIRD"), d.path());
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), d.filePath(QStringLiteral("lock")));
-        proc_->setProcessEnvironment(env);
+        proc_->setProcessEnvironment(engineEnvironment(d));
         proc_->setProcessChannelMode(QProcess::MergedChannels);
         proc_->setStandardOutputFile(d.filePath(QStringLiteral("server.log")));
         proc_->start(QString::fromLatin1(kServerBinary), {});
@@ -271,7 +270,7 @@ void FirebirdServer::stop()
     if (portClaim_ >= 0) {
         // Our server has ended: the claim file goes (while still held, so nobody holds a
         // claim on a file that is gone and another on its successor for a running server).
-        ::unlink(QStringLiteral("/tmp/nb-fbserver-port-%1.lock").arg(port_).toLatin1().constData());
+        ::unlink(portClaimFile(port_).constData());
         ::close(portClaim_);
         portClaim_ = -1;
     }

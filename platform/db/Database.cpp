@@ -231,6 +231,11 @@ struct Query::Impl {
     void prepare();
     void bindInput();
     void readRow();
+    // Before a run: the old cursor closed, the statement prepared, its transaction started
+    // and the parameters bound. Returns the transaction it runs in.
+    Transaction& startRun();
+    // Opens a cursor of the prepared statement in the transaction; throws on failure.
+    IResultSet* openCursor(Transaction& tr);
 };
 
 // ---------------------------------------------------------------------------------------
@@ -957,21 +962,29 @@ void Query::Impl::readRow() {
     }
 }
 
+Transaction& Query::Impl::startRun() {
+    closeCursor();
+    prepare();
+    Transaction& tr = transaction();
+    if (!tr.active()) tr.start();
+    bindInput();
+    return tr;
+}
+
+IResultSet* Query::Impl::openCursor(Transaction& tr) {
+    Status st;
+    IResultSet* cursor = stmt->openCursor(&st, tr.impl()->tra, inMeta, inBuf.data(), outMeta, 0);
+    st.check();
+    return cursor;
+}
+
 void Query::open() {
     auto& d = *impl_;
-    d.closeCursor();
-    d.prepare();
-    Transaction& tr = d.transaction();
-    if (!tr.active()) tr.start();
-    d.bindInput();
-    Status st;
+    Transaction& tr = d.startRun();
     for (auto& f : d.fields) f.set(f.name(), QVariant());
     d.rows = -1;
     if (d.hasCursor) {
-        IResultSet* rs = d.stmt->openCursor(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
-                                            d.outMeta, 0);
-        st.check();
-        d.rs = rs;
+        d.rs = d.openCursor(tr);
         d.cursorTr = &tr;
         d.open = true;
         d.eof = false;
@@ -981,6 +994,7 @@ void Query::open() {
     if (d.outItems.empty())
         throw DbError(QStringLiteral("この SQL は結果を返しません。"));
     // A statement with one row of output (EXECUTE PROCEDURE, ... RETURNING).
+    Status st;
     d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(), d.outMeta, d.outBuf.data());
     st.check();
     d.cursorTr = &tr;
@@ -1026,20 +1040,14 @@ Field& Query::field(int index) {
 
 void Query::execute() {
     auto& d = *impl_;
-    d.closeCursor();
-    d.prepare();
-    Transaction& tr = d.transaction();
-    if (!tr.active()) tr.start();
-    d.bindInput();
-    Status st;
+    Transaction& tr = d.startRun();
     if (d.hasCursor) {
-        IResultSet* rs = d.stmt->openCursor(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
-                                            d.outMeta, 0);
-        st.check();
+        IResultSet* rs = d.openCursor(tr);
         endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
         d.rows = 0;
         return;
     }
+    Status st;
     d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
                     d.outItems.empty() ? nullptr : d.outMeta,
                     d.outItems.empty() ? nullptr : d.outBuf.data());

@@ -95,6 +95,17 @@ void endHandle(Handle*& handle, void (Handle::*end)(CheckStatusWrapper*)) {
     endHandle(handle, end, st);
 }
 
+// A new parameter block for creating or attaching a database: UTF-8 file name, the user and
+// the password when there is one. The caller adds its own items and disposes of it.
+IXpbBuilder* loginDpb(Status& st, const QString& user, const QString& password) {
+    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    return dpb;
+}
+
 qint64 roundHalfEven(double v) {
     // Round to nearest, ties to even: the rounding the platform's float-to-integer
     // conversion used.
@@ -310,12 +321,7 @@ Connection::~Connection() {
 void Connection::create(const QString& database, const QString& user, const QString& password,
                         int pageSize) {
     Status st;
-    IUtil* util = master()->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    st.check();
-    dpb->insertTag(&st, isc_dpb_utf8_filename);
-    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
-    if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    IXpbBuilder* dpb = loginDpb(st, user, password);
     dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
     dpb->insertInt(&st, isc_dpb_page_size, pageSize);
     dpb->insertString(&st, isc_dpb_set_db_charset, "SJIS_0208");
@@ -347,12 +353,7 @@ void Connection::Impl::ensureOpen() {
     if (database.isEmpty()) throw DbError(QStringLiteral("データベースが指定されていません。"));
     Status st;
     if (!provider) provider = master()->getDispatcher();
-    IUtil* util = master()->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    st.check();
-    dpb->insertTag(&st, isc_dpb_utf8_filename);
-    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
-    if (!password.isEmpty()) dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    IXpbBuilder* dpb = loginDpb(st, user, password);
     dpb->insertString(&st, isc_dpb_lc_ctype, "SJIS_0208");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
     if (st.failed()) { dpb->dispose(); st.check(); }

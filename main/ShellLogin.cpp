@@ -14,31 +14,6 @@
 
 namespace nb::shell {
 
-QString DataFolderOf(const QString& databaseName, const QString& programFolder)
-{
-    int cut = -1;
-    for (int i = databaseName.size() - 1; i >= 0; --i) {
-        const QChar c = databaseName[i];
-        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':')) {
-            cut = i;
-            break;
-        }
-    }
-    QString folder = databaseName.left(cut + 1);
-    if (folder.contains(QLatin1Char(':')))
-        return folder;   // a server path, or a drive letter: not a local path of this machine
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
-        QString base = programFolder;
-        if (!base.endsWith(QLatin1Char('/')))
-            base += QLatin1Char('/');
-        folder = base + folder;
-    }
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 double ToDelphiDateTime(const QDateTime& local)
 {
     static const QDate epoch(1899, 12, 30);

@@ -4,6 +4,7 @@
 // and the service-code import.
 
 #include "UnitServiceCodeImport.h"
+#include "platform/win/FileOps.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,10 +23,9 @@ inline constexpr const char* kUpgraderName = "Tessaroll.exe";
 inline constexpr const char* kUpgraderName = "Tessaroll";
 #endif
 
-// The folder part of a data entry's DatabaseName (through the last "\", "/" or ":"),
-// ending in a separator. A local relative folder is taken relative to `programFolder`;
-// backslashes of a local path become "/". A server path ("host/port:path") is kept as it is.
-QString DataFolderOf(const QString& databaseName, const QString& programFolder);
+// The folder part of a data entry's DatabaseName, relative entries taken from the program
+// folder (shared with the upgrader, which reads the same entries).
+using nb::win::DataFolderOf;
 
 // Days since 1899-12-30 for a local date-time, and the file's last-write time in that form
 // (two-second resolution); nullopt when the file does not exist.

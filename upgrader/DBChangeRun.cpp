@@ -1,6 +1,7 @@
 #include "upgrader/DBChangeRun.h"
 
 #include "platform/db/Database.h"
+#include "platform/win/FileOps.h"
 #include "upgrader/FindFile.h"
 
 #include <QDir>
@@ -34,16 +35,15 @@ QStringList collectDatabaseList(const QString& programDir, const IniReader& ini,
         for (int i = 0; i <= 10; ++i) {
             const QString v = ini(QStringLiteral("DatabaseName%1").arg(i));
             if (!v.isEmpty())
-                list << v;
+                list << databaseForEntry(v, programDir);
         }
     }
     return list;
 }
 
-QString databaseForEntry(const QString& entry)
+QString databaseForEntry(const QString& entry, const QString& programDir)
 {
-    const int sep = entry.lastIndexOf(QLatin1Char('/'));
-    return entry.left(sep + 1) + kDatabaseFileName;
+    return nb::win::DataFolderOf(entry, programDir) + kDatabaseFileName;
 }
 
 bool DatabaseResult::allCommitted() const
@@ -225,14 +225,13 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
     return result;
 }
 
-std::vector<DatabaseResult> upgradeDatabases(const QStringList& entries, const Credentials& credentials,
+std::vector<DatabaseResult> upgradeDatabases(const QStringList& databases, const Credentials& credentials,
                                              const std::function<void(int)>& progress,
                                              const std::function<void(int)>& openedEntry)
 {
     std::vector<DatabaseResult> results;
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString db = databaseForEntry(entries[i]);
-        results.push_back(upgradeDatabase(db, credentials, progress, [&] {
+    for (int i = 0; i < databases.size(); ++i) {
+        results.push_back(upgradeDatabase(databases[i], credentials, progress, [&] {
             if (openedEntry)
                 openedEntry(i);
         }));

@@ -30,15 +30,17 @@ struct Credentials {
 // Reads one value of "nobelsa.ini" (section "Database"); "" when missing.
 using IniReader = std::function<QString(const QString& key)>;
 
-// The database list of a run: first every "DB_NOBELSA2012.FDB" found at any depth below
-// programDir/"Data", in the order found, then the non-empty values of the keys
-// "DatabaseName0" to "DatabaseName10", in key order. Duplicates are kept.
+// The databases of a run: first every "DB_NOBELSA2012.FDB" found at any depth below
+// programDir/"Data", in the order found, then the database of each non-empty value of the
+// keys "DatabaseName0" to "DatabaseName10", in key order (see databaseForEntry). Duplicates
+// are kept.
 QStringList collectDatabaseList(const QString& programDir, const IniReader& ini,
                                 const std::function<void()>& processMessages = {});
 
-// The database an entry names: the entry's folder part (up to and including its last "/")
-// followed by "DB_NOBELSA2012.FDB". A server prefix ("host/port:") stays in front.
-QString databaseForEntry(const QString& entry);
+// The database an entry names: the entry's data folder followed by "DB_NOBELSA2012.FDB". The
+// folder is found as the main program finds it: a relative entry lies below programDir, a
+// server prefix ("host/port:") stays in front.
+QString databaseForEntry(const QString& entry, const QString& programDir);
 
 struct StepResult {
     QString label;      // "12", "77a"
@@ -67,10 +69,10 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
                                const std::function<void(int)>& progress = {},
                                const std::function<void()>& opened = {});
 
-// The whole run over the list: each entry's database in turn; an entry whose database cannot
-// be opened is skipped. openedEntry(index) runs when an entry's database has been opened.
+// The whole run over the list (as collectDatabaseList gives it): each database in turn; one
+// that cannot be opened is skipped. openedEntry(index) runs when a database has been opened.
 // Never throws.
-std::vector<DatabaseResult> upgradeDatabases(const QStringList& entries, const Credentials& credentials,
+std::vector<DatabaseResult> upgradeDatabases(const QStringList& databases, const Credentials& credentials,
                                              const std::function<void(int)>& progress = {},
                                              const std::function<void(int)>& openedEntry = {});
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -45,28 +44,8 @@ TFormDBChange::~TFormDBChange()
 
 void TFormDBChange::FormCreate()
 {
-    DBList.clear();
-    FindFile1.ClearMasks();
-    FindFile1.AddMask(kDatabaseFileName);
-    FindFile1.FolderName = QDir(programDir_).filePath(QStringLiteral("Data"));
-    FindFile1.IsFindSub = true;
-    FindFile1.OnFind = [this](const QString& fileName, const QString& path, const TSearchRec& rec, bool& cancel) {
-        FindFile1Find(fileName, path, rec, cancel);
-    };
-    FindFile1.Execute();
-    if (ini_) {
-        for (int i = 0; i <= 10; ++i) {
-            const QString v = ini_(QStringLiteral("DatabaseName%1").arg(i));
-            if (!v.isEmpty())
-                DBList << v;
-        }
-    }
+    DBList = collectDatabaseList(programDir_, ini_);
     QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(WM_UPGRADE_START)));
-}
-
-void TFormDBChange::FindFile1Find(const QString& FileName, const QString& Path, const TSearchRec&, bool&)
-{
-    DBList << Path + FileName;
 }
 
 bool TFormDBChange::event(QEvent* e)

@@ -4,7 +4,6 @@
 // the run closes the window, which ends the program.
 
 #include "upgrader/DBChangeRun.h"
-#include "upgrader/FindFile.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -23,13 +22,13 @@ constexpr int WM_UPGRADE_START = 2070;
 class TFormDBChange : public QWidget {
     Q_OBJECT
 public:
-    // programDir: where "Data" and "nobelsa.ini" are looked for.
+    // programDir: where "Data" and "nobelsa.ini" are looked for, and what relative entries
+    // of the ini are relative to.
     TFormDBChange(const QString& programDir, const IniReader& ini, const Credentials& credentials,
                   QWidget* parent = nullptr);
     ~TFormDBChange() override;
 
     void FormCreate();
-    void FindFile1Find(const QString& FileName, const QString& Path, const TSearchRec& Search, bool& Cancel);
     void UpgradeDatabases();
 
     const QStringList& databaseList() const { return DBList; }
@@ -45,7 +44,6 @@ private:
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    TFindFile FindFile1;
     QStringList DBList;
     QString programDir_;
     IniReader ini_;

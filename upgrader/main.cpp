@@ -3,13 +3,11 @@
 
 #include "upgrader/Form_DBChange.h"
 
-#ifdef TESSAROLL_WITH_NB_WIN
+#include "platform/win/FileOps.h"
 #include "platform/win/IniFile.h"
 #include "platform/win/Registry.h"
-#endif
 
 #include <QApplication>
-#include <QDir>
 
 #include <chrono>
 #include <cstdlib>
@@ -32,12 +30,12 @@ int main(int argc, char** argv)
     }).detach();
 
     QApplication app(argc, argv);
-    const QString programDir = QCoreApplication::applicationDirPath();
+    // The program folder as the main program sees it (it starts this program from there).
+    const QString programDir = nb::win::programDir();
 
     nb::upgrader::IniReader ini;
     nb::upgrader::Credentials credentials;
-#ifdef TESSAROLL_WITH_NB_WIN
-    const QString iniPath = QDir(programDir).filePath(QStringLiteral("nobelsa.ini"));
+    const QString iniPath = nb::win::programFilePath(QStringLiteral("nobelsa.ini"));
     ini = [iniPath](const QString& key) {
         try {
             return nb::win::TIniFile(iniPath).ReadString(QStringLiteral("Database"), key, QString());
@@ -52,7 +50,6 @@ int main(int argc, char** argv)
     } catch (...) {
         // the shipped login stays
     }
-#endif
 
     int rc = 0;
     try {

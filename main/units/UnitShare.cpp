@@ -2,11 +2,9 @@
 
 #include "platform/text/Cp932.h"
 #include "platform/text/WidthKana.h"
+#include "platform/win/FileOps.h"
+#include "platform/win/IniFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
 
@@ -164,20 +162,6 @@ QString NormalizeDateEntry(const QString& text) {
 
 namespace {
 
-QString programFolder() {
-    const QByteArray env = qgetenv("NOBELSA_PROGRAM_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
-
-QString trimBlanks(const QString& s) {
-    int b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.mid(b, e - b);
-}
-
 // Trims characters up to the blank (blanks and control characters) from both ends.
 template <typename S>
 S trimControl(const S& s) {
@@ -217,31 +201,7 @@ std::optional<int> strictInt(const QString& s) {
 } // namespace
 
 QString ReadIniString(const QString& section, const QString& key, const QString& def) {
-    QFile f(QDir(programFolder()).filePath(QStringLiteral("nobelsa.ini")));
-    if (!f.open(QIODevice::ReadOnly)) return def;
-    bool inSection = false;
-    for (QByteArray raw : f.readAll().split('\n')) {
-        if (raw.endsWith('\r')) raw.chop(1);
-        QString line;
-        if (!nb::text::tryFromCp932(std::string_view(raw.constData(), raw.size()), line)) continue;
-        const QString t = trimBlanks(line);
-        if (t.startsWith('[')) {
-            const int close = t.indexOf(']');
-            if (close > 0) {
-                inSection = trimBlanks(t.mid(1, close - 1)).compare(trimBlanks(section), Qt::CaseInsensitive) == 0;
-                continue;
-            }
-        }
-        if (!inSection) continue;
-        const int eq = line.indexOf('=');
-        if (eq < 0) continue;
-        if (trimBlanks(line.left(eq)).compare(trimBlanks(key), Qt::CaseInsensitive) != 0) continue;
-        QString value = trimBlanks(line.mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return def;
+    return nb::win::TIniFile(nb::win::programFilePath(QStringLiteral("nobelsa.ini"))).ReadString(section, key, def);
 }
 
 QString CodeOfItem(const QString& item) {

@@ -254,4 +254,20 @@ QString ChangeFileExt(const QString& path, const QString& newExt) {
     return path.left(path.size() - name.size() + dot) + newExt;
 }
 
+QString DataFolderOf(const QString& databaseName, const QString& programFolder) {
+    int cut = -1;
+    for (int i = databaseName.size() - 1; i >= 0; --i) {
+        const QChar c = databaseName[i];
+        if (c == '\\' || c == '/' || c == ':') {
+            cut = i;
+            break;
+        }
+    }
+    QString folder = databaseName.left(cut + 1);
+    if (folder.contains(':')) return folder;  // a server path or a drive letter: not a local path here
+    folder.replace('\\', '/');
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) folder = IncludeTrailingPathDelimiter(programFolder) + folder;
+    return IncludeTrailingPathDelimiter(folder);
+}
+
 } // namespace nb::win

@@ -68,4 +68,11 @@ QString ExtractFileName(const QString& path);
 QString IncludeTrailingPathDelimiter(const QString& path);
 QString ChangeFileExt(const QString& path, const QString& newExt);
 
+// The folder of a data entry's database name ("DatabaseName<n>" of nobelsa.ini): the part
+// through the last "\", "/" or ":", ending in a separator. A local relative folder (as the
+// default entry "Data/Office01/DB_NOBELSA2012.FDB") is taken relative to `programFolder`, and
+// backslashes of a local path become "/". A server path ("host/port:path") or one with a
+// drive letter is kept as it is.
+QString DataFolderOf(const QString& databaseName, const QString& programFolder);
+
 } // namespace nb::win

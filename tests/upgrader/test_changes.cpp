@@ -110,9 +110,15 @@ TEST(UpgradeList, EntriesNameTheirFolderDatabase)
         {"/d/Office1/", "/d/Office1/DB_NOBELSA2012.FDB"},
         {"/d/Office1/DB_NOBELSA2012.FDB", "/d/Office1/DB_NOBELSA2012.FDB"},
         {"localhost/3050:/srv/o1/x.fdb", "localhost/3050:/srv/o1/DB_NOBELSA2012.FDB"},
+        {"localhost/3050:C:\\NB\\o1\\x.fdb", "localhost/3050:C:\\NB\\o1\\DB_NOBELSA2012.FDB"},
+        // Relative entries, as the main program writes its default one, lie below the program.
+        {"Data/Office01/DB_NOBELSA2012.FDB", "/opt/nb/Data/Office01/DB_NOBELSA2012.FDB"},
+        {"Offices\\B\\Main.FDB", "/opt/nb/Offices/B/DB_NOBELSA2012.FDB"},
+        {"Main.FDB", "/opt/nb/DB_NOBELSA2012.FDB"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QString::fromUtf8(c.database), databaseForEntry(QString::fromUtf8(c.entry))) << c.entry;
+        EXPECT_EQ(QString::fromUtf8(c.database), databaseForEntry(QString::fromUtf8(c.entry), QStringLiteral("/opt/nb")))
+            << c.entry;
 }
 
 TEST(UpgradeList, DatabaseListIsSearchThenIniInKeyOrder)
@@ -126,11 +132,14 @@ TEST(UpgradeList, DatabaseListIsSearchThenIniInKeyOrder)
                                         {QStringLiteral("DatabaseName0"), QStringLiteral("/x/zero/DB.FDB")},
                                         {QStringLiteral("DatabaseName10"), QStringLiteral("/x/ten/DB.FDB")},
                                         {QStringLiteral("DatabaseName11"), QStringLiteral("/x/eleven/DB.FDB")},
-                                        {QStringLiteral("DatabaseName5"), QStringLiteral("/x/zero/DB.FDB")}};
+                                        {QStringLiteral("DatabaseName5"), QStringLiteral("/x/zero/DB.FDB")},
+                                        {QStringLiteral("DatabaseName7"), QStringLiteral("Offices/seven/DB.FDB")}};
     const QStringList list = collectDatabaseList(prog.path(), [&](const QString& k) { return ini.value(k); });
-    EXPECT_EQ((QStringList{d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB")), QStringLiteral("/x/zero/DB.FDB"),
-                           QStringLiteral("/x/three/DB.FDB"), QStringLiteral("/x/zero/DB.FDB"),
-                           QStringLiteral("/x/ten/DB.FDB")}),
+    EXPECT_EQ((QStringList{d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB")),
+                           QStringLiteral("/x/zero/DB_NOBELSA2012.FDB"), QStringLiteral("/x/three/DB_NOBELSA2012.FDB"),
+                           QStringLiteral("/x/zero/DB_NOBELSA2012.FDB"),
+                           d.filePath(QStringLiteral("Offices/seven/DB_NOBELSA2012.FDB")),
+                           QStringLiteral("/x/ten/DB_NOBELSA2012.FDB")}),
               list);
     // No Data folder and no ini: nothing to do.
     QTemporaryDir empty;
@@ -404,9 +413,7 @@ TEST(UpgradeRun, AnUnopenableDatabaseIsSkippedAndTheOthersUpgraded)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(8192, 'x'));
     }
-    // The ini form of an entry: any file name in the data folder.
-    const QStringList entries = {a, junk, d.filePath(QStringLiteral("missing/Main.FDB")),
-                                 d.filePath(QStringLiteral("b/whatever.fdb"))};
+    const QStringList entries = {a, junk, d.filePath(QStringLiteral("missing/DB_NOBELSA2012.FDB")), b};
     QList<int> opened;
     QList<int> progress;
     const auto results = upgradeDatabases(entries, kLogin, [&](int g) { progress << g; },
@@ -429,8 +436,9 @@ TEST(UpgradeRun, AnUnopenableDatabaseIsSkippedAndTheOthersUpgraded)
     }
 }
 
-// The program itself: finds the databases below Data and in nobelsa.ini, skips a broken one,
-// upgrades the others and ends by itself with exit code 0.
+// The program itself: finds the databases below Data and in nobelsa.ini (absolute entries and
+// entries relative to the program folder), skips a broken one, upgrades the others and ends by
+// itself with exit code 0.
 TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
 {
     const QString exe = QString::fromUtf8(NB_TEST_TESSAROLL);
@@ -445,8 +453,11 @@ TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
 
     const QString found = d.filePath(QStringLiteral("Data/office1/DB_NOBELSA2012.FDB"));
     const QString viaIni = d.filePath(QStringLiteral("elsewhere/office3/DB_NOBELSA2012.FDB"));
+    // A relative entry outside "Data", written as the main program's own entries are.
+    const QString viaRelative = d.filePath(QStringLiteral("Offices/office4/DB_NOBELSA2012.FDB"));
     makeOldDatabaseAt(found);
     makeOldDatabaseAt(viaIni);
+    makeOldDatabaseAt(viaRelative);
     QDir().mkpath(d.filePath(QStringLiteral("Data/office2")));
     {
         QFile f(d.filePath(QStringLiteral("Data/office2/DB_NOBELSA2012.FDB")));
@@ -455,7 +466,7 @@ TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
         QFile ini(d.filePath(QStringLiteral("nobelsa.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Database]\r\nName0=office3\r\nDatabaseName0=" + QFile::encodeName(d.filePath(QStringLiteral("elsewhere/office3/Main.FDB")))
-                  + "\r\nDatabaseName1=\r\n");
+                  + "\r\nDatabaseName1=\r\nDatabaseName2=Offices\\office4\\DB_NOBELSA2012.FDB\r\n");
     }
 
     for (int pass = 0; pass < 2; ++pass) {
@@ -467,7 +478,7 @@ TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
         EXPECT_EQ(QProcess::NormalExit, p.exitStatus());
         EXPECT_EQ(0, p.exitCode()) << p.readAllStandardError().toStdString();
     }
-    for (const QString& path : {found, viaIni}) {
+    for (const QString& path : {found, viaIni, viaRelative}) {
         Connection c;
         c.open(path, kLogin.user, kLogin.password);
         EXPECT_TRUE(c.columnNames(QStringLiteral("M_KYOTAKU_SERVICE_CODE")).contains(QStringLiteral("CHAR_SERVICE_CODE")))

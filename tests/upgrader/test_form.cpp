@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(form->size(), QSize(349, 64));
         // Search results first (in the order found), then the ini values.
         QCOMPARE(form->databaseList().size(), 3);
-        QCOMPARE(form->databaseList().last(), d.filePath(QStringLiteral("other/Main.FDB")));
+        QCOMPARE(form->databaseList().last(), good2);
 
         QList<int> values;
         connect(form->progressBar(), &QProgressBar::valueChanged, [&](int v) { values << v; });

@@ -56,4 +56,12 @@ void AppendPadded(std::string& out, int32_t v, int digits);
 // the cell is not a whole number. The row must hold at least lastCell+1 cells.
 void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
 
+// Writes into `out` the line that filling a record of layout `l` from `row` (cells
+// 2..lastCell) and writing it with the plain formatter up to lastCell gives, straight from
+// the cells without building the record, and returns true; `from201804` chooses the digits
+// of the cells written by service month. Returns false, leaving the record to be built, for
+// a cell that needs the full conversion (an integer cell that is not plain unsigned digits
+// within 32 bits) or whose writing depends on other cells.
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
+
 } // namespace nb::merge

@@ -6,10 +6,13 @@
 
 namespace nb::merge {
 
-struct TJissekiMeisaiItem { TJissekiMeisaiRec Rec; };
+// Raw, when not empty, is the line the record is written as (from cell 2 on), made while
+// reading; Rec is then left empty.
+struct TJissekiMeisaiItem { TJissekiMeisaiRec Rec; std::string_view Raw; };
 using TJissekiMeisaiItems = TItemList<TJissekiMeisaiItem>;
 struct TJissekiKihonItem {
     TJissekiKihonRec Rec;
+    std::string_view Raw;
     TJissekiMeisaiItems Meisai;
 };
 using TJissekiKihonItems = TItemList<TJissekiKihonItem>;

@@ -6,10 +6,13 @@
 
 namespace nb::merge {
 
-struct TJissekiMeisaiItemR0304 { TJissekiMeisaiRecR0304 Rec; };
+// Raw, when not empty, is the line the record is written as (from cell 2 on), made while
+// reading; Rec is then left empty.
+struct TJissekiMeisaiItemR0304 { TJissekiMeisaiRecR0304 Rec; std::string_view Raw; };
 using TJissekiMeisaiItemsR0304 = TItemList<TJissekiMeisaiItemR0304>;
 struct TJissekiKihonItemR0304 {
     TJissekiKihonRecR0304 Rec;
+    std::string_view Raw;
     TJissekiMeisaiItemsR0304 Meisai;
 };
 using TJissekiKihonItemsR0304 = TItemList<TJissekiKihonItemR0304>;

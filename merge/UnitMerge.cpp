@@ -41,7 +41,15 @@ std::string toDisplay(std::string_view cp932) {
 // npos when the line is sound.
 std::size_t badShiftJisAt(std::string_view line) {
     bool doubleByte = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    // Most lines are plain ASCII: skip eight bytes at a time while no byte has its top bit.
+    std::size_t start = 0;
+    while (start + 8 <= line.size()) {
+        uint64_t w;
+        std::memcpy(&w, line.data() + start, 8);
+        if (w & 0x8080808080808080ull) break;
+        start += 8;
+    }
+    for (std::size_t i = start; i < line.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(line[i]);
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
         if (!nb::text::isCp932LeadByte(c)) return i;
@@ -103,6 +111,39 @@ private:
     std::pmr::monotonic_buffer_resource arena_{1 << 20};
     std::pmr::memory_resource* previous_;
 };
+
+// Output lines formatted while reading, in large blocks that live as long as the merge.
+class TRawStore {
+public:
+    std::string& scratch() { return scratch_; }
+    std::string_view keep(std::string_view s) {
+        if (s.size() > left_) {
+            const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(4) << 20);
+            blocks_.emplace_back(new char[n]);
+            next_ = blocks_.back().get();
+            left_ = n;
+        }
+        std::memcpy(next_, s.data(), s.size());
+        std::string_view kept(next_, s.size());
+        next_ += s.size();
+        left_ -= s.size();
+        return kept;
+    }
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::string scratch_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// Fills the item's record from the row, or, where the cells allow it, keeps only the line
+// the record would be written as.
+template <class TItem>
+void fillOrKeep(TItem& item, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
+                TRawStore& store) {
+    if (FormatRowDirect(layout, row, lastCell, from201804, store.scratch())) item.Raw = store.keep(store.scratch());
+    else FillRecord(item.Rec, row, lastCell);
+}
 
 using TKey = std::pmr::string;
 template <class V>
@@ -280,6 +321,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     TKeyMap<int> claimIndex;      // month, municipality
     TKeyMap<int> statementIndex;  // office, recipient, month, municipality
     TKeyMap<int> grantIndex;      // month, prefecture
+    TRawStore raw;
     const std::string& claimId = src.claimId;
     const std::string& stmtId = src.statementId;
 
@@ -348,11 +390,11 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             if (kind == "02") {
                 requireCells(row, 13, path, r, true);
                 int i = current->Nisu.Add();
-                FillRecord(current->Nisu.Items(i)->Rec, row, 13);
+                fillOrKeep(*current->Nisu.Items(i), MeisaiNisuLayout(), row, 13, false, raw);
             } else if (kind == "03") {
                 requireCells(row, 12, path, r, true);
                 int i = current->Meisai.Add();
-                FillRecord(current->Meisai.Items(i)->Rec, row, 12);
+                fillOrKeep(*current->Meisai.Items(i), MeisaiMeisaiLayout(), row, 12, false, raw);
             } else if (kind == "04") {
                 requireCells(row, 34, path, r, true);
                 int i = current->Syukei.Add();
@@ -360,7 +402,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             } else if (kind == "05") {
                 requireCells(row, 12, path, r, true);
                 int i = current->Keiyaku.Add();
-                FillRecord(current->Keiyaku.Items(i)->Rec, row, 12);
+                fillOrKeep(*current->Keiyaku.Items(i), KeiyakuLayout(), row, 12, false, raw);
             } else {
                 requireCells(row, 10, path, r, true);
                 int32_t code;
@@ -509,13 +551,28 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
             MeisaiKihonToCsv(st->Rec, line);
             result.lines.Add(line);
-            for (int k = 0; k < st->Nisu.Count(); ++k) { MeisaiNisuToCsv(st->Nisu.Items(k)->Rec, line); result.lines.Add(line); }
-            for (int k = 0; k < st->Meisai.Count(); ++k) { MeisaiMeisaiToCsv(st->Meisai.Items(k)->Rec, line); result.lines.Add(line); }
+            for (int k = 0; k < st->Nisu.Count(); ++k) {
+                const auto* it = st->Nisu.Items(k);
+                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
+                MeisaiNisuToCsv(it->Rec, line);
+                result.lines.Add(line);
+            }
+            for (int k = 0; k < st->Meisai.Count(); ++k) {
+                const auto* it = st->Meisai.Items(k);
+                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
+                MeisaiMeisaiToCsv(it->Rec, line);
+                result.lines.Add(line);
+            }
             for (int k = 0; k < st->Syukei.Count(); ++k) {
                 MeisaiSyukeiToCsv(st->Syukei.Items(k)->Rec, st->Rec.Text(17), line);
                 result.lines.Add(line);
             }
-            for (int k = 0; k < st->Keiyaku.Count(); ++k) { MeisaiKeiyakuToCsv(st->Keiyaku.Items(k)->Rec, line); result.lines.Add(line); }
+            for (int k = 0; k < st->Keiyaku.Count(); ++k) {
+                const auto* it = st->Keiyaku.Items(k);
+                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
+                MeisaiKeiyakuToCsv(it->Rec, line);
+                result.lines.Add(line);
+            }
             for (int k = 0; k < st->Syogu.Count(); ++k) { MeisaiSyoguToCsv(st->Syogu.Items(k)->Rec, line); result.lines.Add(line); }
         }
     }
@@ -541,6 +598,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     std::unique_ptr<TJissekiItem> early;
     std::unique_ptr<TJissekiItemR0304> late;
     TKeyMap<int> index; // month, recipient, code
+    TRawStore raw;
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
     int firstRow = 0;
@@ -581,13 +639,18 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                 if (late) {
                     requireCells(row, 173, path, r, true);
                     int i = late->JissekiKihon.Add();
-                    FillRecord(late->JissekiKihon.Items(i)->Rec, row, 173);
+                    fillOrKeep(*late->JissekiKihon.Items(i), JissekiKihonLayoutR0304(), row, 173, true, raw);
                     index.emplace(std::move(key), i);
                 } else {
                     int last = JissekiKihonLastCell(month);
                     requireCells(row, last, path, r, true);
                     int i = early->JissekiKihon.Add();
-                    FillRecord(early->JissekiKihon.Items(i)->Rec, row, last);
+                    // The writer reads the month from the stored (cut) text: formatting while
+                    // reading is only the same when the cell is not cut.
+                    if (row[4].size() <= 6)
+                        fillOrKeep(*early->JissekiKihon.Items(i), JissekiKihonLayout(), row, last, month >= 201804, raw);
+                    else
+                        FillRecord(early->JissekiKihon.Items(i)->Rec, row, last);
                     index.emplace(std::move(key), i);
                 }
             } else {
@@ -596,12 +659,15 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                 if (late) {
                     requireCells(row, 114, path, r, true);
                     auto& list = late->JissekiKihon.Items(it->second)->Meisai;
-                    FillRecord(list.Items(list.Add())->Rec, row, 114);
+                    fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayoutR0304(), row, 114, true, raw);
                 } else {
                     int last = JissekiMeisaiLastCell(month);
                     requireCells(row, last, path, r, true);
                     auto& list = early->JissekiKihon.Items(it->second)->Meisai;
-                    FillRecord(list.Items(list.Add())->Rec, row, last);
+                    if (row[4].size() <= 6)
+                        fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayout(), row, last, month >= 201804, raw);
+                    else
+                        FillRecord(list.Items(list.Add())->Rec, row, last);
                 }
             }
         }
@@ -611,20 +677,32 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     if (late) {
         for (int i = 0; i < late->JissekiKihon.Count(); ++i) {
             auto* k = late->JissekiKihon.Items(i);
-            JissekiKihonToCsvR0304(k->Rec, line);
-            result.lines.Add(line);
+            if (!k->Raw.empty()) {
+                result.lines.Add(k->Raw);
+            } else {
+                JissekiKihonToCsvR0304(k->Rec, line);
+                result.lines.Add(line);
+            }
             for (int d = 0; d < k->Meisai.Count(); ++d) {
-                JissekiMeisaiToCsvR0304(k->Meisai.Items(d)->Rec, line);
+                const auto* m = k->Meisai.Items(d);
+                if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
+                JissekiMeisaiToCsvR0304(m->Rec, line);
                 result.lines.Add(line);
             }
         }
     } else if (early) {
         for (int i = 0; i < early->JissekiKihon.Count(); ++i) {
             auto* k = early->JissekiKihon.Items(i);
-            JissekiKihonToCsv(k->Rec, line);
-            result.lines.Add(line);
+            if (!k->Raw.empty()) {
+                result.lines.Add(k->Raw);
+            } else {
+                JissekiKihonToCsv(k->Rec, line);
+                result.lines.Add(line);
+            }
             for (int d = 0; d < k->Meisai.Count(); ++d) {
-                JissekiMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+                const auto* m = k->Meisai.Items(d);
+                if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
+                JissekiMeisaiToCsv(m->Rec, line);
                 result.lines.Add(line);
             }
         }
@@ -641,6 +719,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     reserveOutput(src, result);
     auto jougen = std::make_unique<TJougenItem>();
     TKeyMap<TJougenKihonItem*> index; // month, recipient
+    TRawStore raw;
 
     for (std::size_t f = 0; f < src.files.size(); ++f) {
         const std::string& path = src.files[f];
@@ -661,13 +740,14 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                 requireCells(row, 15, path, r, true);
                 TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
                 FillRecord(item->Rec, row, 15);
+                if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(raw.scratch());
                 index.emplace(std::move(key), item);
             } else {
                 if (it == index.end())
                     fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
                 requireCells(row, 12, path, r, true);
                 auto& list = it->second->Meisai;
-                FillRecord(list.Items(list.Add())->Rec, row, 12);
+                fillOrKeep(*list.Items(list.Add()), JougenMeisaiLayout(), row, 12, false, raw);
             }
         }
     }
@@ -675,10 +755,16 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::string line;
     for (int i = 0; i < jougen->JougenKihon.Count(); ++i) {
         auto* k = jougen->JougenKihon.Items(i);
-        JougenKihonToCsv(k->Rec, line);
-        result.lines.Add(line);
+        if (!k->Raw.empty()) {
+            result.lines.Add(k->Raw);
+        } else {
+            JougenKihonToCsv(k->Rec, line);
+            result.lines.Add(line);
+        }
         for (int d = 0; d < k->Meisai.Count(); ++d) {
-            JougenMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+            const auto* m = k->Meisai.Items(d);
+            if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
+            JougenMeisaiToCsv(m->Rec, line);
             result.lines.Add(line);
         }
     }

@@ -27,10 +27,12 @@ public:
     }
 };
 
-struct TMeisaiNisuItem { TMeisaiNisuRec Rec; };
-struct TMeisaiMeisaiItem { TMeisaiMeisaiRec Rec; };
+// Raw, when not empty, is the line the record is written as (from cell 2 on), made while
+// reading; Rec is then left empty.
+struct TMeisaiNisuItem { TMeisaiNisuRec Rec; std::string_view Raw; };
+struct TMeisaiMeisaiItem { TMeisaiMeisaiRec Rec; std::string_view Raw; };
 struct TMeisaiSyukeiItem { TMeisaiSyukeiRec Rec; };
-struct TMeisaiKeiyakuItem { TKeiyaku_H1910 Rec; };
+struct TMeisaiKeiyakuItem { TKeiyaku_H1910 Rec; std::string_view Raw; };
 struct TMeisaiSyoguItem { TMeisaiSyoguRec Rec; };
 using TMeisaiNisuItems = TItemList<TMeisaiNisuItem>;
 using TMeisaiMeisaiItems = TItemList<TMeisaiMeisaiItem>;

@@ -5,6 +5,7 @@
 
 #include "merge/CsvFile.h"
 #include "merge/UnitDensouCsv.h"
+#include "merge/UnitTypeDensou_H2110.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,16 @@ void readEverything(TCsvFile& csv) {
             if (row.Count() <= l->LastCell()) continue;
             TRecord rec(*l);
             FillRecord(rec, row, l->LastCell());
+        }
+        // Lines formatted straight from the cells must equal the record written back.
+        if (row.Count() > 13) {
+            std::string fast;
+            if (FormatRowDirect(MeisaiNisuLayout(), row, 13, false, fast)) {
+                TMeisaiNisuRec n;
+                FillRecord(n, row, 13);
+                MeisaiNisuToCsv(n, out);
+                if (fast != out) __builtin_trap();
+            }
         }
         if (row.Count() > 36) {
             TMeisaiKihonRec k;

@@ -4,6 +4,8 @@
 
 #include "merge/CsvFile.h"
 #include "merge/UnitDensouCsv.h"
+#include "merge/UnitJissekiClass.h"
+#include "merge/UnitJissekiClassR0304.h"
 #include "merge/UnitJougenClass.h"
 #include "merge/UnitSeikyuClass.h"
 
@@ -222,6 +224,59 @@ TEST(MergeItems, ListsAndSorts) {
     results.Sort();
     EXPECT_EQ(results.Items(0)->Rec.Text(6), "131016");
     EXPECT_EQ(results.Items(1)->Rec.Text(8), "first"); // same municipality keeps the read order
+}
+
+// Lines formatted straight from their cells must be byte for byte what filling the record
+// and writing it gives. Lines are made from cells of every tricky kind at random (fixed seed);
+// plain lines must take the direct way so that it is really exercised.
+TEST(MergeFormatters, DirectFormattingEqualsRecordRoundTrip) {
+    using Writer = void (*)(const TRecord&, std::string&);
+    struct Kind { const char* name; const TRecordLayout& layout; int lastCell; const char* month; Writer write; };
+    const Kind kinds[] = {
+        {"nisu", MeisaiNisuLayout(), 13, "202404", [](const TRecord& r, std::string& o) { MeisaiNisuToCsv(static_cast<const TMeisaiNisuRec&>(r), o); }},
+        {"meisai", MeisaiMeisaiLayout(), 12, "202404", [](const TRecord& r, std::string& o) { MeisaiMeisaiToCsv(static_cast<const TMeisaiMeisaiRec&>(r), o); }},
+        {"keiyaku", KeiyakuLayout(), 12, "202404", [](const TRecord& r, std::string& o) { MeisaiKeiyakuToCsv(static_cast<const TKeiyaku_H1910&>(r), o); }},
+        {"jougen basic", JougenKihonLayout(), 15, "202404", [](const TRecord& r, std::string& o) { JougenKihonToCsv(static_cast<const TJougenKihonRec&>(r), o); }},
+        {"jougen line", JougenMeisaiLayout(), 12, "202404", [](const TRecord& r, std::string& o) { JougenMeisaiToCsv(static_cast<const TJougenMeisaiRec&>(r), o); }},
+        {"jisseki basic late", JissekiKihonLayoutR0304(), 173, "202404", [](const TRecord& r, std::string& o) { JissekiKihonToCsvR0304(static_cast<const TJissekiKihonRecR0304&>(r), o); }},
+        {"jisseki line late", JissekiMeisaiLayoutR0304(), 114, "202404", [](const TRecord& r, std::string& o) { JissekiMeisaiToCsvR0304(static_cast<const TJissekiMeisaiRecR0304&>(r), o); }},
+        {"jisseki basic 2018", JissekiKihonLayout(), 144, "201804", [](const TRecord& r, std::string& o) { JissekiKihonToCsv(static_cast<const TJissekiKihonRec&>(r), o); }},
+        {"jisseki basic 2017", JissekiKihonLayout(), 112, "201703", [](const TRecord& r, std::string& o) { JissekiKihonToCsv(static_cast<const TJissekiKihonRec&>(r), o); }},
+        {"jisseki line 2018", JissekiMeisaiLayout(), 88, "201804", [](const TRecord& r, std::string& o) { JissekiMeisaiToCsv(static_cast<const TJissekiMeisaiRec&>(r), o); }},
+        {"jisseki line 2017", JissekiMeisaiLayout(), 69, "201703", [](const TRecord& r, std::string& o) { JissekiMeisaiToCsv(static_cast<const TJissekiMeisaiRec&>(r), o); }},
+    };
+    const char* const cells[] = {"", "0", "7", "007", "0000", "12345", "-5", "+5", "- 1", " 5", "2147483647",
+                                 "2147483648", "0002147483647", "99999999999", "abc", "\"\"", "\"q\"",
+                                 "\"a\"\"b\"", "\"x,y\"", "12345678901234567890123456789",
+                                 "\"\x83\x65\x83\x58\x83\x67\x83\x65\x83\x58\x83\x67\"", "\x83\x65\x83\x58\x83\x67\x83\x65\x83\x58\x83"};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (const Kind& k : kinds) {
+        int direct = 0;
+        for (int n = 0; n < 400; ++n) {
+            std::string line = std::string("2,9,\"J611\",01,") + k.month;
+            for (int c = 5; c <= k.lastCell; ++c) {
+                line += ',';
+                // One line in four is all zeros and plain texts; the others draw a tricky
+                // cell now and then.
+                if (n % 4 != 0 && next() % 6 == 0) line += cells[next() % nCells];
+                else line += k.layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", coDelimi | coDelStr, "\"", row);
+            if (row.Count() != k.lastCell + 1) continue;
+            std::string fast;
+            if (!FormatRowDirect(k.layout, row, k.lastCell, std::string_view(k.month) >= "201804", fast)) continue;
+            ++direct;
+            TRecord rec(k.layout);
+            FillRecord(rec, row, k.lastCell);
+            std::string slow;
+            k.write(rec, slow);
+            ASSERT_EQ(fast, slow) << k.name << ": " << line;
+        }
+        EXPECT_GE(direct, 100) << k.name;
+    }
 }
 
 } // namespace

@@ -143,15 +143,10 @@ QStringList TIniFile::ReadSections() const {
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
-    QStringList out;
-    const int s = findSection(section);
-    if (s < 0) return out;
-    const int end = sectionEnd(s);
-    for (int i = s + 1; i < end; ++i) {
-        QString k, v;
-        if (lines_[i].ok && parseKeyLine(lines_[i].text, k, v)) out << k;
-    }
-    return out;
+    // A key ends at the first "=" of its line, so the key is the text before it.
+    QStringList keys = ReadSectionValues(section);
+    for (QString& k : keys) k.truncate(k.indexOf('='));
+    return keys;
 }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const {

@@ -1,6 +1,7 @@
 #include "ShellGlobals.h"
 
 #include "ShellPlatform.h"
+#include "UnitShare.h"
 
 #include <QCoreApplication>
 
@@ -12,9 +13,9 @@ namespace { bool g_terminate = false; }
 void ReadDataFiles()
 {
     for (int i = 0; i <= 10; ++i) {
-        DataFiles[i].Name = readIniString(QStringLiteral("Database"),
+        DataFiles[i].Name = ReadIniString(QStringLiteral("Database"),
                                           QStringLiteral("Name") + QString::number(i), QString());
-        DataFiles[i].DatabaseName = readIniString(
+        DataFiles[i].DatabaseName = ReadIniString(
             QStringLiteral("Database"), QStringLiteral("DatabaseName") + QString::number(i), QString());
     }
 }

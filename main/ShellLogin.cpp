@@ -16,10 +16,10 @@ namespace nb::shell {
 
 double ToDelphiDateTime(const QDateTime& local)
 {
-    static const QDate epoch(1899, 12, 30);
-    const qint64 days = epoch.daysTo(local.date());
-    const int secs = local.time().msecsSinceStartOfDay() / 1000;
-    return static_cast<double>(days) + secs / 86400.0;
+    // Whole seconds: the stored time never carries milliseconds.
+    QDateTime t = local;
+    t.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    return nb::win::toDelphiDateTime(t);
 }
 
 std::optional<double> FileTimeAsDateTime(const QString& path)

@@ -76,12 +76,6 @@ void writeSettingDateTime(const QString& name, double value)
     openSettings().WriteFloat(name, value);
 }
 
-QString readIniString(const QString& section, const QString& key, const QString& def)
-{
-    nb::win::TIniFile ini(nb::win::programFilePath(QStringLiteral("nobelsa.ini")));
-    return ini.ReadString(section, key, def);
-}
-
 bool runProgramAndWait(const QString& program)
 {
     return nb::win::runProcessProcessingEvents(program, {}, QDir::currentPath()).started;

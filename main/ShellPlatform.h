@@ -25,9 +25,6 @@ void writeSettingString(const QString& name, const QString& value);
 std::optional<double> readSettingDateTime(const QString& name);
 void writeSettingDateTime(const QString& name, double value);
 
-// A key of "nobelsa.ini" in the program folder (missing file, section or key: the default).
-QString readIniString(const QString& section, const QString& key, const QString& def);
-
 // Starts a program without arguments and waits for its end while the user interface keeps
 // processing events. Returns false when it could not be started.
 bool runProgramAndWait(const QString& program);

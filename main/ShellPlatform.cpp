@@ -1,7 +1,6 @@
 #include "ShellPlatform.h"
 
 #include "platform/win/FileOps.h"
-#include "platform/win/IniFile.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"

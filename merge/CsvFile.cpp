@@ -386,7 +386,7 @@ void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std
     std::string& buf = out.buffer();
     buf.reserve(line.size());
 
-    auto emit = [&](std::string_view cell) {
+    auto emit = [&](std::string_view cell) __attribute__((always_inline)) {
         if (ltrim) cell = TrimLeft(cell);
         if (rtrim) cell = TrimRight(cell);
         out.addView(cell);
@@ -406,17 +406,36 @@ void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std
     if (allSingleByteAscii(separators) && allSingleByteAscii(quotes) && allSingleByteAscii(delStr)) {
         // Fast path: every separator, quote and removed character is one ASCII byte. Cells are views of the line;
         // only a cell with a character to remove other than a pair enclosing it is copied.
-        std::array<uint8_t, 256> cls{};
-        for (unsigned char c : separators) cls[c] |= 1;
-        if (delimi) for (unsigned char c : quotes) cls[c] |= 2;
-        if (delStrOn) for (unsigned char c : delStr) cls[c] |= 4;
-        for (unsigned c = 0x81; c <= 0x9F; ++c) cls[c] |= 8;
-        for (unsigned c = 0xE0; c <= 0xFC; ++c) cls[c] |= 8;
+        // The byte classes are worked out once for the characters in use (a reader splits
+        // line after line with the same ones).
+        struct Classes {
+            bool valid = false;
+            std::string separators, quotes, delStr;
+            bool delimi = false, delStrOn = false;
+            std::array<uint8_t, 256> cls{};
+        };
+        thread_local Classes cached;
+        if (!cached.valid || cached.delimi != delimi || cached.delStrOn != delStrOn || cached.separators != separators ||
+            cached.quotes != quotes || cached.delStr != delStr) {
+            cached.cls.fill(0);
+            for (unsigned char c : separators) cached.cls[c] |= 1;
+            if (delimi) for (unsigned char c : quotes) cached.cls[c] |= 2;
+            if (delStrOn) for (unsigned char c : delStr) cached.cls[c] |= 4;
+            for (unsigned c = 0x81; c <= 0x9F; ++c) cached.cls[c] |= 8;
+            for (unsigned c = 0xE0; c <= 0xFC; ++c) cached.cls[c] |= 8;
+            cached.separators.assign(separators);
+            cached.quotes.assign(quotes);
+            cached.delStr.assign(delStr);
+            cached.delimi = delimi;
+            cached.delStrOn = delStrOn;
+            cached.valid = true;
+        }
+        const std::array<uint8_t, 256>& cls = cached.cls;
         bool inQuote = false;
         const char* p = line.data();
         const std::size_t n = line.size();
         std::size_t cellStart = 0, removed = 0, firstRemoved = 0, lastRemoved = 0;
-        auto finish = [&](std::size_t end) {
+        auto finish = [&](std::size_t end) __attribute__((always_inline)) {
             std::string_view cell(p + cellStart, end - cellStart);
             if (removed == 0) emit(cell);
             else if (removed == 2 && firstRemoved == cellStart && lastRemoved + 1 == end)

@@ -75,6 +75,11 @@ public:
         return std::string_view(c.first, c.second);
     }
     std::string Strings(int i) const { return std::string((*this)[i]); }
+    // Cell `i` without the range check, for callers that checked Count() first.
+    std::string_view CellAt(int i) const {
+        const auto& c = cells_[static_cast<std::size_t>(i)];
+        return std::string_view(c.first, c.second);
+    }
 
     // Used by the splitter.
     void clear() {

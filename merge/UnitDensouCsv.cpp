@@ -155,7 +155,7 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
     // Written through a pointer into room made beforehand: a cell takes at most its own
     // length, two quotes, a comma and its padding (at most 255 digits).
     std::size_t room = 0;
-    for (int c = 2; c <= lastCell; ++c) room += row[c].size() + 3 + l.Cell(c).digits + l.Cell(c).digitsBefore;
+    for (int c = 2; c <= lastCell; ++c) room += row.CellAt(c).size() + 3 + l.Cell(c).digits + l.Cell(c).digitsBefore;
     out.resize(room);
     char* const begin = out.data();
     char* p = begin;
@@ -165,7 +165,7 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
     };
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
-        std::string_view v = row[c];
+        std::string_view v = row.CellAt(c);
         switch (d.form) {
         case TCellForm::Quoted:
             *p++ = '"';

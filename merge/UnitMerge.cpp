@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <memory>
 #include <memory_resource>
@@ -169,6 +170,45 @@ TKey key4(std::string_view a, std::string_view b, std::string_view c, std::strin
     return k;
 }
 
+// A key map that remembers the key it found or added last: the lines of one record follow
+// each other, so most look-ups are of the key just before. Entries are never removed, and
+// the values of an unordered map stay where they are, so the remembered one stays right.
+template <class V>
+class TCachedIndex {
+public:
+    // The value of `key`, or nullptr when it has none.
+    V* find(const std::string& key) {
+        if (last_ && key == lastKey_) return last_;
+        auto it = map_.find(TKey(key.data(), key.size()));
+        if (it == map_.end()) return nullptr;
+        remember(key, &it->second);
+        return last_;
+    }
+    void add(const std::string& key, V value) {
+        auto done = map_.emplace(TKey(key.data(), key.size()), value);
+        remember(key, &done.first->second);
+    }
+private:
+    void remember(const std::string& key, V* value) {
+        lastKey_.assign(key);
+        last_ = value;
+    }
+    TKeyMap<V> map_;
+    std::string lastKey_;
+    V* last_ = nullptr;
+};
+
+// The key cells joined into `out`.
+void joinKey(std::string& out, std::initializer_list<std::string_view> parts) {
+    out.clear();
+    bool first = true;
+    for (std::string_view p : parts) {
+        if (!first) out.push_back('\x1f');
+        out.append(p);
+        first = false;
+    }
+}
+
 // The key cells as the records keep them (texts cut to their width).
 std::string_view cut(std::string_view s, std::size_t width) { return CutToBytes(s, width); }
 
@@ -318,7 +358,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     reserveOutput(src, result);
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
-    TKeyMap<int> claimIndex;      // month, municipality
+    TCachedIndex<int> claimIndex; // month, municipality
+    std::string claimKey;
     TKeyMap<int> statementIndex;  // office, recipient, month, municipality
     TKeyMap<int> grantIndex;      // month, prefecture
     TRawStore raw;
@@ -336,10 +377,10 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             if (row.Count() < 3 || row[2] != stmtId) continue;
             requireCells(row, 6, path, r, false);
             std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
-            TKey ck = key2(month, muni);
-            auto cit = claimIndex.find(ck);
+            joinKey(claimKey, {month, muni});
+            const int* cit = claimIndex.find(claimKey);
             TSeikyuKihonItem* claim;
-            if (cit == claimIndex.end()) {
+            if (!cit) {
                 int i = seikyu->SeikyuKihon.Add();
                 claim = seikyu->SeikyuKihon.Items(i);
                 claim->Rec.SetText(2, claimId);
@@ -347,9 +388,9 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 claim->Rec.SetText(4, month);
                 claim->Rec.SetText(5, muni);
                 claim->Rec.SetText(6, office);
-                claimIndex.emplace(std::move(ck), i);
+                claimIndex.add(claimKey, i);
             } else {
-                claim = seikyu->SeikyuKihon.Items(cit->second);
+                claim = seikyu->SeikyuKihon.Items(*cit);
             }
             std::string_view kind = row[3];
             if (kind == "01") {
@@ -597,7 +638,8 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     reserveOutput(src, result);
     std::unique_ptr<TJissekiItem> early;
     std::unique_ptr<TJissekiItemR0304> late;
-    TKeyMap<int> index; // month, recipient, code
+    TCachedIndex<int> index; // month, recipient, code
+    std::string key;
     TRawStore raw;
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
@@ -632,15 +674,15 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             }
             if (!isLate && !monthIsNumber)
                 fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
-            TKey key = key3(cut(row[4], 6), cut(row[7], 10), cut(row[8], 4));
-            auto it = index.find(key);
+            joinKey(key, {cut(row[4], 6), cut(row[7], 10), cut(row[8], 4)});
+            const int* it = index.find(key);
             if (kind == "01") {
-                if (it != index.end()) continue;
+                if (it) continue;
                 if (late) {
                     requireCells(row, 173, path, r, true);
                     int i = late->JissekiKihon.Add();
                     fillOrKeep(*late->JissekiKihon.Items(i), JissekiKihonLayoutR0304(), row, 173, true, raw);
-                    index.emplace(std::move(key), i);
+                    index.add(key, i);
                 } else {
                     int last = JissekiKihonLastCell(month);
                     requireCells(row, last, path, r, true);
@@ -651,19 +693,19 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                         fillOrKeep(*early->JissekiKihon.Items(i), JissekiKihonLayout(), row, last, month >= 201804, raw);
                     else
                         FillRecord(early->JissekiKihon.Items(i)->Rec, row, last);
-                    index.emplace(std::move(key), i);
+                    index.add(key, i);
                 }
             } else {
-                if (it == index.end())
+                if (!it)
                     fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
                 if (late) {
                     requireCells(row, 114, path, r, true);
-                    auto& list = late->JissekiKihon.Items(it->second)->Meisai;
+                    auto& list = late->JissekiKihon.Items(*it)->Meisai;
                     fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayoutR0304(), row, 114, true, raw);
                 } else {
                     int last = JissekiMeisaiLastCell(month);
                     requireCells(row, last, path, r, true);
-                    auto& list = early->JissekiKihon.Items(it->second)->Meisai;
+                    auto& list = early->JissekiKihon.Items(*it)->Meisai;
                     if (row[4].size() <= 6)
                         fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayout(), row, last, month >= 201804, raw);
                     else
@@ -718,7 +760,8 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     TMergeArena arena;
     reserveOutput(src, result);
     auto jougen = std::make_unique<TJougenItem>();
-    TKeyMap<TJougenKihonItem*> index; // month, recipient
+    TCachedIndex<TJougenKihonItem*> index; // month, recipient
+    std::string key;
     TRawStore raw;
 
     for (std::size_t f = 0; f < src.files.size(); ++f) {
@@ -733,20 +776,20 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             if (kind != "01" && kind != "02") continue;
             const int recipientCell = kind == "01" ? 8 : 7;
             requireCells(row, recipientCell, path, r, false);
-            TKey key = key2(cut(row[4], 6), cut(row[recipientCell], 10));
-            auto it = index.find(key);
+            joinKey(key, {cut(row[4], 6), cut(row[recipientCell], 10)});
+            TJougenKihonItem* const* it = index.find(key);
             if (kind == "01") {
-                if (it != index.end()) continue;
+                if (it) continue;
                 requireCells(row, 15, path, r, true);
                 TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
                 FillRecord(item->Rec, row, 15);
                 if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(raw.scratch());
-                index.emplace(std::move(key), item);
+                index.add(key, item);
             } else {
-                if (it == index.end())
+                if (!it)
                     fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
                 requireCells(row, 12, path, r, true);
-                auto& list = it->second->Meisai;
+                auto& list = (*it)->Meisai;
                 fillOrKeep(*list.Items(list.Add()), JougenMeisaiLayout(), row, 12, false, raw);
             }
         }

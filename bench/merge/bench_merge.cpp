@@ -3,8 +3,9 @@
 // one file in the same folder, the raw I/O floor. Each kind of merge is timed; the best of
 // five runs is reported.
 //
-//     bench_merge [folder]      (default: a new folder under /tmp, removed afterwards;
-//                                a folder given keeps the generated files)
+//     bench_merge [folder [kind]]   (default: a new folder under /tmp, removed afterwards;
+//                                    a folder given keeps the generated files; a kind,
+//                                    "claims", "records" or "limits", times only that one)
 
 #include "merge/UnitMerge.h"
 
@@ -148,9 +149,12 @@ int main(int argc, char** argv) {
     const Kind kinds[] = {{"claims and statements", TMergeKind::Seikyu, claimFiles},
                           {"service provision records", TMergeKind::Jisseki, jissekiFiles},
                           {"upper-limit results", TMergeKind::Jougen, jougenFiles}};
+    const std::string only = argc > 2 ? argv[2] : "";
+    const char* const shortNames[] = {"claims", "records", "limits"};
     int rc = 0;
     try {
         for (const Kind& k : kinds) {
+            if (!only.empty() && only != shortNames[&k - kinds]) continue;
             std::vector<std::string> files;
             k.make(dir, files);
             std::uintmax_t bytes = 0;

@@ -159,9 +159,14 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
     out.resize(room);
     char* const begin = out.data();
     char* p = begin;
-    auto put = [&p](std::string_view s) {
-        std::memcpy(p, s.data(), s.size());
-        p += s.size();
+    auto put = [&p](std::string_view s) __attribute__((always_inline)) {
+        // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
+        if (s.size() <= 16) {
+            for (char ch : s) *p++ = ch;
+        } else {
+            std::memcpy(p, s.data(), s.size());
+            p += s.size();
+        }
     };
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);

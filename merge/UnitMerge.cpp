@@ -170,32 +170,88 @@ TKey key4(std::string_view a, std::string_view b, std::string_view c, std::strin
     return k;
 }
 
-// A key map that remembers the key it found or added last: the lines of one record follow
-// each other, so most look-ups are of the key just before. Entries are never removed, and
-// the values of an unordered map stay where they are, so the remembered one stays right.
+// The key maps of the merges: keys are added and looked up, never removed or listed. An open
+// table with the key texts in one pool keeps a look-up to about one memory access and frees
+// at once; it also remembers the key it found or added last, since the lines of one record
+// follow each other and most look-ups are of the key just before.
 template <class V>
 class TCachedIndex {
 public:
-    // The value of `key`, or nullptr when it has none.
+    // The value of `key`, or nullptr when it has none. Valid until the next add.
     V* find(const std::string& key) {
-        if (last_ && key == lastKey_) return last_;
-        auto it = map_.find(TKey(key.data(), key.size()));
-        if (it == map_.end()) return nullptr;
-        remember(key, &it->second);
-        return last_;
+        if (last_ != kNone && key == lastKey_) return &slots_[last_].value;
+        const uint64_t h = hashOf(key);
+        const std::size_t at = lookup(key, h);
+        if (at == kNone || !slots_[at].used) return nullptr;
+        remember(key, at);
+        return &slots_[at].value;
     }
+    // Adds a key that has no value yet.
     void add(const std::string& key, V value) {
-        auto done = map_.emplace(TKey(key.data(), key.size()), value);
-        remember(key, &done.first->second);
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const uint64_t h = hashOf(key);
+        const std::size_t at = lookup(key, h);
+        Slot& s = slots_[at];
+        if (!s.used) {
+            s.used = true;
+            s.hash = h;
+            s.offset = pool_.size();
+            s.length = key.size();
+            pool_.append(key);
+            ++count_;
+        }
+        s.value = value;
+        remember(key, at);
     }
+
 private:
-    void remember(const std::string& key, V* value) {
-        lastKey_.assign(key);
-        last_ = value;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        uint64_t hash = 0;
+        std::size_t offset = 0, length = 0;
+        V value{};
+        bool used = false;
+    };
+    static uint64_t hashOf(std::string_view s) {
+        uint64_t h = 1469598103934665603ull; // FNV-1a
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        return h ^ (h >> 29);
     }
-    TKeyMap<V> map_;
+    // The slot holding `key`, or the free slot where it would go.
+    std::size_t lookup(std::string_view key, uint64_t h) const {
+        if (slots_.empty()) return kNone;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.used) return i;
+            if (s.hash == h && s.length == key.size() && std::string_view(pool_).substr(s.offset, s.length) == key)
+                return i;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.used) continue;
+            std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+            while (slots_[i].used) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+        last_ = kNone;
+    }
+    void remember(const std::string& key, std::size_t at) {
+        lastKey_.assign(key);
+        last_ = at;
+    }
+    std::vector<Slot> slots_;
+    std::string pool_;
+    std::size_t count_ = 0;
     std::string lastKey_;
-    V* last_ = nullptr;
+    std::size_t last_ = kNone;
 };
 
 // The key cells joined into `out`.

@@ -37,6 +37,7 @@ TRecordLayout& TRecordLayout::ints(int from, int to, TCellForm form, int digits,
 }
 
 void TRecord::SetText(int cell, std::string_view value) {
+    ensure();
     const TCellDef& d = layout_->Cell(cell);
     if (d.type == TCellType::Text && value.size() > d.width) value = CutToBytes(value, d.width);
     const std::size_t slot = static_cast<std::size_t>(d.slot);
@@ -54,6 +55,7 @@ void TRecord::SetText(int cell, std::string_view value) {
 }
 
 void TRecord::AppendText(int cell, std::string_view value) {
+    ensure();
     const TCellDef& d = layout_->Cell(cell);
     if (d.type == TCellType::Text && value.size() > d.width) value = CutToBytes(value, d.width);
     text_.append(value.data(), value.size());
@@ -61,6 +63,7 @@ void TRecord::AppendText(int cell, std::string_view value) {
 }
 
 void TRecord::EndAppend() {
+    ensure();
     const std::size_t texts = static_cast<std::size_t>(layout_->TextCount());
     for (std::size_t k = 1; k < texts; ++k)
         if (v_[k] < v_[k - 1]) v_[k] = v_[k - 1];

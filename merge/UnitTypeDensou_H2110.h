@@ -59,23 +59,30 @@ private:
 
 // One transmission record: cells 2..LastCell of its layout. A new record holds empty texts
 // and zero integers. Its storage comes from the memory resource in force when it is created,
-// so that a merge can keep hundreds of thousands of records in one arena.
+// so that a merge can keep hundreds of thousands of records in one arena; it is taken only
+// when a cell is first set (a merge keeps many records only as their written lines).
 class TRecord {
 public:
     explicit TRecord(const TRecordLayout& layout)
-        : layout_(&layout),
-          v_(static_cast<std::size_t>(layout.TextCount() + layout.IntCount()), 0) {}
+        : layout_(&layout) {}
 
     const TRecordLayout& Layout() const { return *layout_; }
     std::string_view Text(int cell) const {
+        if (v_.empty()) return {};
         const std::size_t slot = slotOf(cell);
         const std::size_t begin = slot == 0 ? 0 : static_cast<std::size_t>(v_[slot - 1]);
         return std::string_view(text_.data() + begin, static_cast<std::size_t>(v_[slot]) - begin);
     }
-    int32_t Int(int cell) const { return v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)]; }
+    int32_t Int(int cell) const {
+        if (v_.empty()) return 0;
+        return v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)];
+    }
     // Stores a text cut to the cell's width without splitting a double-byte character.
     void SetText(int cell, std::string_view value);
-    void SetInt(int cell, int32_t value) { v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)] = value; }
+    void SetInt(int cell, int32_t value) {
+        ensure();
+        v_[static_cast<std::size_t>(layout_->TextCount()) + slotOf(cell)] = value;
+    }
     // Appends the text of the next text cell of a record being filled in cell order (every
     // text cell before it filled, every one after it still empty).
     void AppendText(int cell, std::string_view value);
@@ -83,6 +90,9 @@ public:
     void EndAppend();
 
 private:
+    void ensure() {
+        if (v_.empty()) v_.assign(static_cast<std::size_t>(layout_->TextCount() + layout_->IntCount()), 0);
+    }
     std::size_t slotOf(int cell) const { return static_cast<std::size_t>(layout_->Cell(cell).slot); }
     const TRecordLayout* layout_;
     // The texts one after the other; v_ holds the end offset of each text, then the integers.

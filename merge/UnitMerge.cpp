@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <memory>
 #include <memory_resource>
@@ -113,14 +114,24 @@ private:
     std::pmr::memory_resource* previous_;
 };
 
+// Asks for large pages on the whole pages inside [p, p + n): a merge fills tens of megabytes
+// of fresh memory, and taking it a small page at a time costs more than the filling.
+void adviseLargePages(const void* p, std::size_t n) {
+    constexpr std::uintptr_t kPage = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Output lines formatted while reading, in large blocks that live as long as the merge.
 class TRawStore {
 public:
     std::string& scratch() { return scratch_; }
     std::string_view keep(std::string_view s) {
         if (s.size() > left_) {
-            const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(4) << 20);
+            const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(8) << 20);
             blocks_.emplace_back(new char[n]);
+            adviseLargePages(blocks_.back().get(), n);
             next_ = blocks_.back().get();
             left_ = n;
         }
@@ -276,6 +287,7 @@ void reserveOutput(const TMergeSources& src, TMergeResult& result) {
         if (::stat(f.c_str(), &st) == 0 && st.st_size > 0) total += static_cast<std::size_t>(st.st_size);
     }
     result.lines.Reserve(total + total / 8);
+    adviseLargePages(result.lines.Data().data(), total + total / 8);
 }
 
 void keepControlCells(TCsvFile& csv, TMergeResult& result) {

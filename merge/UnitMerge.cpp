@@ -168,19 +168,6 @@ TKey key2(std::string_view a, std::string_view b) {
     k.append(b);
     return k;
 }
-TKey key3(std::string_view a, std::string_view b, std::string_view c) {
-    TKey k = key2(a, b);
-    k.push_back('\x1f');
-    k.append(c);
-    return k;
-}
-TKey key4(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
-    TKey k = key3(a, b, c);
-    k.push_back('\x1f');
-    k.append(d);
-    return k;
-}
-
 // The key maps of the merges: keys are added and looked up, never removed or listed. An open
 // table with the key texts in one pool keeps a look-up to about one memory access and frees
 // at once; it also remembers the key it found or added last, since the lines of one record
@@ -428,7 +415,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     auto syogu = std::make_unique<TSyoguItem>();
     TCachedIndex<int> claimIndex; // month, municipality
     std::string claimKey;
-    TKeyMap<int> statementIndex;  // office, recipient, month, municipality
+    TCachedIndex<int> statementIndex; // office, recipient, month, municipality
+    std::string statementKey;
     TKeyMap<int> grantIndex;      // month, prefecture
     TRawStore raw;
     const std::string& claimId = src.claimId;
@@ -468,15 +456,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                       toDisplay(claim->Rec.Text(6)) + "」と違います。");
                 TMeisaiKihonRec rec;
                 FillRecord(rec, row, 36);
-                TKey sk = key4(rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5));
-                auto sit = statementIndex.find(sk);
-                if (sit == statementIndex.end()) {
+                joinKey(statementKey, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
+                const int* sit = statementIndex.find(statementKey);
+                if (!sit) {
                     int i = seikyu->MeisaiKihon.Add();
                     current = seikyu->MeisaiKihon.Items(i);
-                    current->Rec = rec;
-                    statementIndex.emplace(std::move(sk), i);
+                    current->Rec = std::move(rec);
+                    statementIndex.add(statementKey, i);
                 } else {
-                    TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(sit->second);
+                    TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(*sit);
                     if (wholeNumber64(found->Rec.Text(16)) != wholeNumber64(rec.Text(16)) ||
                         wholeNumber64(found->Rec.Text(17)) != wholeNumber64(rec.Text(17))) {
                         if (src.warning)
@@ -582,15 +570,24 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     }
 
     // Statements of each claim (same month, municipality and office), in statement order.
-    TKeyMap<std::pmr::vector<int>> byClaim;
+    TCachedIndex<int> byClaim; // index into claimStatements
+    std::vector<std::vector<int>> claimStatements;
+    std::string claimOfStatement;
     for (int i = 0; i < seikyu->MeisaiKihon.Count(); ++i) {
         const auto& rec = seikyu->MeisaiKihon.Items(i)->Rec;
-        byClaim[key3(rec.Text(4), rec.Text(5), rec.Text(6))].push_back(i);
+        joinKey(claimOfStatement, {rec.Text(4), rec.Text(5), rec.Text(6)});
+        if (const int* at = byClaim.find(claimOfStatement)) {
+            claimStatements[static_cast<std::size_t>(*at)].push_back(i);
+        } else {
+            byClaim.add(claimOfStatement, static_cast<int>(claimStatements.size()));
+            claimStatements.push_back({i});
+        }
     }
-    const std::pmr::vector<int> none;
-    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::pmr::vector<int>& {
-        auto it = byClaim.find(key3(c.Text(4), c.Text(5), c.Text(6)));
-        return it == byClaim.end() ? none : it->second;
+    const std::vector<int> none;
+    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::vector<int>& {
+        joinKey(claimOfStatement, {c.Text(4), c.Text(5), c.Text(6)});
+        const int* at = byClaim.find(claimOfStatement);
+        return at ? claimStatements[static_cast<std::size_t>(*at)] : none;
     };
 
     // Rebuild every claim from the statements' totals lines.

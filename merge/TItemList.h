@@ -35,6 +35,10 @@ public:
     TItemList(const TItemList&) = delete;
     TItemList& operator=(const TItemList&) = delete;
     ~TItemList() {
+        // Items in a merge's arena hold nothing but memory of that arena, which is released
+        // at once when the merge ends: visiting every item only to run destructors that free
+        // nothing would cost a memory access per item.
+        if (dynamic_cast<std::pmr::monotonic_buffer_resource*>(alloc_.resource())) return;
         for (TItem* p : items_) alloc_.delete_object(p);
     }
     int Add() {

@@ -157,6 +157,50 @@ void fillOrKeep(TItem& item, const TRecordLayout& layout, const TCsvRow& row, in
     else FillRecord(item.Rec, row, lastCell);
 }
 
+// Adds the line an item is written as: the line kept while reading where it has one, else
+// its record formatted by `toCsv` into `line`.
+template <class TItem, class TToCsv>
+void addLine(TOutputLines& out, const TItem& item, std::string& line, TToCsv&& toCsv) {
+    if constexpr (requires { item.Raw; }) {
+        if (!item.Raw.empty()) {
+            out.Add(item.Raw);
+            return;
+        }
+    }
+    toCsv(item.Rec, line);
+    out.Add(line);
+}
+
+// The lines of every item of `list`, in order.
+template <class TList, class TToCsv>
+void addLines(TOutputLines& out, const TList& list, std::string& line, TToCsv&& toCsv) {
+    for (int k = 0; k < list.Count(); ++k) addLine(out, *list.Items(k), line, toCsv);
+}
+
+// Each basic item of `list` followed by the items of its Meisai list.
+template <class TList, class TKihonToCsv, class TMeisaiToCsv>
+void addKihonLines(TOutputLines& out, const TList& list, std::string& line, TKihonToCsv&& kihonToCsv,
+                   TMeisaiToCsv&& meisaiToCsv) {
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto* k = list.Items(i);
+        addLine(out, *k, line, kihonToCsv);
+        addLines(out, k->Meisai, line, meisaiToCsv);
+    }
+}
+
+// Checks that the row has exactly the cells of its kind, adds an item to `list` and fills it
+// from the row, or keeps only its line where `direct` allows formatting while reading.
+// Returns the index of the new item.
+template <class TList>
+int addRow(TList& list, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
+           bool direct, const std::string& path, int r, TRawStore& raw) {
+    requireCells(row, lastCell, path, r, true);
+    const int i = list.Add();
+    if (direct) fillOrKeep(*list.Items(i), layout, row, lastCell, from201804, raw);
+    else FillRecord(list.Items(i)->Rec, row, lastCell);
+    return i;
+}
+
 using TKey = std::pmr::string;
 template <class V>
 using TKeyMap = std::pmr::unordered_map<TKey, V>;
@@ -485,21 +529,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             if (!current)
                 fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
             if (kind == "02") {
-                requireCells(row, 13, path, r, true);
-                int i = current->Nisu.Add();
-                fillOrKeep(*current->Nisu.Items(i), MeisaiNisuLayout(), row, 13, false, raw);
+                addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw);
             } else if (kind == "03") {
-                requireCells(row, 12, path, r, true);
-                int i = current->Meisai.Add();
-                fillOrKeep(*current->Meisai.Items(i), MeisaiMeisaiLayout(), row, 12, false, raw);
+                addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw);
             } else if (kind == "04") {
                 requireCells(row, 34, path, r, true);
                 int i = current->Syukei.Add();
                 FillRecord(current->Syukei.Items(i)->Rec, row, 34);
             } else if (kind == "05") {
-                requireCells(row, 12, path, r, true);
-                int i = current->Keiyaku.Add();
-                fillOrKeep(*current->Keiyaku.Items(i), KeiyakuLayout(), row, 12, false, raw);
+                addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw);
             } else {
                 requireCells(row, 10, path, r, true);
                 int32_t code;
@@ -647,50 +685,21 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     std::string line;
     for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
         TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
-        SeikyuKihonToCsv(claim->Rec, line);
-        result.lines.Add(line);
-        for (int k = 0; k < claim->Meisai.Count(); ++k) {
-            SeikyuMeisaiToCsv(claim->Meisai.Items(k)->Rec, line);
-            result.lines.Add(line);
-        }
+        addLine(result.lines, *claim, line, SeikyuKihonToCsv);
+        addLines(result.lines, claim->Meisai, line, SeikyuMeisaiToCsv);
         for (int si : statementsOf(claim->Rec)) {
             TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
-            MeisaiKihonToCsv(st->Rec, line);
-            result.lines.Add(line);
-            for (int k = 0; k < st->Nisu.Count(); ++k) {
-                const auto* it = st->Nisu.Items(k);
-                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
-                MeisaiNisuToCsv(it->Rec, line);
-                result.lines.Add(line);
-            }
-            for (int k = 0; k < st->Meisai.Count(); ++k) {
-                const auto* it = st->Meisai.Items(k);
-                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
-                MeisaiMeisaiToCsv(it->Rec, line);
-                result.lines.Add(line);
-            }
-            for (int k = 0; k < st->Syukei.Count(); ++k) {
-                MeisaiSyukeiToCsv(st->Syukei.Items(k)->Rec, st->Rec.Text(17), line);
-                result.lines.Add(line);
-            }
-            for (int k = 0; k < st->Keiyaku.Count(); ++k) {
-                const auto* it = st->Keiyaku.Items(k);
-                if (!it->Raw.empty()) { result.lines.Add(it->Raw); continue; }
-                MeisaiKeiyakuToCsv(it->Rec, line);
-                result.lines.Add(line);
-            }
-            for (int k = 0; k < st->Syogu.Count(); ++k) { MeisaiSyoguToCsv(st->Syogu.Items(k)->Rec, line); result.lines.Add(line); }
+            addLine(result.lines, *st, line, MeisaiKihonToCsv);
+            addLines(result.lines, st->Nisu, line, MeisaiNisuToCsv);
+            addLines(result.lines, st->Meisai, line, MeisaiMeisaiToCsv);
+            addLines(result.lines, st->Syukei, line, [&](const TMeisaiSyukeiRec& rec, std::string& out) {
+                MeisaiSyukeiToCsv(rec, st->Rec.Text(17), out);
+            });
+            addLines(result.lines, st->Keiyaku, line, MeisaiKeiyakuToCsv);
+            addLines(result.lines, st->Syogu, line, MeisaiSyoguToCsv);
         }
     }
-    for (int gi = 0; gi < syogu->SyoguKihon.Count(); ++gi) {
-        TSyoguKihonItem* gc = syogu->SyoguKihon.Items(gi);
-        SyoguKihonToCsv(gc->Rec, line);
-        result.lines.Add(line);
-        for (int k = 0; k < gc->Meisai.Count(); ++k) {
-            SyoguMeisaiToCsv(gc->Meisai.Items(k)->Rec, line);
-            result.lines.Add(line);
-        }
-    }
+    addKihonLines(result.lines, syogu->SyoguKihon, line, SyoguKihonToCsv, SyoguMeisaiToCsv);
     return result;
 }
 
@@ -741,79 +750,30 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                 fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
             joinKey(key, {cut(row[4], 6), cut(row[7], 10), cut(row[8], 4)});
             const int* it = index.find(key);
+            // The writer of the layouts before 2019-10 reads the month from the stored (cut)
+            // text: formatting while reading is only the same when the cell is not cut.
+            const bool direct = late || row[4].size() <= 6;
             if (kind == "01") {
                 if (it) continue;
-                if (late) {
-                    requireCells(row, 173, path, r, true);
-                    int i = late->JissekiKihon.Add();
-                    fillOrKeep(*late->JissekiKihon.Items(i), JissekiKihonLayoutR0304(), row, 173, true, raw);
-                    index.add(key, i);
-                } else {
-                    int last = JissekiKihonLastCell(month);
-                    requireCells(row, last, path, r, true);
-                    int i = early->JissekiKihon.Add();
-                    // The writer reads the month from the stored (cut) text: formatting while
-                    // reading is only the same when the cell is not cut.
-                    if (row[4].size() <= 6)
-                        fillOrKeep(*early->JissekiKihon.Items(i), JissekiKihonLayout(), row, last, month >= 201804, raw);
-                    else
-                        FillRecord(early->JissekiKihon.Items(i)->Rec, row, last);
-                    index.add(key, i);
-                }
+                const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw)
+                                   : addRow(early->JissekiKihon, JissekiKihonLayout(), row, JissekiKihonLastCell(month),
+                                            month >= 201804, direct, path, r, raw);
+                index.add(key, i);
             } else {
                 if (!it)
                     fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
-                if (late) {
-                    requireCells(row, 114, path, r, true);
-                    auto& list = late->JissekiKihon.Items(*it)->Meisai;
-                    fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayoutR0304(), row, 114, true, raw);
-                } else {
-                    int last = JissekiMeisaiLastCell(month);
-                    requireCells(row, last, path, r, true);
-                    auto& list = early->JissekiKihon.Items(*it)->Meisai;
-                    if (row[4].size() <= 6)
-                        fillOrKeep(*list.Items(list.Add()), JissekiMeisaiLayout(), row, last, month >= 201804, raw);
-                    else
-                        FillRecord(list.Items(list.Add())->Rec, row, last);
-                }
+                if (late)
+                    addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw);
+                else
+                    addRow(early->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayout(), row, JissekiMeisaiLastCell(month),
+                           month >= 201804, direct, path, r, raw);
             }
         }
     }
 
     std::string line;
-    if (late) {
-        for (int i = 0; i < late->JissekiKihon.Count(); ++i) {
-            auto* k = late->JissekiKihon.Items(i);
-            if (!k->Raw.empty()) {
-                result.lines.Add(k->Raw);
-            } else {
-                JissekiKihonToCsvR0304(k->Rec, line);
-                result.lines.Add(line);
-            }
-            for (int d = 0; d < k->Meisai.Count(); ++d) {
-                const auto* m = k->Meisai.Items(d);
-                if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
-                JissekiMeisaiToCsvR0304(m->Rec, line);
-                result.lines.Add(line);
-            }
-        }
-    } else if (early) {
-        for (int i = 0; i < early->JissekiKihon.Count(); ++i) {
-            auto* k = early->JissekiKihon.Items(i);
-            if (!k->Raw.empty()) {
-                result.lines.Add(k->Raw);
-            } else {
-                JissekiKihonToCsv(k->Rec, line);
-                result.lines.Add(line);
-            }
-            for (int d = 0; d < k->Meisai.Count(); ++d) {
-                const auto* m = k->Meisai.Items(d);
-                if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
-                JissekiMeisaiToCsv(m->Rec, line);
-                result.lines.Add(line);
-            }
-        }
-    }
+    if (late) addKihonLines(result.lines, late->JissekiKihon, line, JissekiKihonToCsvR0304, JissekiMeisaiToCsvR0304);
+    else if (early) addKihonLines(result.lines, early->JissekiKihon, line, JissekiKihonToCsv, JissekiMeisaiToCsv);
     return result;
 }
 
@@ -853,29 +813,13 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             } else {
                 if (!it)
                     fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
-                requireCells(row, 12, path, r, true);
-                auto& list = (*it)->Meisai;
-                fillOrKeep(*list.Items(list.Add()), JougenMeisaiLayout(), row, 12, false, raw);
+                addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw);
             }
         }
     }
     jougen->JougenKihon.Sort();
     std::string line;
-    for (int i = 0; i < jougen->JougenKihon.Count(); ++i) {
-        auto* k = jougen->JougenKihon.Items(i);
-        if (!k->Raw.empty()) {
-            result.lines.Add(k->Raw);
-        } else {
-            JougenKihonToCsv(k->Rec, line);
-            result.lines.Add(line);
-        }
-        for (int d = 0; d < k->Meisai.Count(); ++d) {
-            const auto* m = k->Meisai.Items(d);
-            if (!m->Raw.empty()) { result.lines.Add(m->Raw); continue; }
-            JougenMeisaiToCsv(m->Rec, line);
-            result.lines.Add(line);
-        }
-    }
+    addKihonLines(result.lines, jougen->JougenKihon, line, JougenKihonToCsv, JougenMeisaiToCsv);
     return result;
 }
 

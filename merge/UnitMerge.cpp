@@ -327,6 +327,26 @@ void keepControlCells(TCsvFile& csv, TMergeResult& result) {
     for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
 }
 
+// Opens every source in list order (keeping the first one's control cells), calls
+// `onFile(path)` before the rows of each and `onRow(path, r, row)` for each of its rows with
+// the record identifier `id`.
+template <class TOnFile, class TOnRow>
+void forEachRecord(const TMergeSources& src, TCsvFile& csv, TMergeResult& result, std::string_view id,
+                   TOnFile&& onFile, TOnRow&& onRow) {
+    for (std::size_t f = 0; f < src.files.size(); ++f) {
+        const std::string& path = src.files[f];
+        OpenTransmissionFile(csv, path);
+        if (f == 0) keepControlCells(csv, result);
+        onFile(path);
+        const int rows = csv.RowCount();
+        for (int r = 0; r < rows; ++r) {
+            const TCsvRow& row = csv.GetRow(r);
+            if (row.Count() < 3 || row[2] != id) continue;
+            onRow(path, r, row);
+        }
+    }
+}
+
 } // namespace
 
 void TOutputLines::Add(std::string_view payload) {
@@ -466,146 +486,139 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     const std::string& claimId = src.claimId;
     const std::string& stmtId = src.statementId;
 
-    for (std::size_t f = 0; f < src.files.size(); ++f) {
-        const std::string& path = src.files[f];
-        OpenTransmissionFile(csv, path);
-        if (f == 0) keepControlCells(csv, result);
-        TMeisaiKihonItem* current = nullptr; // statement of the last basic line of this file
-        const int rows = csv.RowCount();
-        for (int r = 0; r < rows; ++r) {
-            const TCsvRow& row = csv.GetRow(r);
-            if (row.Count() < 3 || row[2] != stmtId) continue;
-            requireCells(row, 6, path, r, false);
-            std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
-            joinKey(claimKey, {month, muni});
-            const int* cit = claimIndex.find(claimKey);
-            TSeikyuKihonItem* claim;
-            if (!cit) {
-                int i = seikyu->SeikyuKihon.Add();
-                claim = seikyu->SeikyuKihon.Items(i);
-                claim->Rec.SetText(2, claimId);
-                claim->Rec.SetText(3, "01");
-                claim->Rec.SetText(4, month);
-                claim->Rec.SetText(5, muni);
-                claim->Rec.SetText(6, office);
-                claimIndex.add(claimKey, i);
+    TMeisaiKihonItem* current = nullptr; // statement of the last basic line of the file being read
+    forEachRecord(src, csv, result, stmtId, [&](const std::string&) { current = nullptr; },
+                  [&](const std::string& path, int r, const TCsvRow& row) {
+        requireCells(row, 6, path, r, false);
+        std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
+        joinKey(claimKey, {month, muni});
+        const int* cit = claimIndex.find(claimKey);
+        TSeikyuKihonItem* claim;
+        if (!cit) {
+            int i = seikyu->SeikyuKihon.Add();
+            claim = seikyu->SeikyuKihon.Items(i);
+            claim->Rec.SetText(2, claimId);
+            claim->Rec.SetText(3, "01");
+            claim->Rec.SetText(4, month);
+            claim->Rec.SetText(5, muni);
+            claim->Rec.SetText(6, office);
+            claimIndex.add(claimKey, i);
+        } else {
+            claim = seikyu->SeikyuKihon.Items(*cit);
+        }
+        std::string_view kind = row[3];
+        if (kind == "01") {
+            requireCells(row, 36, path, r, true);
+            if (claim->Rec.Text(6) != office)
+                fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
+                                  toDisplay(claim->Rec.Text(6)) + "」と違います。");
+            TMeisaiKihonRec rec;
+            FillRecord(rec, row, 36);
+            joinKey(statementKey, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
+            const int* sit = statementIndex.find(statementKey);
+            if (!sit) {
+                int i = seikyu->MeisaiKihon.Add();
+                current = seikyu->MeisaiKihon.Items(i);
+                current->Rec = std::move(rec);
+                statementIndex.add(statementKey, i);
             } else {
-                claim = seikyu->SeikyuKihon.Items(*cit);
-            }
-            std::string_view kind = row[3];
-            if (kind == "01") {
-                requireCells(row, 36, path, r, true);
-                if (claim->Rec.Text(6) != office)
-                    fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
-                                      toDisplay(claim->Rec.Text(6)) + "」と違います。");
-                TMeisaiKihonRec rec;
-                FillRecord(rec, row, 36);
-                joinKey(statementKey, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
-                const int* sit = statementIndex.find(statementKey);
-                if (!sit) {
-                    int i = seikyu->MeisaiKihon.Add();
-                    current = seikyu->MeisaiKihon.Items(i);
-                    current->Rec = std::move(rec);
-                    statementIndex.add(statementKey, i);
-                } else {
-                    TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(*sit);
-                    if (wholeNumber64(found->Rec.Text(16)) != wholeNumber64(rec.Text(16)) ||
-                        wholeNumber64(found->Rec.Text(17)) != wholeNumber64(rec.Text(17))) {
-                        if (src.warning)
-                            src.warning(toDisplay(found->Rec.Text(9)) + "の上限管理が違っています。\n\r" +
-                                        "事業所番号または上限管理結果を修正してください。");
-                    }
-                    for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
-                        int32_t v = rec.Int(c);
-                        addChecked(v, found->Rec.Int(c), path, r);
-                        rec.SetInt(c, v);
-                    }
-                    found->Rec = rec;
-                    current = found;
+                TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(*sit);
+                if (wholeNumber64(found->Rec.Text(16)) != wholeNumber64(rec.Text(16)) ||
+                    wholeNumber64(found->Rec.Text(17)) != wholeNumber64(rec.Text(17))) {
+                    if (src.warning)
+                        src.warning(toDisplay(found->Rec.Text(9)) + "の上限管理が違っています。\n\r" +
+                                    "事業所番号または上限管理結果を修正してください。");
                 }
-                continue;
+                for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
+                    int32_t v = rec.Int(c);
+                    addChecked(v, found->Rec.Int(c), path, r);
+                    rec.SetInt(c, v);
+                }
+                found->Rec = rec;
+                current = found;
             }
-            if (kind != "02" && kind != "03" && kind != "04" && kind != "05" && kind != "06") continue;
-            if (!current)
-                fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
-            if (kind == "02") {
-                addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw);
-            } else if (kind == "03") {
-                addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw);
-            } else if (kind == "04") {
-                requireCells(row, 34, path, r, true);
-                int i = current->Syukei.Add();
-                FillRecord(current->Syukei.Items(i)->Rec, row, 34);
-            } else if (kind == "05") {
-                addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw);
+            return;
+        }
+        if (kind != "02" && kind != "03" && kind != "04" && kind != "05" && kind != "06") return;
+        if (!current)
+            fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
+        if (kind == "02") {
+            addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw);
+        } else if (kind == "03") {
+            addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw);
+        } else if (kind == "04") {
+            requireCells(row, 34, path, r, true);
+            int i = current->Syukei.Add();
+            FillRecord(current->Syukei.Items(i)->Rec, row, 34);
+        } else if (kind == "05") {
+            addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw);
+        } else {
+            requireCells(row, 10, path, r, true);
+            int32_t code;
+            if (!TryStrToInt(row[8], code))
+                fail(path, r, "特別給付の種類コード「" + toDisplay(row[8]) + "」が数値ではありません。");
+            int i = current->Syogu.Add();
+            TMeisaiSyoguRec& g = current->Syogu.Items(i)->Rec;
+            FillRecord(g, row, 10);
+            const int32_t amount = g.Int(10);
+            std::string pref = std::string(CutToBytes(g.Text(5), 2)) + "0000";
+            TKey gk = key2(g.Text(4), pref);
+            auto git = grantIndex.find(gk);
+            TSyoguKihonItem* gc;
+            if (git == grantIndex.end()) {
+                int gi = syogu->SyoguKihon.Add();
+                gc = syogu->SyoguKihon.Items(gi);
+                gc->Rec.SetText(2, claimId);
+                gc->Rec.SetText(3, "01");
+                gc->Rec.SetText(4, g.Text(4));
+                gc->Rec.SetText(5, pref);
+                gc->Rec.SetText(6, g.Text(6));
+                gc->Rec.SetInt(7, amount);
+                gc->Rec.SetInt(18, 1);
+                gc->Rec.SetInt(20, amount);
+                gc->Rec.SetInt(21, amount);
+                grantIndex.emplace(std::move(gk), gi);
             } else {
-                requireCells(row, 10, path, r, true);
-                int32_t code;
-                if (!TryStrToInt(row[8], code))
-                    fail(path, r, "特別給付の種類コード「" + toDisplay(row[8]) + "」が数値ではありません。");
-                int i = current->Syogu.Add();
-                TMeisaiSyoguRec& g = current->Syogu.Items(i)->Rec;
-                FillRecord(g, row, 10);
-                const int32_t amount = g.Int(10);
-                std::string pref = std::string(CutToBytes(g.Text(5), 2)) + "0000";
-                TKey gk = key2(g.Text(4), pref);
-                auto git = grantIndex.find(gk);
-                TSyoguKihonItem* gc;
-                if (git == grantIndex.end()) {
-                    int gi = syogu->SyoguKihon.Add();
-                    gc = syogu->SyoguKihon.Items(gi);
-                    gc->Rec.SetText(2, claimId);
-                    gc->Rec.SetText(3, "01");
-                    gc->Rec.SetText(4, g.Text(4));
-                    gc->Rec.SetText(5, pref);
-                    gc->Rec.SetText(6, g.Text(6));
-                    gc->Rec.SetInt(7, amount);
-                    gc->Rec.SetInt(18, 1);
-                    gc->Rec.SetInt(20, amount);
-                    gc->Rec.SetInt(21, amount);
-                    grantIndex.emplace(std::move(gk), gi);
-                } else {
-                    gc = syogu->SyoguKihon.Items(git->second);
-                    int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
-                    addChecked(total, amount, path, r);
-                    addChecked(count, 1, path, r);
-                    for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
-                    gc->Rec.SetInt(7, total);
-                    gc->Rec.SetInt(18, count);
-                    gc->Rec.SetInt(20, total);
-                    gc->Rec.SetInt(21, total);
-                }
-                TSyoguMeisaiItem* gd = nullptr;
-                for (int k = 0; k < gc->Meisai.Count(); ++k) {
-                    TSyoguMeisaiItem* d = gc->Meisai.Items(k);
-                    if (d->Rec.Text(4) == g.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
-                }
-                if (!gd) {
-                    gd = gc->Meisai.Items(gc->Meisai.Add());
-                    gd->Rec.SetText(2, claimId);
-                    gd->Rec.SetText(3, "02");
-                    gd->Rec.SetText(4, g.Text(4));
-                    gd->Rec.SetText(5, pref);
-                    gd->Rec.SetText(6, gc->Rec.Text(6));
-                    gd->Rec.SetInt(7, 3);
-                    gd->Rec.SetInt(8, code);
-                    gd->Rec.SetInt(9, 1);
-                    gd->Rec.SetInt(11, amount);
-                    gd->Rec.SetInt(12, amount);
-                } else {
-                    int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
-                    addChecked(n, 1, path, r);
-                    addChecked(a11, amount, path, r);
-                    addChecked(a12, amount, path, r);
-                    gd->Rec.SetInt(9, n);
-                    gd->Rec.SetInt(10, 0);
-                    gd->Rec.SetInt(11, a11);
-                    gd->Rec.SetInt(12, a12);
-                    for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
-                }
+                gc = syogu->SyoguKihon.Items(git->second);
+                int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
+                addChecked(total, amount, path, r);
+                addChecked(count, 1, path, r);
+                for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
+                gc->Rec.SetInt(7, total);
+                gc->Rec.SetInt(18, count);
+                gc->Rec.SetInt(20, total);
+                gc->Rec.SetInt(21, total);
+            }
+            TSyoguMeisaiItem* gd = nullptr;
+            for (int k = 0; k < gc->Meisai.Count(); ++k) {
+                TSyoguMeisaiItem* d = gc->Meisai.Items(k);
+                if (d->Rec.Text(4) == g.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+            }
+            if (!gd) {
+                gd = gc->Meisai.Items(gc->Meisai.Add());
+                gd->Rec.SetText(2, claimId);
+                gd->Rec.SetText(3, "02");
+                gd->Rec.SetText(4, g.Text(4));
+                gd->Rec.SetText(5, pref);
+                gd->Rec.SetText(6, gc->Rec.Text(6));
+                gd->Rec.SetInt(7, 3);
+                gd->Rec.SetInt(8, code);
+                gd->Rec.SetInt(9, 1);
+                gd->Rec.SetInt(11, amount);
+                gd->Rec.SetInt(12, amount);
+            } else {
+                int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
+                addChecked(n, 1, path, r);
+                addChecked(a11, amount, path, r);
+                addChecked(a12, amount, path, r);
+                gd->Rec.SetInt(9, n);
+                gd->Rec.SetInt(10, 0);
+                gd->Rec.SetInt(11, a11);
+                gd->Rec.SetInt(12, a12);
+                for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
             }
         }
-    }
+    });
 
     // Statements of each claim (same month, municipality and office), in statement order.
     TCachedIndex<int> byClaim; // index into claimStatements
@@ -720,56 +733,49 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     int firstRow = 0;
     int firstMonth = 0;
 
-    for (std::size_t f = 0; f < src.files.size(); ++f) {
-        const std::string& path = src.files[f];
-        OpenTransmissionFile(csv, path);
-        if (f == 0) keepControlCells(csv, result);
-        const int rows = csv.RowCount();
-        for (int r = 0; r < rows; ++r) {
-            const TCsvRow& row = csv.GetRow(r);
-            if (row.Count() < 3 || row[2] != "J611") continue;
-            requireCells(row, 8, path, r, false);
-            std::string_view kind = row[3];
-            if (kind != "01" && kind != "02") continue;
-            int32_t month = 0;
-            const bool monthIsNumber = TryStrToInt(row[4], month);
-            if (!monthIsNumber) month = 0;
-            const bool isLate = month >= 201910;
-            if (!early && !late) {
-                firstPath = path;
-                firstRow = r;
-                firstMonth = month;
-                if (isLate) late = std::make_unique<TJissekiItemR0304>();
-                else early = std::make_unique<TJissekiItem>();
-            } else if (isLate != static_cast<bool>(late)) {
-                fail(path, r, "サービス提供年月 " + toDisplay(row[4]) + " の記録票は、" + std::to_string(firstMonth) +
-                                  " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
-                                  " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
-            }
-            if (!isLate && !monthIsNumber)
-                fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
-            joinKey(key, {cut(row[4], 6), cut(row[7], 10), cut(row[8], 4)});
-            const int* it = index.find(key);
-            // The writer of the layouts before 2019-10 reads the month from the stored (cut)
-            // text: formatting while reading is only the same when the cell is not cut.
-            const bool direct = late || row[4].size() <= 6;
-            if (kind == "01") {
-                if (it) continue;
-                const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw)
-                                   : addRow(early->JissekiKihon, JissekiKihonLayout(), row, JissekiKihonLastCell(month),
-                                            month >= 201804, direct, path, r, raw);
-                index.add(key, i);
-            } else {
-                if (!it)
-                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
-                if (late)
-                    addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw);
-                else
-                    addRow(early->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayout(), row, JissekiMeisaiLastCell(month),
-                           month >= 201804, direct, path, r, raw);
-            }
+    forEachRecord(src, csv, result, "J611", [](const std::string&) {},
+                  [&](const std::string& path, int r, const TCsvRow& row) {
+        requireCells(row, 8, path, r, false);
+        std::string_view kind = row[3];
+        if (kind != "01" && kind != "02") return;
+        int32_t month = 0;
+        const bool monthIsNumber = TryStrToInt(row[4], month);
+        if (!monthIsNumber) month = 0;
+        const bool isLate = month >= 201910;
+        if (!early && !late) {
+            firstPath = path;
+            firstRow = r;
+            firstMonth = month;
+            if (isLate) late = std::make_unique<TJissekiItemR0304>();
+            else early = std::make_unique<TJissekiItem>();
+        } else if (isLate != static_cast<bool>(late)) {
+            fail(path, r, "サービス提供年月 " + toDisplay(row[4]) + " の記録票は、" + std::to_string(firstMonth) +
+                              " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
+                              " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
         }
-    }
+        if (!isLate && !monthIsNumber)
+            fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
+        joinKey(key, {cut(row[4], 6), cut(row[7], 10), cut(row[8], 4)});
+        const int* it = index.find(key);
+        // The writer of the layouts before 2019-10 reads the month from the stored (cut)
+        // text: formatting while reading is only the same when the cell is not cut.
+        const bool direct = late || row[4].size() <= 6;
+        if (kind == "01") {
+            if (it) return;
+            const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw)
+                               : addRow(early->JissekiKihon, JissekiKihonLayout(), row, JissekiKihonLastCell(month),
+                                        month >= 201804, direct, path, r, raw);
+            index.add(key, i);
+        } else {
+            if (!it)
+                fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
+            if (late)
+                addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw);
+            else
+                addRow(early->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayout(), row, JissekiMeisaiLastCell(month),
+                       month >= 201804, direct, path, r, raw);
+        }
+    });
 
     std::string line;
     if (late) addKihonLines(result.lines, late->JissekiKihon, line, JissekiKihonToCsvR0304, JissekiMeisaiToCsvR0304);
@@ -789,34 +795,27 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::string key;
     TRawStore raw;
 
-    for (std::size_t f = 0; f < src.files.size(); ++f) {
-        const std::string& path = src.files[f];
-        OpenTransmissionFile(csv, path);
-        if (f == 0) keepControlCells(csv, result);
-        const int rows = csv.RowCount();
-        for (int r = 0; r < rows; ++r) {
-            const TCsvRow& row = csv.GetRow(r);
-            if (row.Count() < 3 || row[2] != "J411") continue;
-            std::string_view kind = row[3];
-            if (kind != "01" && kind != "02") continue;
-            const int recipientCell = kind == "01" ? 8 : 7;
-            requireCells(row, recipientCell, path, r, false);
-            joinKey(key, {cut(row[4], 6), cut(row[recipientCell], 10)});
-            TJougenKihonItem* const* it = index.find(key);
-            if (kind == "01") {
-                if (it) continue;
-                requireCells(row, 15, path, r, true);
-                TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
-                FillRecord(item->Rec, row, 15);
-                if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(raw.scratch());
-                index.add(key, item);
-            } else {
-                if (!it)
-                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
-                addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw);
-            }
+    forEachRecord(src, csv, result, "J411", [](const std::string&) {},
+                  [&](const std::string& path, int r, const TCsvRow& row) {
+        std::string_view kind = row[3];
+        if (kind != "01" && kind != "02") return;
+        const int recipientCell = kind == "01" ? 8 : 7;
+        requireCells(row, recipientCell, path, r, false);
+        joinKey(key, {cut(row[4], 6), cut(row[recipientCell], 10)});
+        TJougenKihonItem* const* it = index.find(key);
+        if (kind == "01") {
+            if (it) return;
+            requireCells(row, 15, path, r, true);
+            TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
+            FillRecord(item->Rec, row, 15);
+            if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(raw.scratch());
+            index.add(key, item);
+        } else {
+            if (!it)
+                fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
+            addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw);
         }
-    }
+    });
     jougen->JougenKihon.Sort();
     std::string line;
     addKihonLines(result.lines, jougen->JougenKihon, line, JougenKihonToCsv, JougenMeisaiToCsv);

@@ -1,5 +1,6 @@
 // Career-path classes by period, the specific and base-up choices and the business names.
 #include "UnitJigyo.h"
+#include "DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,7 @@ using namespace UnitJigyo;
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-// "0.302" -> 3020: a decimal fraction of one as ten-thousandths, read digit by digit.
-int tenThousandths(const char* decimal)
-{
-    int whole = 0, frac = 0, digits = 0;
-    const char* p = decimal;
-    for (; *p && *p != '.'; ++p)
-        whole = whole * 10 + (*p - '0');
-    if (*p == '.')
-        for (++p; *p; ++p, ++digits)
-            frac = frac * 10 + (*p - '0');
-    for (; digits < 4; ++digits)
-        frac *= 10;
-    return whole * 10000 + frac;
-}
+using testing_units::tenThousandths;
 
 struct ClassRow {
     int id, code;

@@ -1,6 +1,7 @@
 // Treatment-improvement, special and specific addition codes by period and class, their
 // names and the record list's rates.
 #include "UnitSyoguKaizen.h"
+#include "DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,7 @@ using namespace UnitSyoguKaizen;
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // "0.9" -> 9000
-TRate rate(const char* decimal)
-{
-    int whole = 0, frac = 0, digits = 0;
-    const char* p = decimal;
-    for (; *p && *p != '.'; ++p)
-        whole = whole * 10 + (*p - '0');
-    if (*p == '.')
-        for (++p; *p; ++p, ++digits)
-            frac = frac * 10 + (*p - '0');
-    for (; digits < 4; ++digits)
-        frac *= 10;
-    return RateOf(whole * 10000 + frac);
-}
+TRate rate(const char* decimal) { return RateOf(testing_units::tenThousandths(decimal)); }
 
 // class id, the class's reduction factor, the expected addition code and name
 struct ClassCase {

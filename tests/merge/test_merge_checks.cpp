@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,20 +97,10 @@ std::vector<CheckCase> cases() {
     };
 }
 
-class MergeSourceCheck : public ::testing::TestWithParam<CheckCase> {
+class MergeSourceCheck : public ::testing::TestWithParam<CheckCase>, protected ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/merge-check-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string write(const std::string& name, const std::string& content) {
-        std::string p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    fs::path dir_;
+    void SetUp() override { makeScratchFolder(); }
+    void TearDown() override { removeScratchFolder(); }
 };
 
 TEST_P(MergeSourceCheck, Outcome) {

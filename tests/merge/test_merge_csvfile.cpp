@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,20 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MergeCsvSplit, ::testing::Values(
     SplitCase{"DoubleByteSeparator", "a\x81\x43" "b", coDelimi, "\x81\x43", V{"a", "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class MergeCsvFile : public ::testing::Test {
+class MergeCsvFile : public ::testing::Test, protected ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/merge-csv-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string write(const std::string& name, const std::string& content) {
-        std::string p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    fs::path dir_;
+    void SetUp() override { makeScratchFolder(); }
+    void TearDown() override { removeScratchFolder(); }
 };
 
 TEST_F(MergeCsvFile, LineEndsAndEndOfFileCharacter) {

@@ -1,0 +1,25 @@
+#pragma once
+// A fixture with a fresh scratch folder for one test, removed afterwards, and a way to write
+// a file's exact bytes into it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class ScratchFolderTest {
+protected:
+    void makeScratchFolder() {
+        char tmpl[] = "/tmp/merge-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void removeScratchFolder() { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& content) {
+        std::string p = (dir_ / name).string();
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    std::filesystem::path dir_;
+};

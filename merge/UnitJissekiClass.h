@@ -2,7 +2,7 @@
 // Items of the service provision record merge, layouts before 2019-10.
 
 #include "merge/TItemList.h"
-#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitTypeDensou.h"
 
 namespace nb::merge {
 

@@ -2,7 +2,7 @@
 // Items of the service provision record merge, layout from 2019-10.
 
 #include "merge/TItemList.h"
-#include "merge/UnitTypeDensou_R0304.h"
+#include "merge/UnitTypeDensou.h"
 
 namespace nb::merge {
 

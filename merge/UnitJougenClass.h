@@ -2,7 +2,7 @@
 // Items of the upper-limit result merge.
 
 #include "merge/TItemList.h"
-#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitTypeDensou.h"
 
 namespace nb::merge {
 

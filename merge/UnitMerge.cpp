@@ -1,6 +1,6 @@
 #include "merge/UnitMerge.h"
 
-#include "merge/UnitDensouCsv.h"
+#include "merge/UnitDensouRow.h"
 #include "merge/UnitJissekiClass.h"
 #include "merge/UnitJissekiClassR0304.h"
 #include "merge/UnitJougenClass.h"
@@ -348,15 +348,6 @@ void forEachRecord(const TMergeSources& src, TCsvFile& csv, TMergeResult& result
 }
 
 } // namespace
-
-void TOutputLines::Add(std::string_view payload) {
-    ++count_;
-    data_.append("2,");
-    AppendInt(data_, count_ + 1);
-    data_.push_back(',');
-    data_.append(payload);
-    data_.append("\r\n");
-}
 
 std::vector<std::string> AcceptedPrefixes(TMergeKind kind) {
     switch (kind) {
@@ -862,20 +853,13 @@ std::string BuildControlRecord(const std::vector<std::string>& cells, int count)
 }
 
 std::string MergedFileText(const TMergeResult& result) {
-    std::string text = BuildControlRecord(result.controlCells, result.lines.Count());
-    text.append("\r\n");
-    text.append(result.lines.Data());
-    text.append("3,");
-    AppendInt(text, result.lines.Count() + 2);
-    text.append("\r\n");
-    return text;
+    return FramedFileText(BuildControlRecord(result.controlCells, result.lines.Count()), result.lines);
 }
 
 void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) {
     std::string head = BuildControlRecord(result.controlCells, result.lines.Count());
     head.append("\r\n");
-    std::string tail = "3,";
-    AppendInt(tail, result.lines.Count() + 2);
+    std::string tail = MakeEndRecord(result.lines.Count());
     tail.append("\r\n");
 
     auto slash = outputPath.find_last_of('/');

@@ -6,6 +6,7 @@
 // writing.
 
 #include "merge/CsvFile.h"
+#include "merge/UnitTypeDensou.h"
 
 #include <functional>
 #include <stdexcept>
@@ -19,19 +20,6 @@ namespace nb::merge {
 class EMergeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The numbered data lines of a merged file, each "2," number "," payload CR LF.
-class TOutputLines {
-public:
-    void Add(std::string_view payload);
-    void Reserve(std::size_t bytes) { data_.reserve(bytes); }
-    int Count() const { return count_; }
-    const std::string& Data() const { return data_; }
-
-private:
-    std::string data_;
-    int count_ = 0;
 };
 
 struct TMergeResult {

@@ -3,7 +3,7 @@
 // lines of every kind, and grant claims with their details.
 
 #include "merge/TItemList.h"
-#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitTypeDensou.h"
 
 namespace nb::merge {
 

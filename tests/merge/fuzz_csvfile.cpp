@@ -4,8 +4,8 @@
 // reports are fine; crashes, leaks and undefined behaviour are not.
 
 #include "merge/CsvFile.h"
-#include "merge/UnitDensouCsv.h"
-#include "merge/UnitTypeDensou_H2110.h"
+#include "merge/UnitDensouRow.h"
+#include "densou/UnitTypeDensou_H2110.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and the sorts.
 
 #include "merge/CsvFile.h"
-#include "merge/UnitDensouCsv.h"
+#include "merge/UnitDensouRow.h"
 #include "merge/UnitJissekiClass.h"
 #include "merge/UnitJissekiClassR0304.h"
 #include "merge/UnitJougenClass.h"

@@ -1,9 +1,9 @@
-#include "merge/UnitTypeDensou_H2110.h"
-#include "merge/UnitTypeDensou_R0304.h"
+#include "densou/UnitTypeDensou_H2110.h"
+#include "densou/UnitTypeDensou_R0304.h"
 
-#include "merge/UnitDensouCsv.h"
+#include "densou/UnitDensouCsv.h"
 
-namespace nb::merge {
+namespace nb::densou {
 
 TRecordLayout& TRecordLayout::text(int from, int to, int width, TCellForm form) {
     for (int c = from; c <= to; ++c) {
@@ -205,4 +205,4 @@ const TRecordLayout& JougenMeisaiLayout() {
 int JissekiKihonLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 144 : 112; }
 int JissekiMeisaiLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 88 : 69; }
 
-} // namespace nb::merge
+} // namespace nb::densou

@@ -1,6 +1,6 @@
 #pragma once
-// Record types of the claim transmission lines as the merge tool holds them: one type per
-// exchange identifier and record kind. Each record keeps its cells from cell 2 (the exchange
+// Record types of the claim transmission lines, shared by the merge tool and the main
+// program's claim writer: one type per exchange identifier and record kind. Each record keeps its cells from cell 2 (the exchange
 // identifier) on; a cell is either a text of limited width (in bytes of the file's code
 // page), a 32-bit integer, or a free text. How each cell is written back is part of its
 // description, so that the reader and the line formatters share one table per record type.
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nb::merge {
+namespace nb::densou {
 
 enum class TCellType : uint8_t { Text, Int, Free };
 
@@ -131,4 +131,4 @@ struct TJougenMeisaiRec : TRecord { TJougenMeisaiRec() : TRecord(JougenMeisaiLay
 int JissekiKihonLastCell(int serviceMonth);  // 112 before 201804, 144 from then
 int JissekiMeisaiLastCell(int serviceMonth); // 69 before 201804, 88 from then
 
-} // namespace nb::merge
+} // namespace nb::densou

@@ -1,10 +1,6 @@
-#include "merge/UnitDensouCsv.h"
+#include "densou/UnitDensouCsv.h"
 
-#include "merge/CsvFile.h"
-
-#include <cstring>
-
-namespace nb::merge {
+namespace nb::densou {
 
 namespace {
 
@@ -133,85 +129,6 @@ void AppendPadded(std::string& out, int32_t v, int digits) {
     out.append(p, static_cast<std::size_t>(len));
 }
 
-void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell) {
-    const TRecordLayout& l = rec.Layout();
-    // A fresh record (the usual case) is filled by appending its texts in cell order.
-    bool fresh = true;
-    for (int c = 2; c <= l.LastCell() && fresh; ++c)
-        if (l.Cell(c).type != TCellType::Int && !rec.Text(c).empty()) fresh = false;
-    for (int c = 2; c <= lastCell; ++c) {
-        const TCellDef& d = l.Cell(c);
-        std::string_view cell = row[c];
-        if (d.type == TCellType::Int) rec.SetInt(c, StrToIntDef(cell, 0));
-        else if (fresh) rec.AppendText(c, cell);
-        else rec.SetText(c, cell);
-    }
-    if (fresh) rec.EndAppend();
-}
-
-bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
-    out.clear();
-    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) return false;
-    // Written through a pointer into room made beforehand: a cell takes at most its own
-    // length, two quotes, a comma and its padding (at most 255 digits).
-    std::size_t room = 0;
-    for (int c = 2; c <= lastCell; ++c) room += row.CellAt(c).size() + 3 + l.Cell(c).digits + l.Cell(c).digitsBefore;
-    out.resize(room);
-    char* const begin = out.data();
-    char* p = begin;
-    auto put = [&p](std::string_view s) __attribute__((always_inline)) {
-        // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
-        if (s.size() <= 16) {
-            for (char ch : s) *p++ = ch;
-        } else {
-            std::memcpy(p, s.data(), s.size());
-            p += s.size();
-        }
-    };
-    for (int c = 2; c <= lastCell; ++c) {
-        const TCellDef& d = l.Cell(c);
-        std::string_view v = row.CellAt(c);
-        switch (d.form) {
-        case TCellForm::Quoted:
-            *p++ = '"';
-            put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
-            *p++ = '"';
-            break;
-        case TCellForm::Plain:
-            if (d.type == TCellType::Int) return false;
-            put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
-            break;
-        case TCellForm::Number:
-        case TCellForm::Digits:
-        case TCellForm::DigitsBy201804: {
-            if (d.type != TCellType::Int) return false;
-            // Unsigned digits only (an empty cell counts 0); anything else takes the
-            // converting path.
-            std::size_t i = 0;
-            const std::size_t n = v.size();
-            while (i < n && v[i] == '0') ++i;
-            std::string_view digitsText = v.substr(i);
-            for (char ch : digitsText)
-                if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return false;
-            if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
-                return false;
-            if (digitsText.empty()) digitsText = "0";
-            const std::size_t width = d.form == TCellForm::Number ? 0
-                                      : d.form == TCellForm::Digits ? d.digits
-                                                                    : (from201804 ? d.digits : d.digitsBefore);
-            for (std::size_t k = digitsText.size(); k < width; ++k) *p++ = '0';
-            put(digitsText);
-            break;
-        }
-        default:
-            return false;
-        }
-        if (c != lastCell) *p++ = ',';
-    }
-    out.resize(static_cast<std::size_t>(p - begin));
-    return true;
-}
-
 void SeikyuKihonToCsv(const TSeikyuKihonRec& rec, std::string& out) { formatPlain(rec, out); }
 void SeikyuMeisaiToCsv(const TSeikyuMeisaiRec& rec, std::string& out) { formatPlain(rec, out); }
 void SyoguKihonToCsv(const TSeikyuKihonRec& rec, std::string& out) { formatPlain(rec, out); }
@@ -255,4 +172,4 @@ void JissekiMeisaiToCsvR0304(const TJissekiMeisaiRecR0304& rec, std::string& out
 void JougenKihonToCsv(const TJougenKihonRec& rec, std::string& out) { formatPlain(rec, out); }
 void JougenMeisaiToCsv(const TJougenMeisaiRec& rec, std::string& out) { formatPlain(rec, out); }
 
-} // namespace nb::merge
+} // namespace nb::densou

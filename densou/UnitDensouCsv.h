@@ -3,16 +3,14 @@
 // cells from the exchange identifier on, joined by commas, without the record type, the
 // record number or the line end. Also the few conversions the readers of the merges share.
 
-#include "merge/UnitTypeDensou_H2110.h"
-#include "merge/UnitTypeDensou_R0304.h"
+#include "densou/UnitTypeDensou_H2110.h"
+#include "densou/UnitTypeDensou_R0304.h"
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace nb::merge {
-
-class TCsvRow;
+namespace nb::densou {
 
 // A month text of a service provision record that is not a whole number.
 class EDensouConvertError : public std::runtime_error {
@@ -52,16 +50,4 @@ bool TryStrToInt(std::string_view s, int32_t& out);
 void AppendInt(std::string& out, int32_t v);
 void AppendPadded(std::string& out, int32_t v, int digits);
 
-// Fills cells 2..lastCell of `rec` from the row: texts cut to their width, integers 0 when
-// the cell is not a whole number. The row must hold at least lastCell+1 cells.
-void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
-
-// Writes into `out` the line that filling a record of layout `l` from `row` (cells
-// 2..lastCell) and writing it with the plain formatter up to lastCell gives, straight from
-// the cells without building the record, and returns true; `from201804` chooses the digits
-// of the cells written by service month. Returns false, leaving the record to be built, for
-// a cell that needs the full conversion (an integer cell that is not plain unsigned digits
-// within 32 bits) or whose writing depends on other cells.
-bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
-
-} // namespace nb::merge
+} // namespace nb::densou

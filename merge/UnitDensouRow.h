@@ -1,0 +1,26 @@
+#pragma once
+// Records filled from the rows the merge tool reads, and lines formatted straight from those
+// rows: the part of the record handling that depends on the tool's CSV reader. The records,
+// layouts and line formatters themselves are the shared transmission-record library.
+
+#include "merge/UnitTypeDensou.h"
+
+#include <string>
+
+namespace nb::merge {
+
+class TCsvRow;
+
+// Fills cells 2..lastCell of `rec` from the row: texts cut to their width, integers 0 when
+// the cell is not a whole number. The row must hold at least lastCell+1 cells.
+void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
+
+// Writes into `out` the line that filling a record of layout `l` from `row` (cells
+// 2..lastCell) and writing it with the plain formatter up to lastCell gives, straight from
+// the cells without building the record, and returns true; `from201804` chooses the digits
+// of the cells written by service month. Returns false, leaving the record to be built, for
+// a cell that needs the full conversion (an integer cell that is not plain unsigned digits
+// within 32 bits) or whose writing depends on other cells.
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
+
+} // namespace nb::merge

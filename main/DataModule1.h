@@ -2,9 +2,9 @@
 // The data module: the one database connection of the main program and its one
 // transaction. Every form's queries run over IBDatabase1 in IBTransaction1.
 //
-// Unlike the old program, no work is carried from one user action to the next: an action
-// that writes wraps its work in a TDM1::Work, which commits at the action's end and rolls
-// back only that action's work when it fails or is cancelled.
+// No work is carried from one user action to the next: an action that writes wraps its
+// work in a TDM1::Work, which commits at the action's end and rolls back only that action's
+// work when it fails or is cancelled, so no cancel undoes another form's saves.
 
 #include "platform/db/Database.h"
 

@@ -11,6 +11,7 @@
 #include "platform/win/GuardedApplication.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/SingleInstance.h"
+#include "platform/win/Translations.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
         return 0;
 
     nb::win::GuardedApplication app(argc, argv);
+    // File and folder dialogs, standard buttons and context menus in Japanese.
+    nb::win::installJapaneseTranslator();
     const QString title = QStringLiteral("Nobelsaシステム");
     nb::win::setApplicationTitle(title);
     QApplication::setApplicationDisplayName(QString());

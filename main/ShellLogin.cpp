@@ -3,6 +3,7 @@
 #include "DataModule1.h"
 #include "ShellPlatform.h"
 #include "UnitMaster.h"
+#include "platform/win/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -32,7 +33,7 @@ std::optional<double> FileTimeAsDateTime(const QString& path)
     return ToDelphiDateTime(t);
 }
 
-int LoadServiceYMonth()
+int LoadServiceYMonth(QString* writeError)
 {
     try {
         if (auto m = readSettingInt(QStringLiteral("Month")))
@@ -44,6 +45,8 @@ int LoadServiceYMonth()
     try {
         writeSettingInt(QStringLiteral("Month"), month);
     } catch (...) {
+        if (writeError)
+            *writeError = nb::win::currentExceptionText();
     }
     return month;
 }
@@ -121,6 +124,8 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
 
     res.upgraderRun = CheckUpgrader(res.seedCopied, dataIndex, hooks);
     res.serviceYMonth = LoadServiceYMonth();
+    if (hooks.provisionMonth)
+        hooks.provisionMonth(res.serviceYMonth);
 
     if (res.seedCopied) {
         ResetOfficeRegion(dm);

@@ -33,8 +33,10 @@ double ToDelphiDateTime(const QDateTime& local);
 std::optional<double> FileTimeAsDateTime(const QString& path);
 
 // The provision month from the setting "Month"; when missing, the current month, which is
-// written back. Settings errors fall back to the current month.
-int LoadServiceYMonth();
+// written back. Settings errors fall back to the current month; a failing write-back is
+// ignored, or, with `writeError`, its text is handed back there (the menu shows it with
+// the general error display).
+int LoadServiceYMonth(QString* writeError = nullptr);
 
 struct LoginHooks {
     std::function<void(const QString&)> status;         // the status line of the dialog
@@ -43,6 +45,9 @@ struct LoginHooks {
     std::function<void()> importStarted;                 // the service-code import begins
     std::function<void(int, int)> importProgress;
     std::function<void()> importFailed;
+    // The provision month as read at this login; called before the steps that may still fail
+    // (the region reset), so the month is taken over even then.
+    std::function<void(int)> provisionMonth;
     int connectPauseMs = 700;                           // pause after connecting
 };
 
@@ -63,8 +68,8 @@ struct LoginResult {
 
 // The whole login to entry `dataIndex` whose DatabaseName is `databaseName`. DM1's
 // connection ends connected to the entry's working database when the result is LoggedIn.
-// Errors the old program left to the general error display (region reset, revision test)
-// propagate as exceptions.
+// Errors of the region reset and of the revision test propagate as exceptions, for the
+// general error display; the dialog then stays open.
 LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                      const LoginHooks& hooks);
 

@@ -6,6 +6,7 @@
 #include "platform/win/FileOps.h"
 #include "platform/win/IniFile.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Translations.h"
 
 #include <QApplication>
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     }).detach();
 
     QApplication app(argc, argv);
+    nb::win::installJapaneseTranslator();
     // The program folder as the main program sees it (it starts this program from there).
     const QString programDir = nb::win::programDir();
 

@@ -337,7 +337,10 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
     const QByteArray content = file.readAll();
     file.close();
 
-    auto lineFailure = [&](int lineNo, const QString& why) {
+    // The counter shows the line where the import stopped before the failure is told.
+    auto lineFailure = [&](int lineNo, int total, const QString& why) {
+        if (hooks.progress)
+            hooks.progress(lineNo, total);
         res.outcome = O::LineFailed;
         res.failedLine = lineNo;
         res.message = QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r")
@@ -349,7 +352,7 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
 
     ServiceCodeParseResult parsed = ParseServiceCodeFile(content, n);
     if (!parsed.ok)
-        return lineFailure(parsed.failedLine, parsed.error);
+        return lineFailure(parsed.failedLine, parsed.lineCount, parsed.error);
 
     if (!tr.active())
         tr.start();
@@ -360,7 +363,7 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
         });
     if (failedAt >= 0) {
         try { if (tr.active()) tr.rollback(); } catch (...) {}
-        return lineFailure(parsed.rows[failedAt].lineNo, error);
+        return lineFailure(parsed.rows[failedAt].lineNo, parsed.lineCount, error);
     }
     try {
         tr.commit();

@@ -71,7 +71,8 @@ struct ServiceCodeImportResult {
 
 struct ServiceCodeImportHooks {
     std::function<void()> started;                       // the import is about to read the file
-    std::function<void(int current, int total)> progress; // before each line (1-based)
+    std::function<void(int current, int total)> progress; // before each line (1-based), and
+                                                          // with the failing line on a failure
     std::function<void()> failed;                        // a line failed (before the message)
 };
 

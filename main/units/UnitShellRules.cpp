@@ -16,7 +16,8 @@ bool UsesClaimSelection(int ym) { return ym >= 200709; }
 
 void StepMonthBack(int& year, int& month)
 {
-    if (year * 100 + month <= 200304)
+    // April 2003 itself is where the button stops; a stored month before it steps on back.
+    if (year * 100 + month == 200304)
         return;
     if (--month < 1) { month = 12; --year; }
 }

@@ -15,7 +15,8 @@ RegisterRevision RegisterRevisionFor(int serviceYMonth);
 // dialog and the current form.
 bool UsesClaimSelection(int serviceYMonth);
 
-// The month before (year, month); April 2003 is the lowest month and stays.
+// The month before (year, month); April 2003 itself stays (the lowest month the button
+// reaches from above).
 void StepMonthBack(int& year, int& month);
 void StepMonthForward(int& year, int& month);
 

@@ -56,5 +56,5 @@ public:
 extern TFormBackup* FormBackup;
 
 // The folder both forms start with: the setting "BackupFolder", or the user's home folder
-// (the system drive's root of the old program) when it is missing.
+// when it is missing (the home folder is this system's counterpart of a drive's root).
 QString InitialBackupFolder();

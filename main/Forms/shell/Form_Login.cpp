@@ -26,7 +26,6 @@ TFormLogin::TFormLogin(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Nobelsaログイン"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(420, 170);
 
     Label1 = new QLabel(QStringLiteral("データ名称"), this);
     cmbData = new QComboBox(this);
@@ -51,6 +50,9 @@ TFormLogin::TFormLogin(QWidget* owner) : QDialog(owner)
     Label2->setObjectName(QStringLiteral("Label2"));
     LabelUpdate = new QLabel(PanelMaster);
     LabelUpdate->setObjectName(QStringLiteral("LabelUpdate"));
+    LabelUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Wide enough for the largest service-code file's counter.
+    LabelUpdate->setMinimumWidth(LabelUpdate->fontMetrics().horizontalAdvance(QStringLiteral("40000/40000")) + 6);
     auto* spacer = new QLabel(PanelMaster);
     spacer->setFixedWidth(8);
     auto* pm = new QHBoxLayout(PanelMaster);
@@ -66,13 +68,16 @@ TFormLogin::TFormLogin(QWidget* owner) : QDialog(owner)
     buttons->addStretch(1);
     buttons->addWidget(btnLogin);
     buttons->addWidget(btnCanel);
+    // The dialog is as tall as what it shows: it ends under the buttons, and grows by the
+    // status panel while that is shown.
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(16, 16, 16, 8);
+    main->setContentsMargins(16, 16, 16, 12);
     main->addLayout(top);
     main->addSpacing(8);
     main->addLayout(buttons);
-    main->addStretch(1);
     main->addWidget(PanelMaster);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(420);
 
     connect(btnLogin, &QPushButton::clicked, this, [this] { btnLoginClick(); });
     connect(btnCanel, &QPushButton::clicked, this, [this] { btnCanelClick(); });
@@ -145,24 +150,34 @@ void TFormLogin::btnLoginClick()
         };
         hooks.importProgress = [this](int i, int n) {
             // Only the counter is repainted, and not more often than the eye can follow.
+            counterText_ = QString::asprintf("%4d/%4d", i, n);
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             if (i != n && now - lastPaint_ < 40)
                 return;
             lastPaint_ = now;
-            LabelUpdate->setText(QString::asprintf("%4d/%4d", i, n));
+            LabelUpdate->setText(counterText_);
             LabelUpdate->repaint();
         };
-        hooks.importFailed = [this] { Label2->setText(QStringLiteral("マスター更新に失敗しました。")); };
+        hooks.importFailed = [this] {
+            // The counter stays on the line where the import stopped.
+            LabelUpdate->setText(counterText_);
+            Label2->setText(QStringLiteral("マスター更新に失敗しました。"));
+        };
+        hooks.provisionMonth = [](int month) { ServiceYMonth = month; };
         hooks.connectPauseMs = ConnectPauseMs;
 
         const nb::shell::LoginResult r =
             nb::shell::RunLogin(*DM1, DataIndex, DataFiles[DataIndex].DatabaseName, hooks);
         ServiceYMonth = r.serviceYMonth;
+        if (r.seedCopied)
+            regionResetIndex_ = DataIndex;
         switch (r.outcome) {
         case nb::shell::LoginOutcome::LoggedIn:
             if (!r.import.message.isEmpty())
                 nb::shell::showWarning(r.import.message);
             accept();
+            if (regionResetIndex_ == DataIndex && OnOfficeRegionReset)
+                OnOfficeRegionReset();
             break;
         case nb::shell::LoginOutcome::ImportFailed:
             nb::shell::showError(r.message);

@@ -3,6 +3,7 @@
 // working database, connect, and bring the service-code table up to date.
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -29,6 +30,10 @@ public:
     // Pause after connecting (ms); tests shorten it.
     static int ConnectPauseMs;
 
+    // Called when a login completes whose seed copy reset the offices' region class (after
+    // the message that asks the user to set it): the menu leads the user to the office master.
+    std::function<void()> OnOfficeRegionReset;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +44,8 @@ private:
     void FormCreate();
     void setStatus(const QString& text);
     qint64 lastPaint_ = 0;
+    QString counterText_;
+    int regionResetIndex_ = -1;  // the entry whose seed copy reset the region class  // the counter as last reported, painted or not
     // The entry in use when the dialog opened: a cancel from the menu goes back to it.
     int previousIndex_ = 0;
     QString previousDatabase_;

@@ -77,13 +77,15 @@ void TFormMasUpdate::showEvent(QShowEvent* event)
 
 void TFormMasUpdate::LoadHistory()
 {
-    StringGridEx1->setRowCount(1);
-    for (int c = 0; c < 3; ++c)
-        StringGridEx1->setItem(0, c, new QTableWidgetItem);
+    // The revisions are read before the grid is touched: a failed listing leaves the grid
+    // as it was loaded last.
     const auto revisions = LoadServiceCodeRevisions(DM1->db());
     // Reading is done: nothing stays pending in the shared transaction.
     if (DM1->IBTransaction1.active())
         DM1->IBTransaction1.commit();
+    StringGridEx1->setRowCount(1);
+    for (int c = 0; c < 3; ++c)
+        StringGridEx1->setItem(0, c, new QTableWidgetItem);
     int r = 0;
     for (const auto& rev : revisions) {
         if (r > 0)

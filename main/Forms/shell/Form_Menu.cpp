@@ -22,10 +22,12 @@
 #include <QMdiArea>
 
 #include "main/base/BaseLRepU.h"
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormMenu* FormMenu = nullptr;
@@ -80,11 +82,11 @@ TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
         registered = true;
         RegisterFormOpener(QStringLiteral("TFormBackup"), [](TFormMenu* m, int) {
             if (!FormBackup) FormBackup = new TFormBackup(m);
-            m->ShowWindow(FormBackup);
+            m->ShowWindow(FormBackup, nb::win::Placement::CentreOnDesktop);
         });
         RegisterFormOpener(QStringLiteral("TFormRestore"), [](TFormMenu* m, int) {
             if (!FormRestore) FormRestore = new TFormRestore(m);
-            m->ShowWindow(FormRestore);
+            m->ShowWindow(FormRestore, nb::win::Placement::CentreOnDesktop);
         });
         RegisterFormOpener(QStringLiteral("TFormMasUpdate"), [](TFormMenu* m, int) {
             if (!FormMasUpdate) FormMasUpdate = new TFormMasUpdate(m);
@@ -95,6 +97,12 @@ TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
 
 TFormMenu::~TFormMenu()
 {
+    // The forms still open go with the menu; they must not call back into it meanwhile.
+    for (const QPointer<QWidget>& f : openForms_)
+        if (f)
+            disconnect(f, nullptr, this, nullptr);
+    if (MdiArea)
+        MdiArea->viewport()->removeEventFilter(this);
     if (FormMenu == this)
         FormMenu = nullptr;
 }
@@ -130,6 +138,8 @@ void TFormMenu::buildSheet()
     stack->setStackingMode(QStackedLayout::StackAll);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // A click on the frame's empty area brings an open window form back to the front.
+    MdiArea->viewport()->installEventFilter(this);
     // Report previews open as child windows of this frame.
     TBaseLRep::setFrame(MdiArea);
     PanelSheet = new SheetWidget(this, central);
@@ -318,10 +328,14 @@ void TFormMenu::FormCreate()
     nb::shell::ReadDataFiles();
     if (!FormLogin)
         FormLogin = new TFormLogin(this);
-    FormLogin->exec();
+    FormLogin->OnOfficeRegionReset = [this] { officeMasterPending_ = true; };
+    ShowModalForm(FormLogin);
 
     ServiceYMonth = 0;
-    ServiceYMonth = nb::shell::LoadServiceYMonth();
+    QString monthWriteError;
+    ServiceYMonth = nb::shell::LoadServiceYMonth(&monthWriteError);
+    if (!monthWriteError.isEmpty())
+        nb::shell::showGeneralError(monthWriteError);
     PanelMonth1->clear();
     PanelMonth2->clear();
     setWindowTitle(kAppTitle);
@@ -338,6 +352,8 @@ void TFormMenu::showEvent(QShowEvent* event)
     if (!shown_) {
         shown_ = true;
         FormShow();
+        if (officeMasterPending_)
+            QTimer::singleShot(0, this, [this] { OpenOfficeMaster(); });
     }
 }
 
@@ -475,14 +491,32 @@ bool TFormMenu::event(QEvent* e)
             WMSeikyuSelect();
         return true;
     }
+    if (e->type() == QEvent::WindowActivate && !PanelSheet->isVisible()
+        && MdiArea->subWindowList().isEmpty() && !QApplication::activeModalWidget()) {
+        // The menu was activated (a click on its title or its empty frame) while a window
+        // form is open and nothing else is in the frame: the form comes back to the front,
+        // so the user is never left with a frame without buttons.
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && !QApplication::activeModalWidget())
+                BringWindowFormForward();
+        });
+    }
     return QMainWindow::event(e);
+}
+
+bool TFormMenu::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == MdiArea->viewport() && e->type() == QEvent::MouseButtonPress
+        && !QApplication::activeModalWidget())
+        BringWindowFormForward();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormMenu::plBtnSyoriClick()
 {
     if (!frmSeikyuMonth)
         frmSeikyuMonth = new TfrmSeikyuMonth(this);
-    if (frmSeikyuMonth->exec() == QDialog::Accepted)
+    if (ShowModalForm(frmSeikyuMonth, nb::win::Placement::CentreOnDesktop) == QDialog::Accepted)
         updateMonth(QStringLiteral("－"));
 }
 
@@ -490,37 +524,106 @@ void TFormMenu::btnDataSelectClick()
 {
     if (!FormLogin)
         FormLogin = new TFormLogin(this);
-    if (FormLogin->exec() == QDialog::Accepted && DataIndex >= 0 && DataIndex <= 10)
+    FormLogin->OnOfficeRegionReset = [this] { officeMasterPending_ = true; };
+    if (ShowModalForm(FormLogin) == QDialog::Accepted && DataIndex >= 0 && DataIndex <= 10)
         lblDataName->setText(DataFiles[DataIndex].Name);
+    if (officeMasterPending_)
+        OpenOfficeMaster();
 }
 
 void TFormMenu::BitBtnSystemEndClick() { close(); }
 
+void TFormMenu::OpenOfficeMaster()
+{
+    officeMasterPending_ = false;
+    MainButtonMaster->click();
+    pageButtonClick(QStringLiteral("BitBtnJigyosyo"));
+}
+
 void TFormMenu::ShowSheet() { PanelSheet->show(); PanelSheet->raise(); }
 void TFormMenu::HideSheet() { PanelSheet->hide(); }
 
-void TFormMenu::ShowChild(QWidget* form)
+void TFormMenu::trackForm(QWidget* form, bool ownedWindow)
+{
+    QList<QPointer<QWidget>>& list = ownedWindow ? windowForms_ : openForms_;
+    list.removeAll(QPointer<QWidget>());
+    if (!list.contains(form))
+        list.append(form);
+    if (ownedWindow && !openForms_.contains(form))
+        openForms_.append(form);
+    if (form->property("nbMenuTracked").toBool())
+        return;
+    form->setProperty("nbMenuTracked", true);
+    connect(form, &QObject::destroyed, this, [this] {
+        openForms_.removeAll(QPointer<QWidget>());
+        windowForms_.removeAll(QPointer<QWidget>());
+        // Forms show the sheet themselves when they close; should one not, the sheet still
+        // comes back once no form the menu opened is left.
+        bool anyOpen = false;
+        for (const QPointer<QWidget>& f : openForms_)
+            anyOpen = anyOpen || (f && f->isVisible());
+        if (!anyOpen)
+            ShowSheet();
+    });
+}
+
+bool TFormMenu::BringWindowFormForward()
+{
+    for (int i = windowForms_.size() - 1; i >= 0; --i) {
+        QWidget* w = windowForms_[i];
+        if (!w || !w->isVisible() || w->isMinimized())
+            continue;
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+void TFormMenu::ShowChild(QWidget* form, nb::win::Placement placement)
 {
     HideSheet();
+    trackForm(form, false);
     QMdiSubWindow* sub = nullptr;
     for (QMdiSubWindow* w : MdiArea->subWindowList())
         if (w->widget() == form) sub = w;
+    const bool first = !sub;
     if (!sub) {
         sub = MdiArea->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A form that closes itself takes its frame window with it.
+        connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
     }
     form->show();
+    if (first)
+        nb::win::placeInFrame(sub, MdiArea, placement);
     sub->show();
     MdiArea->setActiveSubWindow(sub);
 }
 
-void TFormMenu::ShowWindow(QWidget* form)
+void TFormMenu::ShowWindow(QWidget* form, nb::win::Placement placement)
 {
     HideSheet();
-    form->setWindowFlag(Qt::Window, true);
+    // Owned by the menu: the window system keeps it above the menu.
+    if (form->parentWidget() != this)
+        form->setParent(this, form->windowFlags() | Qt::Window);
+    else if (!form->isWindow())
+        form->setWindowFlag(Qt::Window, true);
+    const bool first = !form->isVisible() && !windowForms_.contains(form);
+    trackForm(form, true);
+    if (first)
+        nb::win::placeWindow(form, placement, this);
     form->show();
     form->raise();
     form->activateWindow();
+}
+
+int TFormMenu::ShowModalForm(QDialog* dialog, nb::win::Placement placement)
+{
+    if (dialog->parentWidget() != this)
+        dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+    nb::win::placeWindow(dialog, placement, this);
+    return dialog->exec();
 }
 
 void TFormMenu::closeEvent(QCloseEvent* event)

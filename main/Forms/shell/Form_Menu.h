@@ -1,11 +1,16 @@
 #pragma once
 // The main menu: the main window, a multiple-document frame covered by the button sheet.
 
+#include "platform/win/WindowPlacement.h"
+
 #include <QEvent>
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <functional>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -82,14 +87,28 @@ public:
     void BitBtnSystemEndClick();
     void BitBtnSichosonReceiptClick();
     void WMSeikyuSelect();
+    // Leads the user to the office master: shows the page マスタ管理 and presses its
+    // 事業所マスタ button (which opens the form, or says it is not available yet). Run after a
+    // login whose seed copy asked the user to set the offices' region class.
+    void OpenOfficeMaster();
 
-    // Shows the button sheet again (every form the menu opened calls it when it closes).
+    // Shows the button sheet again (every form the menu opened calls it when it closes; the
+    // menu also shows it by itself once the last form it opened is gone).
     void ShowSheet();
     void HideSheet();
-    // Opens a form as a child window of the frame, with the sheet hidden.
-    void ShowChild(QWidget* form);
-    // Shows a form as an ordinary window, with the sheet hidden.
-    void ShowWindow(QWidget* form);
+
+    // The three ways the menu opens a form. Every opener registered below uses one of them,
+    // so each form gets the same placement and ownership:
+    // ShowChild: a child window of the frame, with the sheet hidden; placed at the frame's
+    //   top left unless told otherwise (the form's own show handler may move it again).
+    void ShowChild(QWidget* form, nb::win::Placement placement = nb::win::Placement::FrameTopLeft);
+    // ShowWindow: an ordinary window owned by the menu, with the sheet hidden. It stays above
+    // the menu, and a click on the menu's empty area brings it back to the front and makes
+    // it the active window again. Centred on the menu unless told otherwise.
+    void ShowWindow(QWidget* form, nb::win::Placement placement = nb::win::Placement::CentreOnOwner);
+    // ShowModalForm: a modal dialog owned by the menu, the sheet untouched; returns its
+    // result (QDialog::Accepted or Rejected).
+    int ShowModalForm(QDialog* dialog, nb::win::Placement placement = nb::win::Placement::CentreOnOwner);
 
     // Forms of other parts of the program register how the menu opens them, by class name
     // (e.g. "TFormMasJigyosya_202404"); a button whose form is not registered says that it
@@ -104,6 +123,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -114,11 +134,19 @@ private:
     void pageButtonClick(const QString& name);
     void openForm(const QString& formClass, const QString& caption);
     void updateMonth(const QString& separator);
+    // Remembers a form the menu opened; the sheet comes back when the last one is gone.
+    void trackForm(QWidget* form, bool ownedWindow);
+    // Brings the newest open window form to the front and activates it (false: none open).
+    bool BringWindowFormForward();
     friend class SheetWidget;
+
+    QList<QPointer<QWidget>> openForms_;
+    QList<QPointer<QWidget>> windowForms_;
 
     QMap<QString, QPushButton*> pageButtons_;
     QString lastOpened_;
     bool shown_ = false;
+    bool officeMasterPending_ = false;
 };
 
 extern TFormMenu* FormMenu;

@@ -35,6 +35,10 @@ TEST(ShellRules, MonthSteppingStopsAtApril2003)
     y = 2025; m = 1;
     StepMonthBack(y, m);
     EXPECT_EQ(y * 100 + m, 202412);
+    // Only April 2003 itself stops: a stored month before it still steps back.
+    y = 2003; m = 1;
+    StepMonthBack(y, m);
+    EXPECT_EQ(y * 100 + m, 200212);
 }
 
 TEST(ShellRules, MonthTextsAndCaptions)

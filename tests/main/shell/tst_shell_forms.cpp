@@ -20,9 +20,12 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Registry.h"
 #include "platform/win/SingleInstance.h"
+#include "platform/win/Translations.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMdiArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -52,7 +55,7 @@ private:
         return f.readAll().count('\n');
     }
     // Opens the login dialog, picks item `item`, presses ログイン; true when it closed with OK.
-    bool login(int item, QString* status = nullptr)
+    bool login(int item, QString* status = nullptr, QString* counter = nullptr)
     {
         nb::shell::ReadDataFiles();
         FormLogin = new TFormLogin(nullptr);
@@ -65,6 +68,13 @@ private:
             return true;
         }
         if (status) *status = dlg->Label2->text();
+        if (counter) {
+            *counter = dlg->LabelUpdate->text();
+            // The whole counter is shown, up to the largest file's.
+            const QFontMetrics fm = dlg->LabelUpdate->fontMetrics();
+            if (dlg->LabelUpdate->width() < fm.horizontalAdvance(QStringLiteral("40000/40000")))
+                *counter = QStringLiteral("(clipped) ") + *counter;
+        }
         const bool stillOpen = dlg->isVisible();
         delete dlg.data();
         return !stillOpen;
@@ -248,8 +258,9 @@ private slots:
         }));
         {
             MessageRecorder rec;
-            QString status;
-            QVERIFY(!login(1, &status));
+            QString status, counter;
+            QVERIFY(!login(1, &status, &counter));
+            QCOMPARE(counter, QStringLiteral("   2/   2"));   // where the import stopped
             QCOMPARE(rec.count(), 1);
             QVERIFY(rec.last().text.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r2行目")));
             QCOMPARE(rec.last().kind, nb::win::MsgKind::Error);
@@ -408,6 +419,64 @@ private slots:
         QVERIFY(FormMenu->isVisible());
         QVERIFY(FormMenu->PanelSheet->isVisible());
         QCOMPARE(rec.last().text, QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"));
+    }
+
+    void windowFormsOpenCentredAndStayInFront()
+    {
+        MessageRecorder rec;
+        QVERIFY(FormMenu);
+        // The menu covers the desktop's working area, as when it is maximised.
+        FormMenu->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+        const QPoint menuCentre = FormMenu->frameGeometry().center();
+        FormMenu->CuteButtonHosyu->click();
+
+        for (const char* button : {"btnBackUp", "btnMaster"}) {
+            QTest::mouseClick(FormMenu->pageButton(QString::fromLatin1(button)), Qt::LeftButton);
+            QWidget* form = FormMenu->findChild<QWidget*>(
+                QString::fromLatin1(button) == QLatin1String("btnBackUp") ? QStringLiteral("FormBackup")
+                                                                           : QStringLiteral("FormMasUpdate"));
+            QVERIFY2(form, button);
+            QVERIFY(form->isWindow());
+            QCOMPARE(form->parentWidget(), FormMenu);   // owned by the menu
+            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            const QPoint d = form->geometry().center() - menuCentre;
+            QVERIFY2(std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2,
+                     qPrintable(QStringLiteral("%1: form %2,%3 %4x%5, menu %6,%7 %8x%9").arg(QLatin1String(button))
+                                    .arg(form->x()).arg(form->y()).arg(form->width()).arg(form->height())
+                                    .arg(FormMenu->x()).arg(FormMenu->y()).arg(FormMenu->width()).arg(FormMenu->height())));
+            QVERIFY(QTest::qWaitForWindowActive(form));
+
+            // A click on the menu's empty frame, as the window system delivers it: the menu
+            // is activated and gets the click; the form is back in front and active.
+            FormMenu->activateWindow();
+            QCoreApplication::processEvents();
+            QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(20, 300));
+            QTRY_COMPARE(QApplication::activeWindow(), form);
+
+            form->close();
+            QCoreApplication::processEvents();
+            QVERIFY(FormMenu->PanelSheet->isVisible());
+        }
+        QCOMPARE(rec.count(), 0);
+
+        // The login dialog: centred on the menu, and it ends under its buttons.
+        nb::shell::ReadDataFiles();
+        auto* dlg = new TFormLogin(FormMenu);
+        nb::win::placeWindow(dlg, nb::win::Placement::CentreOnOwner, FormMenu);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        const QPoint d = dlg->geometry().center() - menuCentre;
+        QVERIFY(std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2);
+        QVERIFY(dlg->height() - dlg->btnLogin->geometry().bottom() <= 16);
+        delete dlg;
+    }
+
+    void standardDialogsSpeakJapanese()
+    {
+        QVERIFY(nb::win::installJapaneseTranslator());
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
     }
 
     void backupAndRestoreFromTheForms()

@@ -1,0 +1,51 @@
+#pragma once
+// Where a form opens, and the owner that keeps it in front.
+//
+// Every form the menu opens is one of three kinds, decided by the menu's opener
+// (TFormMenu::ShowChild, ShowWindow, ShowModalForm in main/Forms/shell/Form_Menu.h), never by
+// the form itself:
+//   - a child window of the frame (inside the menu's document area),
+//   - an ordinary window owned by the menu (stays above it; a click on the menu's empty
+//     area brings it back to the front),
+//   - a modal dialog owned by the window that opens it.
+// The opener places the window before it is first shown, with one of the placements below,
+// and keeps it wholly on the screen (or inside the frame). A form whose show handler moves
+// it again (a child form at the frame's top left) may still do so.
+//
+// Forms opened from another form (a master shown modally from a register, a dialog of a
+// record form) use placeWindow() with their owner the same way:
+//     auto* dlg = new TFormSomeDialog(this);              // owner = the calling form
+//     nb::win::placeWindow(dlg, nb::win::Placement::CentreOnOwner, this);
+//     dlg->exec();
+
+#include <QRect>
+#include <QSize>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace nb::win {
+
+enum class Placement {
+    CentreOnDesktop, // the centre of the screen's working area
+    CentreOnOwner,   // the centre of the owner window (the desktop when it is not shown)
+    FrameTopLeft,    // a child window: the top left corner of the frame
+    FrameCentre,     // a child window: the centre of the frame
+    AsDesigned,      // left where the form put itself
+};
+
+// The top left corner for a window of `size` centred on `anchor` and kept inside `area`
+// (the top left wins when the window is larger than the area).
+QRect centredRect(QSize size, const QRect& anchor, const QRect& area);
+
+// Moves the top-level window `w` where `placement` puts it (call before it is shown; its
+// size is taken from its fixed size, or its size hint when it has not been sized yet).
+// `owner` is the window CentreOnOwner centres on; it defaults to w's parent window.
+void placeWindow(QWidget* w, Placement placement, const QWidget* owner = nullptr);
+
+// Places the sub-window `sub` of `frame` (FrameTopLeft or FrameCentre; others count as
+// FrameTopLeft), kept inside the frame's visible area.
+void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement);
+
+} // namespace nb::win

@@ -12,6 +12,7 @@ struct FormatContext {
     bool resultEmpty = false;   // statement basic: cell 17 is an empty text
     bool exchangeL = false;     // the exchange identifier begins with "L"
     bool totalsResult = false;  // statement totals: the result text is 1 to 3
+    TWriter writer = TWriter::Merge;
 };
 
 void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std::string& out) {
@@ -19,7 +20,7 @@ void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std
     const TRecordLayout& l = rec.Layout();
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
-        switch (d.form) {
+        switch (d.FormFor(ctx.writer)) {
         case TCellForm::Quoted:
             out.push_back('"');
             out.append(rec.Text(c));
@@ -47,6 +48,9 @@ void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std
         case TCellForm::TotalsResult:
             if (ctx.exchangeL) out.push_back('0');
             else if (ctx.totalsResult) AppendInt(out, rec.Int(c));
+            break;
+        case TCellForm::NumberOrEmpty:
+            if (rec.Int(c) != 0) AppendInt(out, rec.Int(c));
             break;
         }
         if (c != lastCell) out.push_back(',');
@@ -127,6 +131,17 @@ void AppendPadded(std::string& out, int32_t v, int digits) {
     if (v < 0) out.push_back('-');
     for (int i = len; i < digits; ++i) out.push_back('0');
     out.append(p, static_cast<std::size_t>(len));
+}
+
+void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result) {
+    const TRecordLayout& l = rec.Layout();
+    FormatContext ctx;
+    ctx.writer = writer;
+    ctx.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
+    if (l.LastCell() >= 17 && l.Cell(17).type == TCellType::Text) ctx.resultEmpty = rec.Text(17).empty();
+    const int32_t r = StrToIntDef(result, 0);
+    ctx.totalsResult = r >= 1 && r <= 3;
+    formatCells(rec, l.LastCell(), ctx, out);
 }
 
 void SeikyuKihonToCsv(const TSeikyuKihonRec& rec, std::string& out) { formatPlain(rec, out); }

@@ -29,6 +29,9 @@ void MeisaiMeisaiToCsv(const TMeisaiMeisaiRec& rec, std::string& out);
 void MeisaiSyukeiToCsv(const TMeisaiSyukeiRec& rec, std::string_view result, std::string& out);
 void MeisaiKeiyakuToCsv(const TKeiyaku_H1910& rec, std::string& out);
 void MeisaiSyoguToCsv(const TMeisaiSyoguRec& rec, std::string& out);
+// Any record of a layout without month-dependent digits, as `writer` writes it. `result` is
+// the statement's upper-limit management result, for a totals record.
+void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result = {});
 // Throw EDensouConvertError when the record's service month is not a whole number.
 void JissekiKihonToCsv(const TJissekiKihonRec& rec, std::string& out);
 void JissekiMeisaiToCsv(const TJissekiMeisaiRec& rec, std::string& out);

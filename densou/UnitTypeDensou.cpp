@@ -36,6 +36,13 @@ TRecordLayout& TRecordLayout::ints(int from, int to, TCellForm form, int digits,
     return *this;
 }
 
+TRecordLayout& TRecordLayout::claim(int cell, TCellForm form) {
+    auto& d = cells_[static_cast<std::size_t>(cell)];
+    d.claimDiffers = true;
+    d.claimForm = form;
+    return *this;
+}
+
 void TRecord::SetText(int cell, std::string_view value) {
     ensure();
     const TCellDef& d = layout_->Cell(cell);
@@ -130,7 +137,7 @@ const TRecordLayout& MeisaiKihonLayout() {
 const TRecordLayout& MeisaiNisuLayout() {
     static const TRecordLayout l = [] {
         TRecordLayout x(13);
-        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 13);
+        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 13).claim(8, F::Number);
         return x;
     }();
     return l;
@@ -154,7 +161,7 @@ const TRecordLayout& MeisaiSyukeiLayout() {
 const TRecordLayout& KeiyakuLayout() {
     static const TRecordLayout l = [] {
         TRecordLayout x(12);
-        headRecipient(x).ints(8, 8, F::Digits, 6).free(9).ints(10, 12);
+        headRecipient(x).ints(8, 8, F::Digits, 6).free(9).ints(10, 12).claim(8, F::NumberOrEmpty);
         return x;
     }();
     return l;
@@ -162,7 +169,7 @@ const TRecordLayout& KeiyakuLayout() {
 const TRecordLayout& MeisaiSyoguLayout() {
     static const TRecordLayout l = [] {
         TRecordLayout x(10);
-        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 10);
+        headRecipient(x).ints(8, 8, F::Digits, 2).ints(9, 10).claim(8, F::NumberOrEmpty);
         return x;
     }();
     return l;

@@ -27,7 +27,14 @@ enum class TCellForm : uint8_t {
     IfResult,      // statement basic cell 18: empty when cell 17 is empty
     IfResultOrL,   // statement basic cell 27
     TotalsResult,  // statement totals cell 21
+    NumberOrEmpty, // integer in decimal, an empty cell when 0
 };
+
+// Who writes a line. The merge tool and the main program's claim writer agree on every cell
+// but a few, where the claim writer follows its own layout: the days record's service kind
+// (bare number), the contract code and the grant record's service kind (empty when 0). Those
+// cells carry the claim writer's form beside the merge tool's in the one table.
+enum class TWriter : uint8_t { Merge, Claim };
 
 struct TCellDef {
     TCellType type = TCellType::Int;
@@ -36,6 +43,10 @@ struct TCellDef {
     uint8_t digits = 0;       // Digits forms
     uint8_t digitsBefore = 0; // DigitsBy201804 before 2018-04
     int16_t slot = -1;        // index into the record's texts or ints
+    bool claimDiffers = false; // the claim writer writes the cell as `claimForm`
+    TCellForm claimForm = TCellForm::Number;
+
+    TCellForm FormFor(TWriter w) const { return w == TWriter::Claim && claimDiffers ? claimForm : form; }
 };
 
 class TRecordLayout {
@@ -45,6 +56,8 @@ public:
     TRecordLayout& text(int from, int to, int width, TCellForm form);
     TRecordLayout& free(int cell);
     TRecordLayout& ints(int from, int to, TCellForm form = TCellForm::Number, int digits = 0, int digitsBefore = 0);
+    // The claim writer writes `cell` as `form` (see TWriter).
+    TRecordLayout& claim(int cell, TCellForm form);
 
     int LastCell() const { return static_cast<int>(cells_.size()) - 1; }
     const TCellDef& Cell(int c) const { return cells_[static_cast<std::size_t>(c)]; }

@@ -1,0 +1,449 @@
+#include "claims/UnitMeisaiRecords.h"
+
+#include "claims/UnitKeiyakuEntry.h"
+#include "densou/UnitDensouCsv.h"
+#include "platform/text/Cp932.h"
+#include "UniKokuhoCode_H1810.h"
+#include "UnitGaisyutuServiceCode_H1810.h"
+#include "UnitShare.h"
+#include "UnitTypeDensou_H1904.h"
+
+#include <cstdio>
+
+namespace nb::claims {
+
+using nb::densou::TCellType;
+using nb::densou::TRecord;
+using nb::densou::TWriter;
+
+namespace {
+
+// --- periods -------------------------------------------------------------------------------
+
+// What changes within the J121 family from one service month to the next.
+struct TJ121Period {
+    int FirstMonth;
+    bool MonthWariai;    // unit price from the office's ratio column of the month
+    int BenefitRate;     // totals cell 13
+    int RateNum, RateDen; // totals cell 15 = total cost x RateNum / RateDen, rounded down
+    bool DetailH3004;    // detail code from the code master's text for codes below 1
+    bool Syogu;          // grant records
+    bool SyoguSummary;   // grant claim summaries
+};
+
+const TJ121Period& j121Period(int m) {
+    static const TJ121Period rows[] = {
+        {200709, false, 90, 9, 10, false, false, false},
+        {200910, false, 90, 9, 10, false, true, true},
+        {201204, true, 0, 1, 10, false, true, false},
+        {201804, true, 0, 1, 10, true, true, false},
+    };
+    const TJ121Period* found = &rows[0];
+    for (const auto& r : rows)
+        if (m >= r.FirstMonth) found = &r;
+    return *found;
+}
+
+// The addition records and the first month each is written in, in file order.
+enum class TAddition { Tatemono, Corona, KyotakuTokutei, SyoguKaizen, TokuteiSyoguKaizen, Baseup };
+struct TAdditionRow {
+    TAddition Kind;
+    int FirstMonth;
+};
+constexpr TAdditionRow kAdditions[] = {
+    {TAddition::Tatemono, 202104},    {TAddition::Corona, 202104},
+    {TAddition::KyotakuTokutei, 0},   {TAddition::SyoguKaizen, 201204},
+    {TAddition::TokuteiSyoguKaizen, 201910}, {TAddition::Baseup, 202210},
+};
+
+struct TLayoutPeriod {
+    int FirstMonth;
+    int LastMonth;   // inclusive; 999999 open
+    int SienKubun;   // 2: support kind 2 only; -2: any other; 0: every office
+    TSeikyuLayout Layout;
+};
+constexpr TLayoutPeriod kLayouts[] = {
+    {0, 200609, 0, TSeikyuLayout::S002},
+    {200610, 200703, 0, TSeikyuLayout::J121_H1810},
+    {200704, 200708, 0, TSeikyuLayout::J121_H1904},
+    {200709, 200808, 2, TSeikyuLayout::J121_H1904},
+    {200809, 999999, 2, TSeikyuLayout::L121},
+    {200709, 999999, -2, TSeikyuLayout::J121},
+};
+
+// --- cells ---------------------------------------------------------------------------------
+
+
+[[noreturn]] void refuse(const QString& column, const QString& value, const QString& why) {
+    throw EStatementError(QStringLiteral("%1「%2」%3").arg(column, value, why));
+}
+
+// A text as CP932 bytes for a cell: a character CP932 lacks, a comma or a double quote
+// (the file has no escaping) is refused.
+std::string cellBytes(const QString& value, const QString& column) {
+    QByteArray b;
+    try {
+        b = nb::text::toCp932(value);
+    } catch (const nb::text::CodecError& e) {
+        refuse(column, value, QStringLiteral("に請求データに使えない文字「%1」があります。").arg(e.character()));
+    }
+    for (char c : b)
+        if (c == ',' || c == '"')
+            refuse(column, value, QStringLiteral("に請求データに使えない文字「%1」があります。").arg(QChar::fromLatin1(c)));
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// A text cell cut to its width at whole characters (names, remarks).
+void setCut(TRecord& r, int cell, const QString& value, const QString& column) {
+    r.SetText(cell, cellBytes(value, column));
+}
+
+// An identifier cell: refused, never cut, when longer than its field.
+void setId(TRecord& r, int cell, const QString& value, const QString& column) {
+    const std::string b = cellBytes(value, column);
+    if (b.size() > r.Layout().Cell(cell).width)
+        refuse(column, value, QStringLiteral("が %1 桁を超えています。").arg(r.Layout().Cell(cell).width));
+    r.SetText(cell, b);
+}
+
+QString padded(int v, int digits) { return QStringLiteral("%1").arg(v, digits, 10, QLatin1Char('0')); }
+
+void checkNulls(const QStringList& columns) {
+    if (!columns.isEmpty())
+        throw EStatementError(QStringLiteral("%1 が空です。").arg(columns.join(QStringLiteral("、"))));
+}
+
+QString recipientNo(const TSeikyuContext& ctx, const TStatementInput& in) {
+    return ctx.Office.SienKubunId == 2 ? in.Recipient.GaisyutuJyukyusyaNo : in.Recipient.JyukyusyaNo;
+}
+
+QString municipalityNo(const TStatementInput& in) {
+    if (!in.SichosonId)
+        refuse(QStringLiteral("支給市町村"), QString::number(in.Recipient.SikyuSichosonId),
+               QStringLiteral("が市町村マスタにありません。"));
+    return QString::number(*in.SichosonId);
+}
+
+// Cells 2 to 7: exchange identifier, kind, service month, municipality, office, recipient.
+void head(TRecord& r, const char* id, const char* kind, const TSeikyuContext& ctx, const TStatementInput& in,
+          const QString& number) {
+    r.SetText(2, id);
+    r.SetText(3, kind);
+    setId(r, 4, QString::number(ctx.ServiceMonth), QStringLiteral("サービス提供年月"));
+    setId(r, 5, municipalityNo(in), QStringLiteral("市町村番号"));
+    setId(r, 6, ctx.Office.JigyosyaNo1, QStringLiteral("事業所番号"));
+    setId(r, 7, number, QStringLiteral("受給者番号"));
+}
+
+const char* statementId(const TSeikyuContext& ctx) {
+    return SelectSeikyuLayout(ctx.ServiceMonth, ctx.Office.SienKubunId) == TSeikyuLayout::L121 ? "L121" : "J121";
+}
+
+int unitPriceTimes10(const TSeikyuContext& ctx, bool monthWariai) {
+    if (!monthWariai)
+        return UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10;
+    if (!ctx.Office.MonthWariai)
+        throw EStatementError(QStringLiteral("事業所「%1」のサービス提供年月 %2 の地域区分割合が設定されていません。")
+                                  .arg(ctx.Office.JigyosyaName)
+                                  .arg(ctx.ServiceMonth));
+    return *ctx.Office.MonthWariai * 10;
+}
+
+int32_t mulDiv(int v, int num, int den) {
+    // Rounded down for the non-negative amounts of a claim; exact in 64 bits.
+    const long long p = static_cast<long long>(v) * num;
+    long long q = p / den;
+    if (p % den != 0 && p < 0) --q;
+    return static_cast<int32_t>(q);
+}
+
+void fillDetailUnits(const TSeikyuContext& ctx, int code, const TSeikyuMeisaiGroup& g, TMeisaiMeisaiRec& rec) {
+    int u = 0;
+    if (UnitGaisyutuServiceCode_H1810::FindGaisyutuServiceUnit(ctx.ServiceMonth, code, u) && u != 0) {
+        rec.SetInt(9, u);
+        rec.SetInt(10, g.ServicePoint / u);
+    } else {
+        if (g.ServiceCount == 0) refuse(QStringLiteral("SERVICE_COUNT"), QStringLiteral("0"), QStringLiteral("です。"));
+        rec.SetInt(9, g.ServicePoint / g.ServiceCount);
+        rec.SetInt(10, g.ServiceCount);
+    }
+    rec.SetInt(11, g.ServicePoint);
+}
+
+void additionRecord(const TSeikyuContext& ctx, const TStatementInput& in, const QString& code, int point,
+                    const QString& column, std::vector<TMeisaiMeisaiRec>& out) {
+    TMeisaiMeisaiRec rec;
+    head(rec, "J121", "03", ctx, in, recipientNo(ctx, in));
+    setCut(rec, 8, code, column);
+    rec.SetInt(9, point);
+    rec.SetInt(10, 1);
+    rec.SetInt(11, point);
+    out.push_back(std::move(rec));
+}
+
+std::string format(const TRecord& r, std::string_view result = {}) {
+    std::string out;
+    nb::densou::RecordToCsv(r, TWriter::Claim, out, result);
+    return out;
+}
+
+} // namespace
+
+TSeikyuLayout SelectSeikyuLayout(int m, int k) {
+    for (const auto& p : kLayouts) {
+        if (m < p.FirstMonth || m > p.LastMonth) continue;
+        if (p.SienKubun == 2 && k != 2) continue;
+        if (p.SienKubun == -2 && k == 2) continue;
+        return p.Layout;
+    }
+    return TSeikyuLayout::J121;
+}
+
+bool IsSeikyuLayoutBuilt(TSeikyuLayout layout) {
+    return layout == TSeikyuLayout::J121 || layout == TSeikyuLayout::L121;
+}
+
+bool BuildsSyoguRecords(int m) { return m >= 200709 && j121Period(m).Syogu; }
+bool BuildsSyoguSummary(int m) { return m >= 200709 && j121Period(m).SyoguSummary; }
+
+std::string KeiyakuSupplyAmount(int minutes) {
+    int h = 0, r = 0;
+    SplitMinutes(minutes, h, r);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3d%.2d", h, r * 100 / 60);
+    return buf;
+}
+
+void MakeMeisaiKihon(const TSeikyuContext& ctx, const TStatementInput& in, TMeisaiKihonRec& rec) {
+    rec = TMeisaiKihonRec();
+    const TSeikyuTotalRow& t = in.Totals.front();
+    const bool mobility = ctx.Office.SienKubunId == 2;
+    head(rec, "J121", "01", ctx, in, recipientNo(ctx, in));
+    if (t.JoseiJititai >= 1 && !mobility)
+        setId(rec, 8, QString::number(in.Recipient.SikyuSichosonId), QStringLiteral("助成自治体番号"));
+    setCut(rec, 9, in.Recipient.Kana, QStringLiteral("フリガナ"));
+    setCut(rec, 10, in.Recipient.JidouKana, QStringLiteral("児童フリガナ"));
+    setId(rec, 11, padded(ctx.Office.TiikiKubunId, 2), QStringLiteral("地域区分"));
+    rec.SetText(12, "1");
+    rec.SetInt(13, t.RiyousyaJougenGaku);
+    rec.SetText(14, "1");
+    setId(rec, 15, padded(in.Recipient.SyougaiTeidoKubun, 2), QStringLiteral("障害程度区分"));
+    if (!mobility) {
+        setId(rec, 16, in.ManagingOfficeNo, QStringLiteral("上限額管理事業所番号"));
+        if (t.JogenKanriKekka >= 1 && t.JogenKanriKekka <= 3) {
+            rec.SetText(17, QByteArray::number(t.JogenKanriKekka).toStdString());
+            rec.SetInt(18, t.JogenKanriGaku);
+        }
+    }
+}
+
+void MakeMeisaiKihon_L(const TSeikyuContext& ctx, const TStatementInput& in, TMeisaiKihonRec& rec) {
+    rec = TMeisaiKihonRec();
+    head(rec, "L121", "01", ctx, in, recipientNo(ctx, in));
+    rec.SetText(8, "0");
+    setCut(rec, 9, in.Recipient.Kana, QStringLiteral("フリガナ"));
+    setCut(rec, 10, in.Recipient.JidouKana, QStringLiteral("児童フリガナ"));
+    rec.SetText(11, "0");
+    rec.SetText(12, "0");
+    rec.SetText(14, "0");
+    rec.SetText(16, "0");
+    rec.SetText(17, "0");
+    rec.SetText(19, "0");
+}
+
+void MakeMeisaiNisu(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                    TMeisaiNisuRec& rec) {
+    rec = TMeisaiNisuRec();
+    head(rec, "J121", "02", ctx, in, recipientNo(ctx, in));
+    rec.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
+    rec.SetInt(9, in.Recipient.KyotakuSupplyStartDate);
+    rec.SetInt(11, t.JissekiUsedSu);
+}
+
+void MakeMeisaiData(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                    TMeisaiMeisaiRec& rec) {
+    rec = TMeisaiMeisaiRec();
+    checkNulls(g.NullColumns);
+    head(rec, statementId(ctx), "03", ctx, in, recipientNo(ctx, in));
+    rec.SetText(8, padded(g.ServiceCode, 6).toStdString());
+    fillDetailUnits(ctx, g.ServiceCode, g, rec);
+    setCut(rec, 12, g.Tekiyou, QStringLiteral("摘要"));
+}
+
+void MakeMeisaiData_L(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                      TMeisaiMeisaiRec& rec) {
+    MakeMeisaiData(ctx, in, g, rec);
+}
+
+void MakeMeisaiData_H3004(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                          TMeisaiMeisaiRec& rec) {
+    rec = TMeisaiMeisaiRec();
+    checkNulls(g.NullColumns);
+    head(rec, "J121", "03", ctx, in, recipientNo(ctx, in));
+    const QString code = g.ServiceCode >= 1 ? padded(g.ServiceCode, 6) : g.CharServiceCode;
+    if (code.isEmpty())
+        refuse(QStringLiteral("サービスコード"), QString::number(g.ServiceCode),
+               QStringLiteral("の文字コード（CHAR_SERVICE_CODE）がサービスコードマスタにありません。"));
+    setId(rec, 8, code, QStringLiteral("サービスコード"));
+    bool ok = false;
+    int n = code.toInt(&ok);
+    fillDetailUnits(ctx, ok ? n : -1, g, rec);
+    setCut(rec, 12, g.Tekiyou, QStringLiteral("摘要"));
+}
+
+void MakeAdditionData(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                      std::vector<TMeisaiMeisaiRec>& out) {
+    const int m = ctx.ServiceMonth;
+    for (const TAdditionRow& a : kAdditions) {
+        if (m < a.FirstMonth) continue;
+        switch (a.Kind) {
+        case TAddition::Tatemono:
+            if (t.TatemonoGensanPoint != 0)
+                additionRecord(ctx, in, t.TatemonoGensanCode, t.TatemonoGensanPoint, QStringLiteral("同一建物減算コード"), out);
+            break;
+        case TAddition::Corona:
+            if (t.CoronaPoint != 0)
+                additionRecord(ctx, in, t.CoronaCode, t.CoronaPoint, QStringLiteral("新型コロナ加算コード"), out);
+            break;
+        case TAddition::KyotakuTokutei:
+            if (t.KyotakuTokuteiCode != 0)
+                additionRecord(ctx, in, padded(t.KyotakuTokuteiCode, 6), t.KyotakuTokuteiPoint,
+                               QStringLiteral("特定事業所加算コード"), out);
+            break;
+        case TAddition::SyoguKaizen:
+            if (t.SyoguKaizenCode != 0)
+                additionRecord(ctx, in, padded(t.SyoguKaizenCode, 6), t.SyoguKaizenPoint,
+                               QStringLiteral("処遇改善加算コード"), out);
+            break;
+        case TAddition::TokuteiSyoguKaizen:
+            if (t.TokuteiSyoguKaizenCode != 0)
+                additionRecord(ctx, in, padded(t.TokuteiSyoguKaizenCode, 6), t.TokuteiSyoguKaizenPoint,
+                               QStringLiteral("特定処遇改善加算コード"), out);
+            break;
+        case TAddition::Baseup:
+            if (t.BaseupKasanCode != 0)
+                additionRecord(ctx, in, padded(t.BaseupKasanCode, 6), t.BaseupKasanPoint,
+                               QStringLiteral("ベースアップ等支援加算コード"), out);
+            break;
+        }
+    }
+}
+
+void MakeMeisaiSyukei(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                      TMeisaiSyukeiRec& rec) {
+    rec = TMeisaiSyukeiRec();
+    checkNulls(t.NullColumns);
+    const TJ121Period& p = j121Period(ctx.ServiceMonth);
+    head(rec, "J121", "04", ctx, in, recipientNo(ctx, in));
+    rec.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
+    rec.SetInt(9, 1);
+    rec.SetInt(10, t.JissekiUsedSu);
+    long long units = static_cast<long long>(t.ServiceTotalYen) + t.KyotakuTokuteiPoint;
+    if (t.SyoguKaizenCode > 0) units += t.SyoguKaizenPoint;
+    if (t.TokuteiSyoguKaizenCode > 0) units += t.TokuteiSyoguKaizenPoint;
+    if (t.BaseupKasanCode != 0) units += t.BaseupKasanPoint;
+    rec.SetInt(11, static_cast<int32_t>(units));
+    rec.SetInt(12, unitPriceTimes10(ctx, p.MonthWariai));
+    rec.SetInt(13, p.BenefitRate);
+    rec.SetInt(14, t.SienhiTotalYen);
+    rec.SetInt(15, mulDiv(t.SienhiTotalYen, p.RateNum, p.RateDen));
+    rec.SetInt(16, t.RiyousyaHutanDefault);
+    rec.SetInt(17, std::min(t.RiyousyaHutanDefault, t.RiyousyaJougenGaku));
+    const bool mobility = ctx.Office.SienKubunId == 2;
+    rec.SetInt(21, mobility && t.JogenKanriGaku <= 0 ? 0 : t.HonninRiyousyaHutan);
+    rec.SetInt(22, t.HonninRiyousyaHutan);
+    rec.SetInt(23, t.SienhiSeikyuYen);
+    rec.SetInt(26, t.JoseiJititai > 0 ? t.JoseiSeikyu : 0);
+}
+
+void MakeMeisaiSyukei_L(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                        TMeisaiSyukeiRec& rec) {
+    rec = TMeisaiSyukeiRec();
+    checkNulls(t.NullColumns);
+    head(rec, "L121", "04", ctx, in, recipientNo(ctx, in));
+    rec.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode2_H1904(t.JigyoServiceId));
+    rec.SetInt(9, 1);
+    rec.SetInt(10, t.JissekiUsedSu);
+    rec.SetInt(11, t.ServiceTotalYen);
+    rec.SetInt(12, unitPriceTimes10(ctx, false));
+    rec.SetInt(13, 90);
+    rec.SetInt(14, t.SienhiTotalYen);
+    rec.SetInt(15, mulDiv(t.SienhiTotalYen, 9, 10));
+    rec.SetInt(16, t.RiyousyaHutanDefault);
+    rec.SetInt(22, t.HonninRiyousyaHutan);
+    rec.SetInt(23, t.SienhiSeikyuYen);
+    rec.SetInt(26, t.JoseiJititai > 0 ? t.JoseiSeikyu : 0);
+}
+
+void CompleteMeisaiKihon(TMeisaiKihonRec& rec, const std::vector<TMeisaiSyukeiRec>& totals) {
+    static constexpr int from[] = {11, 14, 17, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30};
+    static constexpr int to[] = {21, 22, 23, 26, 27, 28, 29, 30, 32, 33, 34, 35, 36};
+    for (const auto& t : totals)
+        for (std::size_t i = 0; i < std::size(from); ++i) rec.SetInt(to[i], rec.Int(to[i]) + t.Int(from[i]));
+}
+
+void MakeMeisaiKeiyaku(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuKeiyakuRow& k,
+                       int keiyakuCode, TKeiyaku_H1910& rec) {
+    rec = TKeiyaku_H1910();
+    head(rec, "J121", "05", ctx, in, recipientNo(ctx, in));
+    rec.SetInt(8, keiyakuCode);
+    const int minutes = (k.HenkouRiyuuId == 2 || k.HenkouRiyuuId == 4) ? k.UsedServiceSu : k.KeiyakuServiceSu;
+    rec.SetText(9, KeiyakuSupplyAmount(minutes));
+    rec.SetInt(10, k.StartDate);
+    rec.SetInt(11, k.EndDate);
+    rec.SetInt(12, k.KisaiNo);
+}
+
+void MakeMeisaiSyogu(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                     TMeisaiSyoguRec& rec) {
+    rec = TMeisaiSyoguRec();
+    head(rec, "J121", "06", ctx, in, in.Recipient.JyukyusyaNo);
+    rec.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
+    rec.SetInt(9, *in.SichosonId / 10000 * 10000);
+    rec.SetInt(10, t.SyoguKaizenSeikyuGaku);
+}
+
+TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInput& in) {
+    if (in.Totals.empty()) throw EStatementError(QStringLiteral("月の実績集計がありません。"));
+    const TSeikyuLayout layout = SelectSeikyuLayout(ctx.ServiceMonth, ctx.Office.SienKubunId);
+    TStatementRecords out;
+    for (const auto& t : in.Totals) out.TotalIds.push_back(t.RServiceTotalId);
+    if (layout == TSeikyuLayout::L121) {
+        MakeMeisaiKihon_L(ctx, in, out.Kihon);
+        for (const auto& g : in.Meisai) MakeMeisaiData_L(ctx, in, g, out.Meisai.emplace_back());
+        for (const auto& t : in.Totals) MakeMeisaiSyukei_L(ctx, in, t, out.Syukei.emplace_back());
+        CompleteMeisaiKihon(out.Kihon, out.Syukei);
+        return out;
+    }
+    if (layout != TSeikyuLayout::J121)
+        throw EStatementError(QStringLiteral("サービス提供年月 %1 の請求データは作成できません。").arg(ctx.ServiceMonth));
+    const TJ121Period& p = j121Period(ctx.ServiceMonth);
+    MakeMeisaiKihon(ctx, in, out.Kihon);
+    for (const auto& t : in.Totals) MakeMeisaiNisu(ctx, in, t, out.Nisu.emplace_back());
+    for (const auto& g : in.Meisai) {
+        if (p.DetailH3004) MakeMeisaiData_H3004(ctx, in, g, out.Meisai.emplace_back());
+        else MakeMeisaiData(ctx, in, g, out.Meisai.emplace_back());
+    }
+    for (const auto& t : in.Totals) MakeAdditionData(ctx, in, t, out.Meisai);
+    for (const auto& t : in.Totals) {
+        MakeMeisaiSyukei(ctx, in, t, out.Syukei.emplace_back());
+        if (p.Syogu && t.SyoguKaizen == 1) MakeMeisaiSyogu(ctx, in, t, out.Syogu.emplace_back());
+    }
+    CompleteMeisaiKihon(out.Kihon, out.Syukei);
+    for (const TKeiyakuEntry& e : FindKeiyakuEntry_H1910(ctx.ServiceMonth, in))
+        MakeMeisaiKeiyaku(ctx, in, e.Row, e.Code, out.Keiyaku.emplace_back());
+    return out;
+}
+
+std::vector<std::string> TStatementRecords::Lines() const {
+    std::vector<std::string> lines;
+    lines.push_back(format(Kihon));
+    for (const auto& r : Nisu) lines.push_back(format(r));
+    for (const auto& r : Meisai) lines.push_back(format(r));
+    for (const auto& r : Syukei) lines.push_back(format(r, Kihon.Text(17)));
+    for (const auto& r : Keiyaku) lines.push_back(format(r));
+    for (const auto& r : Syogu) lines.push_back(format(r));
+    return lines;
+}
+
+} // namespace nb::claims

@@ -1,0 +1,115 @@
+#pragma once
+// The statement records of one recipient for the claim file of service months from 2007-09
+// (J121; L121 for a mobility-support office from 2008-09): basic "01", days "02", detail and
+// addition "03", totals "04", contract "05" and grant "06" records, built from the rows of
+// UnitSeikyuData and written by the shared transmission-record library (nb_densou) as the
+// claim writer writes them.
+//
+// One engine for the whole family; what changes with the service month is a row of the
+// period table in the .cpp (unit price, benefit rate, detail layout of 2018-04, grants) and
+// the first month of each addition record. Pure: no database, no widgets, no commit.
+//
+// A recipient's records are built apart and handed out whole: a recipient that cannot be
+// written (an identifier longer than its field, a NULL amount, a text the file cannot hold)
+// throws EStatementError and contributes nothing.
+
+#include "claims/UnitSeikyuData.h"
+#include "densou/UnitTypeDensou_H2110.h"
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nb::claims {
+
+using nb::densou::TKeiyaku_H1910;
+using nb::densou::TMeisaiKihonRec;
+using nb::densou::TMeisaiMeisaiRec;
+using nb::densou::TMeisaiNisuRec;
+using nb::densou::TMeisaiSyoguRec;
+using nb::densou::TMeisaiSyukeiRec;
+
+// Why a recipient (or, for the office, the whole run) cannot be written. The text names the
+// column and the value; it is shown after the recipient's name.
+class EStatementError : public std::runtime_error {
+public:
+    explicit EStatementError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+private:
+    QString text_;
+};
+
+// The layouts of the claim file, by service month and the office's support kind.
+enum class TSeikyuLayout {
+    S002,        // before 2006-10, unframed
+    J121_H1810,  // 2006-10 to 2007-03, unframed
+    J121_H1904,  // 2007-04 to 2007-08 (support kind 2: to 2008-08), unframed
+    J121,        // from 2007-09, framed with J111 claim summaries
+    L121,        // support kind 2 from 2008-09, framed with L111 claim summaries
+};
+TSeikyuLayout SelectSeikyuLayout(int serviceMonth, int sienKubunId);
+// Whether the engine builds the layout (the unframed layouts before 2007-09 are not built).
+bool IsSeikyuLayoutBuilt(TSeikyuLayout layout);
+
+// What the statement records of a service month depend on.
+struct TSeikyuContext {
+    int ServiceMonth = 0;
+    TSeikyuOffice Office;
+};
+
+// One recipient's records, in the order they are written, and their lines.
+struct TStatementRecords {
+    TMeisaiKihonRec Kihon;
+    std::vector<TMeisaiNisuRec> Nisu;
+    std::vector<TMeisaiMeisaiRec> Meisai;  // detail records, then the addition records
+    std::vector<TMeisaiSyukeiRec> Syukei;
+    std::vector<TKeiyaku_H1910> Keiyaku;
+    std::vector<TMeisaiSyoguRec> Syogu;
+    std::vector<int> TotalIds;  // the R_SERVICE_TOTAL rows the statement was built from
+    // The payloads of the data lines (cells from the exchange identifier on), in file order.
+    std::vector<std::string> Lines() const;
+};
+
+// Builds the recipient's statement. Throws EStatementError.
+TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInput& in);
+
+// --- the builders, one record each (BuildStatement calls them in the file's order) --------
+
+void MakeMeisaiKihon(const TSeikyuContext& ctx, const TStatementInput& in, TMeisaiKihonRec& rec);
+void MakeMeisaiKihon_L(const TSeikyuContext& ctx, const TStatementInput& in, TMeisaiKihonRec& rec);
+void MakeMeisaiNisu(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                    TMeisaiNisuRec& rec);
+// Detail records: before 2018-04, from 2018-04, and of the L path.
+void MakeMeisaiData(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                    TMeisaiMeisaiRec& rec);
+void MakeMeisaiData_H3004(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                          TMeisaiMeisaiRec& rec);
+void MakeMeisaiData_L(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                      TMeisaiMeisaiRec& rec);
+// The addition records of one total row that its month and codes call for, in file order
+// (building reduction, corona, special office, treatment improvement, specific treatment
+// improvement, base-up).
+void MakeAdditionData(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                      std::vector<TMeisaiMeisaiRec>& out);
+void MakeMeisaiSyukei(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                      TMeisaiSyukeiRec& rec);
+void MakeMeisaiSyukei_L(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                        TMeisaiSyukeiRec& rec);
+// Adds the totals records into basic cells 21 to 36.
+void CompleteMeisaiKihon(TMeisaiKihonRec& rec, const std::vector<TMeisaiSyukeiRec>& totals);
+void MakeMeisaiKeiyaku(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuKeiyakuRow& k,
+                       int keiyakuCode, TKeiyaku_H1910& rec);
+void MakeMeisaiSyogu(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
+                     TMeisaiSyoguRec& rec);
+
+// The supply amount of a contract: whole hours in three digits (more when needed), then the
+// hundredths of an hour of the remaining minutes, (minutes x 100) div 60, in two digits.
+// 630 -> "01050", 45 -> "00075"; a negative count counts as 0.
+std::string KeiyakuSupplyAmount(int minutes);
+
+// Whether the month's claim file builds grant records, and grant claim summaries.
+bool BuildsSyoguRecords(int serviceMonth);
+bool BuildsSyoguSummary(int serviceMonth);
+
+} // namespace nb::claims

@@ -1,0 +1,59 @@
+#pragma once
+// The claim run: one office's statements of a service month, checked in the list, folded
+// into their claims and framed as the claim transmission file, as bytes. Pure: the reader
+// (UnitSeikyuReader) supplies the rows, and writing the file and marking the month totals
+// are done by its caller once the bytes are complete.
+//
+// Every recipient is built apart; one that cannot be written is left out with its reason
+// and the others go on. Nothing is written when nothing was built (no framed file with an
+// empty claim), and a run that cannot be made at all (no office, an office without a number
+// or a unit price for the month, a layout this version does not build) stops with a message
+// before any file is chosen.
+
+#include "claims/UnitMeisaiRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nb::claims {
+
+struct TSeikyuRunInput {
+    int ServiceMonth = 0;  // YYYYMM
+    int ClaimDate = 0;     // YYYYMMDD; the control record holds its month
+    std::optional<TSeikyuOffice> Office;
+    // One entry per recipient with month totals at the office, in the month query's order
+    // (paying municipality, then kana).
+    std::vector<TStatementInput> Recipients;
+    // The recipient numbers checked in the list.
+    QStringList Checked;
+};
+
+struct TSeikyuLeftOut {
+    QString RecipientNo;
+    QString Name;
+    QString Reason;
+    // "<name>さんのデータに異常があります。確認してください。" LF CR reason.
+    QString Message() const;
+};
+
+struct TSeikyuRunResult {
+    // Set when the run stops without a file; the file is then empty.
+    QString StopMessage;
+    std::string FileBytes;  // the whole file, CP932, CR LF after every line
+    std::vector<int> TotalIds;  // R_SERVICE_TOTAL rows of the statements in the file
+    std::vector<TSeikyuLeftOut> LeftOut;
+    int StatementCount = 0;  // recipients in the file
+    int DataCount = 0;       // data records (framed files)
+    bool ok() const { return StopMessage.isEmpty(); }
+};
+
+TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in);
+
+// "データ作成する受給者の作成欄に一つ以上チェックしてください。" and the no-data message.
+QString NoCheckedMessage();
+QString NoDataMessage(int serviceMonth);
+
+} // namespace nb::claims

@@ -166,7 +166,7 @@ bool MasterController::report(const std::optional<CheckFailure>& failure)
     if (w && w->isEnabled() && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
     nb::win::MessageRequest r;
     r.text = failure->message;
-    r.kind = checkStyle_.noIcon ? nb::win::MsgKind::Information : checkStyle_.icon;
+    r.kind = checkStyle_.noIcon ? nb::win::MsgKind::Plain : checkStyle_.icon;
     r.buttons = nb::win::MsgButtons::Ok;
     if (checkStyle_.formCaption) r.caption = form_->windowTitle();
     nb::win::showMessage(r);

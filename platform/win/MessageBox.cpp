@@ -33,6 +33,7 @@ QString kindName(MsgKind k) {
     case MsgKind::Warning: return QStringLiteral("warning");
     case MsgKind::Error: return QStringLiteral("error");
     case MsgKind::Question: return QStringLiteral("question");
+    case MsgKind::Plain: return QStringLiteral("plain");
     }
     return {};
 }
@@ -68,6 +69,7 @@ MsgResult showOnScreen(const MessageRequest& r) {
     case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
     case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
     case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     }
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;

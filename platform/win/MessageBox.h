@@ -24,7 +24,7 @@
 
 namespace nb::win {
 
-enum class MsgKind { Information, Warning, Error, Question };
+enum class MsgKind { Information, Warning, Error, Question, Plain };  // Plain: no icon
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <mutex>
@@ -89,7 +91,14 @@ const QString& WorkingDatabase::upgradedSeed()
             if (s.ran && !s.ok && !failureExpectedOnSeed(s.label))
                 failure += QStringLiteral("upgrade step ") + s.label + QStringLiteral(" failed: ") + s.error
                     + QLatin1Char('\n');
-        if (failure.isEmpty()) path = file;
+        // Tests need no forced writes: every commit would wait for the disk.
+        if (failure.isEmpty()) {
+            const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+            if (!gfix.isEmpty())
+                QProcess::execute(gfix, {QStringLiteral("-write"), QStringLiteral("async"), file,
+                                         QStringLiteral("-user"), user()});
+            path = file;
+        }
     });
     if (path.isEmpty()) throw std::runtime_error(failure.toStdString());
     return path;

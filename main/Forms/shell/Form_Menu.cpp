@@ -1,4 +1,5 @@
 #include "Form_Menu.h"
+#include "MasterOpeners.h"
 
 #include "DataModule1.h"
 #include "Form_Backup.h"
@@ -92,6 +93,7 @@ TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
             if (!FormMasUpdate) FormMasUpdate = new TFormMasUpdate(m);
             m->ShowWindow(FormMasUpdate);
         });
+        RegisterMasterOpeners();
     }
 }
 

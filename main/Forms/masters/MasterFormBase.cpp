@@ -1,0 +1,157 @@
+#include "MasterFormBase.h"
+
+#include "Form_Menu.h"
+#include "UnitShare.h"
+#include "platform/widgets/EraDateEdit.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+TMasterForm::TMasterForm(QWidget* owner, const QString& objectName, const QString& caption) : QWidget(owner)
+{
+    InstallDateFunctions();
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::Window, true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ctl = new nb::widgets::MasterController(this);
+    ctl->installEnterMovesFocus();
+}
+
+TMasterForm::~TMasterForm() = default;
+
+void TMasterForm::InstallDateFunctions()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TEraDateEdit::setDefaultFunctions([](const QString& t) { return ParseDateText(t); },
+                                      [](int ymd) { return FormatEraDate(ymd); });
+}
+
+void TMasterForm::ShowMaster(int style)
+{
+    child_ = style != 0 && FormMenu;
+    nb::widgets::ShowMaster(this, style, [](QWidget* w) {
+        if (FormMenu) FormMenu->ShowChild(w);
+        else w->show();
+    });
+}
+
+bool TMasterForm::FormCloseQuery()
+{
+    return ctl->mayLeave();
+}
+
+void TMasterForm::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    if (child_ && FormMenu) FormMenu->ShowSheet();
+    e->accept();
+}
+
+QString DbErrorText(const std::exception& e)
+{
+    if (auto* d = dynamic_cast<const nb::db::DbError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+bool TMasterForm::act(const std::function<void(TDM1::Work&)>& fn)
+{
+    try {
+        TDM1::Work work(*DM1);
+        fn(work);
+        work.commit();
+        return true;
+    } catch (const std::exception& e) {
+        nb::win::showGeneralError(DbErrorText(e));
+        return false;
+    }
+}
+
+bool TMasterForm::read(const std::function<void(nb::db::Connection&, nb::db::Transaction*)>& fn)
+{
+    return act([&](TDM1::Work& w) { fn(w.db(), &w.tr()); });
+}
+
+bool TMasterForm::report(const nb::masters::CheckResult& failure)
+{
+    if (!failure) return true;
+    return ctl->report(nb::widgets::CheckFailure{failure->message, failure->field, failure->page});
+}
+
+nb::win::MsgResult TMasterForm::box(const QString& text, nb::win::MsgKind kind, nb::win::MsgButtons buttons,
+                                    nb::win::MsgResult defaultButton, bool formCaption)
+{
+    return nb::win::showMessage({text, formCaption ? windowTitle() : QString(), kind, buttons, defaultButton});
+}
+
+TStyledButton* TMasterForm::makeButton(const QString& name, const QString& caption, int width, int height)
+{
+    auto* b = new TStyledButton(caption, this);
+    b->setObjectName(name);
+    b->setFixedSize(width, height);
+    return b;
+}
+
+TTitlePanel* TMasterForm::makeTitle(const QString& caption, int width, int height)
+{
+    auto* t = new TTitlePanel(caption, this);
+    t->setFixedSize(width, height);
+    return t;
+}
+
+QWidget* TMasterForm::makeBar(const QColor& color, std::initializer_list<QWidget*> widgets, int spacing)
+{
+    auto* bar = new QWidget(this);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, color);
+    bar->setPalette(p);
+    auto* lay = new QHBoxLayout(bar);
+    lay->setContentsMargins(6, 4, 6, 4);
+    lay->setSpacing(spacing);
+    for (QWidget* w : widgets) {
+        if (w) {
+            w->setParent(bar);
+            lay->addWidget(w);
+        } else {
+            lay->addStretch(1);
+        }
+    }
+    return bar;
+}
+
+QGridLayout* TMasterForm::entryGrid(QWidget* parent)
+{
+    auto* g = new QGridLayout(parent);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(6);
+    return g;
+}
+
+void TMasterForm::addEntryRow(QGridLayout* grid, const QString& caption, QWidget* field, int titleWidth, QWidget* extra)
+{
+    const int row = grid->rowCount();
+    auto* t = new TTitlePanel(caption, grid->parentWidget());
+    t->setFixedSize(titleWidth, 22);
+    grid->addWidget(t, row, 0);
+    if (extra) {
+        auto* box = new QWidget(grid->parentWidget());
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(field);
+        h->addWidget(extra);
+        h->addStretch(1);
+        grid->addWidget(box, row, 1);
+    } else {
+        grid->addWidget(field, row, 1, Qt::AlignLeft);
+    }
+}

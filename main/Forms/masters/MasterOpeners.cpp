@@ -1,0 +1,12 @@
+#include "MasterOpeners.h"
+
+#include "Form_Mas_Sichoson.h"
+#include "Form_Menu.h"
+
+void RegisterMasterOpeners()
+{
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSichoson"), [](TFormMenu* m, int arg) {
+        if (!FormMasSichoson) FormMasSichoson = new TFormMasSichoson(m);
+        FormMasSichoson->ShowMaster(arg);
+    });
+}

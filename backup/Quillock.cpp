@@ -5,13 +5,17 @@
 #include <ibase.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifdef QUILLOCK_WITH_NB_DB
@@ -255,6 +259,135 @@ std::string argText(const char* p, const char* what)
 
 enum class Job { Backup, Restore, ForceRestore };
 
+// The last line of a restore's verbose output that the service writes only when the whole
+// backup file was read and the database finished; a restore whose output lacks it did not
+// complete, whatever the service's status says (an engine that runs out of backup data
+// asks for the next volume, reads an empty answer and just stops).
+constexpr const char* kRestoreEndLine = "finishing, closing, and going home";
+
+// While a restore runs, the process's standard input reads /dev/null: when the backup file
+// ends early, the embedded engine prompts for the next volume on the terminal and reads the
+// answer from standard input; it must get end-of-file at once instead of waiting there.
+class QuietStdin {
+public:
+    QuietStdin()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        if (count()++ > 0)
+            return;
+        saved() = ::dup(STDIN_FILENO);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStdin()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        if (--count() > 0)
+            return;
+        if (saved() >= 0) {
+            ::dup2(saved(), STDIN_FILENO);
+            ::close(saved());
+        } else {
+            ::close(STDIN_FILENO);
+        }
+        saved() = -1;
+    }
+    QuietStdin(const QuietStdin&) = delete;
+    QuietStdin& operator=(const QuietStdin&) = delete;
+
+private:
+    static std::mutex& mutex() { static std::mutex m; return m; }
+    static int& count() { static int c = 0; return c; }
+    static int& saved() { static int fd = -1; return fd; }
+};
+
+bool localFileExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The last lines of the service's output, for a message that says how far it came.
+std::string lastLines(const std::string& output, int lines)
+{
+    std::size_t pos = output.size();
+    while (pos > 0 && output[pos - 1] == '\n')
+        --pos;
+    const std::size_t end = pos;
+    for (int n = 0; pos > 0 && n < lines; ) {
+        --pos;
+        if (output[pos] == '\n' && ++n == lines) {
+            ++pos;
+            break;
+        }
+    }
+    return output.substr(pos, end - pos);
+}
+
+// Opens the restored database once: a file the engine cannot attach to is no restore.
+void checkOpens(const std::string& database)
+{
+    std::string user, password;
+    {
+        std::lock_guard<std::mutex> lock(g_credMutex);
+        user = g_user;
+        password = g_password;
+    }
+    std::vector<char> dpb{static_cast<char>(isc_dpb_version1)};
+    putShortString(dpb, isc_dpb_user_name, user);
+    putShortString(dpb, isc_dpb_password, password);
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
+        throw QuillockError("the restored database cannot be opened:\n" + statusText(status));
+    ISC_STATUS_ARRAY ignored{};
+    isc_detach_database(ignored, &db);
+}
+
+void runService(const Target& t, Job job, const std::string& restoreInto)
+{
+    std::vector<char> request;
+    if (job == Job::Backup) {
+        request.push_back(isc_action_svc_backup);
+        putString(request, isc_spb_dbname, t.database);
+        putString(request, isc_spb_bkp_file, t.backup);
+    } else {
+        request.push_back(isc_action_svc_restore);
+        putString(request, isc_spb_bkp_file, t.backup);
+        putString(request, isc_spb_dbname, restoreInto);
+        request.push_back(isc_spb_verbose);
+        std::uint32_t options = isc_spb_res_create;
+        if (job == Job::ForceRestore)
+            options |= isc_spb_res_replace;
+        putInt(request, isc_spb_options, options);
+    }
+
+    std::unique_ptr<QuietStdin> quiet;
+    if (job != Job::Backup)
+        quiet = std::make_unique<QuietStdin>();
+    Service svc(t.serviceName);
+    svc.start(request);
+    svc.wait();
+    svc.detach();
+    if (job == Job::Backup) {
+        // Without verbose output the service writes only its errors; anything it wrote
+        // means the job did not succeed.
+        if (!svc.output().empty())
+            throw QuillockError(svc.output());
+        return;
+    }
+    if (svc.output().find(kRestoreEndLine) == std::string::npos) {
+        std::string text = "the restore did not complete: the backup file is incomplete or damaged";
+        const std::string tail = lastLines(svc.output(), 3);
+        if (!tail.empty())
+            text += "\n" + tail;
+        throw QuillockError(text);
+    }
+}
+
 void run(Job job, const char* databaseArg, const char* backupArg)
 {
     t_lastError.clear();
@@ -263,30 +396,43 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         const std::string backup = argText(backupArg, "backup file path");
         ensureLockFolder();
         const Target t = resolve(database, backup);
-
-        std::vector<char> request;
         if (job == Job::Backup) {
-            request.push_back(isc_action_svc_backup);
-            putString(request, isc_spb_dbname, t.database);
-            putString(request, isc_spb_bkp_file, t.backup);
-        } else {
-            request.push_back(isc_action_svc_restore);
-            putString(request, isc_spb_bkp_file, t.backup);
-            putString(request, isc_spb_dbname, t.database);
-            std::uint32_t options = isc_spb_res_create;
-            if (job == Job::ForceRestore)
-                options |= isc_spb_res_replace;
-            putInt(request, isc_spb_options, options);
+            runService(t, job, std::string());
+            return;
         }
 
-        Service svc(t.serviceName);
-        svc.start(request);
-        svc.wait();
-        svc.detach();
-        // Without verbose output the service writes only its errors; anything it wrote
-        // means the job did not succeed.
-        if (!svc.output().empty())
-            throw QuillockError(svc.output());
+        const bool local = isLocalPath(database);
+        if (job == Job::ForceRestore && local) {
+            // Restored beside the target and moved over it only once complete, so that a
+            // backup file cut short never costs the database it was to replace.
+            const std::size_t slash = t.database.find_last_of('/');
+            const std::string folder = slash == std::string::npos ? std::string() : t.database.substr(0, slash + 1);
+            const std::string name = slash == std::string::npos ? t.database : t.database.substr(slash + 1);
+            const std::string temp = folder + "." + name + ".restoring";
+            ::unlink(temp.c_str());
+            try {
+                runService(t, Job::Restore, temp);
+                checkOpens(temp);
+                if (::rename(temp.c_str(), t.database.c_str()) != 0)
+                    throw QuillockError("cannot replace " + t.database + ": " + std::strerror(errno));
+            } catch (...) {
+                ::unlink(temp.c_str());
+                throw;
+            }
+            return;
+        }
+
+        // A create-only restore makes its file; when it fails, what it left is removed (a
+        // file that was there before is never touched: the service refuses it).
+        const bool existed = local && localFileExists(t.database);
+        try {
+            runService(t, job, t.database);
+            checkOpens(database);
+        } catch (...) {
+            if (local && !existed && job == Job::Restore)
+                ::unlink(t.database.c_str());
+            throw;
+        }
     } catch (const QuillockError& e) {
         t_lastError = e.what();
         throw;

@@ -219,6 +219,54 @@ TEST_F(QuillockTest, FailuresNeverLookLikeSuccess)
     ASSERT_EQ("", callExport(FireBuckup, db, path("again.fbk")));
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A backup file cut short (the last 4 KiB missing, or half of it) is no restore: the engine
+// would ask for the next volume and then stop, which used to return as success.
+TEST_F(QuillockTest, TruncatedBackupIsRefusedAndReplacesNothing)
+{
+    const QString db = path("full.fdb");
+    makeDatabase(db, 3000, QStringLiteral("全"));
+    const QString fbk = path("full.fbk");
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    const QByteArray whole = fileBytes(fbk);
+    ASSERT_GT(whole.size(), 3 * 4096);
+
+    const QString kept = path("kept.fdb");
+    makeDatabase(kept, 5, QStringLiteral("旧"));
+    const QByteArray keptBytes = fileBytes(kept);
+
+    struct Cut {
+        const char* what;
+        qsizetype size;
+    };
+    for (const Cut& cut : {Cut{"4 KiB short", whole.size() - 4096}, Cut{"half", whole.size() / 2}}) {
+        SCOPED_TRACE(cut.what);
+        const QString part = path("part.fbk");
+        QFile f(part);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(cut.size));
+        f.close();
+
+        const QString target = path("new.fdb");
+        const std::string err = callExport(FireRestore, target, part);
+        EXPECT_NE(std::string::npos, err.find("incomplete")) << err;
+        EXPECT_FALSE(QFileInfo::exists(target));
+
+        EXPECT_NE("", callExport(FireForceRestore, kept, part));
+        EXPECT_EQ(keptBytes, fileBytes(kept));
+        EXPECT_EQ(QStringList{QStringLiteral("kept.fdb")},
+                  QDir(tmp.path()).entryList({QStringLiteral("*kept*")}, QDir::Files | QDir::Hidden));
+    }
+    // The whole file still restores.
+    ASSERT_EQ("", callExport(FireForceRestore, kept, fbk));
+    EXPECT_EQ(3000, readContents(kept).count);
+}
+
 TEST_F(QuillockTest, NullArgumentsAreRefusedWithAMessage)
 {
     EXPECT_THROW(FireBuckup(nullptr, "x.fbk"), QuillockError);

@@ -137,6 +137,34 @@ bool renameFile(const QString& from, const QString& to, QString* error) {
     return renameNoReplace(from, to, error);
 }
 
+bool replaceFile(const QString& from, const QString& to, QString* error) {
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, QStringLiteral("%1 を開けません: %2").arg(from, sysError()));
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const QString syncError = synced ? QString() : sysError();
+    ::close(fd);
+    if (!synced) {
+        setError(error, QStringLiteral("%1 をディスクに書き込めません: %2").arg(from, syncError));
+        return false;
+    }
+    if (::rename(f.constData(), t.constData()) != 0) {
+        setError(error, QStringLiteral("%1 を %2 に置き換えられません: %3").arg(from, to, sysError()));
+        return false;
+    }
+    // The rename itself is made durable with its folder.
+    const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 bool deleteFile(const QString& path, QString* error) {
     const QFileInfo fi(path);
     if (fi.isDir() && !fi.isSymLink()) {
@@ -148,12 +176,66 @@ bool deleteFile(const QString& path, QString* error) {
     return false;
 }
 
+namespace {
+
+// True when `trashedPath` (where the platform says it put a file) lies in the "files" folder
+// of a real trash: the home trash below an existing absolute data home, or a per-user trash
+// at the top of a volume (".Trash-<uid>" or ".Trash/<uid>").
+bool inRealTrash(const QString& trashedPath) {
+    const QFileInfo fi(trashedPath);
+    if (trashedPath.isEmpty() || fi.isRelative()) return false;
+    const QString filesDir = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (QFileInfo(filesDir).fileName() != QLatin1String("files")) return false;
+    const QString trash = QFileInfo(filesDir).absolutePath();
+    const QString home = homeTrashFolder();
+    if (!home.isEmpty() && trash == home) return true;
+    const QString uid = QString::number(::getuid());
+    const QString name = QFileInfo(trash).fileName();
+    if (name == QStringLiteral(".Trash-") + uid) return true;
+    return name == uid && QFileInfo(QFileInfo(trash).absolutePath()).fileName() == QLatin1String(".Trash");
+}
+
+} // namespace
+
+QString homeTrashFolder() {
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || QDir::isRelativePath(home)) return {};
+        dataHome = home + QStringLiteral("/.local/share");
+    }
+    const QFileInfo fi(dataHome);
+    if (!fi.isDir()) return {};
+    return fi.canonicalFilePath() + QStringLiteral("/Trash");
+}
+
 bool moveToTrash(const QString& path, bool allowDeleteFallback, QString* error) {
     if (!QFileInfo::exists(path)) {
         setError(error, QStringLiteral("%1 がありません。").arg(path));
         return false;
     }
-    if (QFile::moveToTrash(path)) return true;
+    // Without a data home the platform's trash falls back to folders relative to the
+    // current one and reports success; such a "trash" is not asked at all.
+    bool trashed = false;
+    if (!homeTrashFolder().isEmpty()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        QString where;
+        if (QFile::moveToTrash(absolute, &where)) {
+            if (inRealTrash(where)) {
+                trashed = true;
+            } else {
+                // Put it back where it was and drop the platform's note about it.
+                if (::rename(QFile::encodeName(where).constData(), QFile::encodeName(absolute).constData()) != 0) {
+                    setError(error, QStringLiteral("%1 がごみ箱ではない %2 に移動されました。").arg(path, where));
+                    return false;
+                }
+                const QFileInfo wi(where);
+                QFile::remove(QFileInfo(wi.absolutePath()).absolutePath() + QStringLiteral("/info/") + wi.fileName()
+                              + QStringLiteral(".trashinfo"));
+            }
+        }
+    }
+    if (trashed) return true;
     if (allowDeleteFallback) return deleteFile(path, error);
     setError(error, QStringLiteral("%1 をごみ箱に移動できません。").arg(path));
     return false;

@@ -32,12 +32,23 @@ bool copyFile(const QString& source, const QString& target, bool failIfExists = 
 // Renames/moves a file or folder; refuses an existing target.
 bool renameFile(const QString& from, const QString& to, QString* error = nullptr);
 
+// Moves `from` over `to` in one step: an existing `to` is replaced by the rename itself, so
+// that at every moment one of the two complete files carries the name. The data of `from`
+// is flushed to disk first.
+bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
 // Deletes a file for good.
 bool deleteFile(const QString& path, QString* error = nullptr);
 
-// Moves a file or folder to the desktop trash. When the trash cannot take it and
-// allowDeleteFallback is true the file is deleted instead; otherwise false.
+// Moves a file or folder to the desktop trash. Only a real trash folder takes it: the
+// user's own (the data home's "Trash", the data home an existing absolute folder) or the
+// per-user trash at the top of the file's volume; anything else leaves the file where it
+// is. When the trash cannot take it and allowDeleteFallback is true the file is deleted
+// instead; otherwise false.
 bool moveToTrash(const QString& path, bool allowDeleteFallback = false, QString* error = nullptr);
+// The user's home trash folder (data home + "/Trash"); empty when there is no usable data
+// home (XDG_DATA_HOME, else HOME/.local/share, an existing absolute folder).
+QString homeTrashFolder();
 
 // Last-write time (local time); nothing when the file does not exist.
 std::optional<QDateTime> lastWriteTime(const QString& path);

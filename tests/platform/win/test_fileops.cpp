@@ -85,6 +85,43 @@ TEST(FileOps, MoveToTrashKeepsTheFileInTheTrash) {
     EXPECT_FALSE(moveToTrash(file, true));  // nothing there any more
 }
 
+// Without a usable data home the platform's trash writes "files" and "info" below the
+// current folder and says it worked: a copy of the data in the program folder. Such a move
+// is refused and the file stays where it was.
+TEST(FileOps, MoveToTrashRefusesAFolderThatIsNoTrash) {
+    QTemporaryDir dir;
+    const QString cwd = dir.filePath("program");
+    QDir().mkpath(cwd);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(cwd);
+    const QByteArray oldHome = qgetenv("HOME");
+    struct Case {
+        const char* what;
+        QByteArray dataHome;
+        QByteArray home;
+    };
+    const Case cases[] = {
+        {"data home missing", QFile::encodeName(dir.filePath("no-such-folder")), QFile::encodeName(dir.filePath("nohome"))},
+        {"relative data home", "data", "relative-home"},
+        {"data home is a file", QFile::encodeName(dir.filePath("afile")), QFile::encodeName(dir.filePath("nohome"))},
+    };
+    writeAll(dir.filePath("afile"), "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_DATA_HOME", c.dataHome);
+        qputenv("HOME", c.home);
+        const QString file = dir.filePath("DB_NOBELSA2012.FDB.old");
+        writeAll(file, "old working file");
+        QString error;
+        EXPECT_FALSE(moveToTrash(file, false, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readAll(file), "old working file");
+        EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+    QDir::setCurrent(before);
+    qputenv("HOME", oldHome);
+}
+
 TEST(FileOps, SafeWriteReplacesWholeOrNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");

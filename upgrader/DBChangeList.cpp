@@ -152,6 +152,8 @@ std::vector<SchemaStep> build()
                          "    M = GEN_ID(GEN_M_SERVICE_GAI_ID, M - GEN_ID(GEN_M_SERVICE_GAI_ID, 0));\n"
                          "END"),
           'b');
+    b.steps.back().pendingCheck = QStringLiteral(
+        "SELECT FIRST 1 1 FROM M_SERVICE_GAI WHERE SERVICE_GAI_ID > GEN_ID(GEN_M_SERVICE_GAI_ID, 0)");
     b.keyTrigger(13, 5, QStringLiteral("M_SERVICE_GAI"), QStringLiteral("M_SERVICE_GAI_BI"),
                  QStringLiteral("SERVICE_GAI_ID"), QStringLiteral("GEN_M_SERVICE_GAI_ID"));
     b.addColumns(14, 5, QStringLiteral("R_SERVICE_TOTAL"), {QStringLiteral("OUTPUT_FLAG SMALLINT")});

@@ -39,6 +39,10 @@ struct SchemaStep {
     QString column;
     QString domain;
 
+    // A SELECT that yields a row while the step's change is missing, for the steps whose
+    // change shows in no system table (empty: the run derives the check from the kind).
+    QString pendingCheck;
+
     QString label() const;  // "12" or "77a"
 };
 

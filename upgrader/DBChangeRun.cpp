@@ -1,10 +1,12 @@
 #include "upgrader/DBChangeRun.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
 #include "upgrader/FindFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <memory>
@@ -44,6 +46,42 @@ QStringList collectDatabaseList(const QString& programDir, const IniReader& ini,
 QString databaseForEntry(const QString& entry, const QString& programDir)
 {
     return nb::win::DataFolderOf(entry, programDir) + kDatabaseFileName;
+}
+
+QStringList DatabaseResult::missingSteps() const
+{
+    QStringList out;
+    for (const StepResult& st : steps)
+        if (st.missing)
+            out << st.label;
+    return out;
+}
+
+bool DatabaseResult::failed() const
+{
+    if (noFile)
+        return false;
+    return !opened || !missingSteps().isEmpty();
+}
+
+QString failureReport(const DatabaseResult& r, const QString& entryName)
+{
+    if (!r.failed())
+        return {};
+    const QString who = entryName.isEmpty()
+        ? QStringLiteral("データ（%1）").arg(r.database)
+        : QStringLiteral("データ「%1」（%2）").arg(entryName, r.database);
+    if (!r.opened)
+        return QStringLiteral("%1を開けないため、更新できませんでした。%2").arg(who, r.error);
+    QString first;
+    for (const StepResult& st : r.steps) {
+        if (st.missing) {
+            first = st.error;
+            break;
+        }
+    }
+    return QStringLiteral("%1の更新が完了していません（変更 %2 が反映されていません）。%3")
+        .arg(who, r.missingSteps().join(QStringLiteral(", ")), first);
 }
 
 bool DatabaseResult::allCommitted() const
@@ -153,7 +191,121 @@ QString typeSourceStatement(Connection& conn, Transaction& tr, const SchemaStep&
         .arg(dom.charset);
 }
 
+bool rowExists(Connection& conn, Transaction& tr, const QString& sql, const QStringList& values)
+{
+    Query q(conn, &tr);
+    q.setSql(sql);
+    const QStringList names = q.paramNames();
+    for (int i = 0; i < names.size() && i < values.size(); ++i)
+        q.paramByName(names[i]).setString(values[i]);
+    q.open();
+    const bool found = !q.eof();
+    q.close();
+    return found;
+}
+
+QString firstMatch(const QString& sql, const QString& pattern, int group = 1)
+{
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(group).toUpper() : QString();
+}
+
+bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
+{
+    const QString sql = s.sql.simplified();
+    if (!s.pendingCheck.isEmpty())
+        return !rowExists(conn, tr, s.pendingCheck, {});
+    if (s.kind == StepKind::TypeSource) {
+        // Nothing to apply where the domain is missing or no text type: only a column that
+        // still differs from a usable domain counts as missing.
+        try {
+            return typeSourceStatement(conn, tr, s).isEmpty();
+        } catch (const DbError&) {
+            return true;
+        }
+    }
+    if (sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive)) {
+        const QString table = firstMatch(sql, QStringLiteral("^UPDATE\\s+([A-Z0-9_$]+)"));
+        const int where = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+        if (where < 0)
+            return true;  // an update of every row: nothing left to find
+        return !rowExists(conn, tr, QStringLiteral("SELECT FIRST 1 1 FROM %1%2").arg(table, sql.mid(where)), {});
+    }
+    if (sql.contains(QLatin1String(" SET NOT NULL"), Qt::CaseInsensitive)) {
+        const QString column = firstMatch(sql, QStringLiteral("\\sALTER\\s+(?:COLUMN\\s+)?([A-Z0-9_$]+)\\s+SET NOT NULL"));
+        return rowExists(conn, tr,
+                         QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                                        "AND RDB$FIELD_NAME = :C AND RDB$NULL_FLAG = 1"),
+                         {s.table, column});
+    }
+    if (sql.startsWith(QLatin1String("CREATE GENERATOR "), Qt::CaseInsensitive))
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"),
+                         {firstMatch(sql, QStringLiteral("^CREATE GENERATOR\\s+([A-Z0-9_$]+)"))});
+    switch (s.kind) {
+    case StepKind::AddColumns:
+    case StepKind::Helper: {
+        if (!sql.startsWith(QLatin1String("ALTER TABLE "), Qt::CaseInsensitive))
+            return false;
+        const QRegularExpression add(QStringLiteral("\\bADD\\s+([A-Z0-9_$]+)"), QRegularExpression::CaseInsensitiveOption);
+        bool any = false;
+        for (auto it = add.globalMatch(sql); it.hasNext();) {
+            const QString column = it.next().captured(1).toUpper();
+            if (column == QLatin1String("CONSTRAINT"))
+                return false;
+            any = true;
+            if (!fieldExists(conn, tr, s.table, column))
+                return false;
+        }
+        return any;
+    }
+    case StepKind::CreateTable:
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
+                         {s.table});
+    case StepKind::CreateGenerator:
+        return false;  // handled above
+    case StepKind::PrimaryKey:
+        return rowExists(conn, tr,
+                         QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = :T "
+                                        "AND RDB$CONSTRAINT_TYPE = :K"),
+                         {s.table, QStringLiteral("PRIMARY KEY")});
+    case StepKind::CreateIndex:
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                         {firstMatch(sql, QStringLiteral("^CREATE INDEX\\s+([A-Z0-9_$]+)"))});
+    case StepKind::CreateTrigger:
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :N"),
+                         {firstMatch(sql, QStringLiteral("^CREATE TRIGGER\\s+([A-Z0-9_$]+)"))});
+    case StepKind::ColumnDescription:
+        return rowExists(conn, tr,
+                         QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                                        "AND RDB$FIELD_NAME = :C AND RDB$DESCRIPTION IS NOT NULL"),
+                         {s.table, firstMatch(sql, QStringLiteral("^COMMENT ON COLUMN\\s+[A-Z0-9_$]+\\.([A-Z0-9_$]+)"))});
+    case StepKind::TypeSource:
+    case StepKind::Update:
+        return false;  // handled above
+    }
+    return false;
+}
+
 } // namespace
+
+bool changePresent(Connection& conn, const SchemaStep& s)
+{
+    Transaction tr(conn);
+    try {
+        tr.start();
+        const bool present = presentIn(conn, tr, s);
+        tr.commit();
+        return present;
+    } catch (const std::exception&) {
+        try {
+            if (tr.active())
+                tr.rollback();
+        } catch (...) {
+        }
+        return false;
+    }
+}
 
 StepResult applyStep(Connection& conn, const SchemaStep& s)
 {
@@ -193,12 +345,20 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
 {
     DatabaseResult result;
     result.database = database;
+    if (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)) {
+        // An entry whose working file the main program has not made yet (the seed is copied
+        // at its first login, which runs the upgrader again).
+        result.noFile = true;
+        result.error = QStringLiteral("データベースファイルがありません。");
+        return result;
+    }
     try {
         Connection conn;
         try {
             conn.open(database, credentials.user, credentials.password);
         } catch (const std::exception& e) {
-            result.error = errorText(e);
+            // Held by another program, broken, login refused: said in the user's words.
+            result.error = nb::db::UserErrorText(e);
             return result;
         }
         result.opened = true;
@@ -210,6 +370,12 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
             if (lastOfGroup && progress)
                 progress(list[i].group);
+        }
+        // A refused step counts only when its change is still missing now.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            StepResult& st = result.steps[i];
+            if (st.ran && !st.ok)
+                st.missing = !changePresent(conn, list[i]);
         }
         try {
             conn.close();

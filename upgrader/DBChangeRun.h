@@ -48,16 +48,34 @@ struct StepResult {
     bool ran = false;   // false when its condition did not hold
     bool ok = false;    // ran and was committed
     QString error;      // the server's text when it failed
+    // Failed, and its change is still not in the database once the whole list has run (a
+    // failure whose change was there before, or that a later step made, does not count).
+    bool missing = false;
 };
 
 struct DatabaseResult {
     QString database;
+    bool noFile = false;  // a local working file that does not exist yet: nothing to do
     bool opened = false;
     QString error;      // why it could not be opened
     std::vector<StepResult> steps;
     bool allCommitted() const;
     const StepResult* step(const QString& label) const;
+    // The steps whose change is missing after the run.
+    QStringList missingSteps() const;
+    // The run did not bring this database up to date: an existing file that could not be
+    // opened, or a change still missing.
+    bool failed() const;
 };
+
+// Whether the change of `step` is in the database: its columns, table, generator, key,
+// index, trigger, description or NOT NULL exist, its update finds no row left to change.
+// False when the check itself fails.
+bool changePresent(nb::db::Connection& conn, const SchemaStep& step);
+
+// The report line of a failed database (empty when it did not fail), naming the data entry
+// (`entryName`, or the folder when empty) and the reason.
+QString failureReport(const DatabaseResult& result, const QString& entryName);
 
 // Runs one step on an open connection in a transaction of its own, committed at once or
 // rolled back when the server refuses it. Never throws.

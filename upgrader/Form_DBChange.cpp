@@ -5,10 +5,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
 
 namespace nb::upgrader {
 
 TFormDBChange* FormDBChange = nullptr;
+int UpgradeExitCode = 0;
 
 TFormDBChange::TFormDBChange(const QString& programDir, const IniReader& ini, const Credentials& credentials,
                              QWidget* parent)
@@ -28,6 +33,11 @@ TFormDBChange::TFormDBChange(const QString& programDir, const IniReader& ini, co
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+
+    bool okMs = false;
+    const int ms = qEnvironmentVariableIntValue("NOBELSA_UPGRADER_REPORT_MS", &okMs);
+    if (okMs && ms >= 0)
+        ReportShowMs = ms;
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
@@ -83,7 +93,59 @@ void TFormDBChange::UpgradeDatabases()
         QCoreApplication::processEvents();
         ProgressBar1->setValue(ProgressBar1->value() + 1);
     }
+    failures_.clear();
+    for (const DatabaseResult& r : results_) {
+        const QString line = failureReport(r, entryNameOf(r.database));
+        if (!line.isEmpty())
+            failures_ << line;
+    }
+    if (results_.size() < static_cast<std::size_t>(DBList.size()))
+        failures_ << QStringLiteral("データベースの更新が途中で終わりました。");
+    UpgradeExitCode = failures_.isEmpty() ? 0 : 1;
+    if (!failures_.isEmpty())
+        ShowFailures();
     close();
+}
+
+QString TFormDBChange::entryNameOf(const QString& database) const
+{
+    if (!ini_)
+        return {};
+    for (int i = 0; i <= 10; ++i) {
+        const QString entry = ini_(QStringLiteral("DatabaseName%1").arg(i));
+        if (!entry.isEmpty() && databaseForEntry(entry, programDir_) == database)
+            return ini_(QStringLiteral("Name%1").arg(i));
+    }
+    return {};
+}
+
+void TFormDBChange::ShowFailures()
+{
+    // The main program reads these lines (standard output, UTF-8) and tells the user; the
+    // window shows them for a while, since nobody may be looking at the main program.
+    for (const QString& line : failures_)
+        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+
+    Label1->setText(QStringLiteral("データベースの更新に失敗しました。"));
+    Label1->adjustSize();
+    setFixedSize(560, 200);
+    LabelReport = new QLabel(failures_.join(QLatin1Char('\n')), this);
+    LabelReport->setWordWrap(true);
+    LabelReport->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelReport->setGeometry(11, 56, 538, 136);
+    LabelReport->show();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (t.elapsed() < ReportShowMs)
+            QThread::msleep(20);
+    } while (t.elapsed() < ReportShowMs);
 }
 
 void TFormDBChange::closeEvent(QCloseEvent* e)

@@ -19,6 +19,10 @@ namespace nb::upgrader {
 // WM_UPGRADE_START (WM_USER + 1046).
 constexpr int WM_UPGRADE_START = 2070;
 
+// The program's exit code, set by the run: 0 when every database that exists was opened
+// and holds every change of the list, 1 otherwise.
+extern int UpgradeExitCode;
+
 class TFormDBChange : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +38,11 @@ public:
     const QStringList& databaseList() const { return DBList; }
     const std::vector<DatabaseResult>& results() const { return results_; }
     QProgressBar* progressBar() const { return ProgressBar1; }
+    // One line per database the run could not bring up to date (entry name and reason).
+    const QStringList& failures() const { return failures_; }
+    // How long a failure report stays on the window before it closes (milliseconds; the
+    // environment's NOBELSA_UPGRADER_REPORT_MS overrides the default).
+    int ReportShowMs = 8000;
 
 protected:
     bool event(QEvent* e) override;
@@ -41,6 +50,8 @@ protected:
 
 private:
     void WMUpgradeStart();
+    void ShowFailures();
+    QString entryNameOf(const QString& database) const;
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -49,6 +60,8 @@ private:
     IniReader ini_;
     Credentials credentials_;
     std::vector<DatabaseResult> results_;
+    QStringList failures_;
+    QLabel* LabelReport = nullptr;
     bool started_ = false;
 };
 

@@ -62,5 +62,6 @@ int main(int argc, char** argv)
     } catch (...) {
         rc = 1;
     }
-    return rc;
+    // The main program records the run as done only after exit code 0.
+    return rc != 0 ? rc : nb::upgrader::UpgradeExitCode;
 }

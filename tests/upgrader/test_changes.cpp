@@ -199,6 +199,10 @@ TEST_P(OldDatabase, UpgradesOnceAndTheSecondRunChangesNothing)
         expected += {QStringLiteral("8"), QStringLiteral("11"), QStringLiteral("36"), QStringLiteral("43")};
     }
     EXPECT_EQ(expected, failedLabels(first)) << failures(first).toStdString();
+    // A refusal counts only where the change is still missing afterwards: with the older
+    // objects step 43 meets one of its columns and none of the others arrives.
+    EXPECT_EQ(older ? QStringList{QStringLiteral("43")} : QStringList(), first.missingSteps());
+    EXPECT_EQ(older, first.failed());
 
     Connection& c = db.connection();
     c.open(db.path(), kLogin.user, kLogin.password);
@@ -365,6 +369,8 @@ TEST(UpgradeSeed, EveryStepWorksOnTheSeedAndTheResultHoldsEveryColumn)
     const QSet<QString> allowed = {QStringLiteral("3"), QStringLiteral("13a"), QStringLiteral("15"),
                                    QStringLiteral("16")};
     EXPECT_EQ("", failures(first, allowed).toStdString());
+    EXPECT_EQ(QStringList(), first.missingSteps());
+    EXPECT_FALSE(first.failed());
     EXPECT_TRUE(first.step(QStringLiteral("15")) && !first.step(QStringLiteral("15"))->ok);
 
     const QStringList afterFirst = snapshot(db);
@@ -422,7 +428,12 @@ TEST(UpgradeRun, AnUnopenableDatabaseIsSkippedAndTheOthersUpgraded)
     EXPECT_TRUE(results[0].opened) << results[0].error.toStdString();
     EXPECT_FALSE(results[1].opened);
     EXPECT_FALSE(results[1].error.isEmpty());
+    EXPECT_TRUE(results[1].failed());
+    EXPECT_NE(-1, failureReport(results[1], QStringLiteral("本社")).indexOf(QStringLiteral("データ「本社」")));
     EXPECT_FALSE(results[2].opened);
+    EXPECT_TRUE(results[2].noFile);
+    EXPECT_FALSE(results[2].failed());  // no working file yet: nothing to upgrade
+    EXPECT_FALSE(results[0].failed());
     EXPECT_TRUE(results[3].opened) << results[3].error.toStdString();
     EXPECT_EQ(b.toStdString(), results[3].database.toStdString());
     EXPECT_EQ((QList<int>{0, 3}), opened);
@@ -469,15 +480,28 @@ TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
                   + "\r\nDatabaseName1=\r\nDatabaseName2=Offices\\office4\\DB_NOBELSA2012.FDB\r\n");
     }
 
-    for (int pass = 0; pass < 2; ++pass) {
+    const auto run = [&](QByteArray* out) {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NOBELSA_UPGRADER_REPORT_MS"), QStringLiteral("0"));
+        p.setProcessEnvironment(env);
         p.setProgram(d.filePath(QStringLiteral("Tessaroll")));
         p.start();
-        ASSERT_TRUE(p.waitForStarted(10000));
-        ASSERT_TRUE(p.waitForFinished(180000)) << "the upgrader did not end";
+        EXPECT_TRUE(p.waitForStarted(10000));
+        EXPECT_TRUE(p.waitForFinished(180000)) << "the upgrader did not end";
         EXPECT_EQ(QProcess::NormalExit, p.exitStatus());
-        EXPECT_EQ(0, p.exitCode()) << p.readAllStandardError().toStdString();
-    }
+        if (out)
+            *out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    // The broken file is named, with the reason, and the run ends with a non-zero code.
+    QByteArray report;
+    EXPECT_EQ(1, run(&report));
+    EXPECT_TRUE(QString::fromUtf8(report).contains(d.filePath(QStringLiteral("Data/office2/DB_NOBELSA2012.FDB"))))
+        << report.toStdString();
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("Data/office2/DB_NOBELSA2012.FDB"))));
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(0, run(&report)) << report.toStdString();
     for (const QString& path : {found, viaIni, viaRelative}) {
         Connection c;
         c.open(path, kLogin.user, kLogin.password);

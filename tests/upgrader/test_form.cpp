@@ -42,8 +42,10 @@ private slots:
         };
         auto* form = new TFormDBChange(prog.path(), ini, Credentials());
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->ReportShowMs = 0;
         QPointer<TFormDBChange> guard(form);
         QCOMPARE(form->size(), QSize(349, 64));
+
         // Search results first (in the order found), then the ini values.
         QCOMPARE(form->databaseList().size(), 3);
         QCOMPARE(form->databaseList().last(), good2);
@@ -66,6 +68,8 @@ private slots:
         for (int v = kGroupCount + 1; v <= 100; ++v)
             expected << v;
         QCOMPARE(values, expected);
+        // The broken database makes the run a failure the main program sees.
+        QCOMPARE(UpgradeExitCode, 1);
     }
 
     void nothingToDoStillEnds()
@@ -81,6 +85,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);
         QCOMPARE(values.size(), 100);
         QCOMPARE(values.last(), 100);
+        QCOMPARE(UpgradeExitCode, 0);
     }
 };
 

@@ -1,0 +1,98 @@
+#include "platform/db/EngineMessages.h"
+
+#include "platform/db/Database.h"
+
+#include <ibase.h>
+
+namespace nb::db {
+
+namespace {
+
+bool has(const QString& text, const char* part)
+{
+    return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+QString withDetail(const QString& sentence, const QString& engineText)
+{
+    const QString detail = engineText.trimmed();
+    if (detail.isEmpty() || detail == sentence)
+        return sentence;
+    return sentence + QStringLiteral("\n（詳細: ") + detail + QStringLiteral("）");
+}
+
+} // namespace
+
+QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
+{
+    // Another program (or another copy of this one) has the database file open embedded.
+    if (has(text, "engine instance") || has(text, "incompatible with current") || gds == isc_lock_dir_access
+        || (gds == isc_io_error && has(text, "lock")))
+        return QStringLiteral("このデータベースは他のプログラムが使用中のため開けません。"
+                              "他のプログラムを終了してから、もう一度操作してください。");
+    if (gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict || gds == isc_lock_timeout
+        || has(text, "deadlock") || has(text, "lock conflict") || has(text, "update conflicts"))
+        return QStringLiteral("同じデータを他の画面または他のパソコンが更新中です。"
+                              "しばらく待ってから、もう一度操作してください。");
+    if (gds == isc_string_truncation || has(text, "string right truncation")
+        || (sqlCode == -303 && has(text, "truncation")))
+        return QStringLiteral("入力された値が長すぎるため保存できません。"
+                              "文字数を減らしてから、もう一度保存してください。");
+    if (gds == isc_network_error || gds == isc_net_read_err || gds == isc_net_write_err
+        || gds == isc_lost_db_connection || gds == isc_conn_lost || has(text, "connection lost")
+        || has(text, "Unable to complete network request") || has(text, "Error reading data from the connection")
+        || has(text, "Error writing data to the connection"))
+        return QStringLiteral("データベースサーバーとの接続が切れたか、接続できません。"
+                              "サーバーとネットワークを確認してから、もう一度操作してください。");
+    if (gds == isc_shutdown || gds == isc_att_shutdown || has(text, "connection shutdown")
+        || has(text, "database shutdown"))
+        return QStringLiteral("データベースが停止されたため接続が切れました。"
+                              "もう一度ログインしてから操作してください。");
+    if (gds == isc_login || has(text, "user name and password are not defined"))
+        return QStringLiteral("データベースのユーザー名またはパスワードが正しくないため接続できません。"
+                              "設定を確認してください。");
+    if (gds == isc_bad_db_format || has(text, "not a valid database"))
+        return QStringLiteral("データベースファイルが壊れているか、データベースではありません。"
+                              "バックアップからリストアしてください。");
+    if (gds == isc_transliteration_failed || has(text, "Cannot transliterate") || has(text, "Malformed string"))
+        return QStringLiteral("保存できない文字が含まれています。その文字を別の文字に置き換えてから、"
+                              "もう一度保存してください。");
+    if (gds == isc_no_dup || gds == isc_unique_key_violation || has(text, "duplicate value"))
+        return QStringLiteral("同じ番号のデータが既に登録されているため保存できません。");
+    if (gds == isc_foreign_key)
+        return QStringLiteral("他のデータから使われているため、この操作はできません。");
+    if (gds == isc_not_valid || has(text, "validation error for column"))
+        return QStringLiteral("必要な項目が入力されていないか、値が正しくないため保存できません。");
+    if (gds == isc_io_error || has(text, "I/O error"))
+        return QStringLiteral("データベースファイルを読み書きできません。"
+                              "ファイルの場所と権限、ディスクの空きを確認してください。");
+    // The backup library's verdict on a backup file that ends early.
+    if (has(text, "restore did not complete") || has(text, "Backup incomplete")
+        || has(text, "unexpected end of file on backup file"))
+        return QStringLiteral("バックアップファイルが不完全です（途中で切れているか壊れています）。"
+                              "現在のデータはそのまま残っています。別のバックアップファイルを指定してください。");
+    if (has(text, "No space left on device") || has(text, "disk full"))
+        return QStringLiteral("ディスクの空きが足りません。空きを作ってから、もう一度操作してください。");
+    return {};
+}
+
+QString EngineMessage(const DbError& e)
+{
+    const QString sentence = EngineSentence(e.sqlCode(), e.gdsCode(), e.message());
+    if (!sentence.isEmpty())
+        return withDetail(sentence, e.message());
+    if (e.sqlCode() == 0 && e.gdsCode() == 0)
+        return e.message();  // this program's own text
+    return withDetail(QStringLiteral("データベースの操作に失敗しました。"), e.message());
+}
+
+QString UserErrorText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return EngineMessage(*db);
+    const QString text = QString::fromUtf8(e.what());
+    const QString sentence = EngineSentence(0, 0, text);
+    return sentence.isEmpty() ? text : withDetail(sentence, text);
+}
+
+} // namespace nb::db

@@ -1,0 +1,29 @@
+#pragma once
+// What the user is told when the database engine reports a failure: a Japanese sentence
+// that says what happened and what to do, followed by the engine's own text for support.
+// Every form shows engine failures through this one mapping.
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+
+namespace nb::db {
+
+class DbError;
+
+// The sentence for an engine failure (SQLCODE, first GDS code, the engine's text); empty
+// when the failure is none the mapping knows.
+QString EngineSentence(int sqlCode, std::intptr_t gdsCode, const QString& engineText);
+
+// The text to show for a database failure: the sentence, a line break and the engine's
+// text in brackets. Failures this program reports itself (already Japanese, no engine code)
+// are shown as they are; an engine failure the mapping does not know gets the general
+// sentence "データベースの操作に失敗しました。".
+QString EngineMessage(const DbError& e);
+
+// The same for any failure that reaches a handler: a DbError through EngineMessage, a text
+// of the backup library or the platform mapped where the mapping knows it, anything else
+// as its own text.
+QString UserErrorText(const std::exception& e);
+
+} // namespace nb::db

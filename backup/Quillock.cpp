@@ -397,7 +397,24 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         ensureLockFolder();
         const Target t = resolve(database, backup);
         if (job == Job::Backup) {
-            runService(t, job, std::string());
+            // A backup holds every recipient's personal data: a new local backup file is
+            // made readable by its owner only (the service keeps the mode of the file it
+            // writes into). Through a server the server's own account writes it.
+            bool created = false;
+            if (isLocalPath(database) && !localFileExists(t.backup)) {
+                const int fd = ::open(t.backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (fd >= 0) {
+                    ::close(fd);
+                    created = true;
+                }
+            }
+            try {
+                runService(t, job, std::string());
+            } catch (...) {
+                if (created)
+                    ::unlink(t.backup.c_str());
+                throw;
+            }
             return;
         }
 

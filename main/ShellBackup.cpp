@@ -11,7 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
+
+#include "platform/db/EngineMessages.h"
+#include "platform/win/FileOps.h"
 
 #ifdef NB_HAVE_QUILLOCK
 #include "backup/Quillock.h"
@@ -75,9 +82,24 @@ QString nameOfFile(const QString& path)
 
 QString errorText(const std::exception& e)
 {
-    if (auto* db = dynamic_cast<const nb::db::DbError*>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
+    return nb::db::UserErrorText(e);
+}
+
+bool isServerPath(const QString& path)
+{
+    return path.contains(QLatin1Char(':'));
+}
+
+// An empty file only its owner can read: the backup holds every recipient's personal data,
+// and the library writes into the file it is given, keeping its mode.
+void createOwnerOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error(QStringLiteral("バックアップファイル %1 を作成できません: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    ::close(fd);
 }
 
 } // namespace
@@ -123,6 +145,10 @@ BackupUi defaultBackupUi()
     ui.information = [](const QString& t) { showInformation(t); };
     ui.error = [](const QString& t) { showError(t); };
     ui.runUpgrader = [](const QString& p) { return runProgramAndWait(p); };
+    ui.warning = [](const QString& t) { showWarning(t); };
+    ui.replaceFile = [](const QString& from, const QString& to, QString* why) {
+        return nb::win::replaceFile(from, to, why);
+    };
     return ui;
 }
 
@@ -149,7 +175,8 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
                 return BackupOutcome::Cancelled;
             }
             if (!QDir().mkdir(folder))
-                throw std::runtime_error("cannot create the backup folder");
+                throw std::runtime_error(
+                    QStringLiteral("バックアップ先フォルダ %1 を作成できません。").arg(folder).toStdString());
         }
         const QString target = folder + BackupFileNameFor(working);
         if (QFileInfo::exists(target)
@@ -160,18 +187,23 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
             ui.showNotice(QStringLiteral("バックアップ中です．．．\n\rしばらくお待ちください。"));
             noticeShown = true;
         }
-        // The library writes beside the target; the old backup is replaced only by a
-        // complete new one.
+        // The library writes beside the target; the old backup is replaced by the complete
+        // new one in one step, so that a failure at any point keeps one of them.
         const QString temp = target + QStringLiteral(".part");
         QFile::remove(temp);
         try {
+            if (!isServerPath(working))
+                createOwnerOnly(temp);
             backupLibrary().backup(working, temp);
             if (!QFileInfo(temp).isFile() || QFileInfo(temp).size() == 0)
-                throw std::runtime_error("the backup file was not written");
-            if (QFileInfo::exists(target) && !QFile::remove(target))
-                throw std::runtime_error("cannot replace the old backup file");
-            if (!QFile::rename(temp, target))
-                throw std::runtime_error("cannot rename the backup file");
+                throw std::runtime_error("バックアップファイルが書き込まれませんでした。");
+            QString why;
+            const auto replace = ui.replaceFile ? ui.replaceFile
+                                                : [](const QString& f, const QString& t, QString* w) {
+                                                      return nb::win::replaceFile(f, t, w);
+                                                  };
+            if (!replace(temp, target, &why))
+                throw std::runtime_error(why.toStdString());
         } catch (...) {
             QFile::remove(temp);
             throw;
@@ -182,15 +214,44 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
         writeSettingString(QStringLiteral("BackupFolder"), folderText);
         ui.information(QStringLiteral("バックアップは正常に終了しました。"));
         return BackupOutcome::Done;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        ui.error(QStringLiteral("バックアップは異常終了しました。再度バックアップを行ってください。"));
+        ui.error(QStringLiteral("バックアップは異常終了しました。再度バックアップを行ってください。\n\r")
+                 + errorText(e));
         return BackupOutcome::Failed;
     }
 }
 
+const QStringList& BaseTableNames()
+{
+    static const QStringList names = {
+        QStringLiteral("M_JIGYOSYA"),     QStringLiteral("M_SICHOSON"),       QStringLiteral("M_HELPER"),
+        QStringLiteral("M_RIYOUSYA"),     QStringLiteral("M_KEIYAKU"),        QStringLiteral("M_KYOTAKU_SERVICE_CODE"),
+        QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("R_KEIKAKU_MEISAI"), QStringLiteral("R_SERVICE_OVER"),
+        QStringLiteral("R_SERVICE_TOTAL")};
+    return names;
+}
+
+void CheckRestoredDatabase(const QString& database)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    const QStringList tables = c.tableNames();
+    c.close();
+    QStringList missing;
+    for (const QString& t : BaseTableNames())
+        if (!tables.contains(t))
+            missing << t;
+    if (!missing.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("バックアップファイルにこのシステムのデータが揃っていません（%1 がありません）。"
+                           "現在のデータはそのまま残っています。")
+                .arg(missing.join(QStringLiteral(", ")))
+                .toStdString());
+}
+
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
-                         const BackupUi& ui)
+                         const BackupUi& ui, int dataIndex)
 {
     if (!ui.ask(entryName + QStringLiteral("のりストアを行います。よろしいですか？"), false))
         return BackupOutcome::Cancelled;
@@ -212,12 +273,14 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
                 QStringLiteral("バックアップファイル「%1」が見つかりません。").arg(source).toStdString());
         try {
             backupLibrary().restore(work, source);
+            if (!QFileInfo(work).isFile())
+                throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
+            // Only a file that opens and holds the system's tables replaces the working one.
+            CheckRestoredDatabase(work);
         } catch (...) {
             QFile::remove(work);
             throw;
         }
-        if (!QFileInfo(work).isFile())
-            throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
         pause(ui.pauseMs);
         if (ui.closeNotice) ui.closeNotice();
         noticeShown = false;
@@ -246,8 +309,23 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         }
         if (!aside.isEmpty())
             moveToTrash(aside);
-        if (ui.runUpgrader)
-            ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        // The restored file is brought up to date as at login, and recorded the same way.
+        UpgraderCheck upgrade;
+        if (dataIndex >= 0) {
+            upgrade = RunUpgraderFor(dataIndex, ui.runUpgrader);
+        } else if (ui.runUpgrader) {
+            const ProgramRun r = ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+            upgrade.ok = !r.started || r.ok;
+            upgrade.message = r.output.isEmpty() ? r.failure : r.output;
+        }
+        if (!upgrade.ok) {
+            const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
+            if (ui.warning)
+                ui.warning(text);
+            else
+                ui.error(text);
+            return BackupOutcome::Done;
+        }
         ui.information(QStringLiteral("リストアは正常に終了しました。"));
         return BackupOutcome::Done;
     } catch (const std::exception& e) {

@@ -3,7 +3,10 @@
 // window: file names, the checks and questions in their order, the library calls, and the
 // swap of a restored file into place.
 
+#include "ShellPlatform.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDM1;
@@ -34,7 +37,10 @@ struct BackupUi {
     std::function<void(const QString&)> error;
     std::function<void(const QString&)> showNotice;
     std::function<void()> closeNotice;
-    std::function<bool(const QString&)> runUpgrader;
+    std::function<ProgramRun(const QString&)> runUpgrader;
+    std::function<void(const QString&)> warning;
+    // Moves a complete file over another in one step (the platform's replaceFile).
+    std::function<bool(const QString& from, const QString& to, QString* why)> replaceFile;
     int pauseMs = 1000;  // pause after the library returned, with the notice still shown
 };
 // Message boxes and the wait notice of the shell (nb::shell message functions).
@@ -46,9 +52,16 @@ enum class BackupOutcome { Done, Cancelled, Refused, Failed };
 BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folderText,
                         const BackupUi& ui);
 
-// The restore of the backup file in `folderText` over `dm`'s working database. The old
-// working file is replaced only after the restored file is complete.
+// The restore of the backup file in `folderText` over `dm`'s working database of data
+// entry `dataIndex`. The old working file is replaced only after the restored file is
+// complete and checked (CheckRestoredDatabase).
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
-                         const BackupUi& ui);
+                         const BackupUi& ui, int dataIndex = -1);
+
+// The tables every working database holds from its seed on (the upgrader adds the others).
+const QStringList& BaseTableNames();
+// Opens a restored database file and checks that it holds the base tables; throws a
+// std::runtime_error with the reason when not.
+void CheckRestoredDatabase(const QString& database);
 
 } // namespace nb::shell

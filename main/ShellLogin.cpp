@@ -73,30 +73,61 @@ bool PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks)
     return true;
 }
 
+UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
+{
+    UpgraderCheck check;
+    const QString upgrader = QDir(programFolder()).filePath(QLatin1String(kUpgraderName));
+    const QString valueName = QStringLiteral("DataBaseUp") + QString::number(dataIndex);
+    const auto fileTime = FileTimeAsDateTime(upgrader);
+    if (!fileTime || !run)
+        return check;
+    const ProgramRun r = run(upgrader);
+    check.ran = r.started;
+    check.ok = r.ok;
+    try {
+        if (r.ok)
+            writeSettingDateTime(valueName, *fileTime);
+        else
+            deleteSetting(valueName);
+    } catch (...) {
+        // Settings errors never stop a login.
+    }
+    if (!r.ok) {
+        QString reason = r.output;
+        if (reason.isEmpty())
+            reason = r.failure;
+        check.message = QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + reason
+            + QStringLiteral("\n次回のログイン時に、もう一度更新します。");
+    }
+    return check;
+}
+
 bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks)
 {
     const QString upgrader = QDir(programFolder()).filePath(QLatin1String(kUpgraderName));
     const QString valueName = QStringLiteral("DataBaseUp") + QString::number(dataIndex);
-    bool ran = false;
-    try {
-        if (copied) {
-            ran = hooks.runUpgrader && hooks.runUpgrader(upgrader);
-            if (auto t = FileTimeAsDateTime(upgrader))
-                writeSettingDateTime(valueName, *t);
-        } else {
-            const auto fileTime = FileTimeAsDateTime(upgrader);
-            if (!fileTime)
-                return false;
-            const auto stored = readSettingDateTime(valueName);
-            if (!stored || *fileTime > *stored) {
-                ran = hooks.runUpgrader && hooks.runUpgrader(upgrader);
-                writeSettingDateTime(valueName, *fileTime);
-            }
+    bool run = copied;
+    if (!copied) {
+        const auto fileTime = FileTimeAsDateTime(upgrader);
+        if (!fileTime)
+            return false;
+        std::optional<double> stored;
+        try {
+            stored = readSettingDateTime(valueName);
+        } catch (...) {
         }
-    } catch (...) {
-        // Settings errors here never stop a login.
+        run = !stored || *fileTime > *stored;
     }
-    return ran;
+    if (!run)
+        return false;
+    const UpgraderCheck check = RunUpgraderFor(dataIndex, hooks.runUpgrader);
+    if (!check.ok) {
+        if (hooks.warning)
+            hooks.warning(check.message);
+        else if (hooks.information)
+            hooks.information(check.message);
+    }
+    return check.ran;
 }
 
 void ResetOfficeRegion(TDM1& dm)

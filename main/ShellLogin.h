@@ -6,6 +6,8 @@
 #include "UnitServiceCodeImport.h"
 #include "platform/win/FileOps.h"
 
+#include "ShellPlatform.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -38,10 +40,25 @@ std::optional<double> FileTimeAsDateTime(const QString& path);
 // the general error display).
 int LoadServiceYMonth(QString* writeError = nullptr);
 
+// Starts the upgrader and waits for its end.
+using UpgraderRunner = std::function<ProgramRun(const QString& program)>;
+
+// The upgrader run for data entry `dataIndex`, kept honest in the settings: the upgrader
+// file's time goes to "DataBaseUp<n>" only after the upgrader ended with exit code 0; any
+// other end removes the value, so the next login runs it again, and returns the message
+// that tells the user. Nothing is run (and nothing said) when the upgrader file is missing.
+struct UpgraderCheck {
+    bool ran = false;
+    bool ok = true;
+    QString message;  // for the user when !ok
+};
+UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run);
+
 struct LoginHooks {
     std::function<void(const QString&)> status;         // the status line of the dialog
     std::function<void(const QString&)> information;    // an information box
-    std::function<bool(const QString&)> runUpgrader;    // start and wait; false: not started
+    std::function<void(const QString&)> warning;        // a warning box (the upgrader failed)
+    UpgraderRunner runUpgrader;                         // start and wait
     std::function<void()> importStarted;                 // the service-code import begins
     std::function<void(int, int)> importProgress;
     std::function<void()> importFailed;

@@ -75,9 +75,27 @@ void writeSettingDateTime(const QString& name, double value)
     openSettings().WriteFloat(name, value);
 }
 
-bool runProgramAndWait(const QString& program)
+void deleteSetting(const QString& name)
 {
-    return nb::win::runProcessProcessingEvents(program, {}, QDir::currentPath()).started;
+    auto reg = openSettings();
+    if (reg.ValueExists(name))
+        reg.DeleteValue(name);
+}
+
+ProgramRun runProgramAndWait(const QString& program)
+{
+    const nb::win::ProcessResult r = nb::win::runProcessProcessingEvents(program, {}, QDir::currentPath(), true);
+    ProgramRun run;
+    run.started = r.started;
+    run.ok = r.ok();
+    run.output = QString::fromUtf8(r.output).trimmed();
+    if (!r.started)
+        run.failure = r.errorText;
+    else if (r.crashed)
+        run.failure = QStringLiteral("更新プログラムが異常終了しました。");
+    else if (r.exitCode != 0)
+        run.failure = QStringLiteral("更新プログラムが終了コード %1 で終了しました。").arg(r.exitCode);
+    return run;
 }
 
 void showInformation(const QString& text) { nb::win::showInformation(text); }

@@ -24,10 +24,19 @@ void writeSettingString(const QString& name, const QString& value);
 // A date-time stored as days since 1899-12-30 (the fraction is the time of day).
 std::optional<double> readSettingDateTime(const QString& name);
 void writeSettingDateTime(const QString& name, double value);
+// Removes a value of the key (nothing when it is not there).
+void deleteSetting(const QString& name);
 
+// How a program of the suite ended.
+struct ProgramRun {
+    bool started = false;   // false: it could not be started
+    bool ok = false;        // it exited with code 0
+    QString output;         // what it wrote on its standard output (UTF-8)
+    QString failure;        // why it did not end well (empty when ok)
+};
 // Starts a program without arguments and waits for its end while the user interface keeps
-// processing events. Returns false when it could not be started.
-bool runProgramAndWait(const QString& program);
+// processing events.
+ProgramRun runProgramAndWait(const QString& program);
 
 // Message boxes with the application title as caption.
 void showInformation(const QString& text);

@@ -31,10 +31,14 @@ QString startError(const QProcess& p) {
 } // namespace
 
 ProcessResult runProcessProcessingEvents(const QString& program, const QStringList& arguments,
-                                         const QString& workingDir) {
+                                         const QString& workingDir, bool captureOutput) {
     ProcessResult r;
     QProcess p;
     configure(p, program, arguments, workingDir);
+    if (captureOutput) {
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, &p, [&] { r.output += p.readAllStandardOutput(); });
+    }
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
@@ -48,6 +52,7 @@ ProcessResult runProcessProcessingEvents(const QString& program, const QStringLi
     r.started = true;
     if (p.state() != QProcess::NotRunning) loop.exec();
     if (p.state() != QProcess::NotRunning) p.waitForFinished(-1);  // loop left early (quit())
+    if (captureOutput) r.output += p.readAllStandardOutput();
     fillResult(p, r);
     return r;
 }

@@ -140,6 +140,7 @@ void TFormLogin::btnLoginClick()
         nb::shell::LoginHooks hooks;
         hooks.status = [this](const QString& t) { setStatus(t); };
         hooks.information = [](const QString& t) { nb::shell::showInformation(t); };
+        hooks.warning = [](const QString& t) { nb::shell::showWarning(t); };
         hooks.runUpgrader = [](const QString& p) { return nb::shell::runProgramAndWait(p); };
         hooks.importStarted = [this] {
             Label2->setText(QStringLiteral("マスターを更新しています．．．"));

@@ -2,6 +2,7 @@
 
 #include "DataModule1.h"
 #include "ShellBackup.h"
+#include "ShellGlobals.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,5 +38,5 @@ void TFormRestore::btnFolderClick()
 
 void TFormRestore::btnStartClick()
 {
-    nb::shell::RunRestore(*DM1, CurrentDataName(), EditFolder->text(), NoticeUi(NoticePauseMs));
+    nb::shell::RunRestore(*DM1, CurrentDataName(), EditFolder->text(), NoticeUi(NoticePauseMs), DataIndex);
 }

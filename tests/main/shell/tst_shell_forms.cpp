@@ -189,6 +189,41 @@ private slots:
         QCOMPARE(revisionRows(13), 3);
     }
 
+    // An upgrader that is killed (or fails) is not recorded as run: the login says so, goes
+    // on, and the next login runs it again.
+    void killedUpgraderIsRunAgainAtTheNextLogin()
+    {
+        MessageRecorder rec;
+        const QString wrapper = path(QStringLiteral("Tessaroll"));
+        QFile w(wrapper);
+        QVERIFY(w.open(QIODevice::ReadOnly));
+        const QByteArray good = w.readAll();
+        w.close();
+        const auto writeWrapper = [&](const QByteArray& text, int secondsAhead) {
+            QFile f(wrapper);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(secondsAhead), QFileDevice::FileModificationTime));
+        };
+        writeWrapper("#!/bin/sh\nd=$(dirname \"$0\")\necho run >> \"$d/upgrader-runs.log\"\nkill -9 $$\n", 120);
+        const int runs = upgraderRuns();
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), runs + 1);
+        QVERIFY(!settings().ValueExists(QStringLiteral("DataBaseUp3")));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("データベースの更新が正常に終了しませんでした。\n")));
+
+        writeWrapper(good, 180);
+        rec.clear();
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), runs + 2);
+        QVERIFY(settings().ValueExists(QStringLiteral("DataBaseUp3")));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(login(1));
+        QCOMPARE(upgraderRuns(), runs + 2);
+    }
+
     void wrongPathKeepsTheDialogOpen()
     {
         MessageRecorder rec;

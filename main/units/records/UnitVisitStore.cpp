@@ -1,0 +1,833 @@
+#include "UnitVisitStore.h"
+
+#include "UnitMonthTotal.h"
+#include "my_year.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace nb::records {
+
+namespace {
+
+using nb::db::Query;
+
+// One stored line of a day.
+struct TStoredRow {
+    int Id = 0;
+    int JigyosyaId = 0;
+    int Kind = 0;
+    int Content = 0;
+    int Code = 0;
+    QString StartText, EndText;
+    int JikanTani = 0;
+    int Jikantai = 0;
+    int HelperNumber = 1;
+    int Point = 0;
+    int HonninTanka = 0, HuyouTanka = 0, HonninHutan = 0, KyufuIkougaku = 0, HonninHutanOver = 0;
+    int HelperId1 = 0, HelperId2 = 0;
+    int Sikaku = 1;
+    bool Manual = false;
+    QString Tekiyou;
+    int Tuugaku = 0;
+    int Unten = 0;
+    int KasanCode = 0;
+    bool isPiece() const { return KasanCode == 0 && Code != JougenKanriKasanCode && Jikantai != -1; }
+};
+
+// One stored visit: its rows share office, kind, content, start, end and ordinal.
+struct TStoredVisit {
+    TDayVisit V;
+    QString StartText, EndText;
+    std::vector<TStoredRow> Rows;  // by id; the month's 115010 line is no part of a visit
+    const TStoredRow* moneyRow() const
+    {
+        for (const TStoredRow& r : Rows)
+            if (r.isPiece())
+                return &r;
+        return Rows.empty() ? nullptr : &Rows.front();
+    }
+    int firstRowId() const { return Rows.empty() ? 0 : Rows.front().Id; }
+};
+
+std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date)
+{
+    Query q(db, &tr);
+    q.setSql(QStringLiteral(
+        "SELECT M.SERVICE_MEISAI_ID, M.JIGYOSYA_ID, M.JIGYO_SERVICE_ID, M.SERVICE_NAIYO_ID, M.SERVICE_CODE, "
+        "  M.START_JIKAN, M.END_JIKAN, M.SERVICE_JIKAN_TANI, M.SERVICE_JIKANTAI, M.HELPER_NUMBER, "
+        "  M.SERVICE_POINT, M.HONNIN_TANKA, M.HUYOU_TANKA, M.HONNIN_HUTAN, M.HELPER_ID1, M.HELPER_ID2, "
+        "  M.HONNIN_HUTAN_OVER, M.MANUAL_JIKANTAI, M.KYUFU_IKOUGAKU, M.TEKIYOU, M.GAISYUTU_TUGAKU, "
+        "  M.UNTEN, M.KASAN_CODE, H1.SIKAKU_ID1 AS SIKAKU1, H2.SIKAKU_ID1 AS SIKAKU2 "
+        "FROM R_SERVICE_MEISAI M "
+        "  LEFT JOIN M_HELPER H1 ON H1.HELPER_ID = M.HELPER_ID1 "
+        "  LEFT JOIN M_HELPER H2 ON H2.HELPER_ID = M.HELPER_ID2 "
+        "WHERE M.RIYOUSYA_ID = :RIYOUSYA_ID AND M.SERVICE_DATE = :SERVICE_DATE "
+        "ORDER BY M.SERVICE_MEISAI_ID"));
+    q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousyaId);
+    q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(date);
+    q.open();
+    std::vector<TStoredVisit> visits;
+    auto f = [&](const char* name) -> nb::db::Field& { return q.fieldByName(QString::fromLatin1(name)); };
+    for (; !q.eof(); q.next()) {
+        TStoredRow r;
+        r.Id = f("SERVICE_MEISAI_ID").asInteger();
+        r.JigyosyaId = f("JIGYOSYA_ID").asInteger();
+        r.Kind = f("JIGYO_SERVICE_ID").asInteger();
+        r.Content = f("SERVICE_NAIYO_ID").asInteger();
+        r.Code = f("SERVICE_CODE").asInteger();
+        r.StartText = f("START_JIKAN").asString();
+        r.EndText = f("END_JIKAN").asString();
+        r.JikanTani = f("SERVICE_JIKAN_TANI").asInteger();
+        r.Jikantai = f("SERVICE_JIKANTAI").isNull() ? -1 : f("SERVICE_JIKANTAI").asInteger();
+        r.HelperNumber = f("HELPER_NUMBER").asInteger() == 2 ? 2 : 1;
+        r.Point = f("SERVICE_POINT").asInteger();
+        r.HonninTanka = f("HONNIN_TANKA").asInteger();
+        r.HuyouTanka = f("HUYOU_TANKA").asInteger();
+        r.HonninHutan = f("HONNIN_HUTAN").asInteger();
+        r.HelperId1 = f("HELPER_ID1").asInteger();
+        r.HelperId2 = f("HELPER_ID2").asInteger();
+        r.HonninHutanOver = f("HONNIN_HUTAN_OVER").asInteger();
+        r.Manual = f("MANUAL_JIKANTAI").asInteger() != 0;
+        r.KyufuIkougaku = f("KYUFU_IKOUGAKU").asInteger();
+        r.Tekiyou = f("TEKIYOU").asString();
+        r.Tuugaku = f("GAISYUTU_TUGAKU").asInteger();
+        r.Unten = f("UNTEN").asInteger();
+        r.KasanCode = f("KASAN_CODE").asInteger();
+        const int sikaku = r.HelperNumber == 2 ? f("SIKAKU2").asInteger() : f("SIKAKU1").asInteger();
+        r.Sikaku = sikaku >= 1 && sikaku <= 3 ? sikaku : 1;
+        if (r.Code == JougenKanriKasanCode)
+            continue;
+        const std::optional<int> s = ParseTimeText(r.StartText);
+        const std::optional<int> e = ParseTimeText(r.EndText);
+        if (!s || !e)
+            continue;  // a line without times is no visit
+        auto it = std::find_if(visits.begin(), visits.end(), [&](const TStoredVisit& v) {
+            return v.V.JigyosyaId == r.JigyosyaId && v.V.Kind == r.Kind && v.V.Content == r.Content &&
+                   v.V.StartMinutes == *s && v.V.EndMinutes == *e && v.V.HelperNumber == r.HelperNumber;
+        });
+        if (it == visits.end()) {
+            TStoredVisit v;
+            v.V.JigyosyaId = r.JigyosyaId;
+            v.V.Kind = r.Kind;
+            v.V.Content = r.Content;
+            v.V.StartMinutes = *s;
+            v.V.EndMinutes = *e;
+            v.V.HelperNumber = r.HelperNumber;
+            v.StartText = r.StartText;
+            v.EndText = r.EndText;
+            visits.push_back(v);
+            it = visits.end() - 1;
+        }
+        if (r.isPiece()) {
+            if (r.Jikantai >= 0 && r.Jikantai < BandCount)
+                it->V.BandUnits[r.Jikantai] += r.JikanTani;
+            if (r.Unten == 1)
+                it->V.Unten = true;
+        }
+        it->Rows.push_back(r);
+    }
+    q.close();
+    return visits;
+}
+
+std::vector<TDayVisit> dayVisits(const std::vector<TStoredVisit>& stored, int skip)
+{
+    std::vector<TDayVisit> out;
+    for (int i = 0; i < static_cast<int>(stored.size()); ++i)
+        if (i != skip)
+            out.push_back(stored[static_cast<std::size_t>(i)].V);
+    return out;
+}
+
+bool isCoded(const TStoredVisit& v)
+{
+    for (const TStoredRow& r : v.Rows)
+        if (r.isPiece() && (r.Code != 0 || r.Point != 0))
+            return true;
+    return false;
+}
+
+TCodingContext codingContext(const TVisitContext& ctx)
+{
+    TCodingContext c;
+    c.Kind = ctx.Kind;
+    c.JigyoServiceId = ctx.JigyoServiceId;
+    c.ServiceYMonth = ctx.YMonth;
+    c.SichosonId = ctx.SichosonId;
+    c.Beginner = ctx.Beginner != 0 ? 1 : 0;
+    c.TatemonoKubun = (ctx.Tatemono == 1 || ctx.Tatemono == 2) ? 1 : (ctx.Tatemono == 3 ? 2 : 0);
+    return c;
+}
+
+// The coding input of a stored visit: its stored band units as hand-entered cells.
+TVisitCodingInput storedInput(const TStoredVisit& v)
+{
+    TVisitCodingInput in;
+    in.Content = v.V.Content;
+    in.StartMinutes = v.V.StartMinutes;
+    in.EndMinutes = v.V.EndMinutes;
+    in.ManualBands = true;
+    for (int b = 0; b < BandCount; ++b)
+        in.ManualCellMinutes[b] = v.V.BandUnits[b] * 15;
+    in.HelperNumber = v.V.HelperNumber;
+    const TStoredRow* m = v.moneyRow();
+    in.Sikaku = m ? m->Sikaku : 1;
+    in.Unten = v.V.Unten;
+    return in;
+}
+
+// What the joins of a day change on its stored visits.
+struct TRecode {
+    int Index = 0;
+    bool Zero = false;
+    TVisitCoding Coding;
+};
+
+// Compares the day's joins before and after the change and codes the stored visits whose
+// part in a join changed.
+std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContext& cctx,
+                                 const std::vector<TStoredVisit>& stored, const TJoinPlan& before,
+                                 const TJoinPlan& after, const std::vector<int>& afterIndexOf,
+                                 TServiceCodeSource& source)
+{
+    std::vector<TRecode> out;
+    for (int i = 0; i < static_cast<int>(stored.size()); ++i) {
+        const int a = afterIndexOf[static_cast<std::size_t>(i)];
+        if (a < 0)
+            continue;  // the visit being edited or deleted
+        const TStoredVisit& v = stored[static_cast<std::size_t>(i)];
+        if (v.V.Kind != 1 || v.V.Unten)
+            continue;
+        const bool carrierAfter = after.CarrierOf[static_cast<std::size_t>(a)] == a;
+        const bool carrierBefore = before.CarrierOf[static_cast<std::size_t>(i)] == i;
+        const TBandArray& extraAfter = after.Extra[static_cast<std::size_t>(a)];
+        const TBandArray& extraBefore = before.Extra[static_cast<std::size_t>(i)];
+        if (!carrierAfter) {
+            if (isCoded(v))
+                out.push_back({i, true, {}});
+            continue;
+        }
+        if (carrierBefore && extraBefore == extraAfter && isCoded(v))
+            continue;
+        TRecode r;
+        r.Index = i;
+        r.Coding = CodeVisit(p, cctx, storedInput(v), extraAfter, source);
+        r.Coding.Kasan.clear();
+        out.push_back(r);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+
+int NewMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr)
+{
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(SERVICE_MEISAI_ID) + 1, 1) AS LATEST_ID FROM R_SERVICE_MEISAI"));
+    q.open();
+    const int id = q.fieldByName(QStringLiteral("LATEST_ID")).asInteger();
+    q.close();
+    return id;
+}
+
+class RowWriter {
+public:
+    RowWriter(nb::db::Connection& db, nb::db::Transaction& tr) : q_(db, &tr)
+    {
+        q_.setSql(QStringLiteral(
+            "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+            "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, START_JIKAN, END_JIKAN, SERVICE_JIKAN, "
+            "  SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, HONNIN_TANKA, HUYOU_TANKA, "
+            "  SERVICE_YEN, HONNIN_HUTAN, HUYOU_HUTAN, HELPER_ID1, HELPER_ID2, HONNIN_HUTAN_OVER, HUYOU_HUTAN_OVER, "
+            "  MANUAL_JIKANTAI, KYUFU_IKOUGAKU, TEKIYOU, GAISYUTU_TUGAKU, UNTEN, KASAN_CODE) "
+            "VALUES (:SERVICE_MEISAI_ID, :JIGYOSYA_ID, :JIGYO_SERVICE_ID, :RIYOUSYA_ID, :SERVICE_DATE, "
+            "  :SERVICE_NAIYO_ID, :SERVICE_CODE, :SERVICE_NAME, :START_JIKAN, :END_JIKAN, :SERVICE_JIKAN, "
+            "  :SERVICE_JIKAN_TANI, :SERVICE_JIKANTAI, :HELPER_NUMBER, :SERVICE_POINT, :HONNIN_TANKA, :HUYOU_TANKA, "
+            "  :SERVICE_YEN, :HONNIN_HUTAN, :HUYOU_HUTAN, :HELPER_ID1, :HELPER_ID2, :HONNIN_HUTAN_OVER, "
+            "  :HUYOU_HUTAN_OVER, :MANUAL_JIKANTAI, :KYUFU_IKOUGAKU, :TEKIYOU, :GAISYUTU_TUGAKU, :UNTEN, :KASAN_CODE)"));
+    }
+    void write(const TMeisaiRow& r)
+    {
+        auto i = [&](const char* n, int v) { q_.paramByName(QString::fromLatin1(n)).setInteger(v); };
+        auto o = [&](const char* n, const std::optional<int>& v) {
+            if (v)
+                q_.paramByName(QString::fromLatin1(n)).setInteger(*v);
+            else
+                q_.paramByName(QString::fromLatin1(n)).setNull();
+        };
+        auto s = [&](const char* n, const QString& v) { q_.paramByName(QString::fromLatin1(n)).setString(v); };
+        i("SERVICE_MEISAI_ID", r.ServiceMeisaiId);
+        i("JIGYOSYA_ID", r.JigyosyaId);
+        i("JIGYO_SERVICE_ID", r.JigyoServiceId);
+        i("RIYOUSYA_ID", r.RiyousyaId);
+        i("SERVICE_DATE", r.ServiceDate);
+        i("SERVICE_NAIYO_ID", r.ServiceNaiyoId);
+        i("SERVICE_CODE", r.ServiceCode);
+        s("SERVICE_NAME", r.ServiceName);
+        s("START_JIKAN", r.StartJikan);
+        s("END_JIKAN", r.EndJikan);
+        s("SERVICE_JIKAN", r.ServiceJikan);
+        i("SERVICE_JIKAN_TANI", r.ServiceJikanTani);
+        i("SERVICE_JIKANTAI", r.ServiceJikantai);
+        i("HELPER_NUMBER", r.HelperNumber);
+        i("SERVICE_POINT", r.ServicePoint);
+        i("HONNIN_TANKA", r.HonninTanka);
+        i("HUYOU_TANKA", r.HuyouTanka);
+        i("SERVICE_YEN", r.ServiceYen);
+        i("HONNIN_HUTAN", r.HonninHutan);
+        o("HUYOU_HUTAN", r.HuyouHutan);
+        i("HELPER_ID1", r.HelperId1);
+        i("HELPER_ID2", r.HelperId2);
+        i("HONNIN_HUTAN_OVER", r.HonninHutanOver);
+        o("HUYOU_HUTAN_OVER", r.HuyouHutanOver);
+        i("MANUAL_JIKANTAI", r.ManualJikantai ? 1 : 0);
+        i("KYUFU_IKOUGAKU", r.KyufuIkougaku);
+        s("TEKIYOU", r.Tekiyou);
+        i("GAISYUTU_TUGAKU", r.GaisyutuTugaku);
+        i("UNTEN", r.Unten);
+        i("KASAN_CODE", r.KasanCode);
+        q_.execute();
+    }
+private:
+    Query q_;
+};
+
+void execIds(nb::db::Connection& db, nb::db::Transaction& tr, const QString& sql, const std::vector<int>& ids)
+{
+    if (ids.empty())
+        return;
+    Query q(db, &tr);
+    q.setSql(sql);
+    for (int id : ids) {
+        q.paramByName(QStringLiteral("ID")).setInteger(id);
+        q.execute();
+    }
+}
+
+void RepointGai(nb::db::Connection& db, nb::db::Transaction& tr, int oldId, int newId, bool itemsOnly)
+{
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("UPDATE R_SERVICE_GAI_MEISAI SET SERVICE_MEISAI_ID = :NEW_ID "
+                            "WHERE SERVICE_MEISAI_ID = :OLD_ID") +
+             (itemsOnly ? QStringLiteral(" AND COALESCE(CAR_FARE, 0) <= 0") : QString()));
+    q.paramByName(QStringLiteral("NEW_ID")).setInteger(newId);
+    q.paramByName(QStringLiteral("OLD_ID")).setInteger(oldId);
+    q.execute();
+}
+
+// Applies the re-codes of a day: joined visits lose code and points; a carrier gets its
+// piece rows written anew (new ids) and its non-benefit lines follow its new money row.
+void ApplyRecodes(nb::db::Connection& db, nb::db::Transaction& tr, RowWriter& writer, const TVisitRuleProfile& p,
+                  const std::vector<TStoredVisit>& stored, const std::vector<TRecode>& recodes,
+                  int riyousyaId, int date, int& nextId)
+{
+    for (const TRecode& rc : recodes) {
+        const TStoredVisit& v = stored[static_cast<std::size_t>(rc.Index)];
+        std::vector<int> pieceIds;
+        for (const TStoredRow& r : v.Rows)
+            if (r.isPiece())
+                pieceIds.push_back(r.Id);
+        if (rc.Zero) {
+            execIds(db, tr, QStringLiteral("UPDATE R_SERVICE_MEISAI SET SERVICE_CODE = 0, SERVICE_POINT = 0 "
+                                           "WHERE SERVICE_MEISAI_ID = :ID"),
+                    pieceIds);
+            continue;
+        }
+        const TStoredRow* m = v.moneyRow();
+        if (!m)
+            continue;
+        TVisitRowValues rv;
+        rv.JigyosyaId = v.V.JigyosyaId;
+        rv.Kind = v.V.Kind;
+        rv.RiyousyaId = riyousyaId;
+        rv.ServiceDate = date;
+        rv.Content = v.V.Content;
+        rv.StartMinutes = v.V.StartMinutes;
+        rv.EndMinutes = v.V.EndMinutes;
+        rv.HelperNumber = v.V.HelperNumber;
+        rv.HelperId = v.V.HelperNumber == 2 ? m->HelperId2 : m->HelperId1;
+        rv.HonninTanka = m->HonninTanka;
+        rv.HuyouTanka = m->HuyouTanka;
+        rv.Manual = m->Manual;
+        rv.Tekiyou = m->Tekiyou;
+        rv.Tuugaku = m->Tuugaku != 0;
+        rv.HonninHutan = m->HonninHutan;
+        rv.KyufuIkougaku = m->KyufuIkougaku;
+        rv.HonninHutanOver = m->HonninHutanOver;
+        rv.Unten = v.V.Unten;
+        std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, rc.Coding, false, nextId);
+        execIds(db, tr, QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = :ID"), pieceIds);
+        for (TMeisaiRow& r : rows) {
+            r.StartJikan = v.StartText;  // the visit's texts as stored
+            r.EndJikan = v.EndText;
+            writer.write(r);
+        }
+        if (!rows.empty())
+            RepointGai(db, tr, m->Id, rows.front().ServiceMeisaiId, false);
+    }
+}
+
+// The band units of the visit as entered (before any lookup).
+TBandArray OwnBandUnits(const TVisitRuleProfile& p, int kind, const TVisitCodingInput& in)
+{
+    const TBandArray cells = in.ManualBands
+        ? in.ManualCellMinutes
+        : p.Splitter(in.StartMinutes, in.EndMinutes, BandStepMinutes(p, kind, in.Content));
+    return BandUnitsOf(p, in.Content, cells);
+}
+
+// Everything decided for one day before the first write.
+struct TDayPlan {
+    int Day = 0;
+    int Date = 0;
+    std::vector<TStoredVisit> Stored;
+    int Edited = -1;              // index of the edited visit in Stored
+    TVisitCoding Coding;          // the visit's coding on this day
+    bool Zeroed = false;          // a later visit of the join carries its units
+    bool Joined = false;
+    std::vector<TRecode> Recodes;
+};
+
+bool sameKey(const TStoredVisit& v, const TVisitContext& ctx, const TVisitKey& k)
+{
+    return v.V.JigyosyaId == ctx.JigyosyaId && v.V.Kind == ctx.Kind && v.V.Content == k.Content &&
+           v.V.StartMinutes == k.StartMinutes && v.V.EndMinutes == k.EndMinutes &&
+           v.V.HelperNumber == (k.HelperNumber == 2 ? 2 : 1);
+}
+
+// Plans the joins of a day with the visit `added` (none for a delete) in place of the
+// stored visit `edited` (-1 none), and codes what changes.
+void PlanDayJoins(const TVisitRuleProfile& p, const TCodingContext& cctx, TDayPlan& d,
+                  const std::optional<TDayVisit>& added, const std::optional<TVisitCodingInput>& addedInput,
+                  TServiceCodeSource& source)
+{
+    const std::vector<TDayVisit> before = dayVisits(d.Stored, -1);
+    std::vector<TDayVisit> after;
+    std::vector<int> afterIndexOf(d.Stored.size(), -1);
+    for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i) {
+        if (i == d.Edited)
+            continue;
+        afterIndexOf[static_cast<std::size_t>(i)] = static_cast<int>(after.size());
+        after.push_back(d.Stored[static_cast<std::size_t>(i)].V);
+    }
+    const int addedIndex = added ? static_cast<int>(after.size()) : -1;
+    if (added)
+        after.push_back(*added);
+    const TJoinPlan pb = PlanTwoHourJoins(p, before);
+    const TJoinPlan pa = PlanTwoHourJoins(p, after);
+    d.Recodes = PlanRecodes(p, cctx, d.Stored, pb, pa, afterIndexOf, source);
+    if (added) {
+        const std::size_t a = static_cast<std::size_t>(addedIndex);
+        d.Zeroed = pa.CarrierOf[a] != addedIndex;
+        const TBandArray extra = d.Zeroed ? TBandArray{} : pa.Extra[a];
+        d.Joined = d.Zeroed || extra != TBandArray{};
+        d.Coding = CodeVisit(p, cctx, *addedInput, extra, source);
+        if (d.Zeroed) {
+            d.Coding.Codes.clear();
+            d.Coding.BaseSum = 0;
+            d.Coding.Missing.clear();
+        }
+    }
+}
+
+QString MissingQuestion(const std::vector<QString>& lines)
+{
+    return QStringLiteral("次のサービスコードがサービスコード表にありません。\n\r") +
+           QStringList(lines.begin(), lines.end()).join(QStringLiteral("\n\r")) +
+           QStringLiteral("\n\rこのまま登録しますか？");
+}
+
+TSaveVisitResult refused(const QString& msg, TEntryFocus focus)
+{
+    TSaveVisitResult r;
+    r.Status = TSaveVisitStatus::Refused;
+    r.Message = msg;
+    r.Focus = focus;
+    return r;
+}
+
+TSaveVisitResult cancelled()
+{
+    TSaveVisitResult r;
+    r.Status = TSaveVisitStatus::Cancelled;
+    return r;
+}
+
+// Runs the work in the caller's transaction, or in one of its own committed at the end.
+template <class Work>
+TSaveVisitResult InTransaction(nb::db::Transaction& tr, Work work)
+{
+    const bool owned = !tr.active();
+    tr.start();
+    try {
+        TSaveVisitResult r = work();
+        if (owned) {
+            if (r.Status == TSaveVisitStatus::Saved)
+                tr.commit();
+            else
+                tr.rollback();
+        }
+        return r;
+    } catch (const nb::db::DbError& e) {
+        if (owned)
+            try { tr.rollback(); } catch (...) {}
+        TSaveVisitResult r;
+        r.Status = TSaveVisitStatus::Failed;
+        r.Message = VisitSaveFailedMessage(e.message());
+        return r;
+    } catch (const RecordsError& e) {
+        if (owned)
+            try { tr.rollback(); } catch (...) {}
+        TSaveVisitResult r;
+        r.Status = TSaveVisitStatus::Failed;
+        r.Message = VisitSaveFailedMessage(e.message());
+        return r;
+    }
+}
+
+} // namespace
+
+TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                           const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
+                           TVisitStoreUi& ui, TServiceCodeSource* givenSource)
+{
+    if (ctx.Kind != KindKyotaku && ctx.Kind != KindIdou) {
+        TSaveVisitResult r;
+        r.Message = QStringLiteral("サービス種類（%1）の実績は登録できません。").arg(ctx.Kind);
+        return r;
+    }
+    const TVisitRuleProfile& p = VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
+    const std::vector<int> days = edit ? std::vector<int>{edit->Day} : ctx.PickedDays;
+    if (days.empty())
+        return refused(QStringLiteral("日付を選択してください。"), TEntryFocus::Days);
+    if (!edit)
+        if (auto problem = CheckPickedDays(ctx.YMonth, days, ctx.ContractStart, ctx.ContractEnd))
+            return refused(problem->Message, problem->Focus);
+    if (auto problem = CheckVisitEntry(p, entry))
+        return refused(problem->Message, problem->Focus);
+
+    TVisitCodingInput in;
+    in.Content = entry.Content;
+    in.StartMinutes = *ParseTimeText(entry.StartText);
+    in.EndMinutes = *ParseTimeText(entry.EndText);
+    in.ManualBands = entry.ManualBands;
+    for (int b = 0; b < BandCount; ++b)
+        in.ManualCellMinutes[b] = ParseTimeText(entry.BandCellTexts[b]).value_or(0);
+    in.HelperNumber = entry.Second ? 2 : 1;
+    in.Sikaku = entry.Sikaku;
+    in.Unten = entry.Unten;
+    in.KasanTicked = entry.Kasan;
+    const int carFare = *ParseYenText(entry.CarFareText);
+    const int honninYen = *ParseYenText(entry.HonninYenText);
+    const TCodingContext cctx = codingContext(ctx);
+
+    return InTransaction(tr, [&]() -> TSaveVisitResult {
+        std::unique_ptr<TDbServiceCodeSource> dbSource;
+        if (!givenSource)
+            dbSource = std::make_unique<TDbServiceCodeSource>(db, tr);
+        TServiceCodeSource& source = givenSource ? *givenSource : *dbSource;
+
+        TDayVisit added;
+        added.Kind = ctx.Kind;
+        added.Content = in.Content;
+        added.HelperNumber = in.HelperNumber;
+        added.StartMinutes = in.StartMinutes;
+        added.EndMinutes = in.EndMinutes;
+        added.Unten = in.Unten;
+        added.JigyosyaId = ctx.JigyosyaId;
+        added.BandUnits = OwnBandUnits(p, ctx.Kind, in);
+
+        // Read every day and check overlaps on all of them before anything is written.
+        std::vector<TDayPlan> plans;
+        std::vector<int> overlapDays;
+        int overlapKind = 0;
+        for (int day : days) {
+            TDayPlan d;
+            d.Day = day;
+            d.Date = ctx.YMonth * 100 + day;
+            d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date);
+            if (edit)
+                for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i)
+                    if (sameKey(d.Stored[static_cast<std::size_t>(i)], ctx, *edit)) {
+                        d.Edited = i;
+                        break;
+                    }
+            const std::vector<TDayVisit> stored = dayVisits(d.Stored, -1);
+            const std::vector<int> hits = OverlappingVisits(stored, added, d.Edited);
+            if (!hits.empty()) {
+                if (!p.OverlapAskOnce) {
+                    for (int h : hits)
+                        if (!ui.AskYesNo(OverlapQuestion(stored[static_cast<std::size_t>(h)].Kind, {}, 0)))
+                            return cancelled();
+                } else {
+                    if (overlapDays.empty())
+                        overlapKind = stored[static_cast<std::size_t>(hits.front())].Kind;
+                    overlapDays.push_back(day);
+                }
+            }
+            plans.push_back(std::move(d));
+        }
+        if (!overlapDays.empty() &&
+            !ui.AskYesNo(OverlapQuestion(overlapKind, overlapDays, days.size() > 1 ? ctx.YMonth : 0)))
+            return cancelled();
+
+        // Codes of every day (each day its own two-hour joins).
+        std::vector<QString> missing;
+        bool joined = false;
+        for (TDayPlan& d : plans) {
+            PlanDayJoins(p, cctx, d, added, in, source);
+            if (!d.Zeroed && !d.Coding.found())
+                return refused(QStringLiteral("サービスコードは取得できませんでした。"), TEntryFocus::None);
+            joined = joined || d.Joined;
+            for (const TMissingCode& m : d.Coding.Missing)
+                if (std::find(missing.begin(), missing.end(), m.Description) == missing.end())
+                    missing.push_back(m.Description);
+            for (const TRecode& rc : d.Recodes)
+                for (const TMissingCode& m : rc.Coding.Missing)
+                    if (std::find(missing.begin(), missing.end(), m.Description) == missing.end())
+                        missing.push_back(m.Description);
+        }
+        if (!missing.empty() && !ui.AskYesNo(MissingQuestion(missing)))
+            return cancelled();
+        if (joined && ctx.Kind == KindKyotaku)
+            ui.Inform(TwoHourMessage());
+
+        // The cap box: an earlier cap day of the month is cleared only when the user agrees.
+        std::vector<int> clearOver;
+        if (entry.HonninOver && ctx.Kind == KindIdou) {
+            Query q(db, &tr);
+            q.setSql(QStringLiteral(
+                "SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI "
+                "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND JIGYO_SERVICE_ID = :KIND "
+                "  AND RIYOUSYA_ID = :RIYOUSYA_ID AND HONNIN_HUTAN_OVER = 1 "
+                "  AND (SERVICE_NAIYO_ID = 1 OR SERVICE_NAIYO_ID = 2) AND SERVICE_DATE < :SERVICE_DATE "
+                "ORDER BY SERVICE_DATE, START_JIKAN"));
+            q.paramByName(QStringLiteral("FROM_DATE")).setInteger(ctx.YMonth * 100 + 1);
+            q.paramByName(QStringLiteral("TO_DATE")).setInteger(ctx.YMonth * 100 + DaysInMonthYm(ctx.YMonth));
+            q.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
+            q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+            q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(plans.front().Date);
+            q.open();
+            for (; !q.eof(); q.next())
+                clearOver.push_back(q.fieldByName(QStringLiteral("SERVICE_MEISAI_ID")).asInteger());
+            q.close();
+            if (!clearOver.empty() &&
+                !ui.AskYesNo(QStringLiteral("既に上限が設定されています。上限の設定を変更してもよろしいですか？")))
+                clearOver.clear();
+        }
+
+        // Writes.
+        RowWriter writer(db, tr);
+        int nextId = NewMeisaiId(db, tr);
+        int oldMoneyId = 0;
+        if (edit) {
+            TDayPlan& d = plans.front();
+            if (d.Edited >= 0)
+                oldMoneyId = d.Stored[static_cast<std::size_t>(d.Edited)].firstRowId();
+            for (const char* table : {"R_SERVICE_MEISAI", "R_KEIKAKU_MEISAI"}) {
+                Query del(db, &tr);
+                del.setSql(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
+                                          "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
+                                          "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
+                                          "  AND JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_CODE <> :JOUGEN_CODE")
+                               .arg(QString::fromLatin1(table)));
+                del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+                del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
+                del.paramByName(QStringLiteral("START_JIKAN"))
+                    .setString(d.Edited >= 0 ? d.Stored[static_cast<std::size_t>(d.Edited)].StartText
+                                             : StoredTimeText(edit->StartMinutes));
+                del.paramByName(QStringLiteral("END_JIKAN"))
+                    .setString(d.Edited >= 0 ? d.Stored[static_cast<std::size_t>(d.Edited)].EndText
+                                             : StoredTimeText(edit->EndMinutes));
+                del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(edit->HelperNumber == 2 ? 2 : 1);
+                del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(edit->Content);
+                del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
+                del.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
+                del.execute();
+            }
+        }
+
+        TSaveVisitResult result;
+        result.Status = TSaveVisitStatus::Saved;
+        int soFar = ctx.HonninSoFar;
+        bool reachedShown = false;
+        Query fare(db, &tr);
+        fare.setSql(QStringLiteral(
+            "INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, "
+            "  SERVICE_GAI_ID, SERVICE_DATE, START_JIKAN, END_JIKAN, RIYOUSYA_ID, SERVICE_SU, SERVICE_TANKA, "
+            "  SERVICE_YEN, BIKOU, CAR_FARE) "
+            "VALUES (:SERVICE_MEISAI_ID, :JIGYOSYA_ID, :JIGYO_SERVICE_ID, :SERVICE_NAIYO_ID, 999, :SERVICE_DATE, "
+            "  :START_JIKAN, :END_JIKAN, :RIYOUSYA_ID, 1, :SERVICE_TANKA, :SERVICE_YEN, '', 1)"));
+        for (std::size_t k = 0; k < plans.size(); ++k) {
+            TDayPlan& d = plans[k];
+            TVisitRowValues rv;
+            rv.JigyosyaId = ctx.JigyosyaId;
+            rv.Kind = ctx.Kind;
+            rv.RiyousyaId = ctx.RiyousyaId;
+            rv.ServiceDate = d.Date;
+            rv.Content = in.Content;
+            rv.StartMinutes = in.StartMinutes;
+            rv.EndMinutes = in.EndMinutes;
+            rv.HelperNumber = in.HelperNumber;
+            rv.HelperId = entry.HelperId;
+            rv.HonninTanka = ctx.HonninTanka;
+            rv.HuyouTanka = ctx.HuyouTanka;
+            rv.Manual = entry.ManualBands;
+            rv.Unten = entry.Unten;
+            rv.Tuugaku = entry.Tuugaku;
+            rv.Tekiyou = entry.Tekiyou;
+            if (ctx.Kind == KindIdou) {
+                const int base = d.Coding.BaseSum;
+                if (entry.HonninOver) {
+                    rv.HonninHutanOver = 1;
+                    rv.HonninHutan = honninYen;
+                    rv.KyufuIkougaku = std::max(0, base - honninYen);
+                } else if (!edit) {
+                    const THonninSplit sp = SplitHonninHutan(ctx.HonninCap, soFar, base, ctx.CapDay, ctx.CapTime,
+                                                             d.Day, in.StartMinutes);
+                    rv.HonninHutan = sp.HonninHutan;
+                    rv.KyufuIkougaku = sp.Transfer;
+                    rv.HonninHutanOver = sp.Reached ? 1 : 0;
+                    if (sp.Reached && !reachedShown) {
+                        ui.Inform(HonninHutanReachedMessage());
+                        reachedShown = true;
+                    }
+                } else {
+                    rv.HonninHutan = honninYen;
+                    rv.KyufuIkougaku = std::max(0, base - honninYen);
+                }
+                soFar += rv.HonninHutan;
+            }
+            const std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, d.Coding, k == 0, nextId);
+            for (const TMeisaiRow& r : rows)
+                writer.write(r);
+            const int moneyId = rows.front().ServiceMeisaiId;
+            result.MoneyRowIds.push_back(moneyId);
+            if (edit && oldMoneyId > 0) {
+                // The visit's item lines stay, now pointing at the new money row; its car-fare
+                // line is written anew from the entry.
+                Query q(db, &tr);
+                q.setSql(QStringLiteral(
+                    "UPDATE R_SERVICE_GAI_MEISAI SET SERVICE_MEISAI_ID = :NEW_ID, SERVICE_DATE = :SERVICE_DATE, "
+                    "  START_JIKAN = :START_JIKAN, END_JIKAN = :END_JIKAN, SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
+                    "WHERE SERVICE_MEISAI_ID = :OLD_ID AND COALESCE(CAR_FARE, 0) <= 0"));
+                q.paramByName(QStringLiteral("NEW_ID")).setInteger(moneyId);
+                q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
+                q.paramByName(QStringLiteral("START_JIKAN")).setString(StoredTimeText(in.StartMinutes));
+                q.paramByName(QStringLiteral("END_JIKAN")).setString(StoredTimeText(in.EndMinutes));
+                q.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(in.Content);
+                q.paramByName(QStringLiteral("OLD_ID")).setInteger(oldMoneyId);
+                q.execute();
+                Query del(db, &tr);
+                del.setSql(QStringLiteral("DELETE FROM R_SERVICE_GAI_MEISAI WHERE SERVICE_MEISAI_ID = :OLD_ID AND CAR_FARE > 0"));
+                del.paramByName(QStringLiteral("OLD_ID")).setInteger(oldMoneyId);
+                del.execute();
+            }
+            if (carFare > 0) {
+                fare.paramByName(QStringLiteral("SERVICE_MEISAI_ID")).setInteger(moneyId);
+                fare.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
+                fare.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(ctx.Kind);
+                fare.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(in.Content);
+                fare.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
+                fare.paramByName(QStringLiteral("START_JIKAN")).setString(StoredTimeText(in.StartMinutes));
+                fare.paramByName(QStringLiteral("END_JIKAN")).setString(StoredTimeText(in.EndMinutes));
+                fare.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+                fare.paramByName(QStringLiteral("SERVICE_TANKA")).setInteger(carFare);
+                fare.paramByName(QStringLiteral("SERVICE_YEN")).setInteger(carFare);
+                fare.execute();
+            }
+            ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date, nextId);
+        }
+        result.HonninSoFar = soFar;
+
+        execIds(db, tr, QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 0 WHERE SERVICE_MEISAI_ID = :ID"),
+                clearOver);
+        if (entry.HonninOver && ctx.Kind == KindIdou && !edit && days.size() == 1) {
+            const int hhmm = (in.StartMinutes / 60) * 100 + in.StartMinutes % 60;
+            Query u(db, &tr);
+            u.setSql(QStringLiteral("UPDATE R_SERVICE_OVER SET HONNIN_HUTAN_OVER = :DAY, HONNIN_HUTAN_OVER_YOBI = :YOBI "
+                                    "WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID"));
+            u.paramByName(QStringLiteral("DAY")).setInteger(days.front());
+            u.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
+            u.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
+            u.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+            u.execute();
+            if (u.rowsAffected() == 0) {
+                Query ins(db, &tr);
+                ins.setSql(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, "
+                                          "  HONNIN_HUTAN_OVER_YOBI) VALUES (:SERVICE_YMONTH, :RIYOUSYA_ID, :DAY, :YOBI)"));
+                ins.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
+                ins.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+                ins.paramByName(QStringLiteral("DAY")).setInteger(days.front());
+                ins.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
+                ins.execute();
+            }
+        }
+        return result;
+    });
+}
+
+TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                             const TVisitKey& key, TServiceCodeSource* givenSource)
+{
+    const TVisitRuleProfile& p = VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
+    const TCodingContext cctx = codingContext(ctx);
+    return InTransaction(tr, [&]() -> TSaveVisitResult {
+        std::unique_ptr<TDbServiceCodeSource> dbSource;
+        if (!givenSource)
+            dbSource = std::make_unique<TDbServiceCodeSource>(db, tr);
+        TServiceCodeSource& source = givenSource ? *givenSource : *dbSource;
+
+        TDayPlan d;
+        d.Day = key.Day;
+        d.Date = ctx.YMonth * 100 + key.Day;
+        d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date);
+        for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i)
+            if (sameKey(d.Stored[static_cast<std::size_t>(i)], ctx, key)) {
+                d.Edited = i;
+                break;
+            }
+        if (d.Edited < 0)
+            return TSaveVisitResult{TSaveVisitStatus::Saved, {}, TEntryFocus::None, {}, ctx.HonninSoFar};
+        PlanDayJoins(p, cctx, d, std::nullopt, std::nullopt, source);
+
+        const TStoredVisit& v = d.Stored[static_cast<std::size_t>(d.Edited)];
+        std::vector<int> ids;
+        for (const TStoredRow& r : v.Rows)
+            ids.push_back(r.Id);
+        execIds(db, tr, QStringLiteral("DELETE FROM R_SERVICE_GAI_MEISAI WHERE SERVICE_MEISAI_ID = :ID"), ids);
+        execIds(db, tr, QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = :ID"), ids);
+        Query del(db, &tr);
+        del.setSql(QStringLiteral("DELETE FROM R_KEIKAKU_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
+                                  "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
+                                  "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
+                                  "  AND JIGYO_SERVICE_ID = :KIND"));
+        del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
+        del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
+        del.paramByName(QStringLiteral("START_JIKAN")).setString(v.StartText);
+        del.paramByName(QStringLiteral("END_JIKAN")).setString(v.EndText);
+        del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(v.V.HelperNumber);
+        del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(v.V.Content);
+        del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
+        del.execute();
+
+        RowWriter writer(db, tr);
+        int nextId = NewMeisaiId(db, tr);
+        ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date, nextId);
+        TSaveVisitResult r;
+        r.Status = TSaveVisitStatus::Saved;
+        r.HonninSoFar = ctx.HonninSoFar;
+        return r;
+    });
+}
+
+QString VisitSaveFailedMessage(const QString& errorText)
+{
+    return QStringLiteral("サービス明細の保存に失敗しました！\r\n") + errorText;
+}
+
+} // namespace nb::records

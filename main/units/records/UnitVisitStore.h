@@ -1,0 +1,102 @@
+#pragma once
+// The visit store: saving a visit (new on the picked days, or an edit of one stored visit)
+// and deleting one, with their checks, the two-hour joins of the day, the visit's lines,
+// its non-benefit lines and the cap-reached day, in one transaction.
+//
+// Everything the save reads comes in an explicit TVisitContext (never a form's state). The
+// questions (overlap, codes missing in the master, an earlier cap day) are asked through
+// TVisitStoreUi before anything is written; an answer No writes nothing.
+//
+// Transactions: when `tr` is not active on entry, the store starts it and commits once at
+// the end, or rolls everything back on a failure. When it is active (the caller's
+// TDM1::Work), the store only writes; the caller commits, and leaving its Work without a
+// commit after a failure rolls the whole action back.
+//
+// Ids of new lines are the table's maximum + 1, counted up inside the transaction; a clash
+// with another PC's save fails on the primary key and is reported like any failure.
+// Every value is a bound parameter; times are stored and compared as "%2d:%.2d" texts.
+
+#include "UnitVisitLines.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace nb::db {
+class Connection;
+class Transaction;
+}
+
+namespace nb::records {
+
+// Questions and information of a save; the dialog shows message boxes, a test answers.
+class TVisitStoreUi {
+public:
+    virtual ~TVisitStoreUi() = default;
+    // A Yes/No question whose default is No; true for Yes.
+    virtual bool AskYesNo(const QString& question) = 0;
+    virtual void Inform(const QString& message) = 0;
+};
+
+struct TVisitContext {
+    int YMonth = 0;            // service month YYYYMM
+    int RiyousyaId = 0;
+    int SichosonId = 0;        // paying municipality (mobility codes)
+    int Tatemono = 0;          // recipient's building kind (2015-04 rules)
+    int JigyosyaId = 0;        // the contract's office
+    int Kind = 1;              // the contract's kind: 1 home care, 2 mobility support
+    int JigyoServiceId = 1;    // the contract's JIGYO_SERVICE_ID
+    int ContractStart = 0;     // YYYYMMDD
+    int ContractEnd = 0;       // YYYYMMDD, 0 open
+    int HonninTanka = 0;       // supply figure 6
+    int HuyouTanka = 0;        // supply figure 7
+    int Beginner = 0;          // the office's SYONINSYA flag
+    std::vector<int> PickedDays;  // days of a new visit, in the order they were picked
+    int HonninCap = 0;         // the kind's monthly cap
+    int HonninSoFar = 0;       // the month's co-payment before this save
+    int CapDay = 0;            // stored cap-reached day (0 none)
+    int CapTime = 0;           // its time, hours x 100 + minutes
+    // Room for a second payer (the first-revision rules add one): cap and amount so far.
+    int HuyouCap = 0;
+    int HuyouSoFar = 0;
+};
+
+// The stored visit an edit or delete addresses.
+struct TVisitKey {
+    int Day = 0;
+    int StartMinutes = 0;
+    int EndMinutes = 0;
+    int Content = 0;
+    int HelperNumber = 1;
+};
+
+enum class TSaveVisitStatus {
+    Saved,      // written (and committed when the store owned the transaction)
+    Refused,    // an input check failed: Message and Focus say which; nothing written
+    Cancelled,  // the user answered No; nothing written
+    Failed,     // a database failure or an impossible request; nothing written
+};
+
+struct TSaveVisitResult {
+    TSaveVisitStatus Status = TSaveVisitStatus::Failed;
+    QString Message;                 // the message shown (check, failure)
+    TEntryFocus Focus = TEntryFocus::None;
+    std::vector<int> MoneyRowIds;    // money rows written, one per day
+    int HonninSoFar = 0;             // the running co-payment after the save
+};
+
+// Saves the visit: new on ctx.PickedDays (edit none), or in place of the visit `edit`.
+// source: where codes come from (null: M_KYOTAKU_SERVICE_CODE in `tr`).
+TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                           const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
+                           TVisitStoreUi& ui, TServiceCodeSource* source = nullptr);
+
+// Deletes one visit of the context's kind (its lines in both line tables, except the
+// month's 115010 line, and their non-benefit lines), then re-codes the rest of its join.
+TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                             const TVisitKey& key, TServiceCodeSource* source = nullptr);
+
+// The failure message of a save, with the error's own text.
+QString VisitSaveFailedMessage(const QString& errorText);
+
+} // namespace nb::records

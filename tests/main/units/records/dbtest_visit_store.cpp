@@ -1,0 +1,369 @@
+// The visit store and the month-total save on a real embedded database brought up by the
+// upgrader, with a small hand-written service-code master.
+#include "records/UnitMonthTotal.h"
+#include "records/UnitVisitStore.h"
+#include "UnitHistory.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using namespace nb::records;
+using nb::db::Query;
+
+constexpr int kMonth = 202305;
+constexpr int kRiyousya = 9;
+constexpr int kOffice = 3;
+
+// Answers questions from a queue (default No when it runs dry) and keeps what was said.
+class ScriptedUi : public TVisitStoreUi {
+public:
+    std::deque<bool> answers;
+    QStringList asked, told;
+    bool AskYesNo(const QString& q) override
+    {
+        asked << q;
+        if (answers.empty())
+            return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Inform(const QString& m) override { told << m; }
+};
+
+class VisitStore : public ::testing::Test {
+protected:
+    nb::test::WorkingDatabase wdb;
+    nb::db::Connection& db = wdb.connection();
+    nb::db::Transaction& tr = db.defaultTransaction();
+    ScriptedUi ui;
+    int serviceId = 1;
+
+    void SetUp() override
+    {
+        // Body care (content 1), first care worker, qualification 1, by daytime / evening
+        // 30-minute units and the increment flag.
+        code(1, {0, 2, 0, 0}, 0, 111120, 400);  // 1 h daytime
+        code(1, {0, 3, 0, 0}, 0, 111130, 580);  // 1.5 h daytime
+        code(1, {0, 2, 4, 0}, 0, 111210, 900);  // base of 17:00-21:00
+        kasan(116020, 200);
+        wdb.exec(QStringLiteral("INSERT INTO M_HELPER (HELPER_ID, HELPER_NUMBER, SIKAKU_ID1) VALUES (42, '42', 1)"));
+    }
+
+    void code(int naiyo, std::array<int, 4> j, int zoubun, int c, int points)
+    {
+        Query q(db, &tr);
+        q.setSql(QStringLiteral(
+            "INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, "
+            "  JIGYO_SERVICE_ID, HELPER_NUMBER, SERVICE_SIKAKU, KYOTAKU_SERVICE_NAIYO_ID, "
+            "  KYOTAKU_SERVICE_JIKAN_SOUCHOU, KYOTAKU_SERVICE_JIKAN_NICCHUU, KYOTAKU_SERVICE_JIKAN_YAKAN, "
+            "  KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_ZOUBUN, SERVICE_MATAGI, SYONINSYA, TATEMONO, CHAR_SERVICE_CODE) "
+            "VALUES (:ID, :SUPPLY, :CODE, :NAME, :POINT, 1, 1, 1, :NAIYO, :J0, :J1, :J2, :J3, :Z, 0, 0, 0, :CHAR_CODE)"));
+        q.paramByName(QStringLiteral("ID")).setInteger(serviceId++);
+        q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(kMonth));
+        q.paramByName(QStringLiteral("CODE")).setInteger(c);
+        q.paramByName(QStringLiteral("CHAR_CODE")).setString(QString::number(c));
+        q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("居介身体%1").arg(c));
+        q.paramByName(QStringLiteral("POINT")).setInteger(points);
+        q.paramByName(QStringLiteral("NAIYO")).setInteger(naiyo);
+        for (int i = 0; i < 4; ++i)
+            q.paramByName(QStringLiteral("J%1").arg(i)).setInteger(j[static_cast<std::size_t>(i)]);
+        q.paramByName(QStringLiteral("Z")).setInteger(zoubun);
+        q.execute();
+        tr.commit();
+    }
+
+    void kasan(int c, int points)
+    {
+        Query q(db, &tr);
+        q.setSql(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, "
+                                "  SERVICE_NAME, SERVICE_POINT, JIGYO_SERVICE_ID, CHAR_SERVICE_CODE) VALUES (:ID, :SUPPLY, :CODE, :NAME, :POINT, 1, :CHAR_CODE)"));
+        q.paramByName(QStringLiteral("ID")).setInteger(serviceId++);
+        q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(kMonth));
+        q.paramByName(QStringLiteral("CODE")).setInteger(c);
+        q.paramByName(QStringLiteral("CHAR_CODE")).setString(QString::number(c));
+        q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("居介初回加算"));
+        q.paramByName(QStringLiteral("POINT")).setInteger(points);
+        q.execute();
+        tr.commit();
+    }
+
+    TVisitContext context(std::vector<int> days = {})
+    {
+        TVisitContext c;
+        c.YMonth = kMonth;
+        c.RiyousyaId = kRiyousya;
+        c.JigyosyaId = kOffice;
+        c.Kind = 1;
+        c.JigyoServiceId = 1;
+        c.ContractStart = 20230401;
+        c.HonninTanka = 6;
+        c.HuyouTanka = 7;
+        c.PickedDays = std::move(days);
+        c.HonninCap = 9300;
+        return c;
+    }
+
+    static TVisitEntry entry(const char* s, const char* e, int content = 1)
+    {
+        TVisitEntry v;
+        v.Content = content;
+        v.StartText = QString::fromLatin1(s);
+        v.EndText = QString::fromLatin1(e);
+        v.HelperId = 42;
+        return v;
+    }
+
+    int count(const QString& where, const char* table = "R_SERVICE_MEISAI")
+    {
+        return wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QString::fromLatin1(table), where)).toInt();
+    }
+    int value(const QString& sql) { return wdb.scalar(sql).toInt(); }
+
+    // A line row written by hand (another office's visit, the 115010 line).
+    void line(int id, int office, int date, int content, const char* s, const char* e, int code, int points, int kasan = 0)
+    {
+        wdb.exec(QStringLiteral(
+                     "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                     "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, "
+                     "  SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, KASAN_CODE) "
+                     "VALUES (%1, %2, 1, %3, %4, %5, %6, '%7', '%8', 4, %9, 1, %10, %11)")
+                     .arg(id).arg(office).arg(kRiyousya).arg(date).arg(content).arg(code)
+                     .arg(QString::fromLatin1(s), QString::fromLatin1(e))
+                     .arg(kasan ? -1 : 1).arg(points).arg(kasan));
+    }
+};
+
+TEST_F(VisitStore, NewVisitOnThreeDaysDeletesNothingElse)
+{
+    // Day 3 holds another office's visit with an item line, and the month's 115010 line.
+    line(1, 4, 20230503, 2, "14:00", "15:00", 112000, 300);
+    line(2, kOffice, 20230503, 1, "14:00", "15:00", JougenKanriKasanCode, 150, JougenKanriKasanCode);
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                            "RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, SERVICE_YEN, CAR_FARE) "
+                            "VALUES (1, 4, 1, 9, 20230503, 5, 1, 100, 100, 0)"));
+
+    TVisitEntry v = entry("10:00", "11:00");
+    v.Kasan = {TKasanBox::Syokai};
+    v.CarFareText = QStringLiteral("500");
+    const TSaveVisitResult r = SaveVisit(db, tr, context({3, 10, 5}), v, std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_FALSE(tr.active());  // committed once
+
+    // Seen by another connection: committed.
+    auto other = wdb.openAnother();
+    Query q(*other);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM R_SERVICE_MEISAI WHERE SERVICE_CODE = 111120"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    q.close();
+
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID IN (1, 2)")), 2);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_GAI_MEISAI_ID = 1"), "R_SERVICE_GAI_MEISAI"), 1);
+    for (int day : {3, 5, 10})
+        EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = %1 AND SERVICE_CODE = 111120 AND START_JIKAN = '10:00' "
+                                       "AND SERVICE_YEN = 400 AND HELPER_ID1 = 42").arg(20230500 + day)), 1);
+    EXPECT_EQ(count(QStringLiteral("KASAN_CODE = 116020 AND SERVICE_DATE = 20230503 AND SERVICE_JIKANTAI = -1")), 1);
+    EXPECT_EQ(count(QStringLiteral("KASAN_CODE = 116020")), 1);
+    EXPECT_EQ(count(QStringLiteral("CAR_FARE = 1 AND SERVICE_GAI_ID = 999 AND SERVICE_YEN = 500"), "R_SERVICE_GAI_MEISAI"), 3);
+    // Each car fare points at its day's money row; ids run on across the days.
+    EXPECT_EQ(r.MoneyRowIds.size(), 3u);
+    EXPECT_LT(r.MoneyRowIds[0], r.MoneyRowIds[1]);
+    for (int id : r.MoneyRowIds)
+        EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND CAR_FARE = 1").arg(id), "R_SERVICE_GAI_MEISAI"), 1);
+}
+
+TEST_F(VisitStore, PickedDayOutsideTheContractIsRefusedFirst)
+{
+    TVisitContext c = context({3});
+    c.ContractStart = 20230505;
+    const TSaveVisitResult r = SaveVisit(db, tr, c, entry("", ""), std::nullopt, ui);
+    EXPECT_EQ(r.Status, TSaveVisitStatus::Refused);
+    EXPECT_EQ(r.Focus, TEntryFocus::Days);
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+}
+
+TEST_F(VisitStore, EditKeepsItemLines)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    const int oldId = value(QStringLiteral("SELECT MIN(SERVICE_MEISAI_ID) FROM R_SERVICE_MEISAI"));
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                            "RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, SERVICE_YEN, CAR_FARE, "
+                            "START_JIKAN, END_JIKAN) VALUES (%1, 3, 1, 9, 20230508, 5, 2, 150, 300, 0, '10:00', '11:00')")
+                 .arg(oldId));
+
+    const TVisitKey key{8, 600, 660, 1, 1};
+    const TSaveVisitResult r = SaveVisit(db, tr, context(), entry("10:00", "11:30"), key, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    ASSERT_EQ(r.MoneyRowIds.size(), 1u);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1").arg(oldId)), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_CODE = 111130 AND END_JIKAN = '11:30'")), 1);
+    // The item line survives, pointed at the new money row, with the new times.
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND SERVICE_YEN = 300 AND END_JIKAN = '11:30'")
+                        .arg(r.MoneyRowIds[0]),
+                    "R_SERVICE_GAI_MEISAI"),
+              1);
+}
+
+TEST_F(VisitStore, TwoHourJoinIsOneTransaction)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({12}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    EXPECT_TRUE(ui.told.isEmpty());
+
+    // A failing write after the new lines: nothing of the save stays.
+    wdb.exec(QStringLiteral("CREATE EXCEPTION E_TEST_FAIL 'injected'"));
+    wdb.exec(QStringLiteral("CREATE TRIGGER T_TEST_FAIL FOR R_SERVICE_MEISAI BEFORE UPDATE AS BEGIN EXCEPTION E_TEST_FAIL; END"));
+    TSaveVisitResult r = SaveVisit(db, tr, context({12}), entry("11:30", "12:00"), std::nullopt, ui);
+    EXPECT_EQ(r.Status, TSaveVisitStatus::Failed);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("サービス明細の保存に失敗しました！\r\n")));
+    EXPECT_FALSE(tr.active());
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120")), 1);
+
+    wdb.exec(QStringLiteral("DROP TRIGGER T_TEST_FAIL"));
+    ui.told.clear();
+    r = SaveVisit(db, tr, context({12}), entry("11:30", "12:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(ui.told, QStringList{TwoHourMessage()});
+    // The earlier visit keeps its units without code and points; the new one is coded for both.
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 0 AND SERVICE_POINT = 0 AND SERVICE_JIKAN_TANI = 4")), 1);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30' AND SERVICE_CODE = 111130 AND SERVICE_JIKAN_TANI = 2")), 1);
+
+    // Deleting the carrier codes the earlier visit on its own again.
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{12, 690, 720, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120 AND SERVICE_POINT = 400")), 1);
+}
+
+TEST_F(VisitStore, ContainedVisitOverlaps)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({15}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    // A new visit of another content around it: asked, No writes nothing.
+    const TSaveVisitResult r = SaveVisit(db, tr, context({15, 16}), entry("9:30", "11:30", 2), std::nullopt, ui);
+    EXPECT_EQ(r.Status, TSaveVisitStatus::Cancelled);
+    ASSERT_EQ(ui.asked.size(), 1);
+    EXPECT_TRUE(ui.asked[0].startsWith(QStringLiteral("居宅サービスでこの時間範囲は登録されています。")));
+    EXPECT_EQ(count(QStringLiteral("SERVICE_NAIYO_ID = 2")), 0);
+}
+
+TEST_F(VisitStore, MissingCodeIsAskedBeforeSaving)
+{
+    TSaveVisitResult r = SaveVisit(db, tr, context({20}), entry("17:00", "21:00"), std::nullopt, ui);
+    EXPECT_EQ(r.Status, TSaveVisitStatus::Cancelled);
+    ASSERT_EQ(ui.asked.size(), 1);
+    EXPECT_TRUE(ui.asked[0].contains(QStringLiteral("夜間 01:00（増分）")));
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+
+    ui.answers = {true};
+    r = SaveVisit(db, tr, context({20}), entry("17:00", "21:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_CODE = 111210 AND SERVICE_YEN = 900")), 1);
+
+    // No code at all: refused with the lookup message.
+    r = SaveVisit(db, tr, context({21}), entry("10:00", "14:00", 3), std::nullopt, ui);
+    EXPECT_EQ(r.Status, TSaveVisitStatus::Refused);
+    EXPECT_EQ(r.Message, QStringLiteral("サービスコードは取得できませんでした。"));
+}
+
+TEST_F(VisitStore, MobilityCapBoxAndRunningCoPayment)
+{
+    TVisitContext c = context({10});
+    c.Kind = 2;
+    c.JigyoServiceId = 2;
+    c.HonninCap = 1000;
+    TVisitEntry v = entry("10:00", "12:00");
+    ASSERT_EQ(SaveVisit(db, tr, c, v, std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    const int base = value(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230510"));
+    ASSERT_GT(base, 0);
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 1"));
+
+    // The cap box on day 15: the earlier cap flag is cleared on Yes, the day and time stored.
+    c.PickedDays = {15};
+    v.HonninOver = true;
+    v.HonninYenText = QStringLiteral("300");
+    ui.answers = {true};
+    TSaveVisitResult r = SaveVisit(db, tr, c, v, std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230510 AND HONNIN_HUTAN_OVER = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230515 AND HONNIN_HUTAN_OVER = 1 AND HONNIN_HUTAN = 300")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_YMONTH = 202305 AND RIYOUSYA_ID = 9 AND HONNIN_HUTAN_OVER = 15 "
+                                   "AND HONNIN_HUTAN_OVER_YOBI = 1000"),
+                    "R_SERVICE_OVER"),
+              1);
+
+    // Three picked days share the cap in the order picked: never more than the cap.
+    c.PickedDays = {22, 20, 21};
+    c.HonninSoFar = 0;
+    v.HonninOver = false;
+    r = SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(HONNIN_HUTAN) FROM R_SERVICE_MEISAI WHERE SERVICE_DATE >= 20230520")),
+              std::min(3 * base, 1000));
+    EXPECT_EQ(r.HonninSoFar, std::min(3 * base, 1000));
+    EXPECT_EQ(value(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230522")),
+              std::min(base, 1000));
+}
+
+TEST_F(VisitStore, CallerOwnsAnOpenTransaction)
+{
+    tr.start();
+    ASSERT_EQ(SaveVisit(db, tr, context({25}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    EXPECT_TRUE(tr.active());  // the caller commits
+    tr.rollback();
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMonthTotalRecord monthRecord(int office, int recordDays)
+{
+    TMonthTotalRecord rec;
+    rec.Key = {office, 1, kRiyousya, kMonth};
+    rec.RiyousyaHistoryNo = 1;
+    rec.RecordDays = recordDays;
+    rec.Totals.ServiceTotal = 1000;
+    rec.Totals.SienhiTotalYen = 10000;
+    rec.Totals.SienhiSeikyuYen = 9000;
+    rec.Totals.HonninRiyousyaHutan = 1000;
+    return rec;
+}
+
+TEST_F(VisitStore, MonthTotalInsertUpdateDelete)
+{
+    ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(4, 2)), TSaveMonthResult::Inserted);  // another office
+    ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, 3)), TSaveMonthResult::Inserted);
+    tr.commit();
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 1"));
+
+    TMonthTotalRecord rec = monthRecord(kOffice, 4);
+    rec.Totals.ServiceTotal = 1234;
+    rec.JogenKanriGaku = 600;
+    ASSERT_EQ(SaveMonthTotal(db, tr, rec), TSaveMonthResult::Updated);
+    tr.commit();
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_TOTAL_YEN = 1234 AND JISSEKI_USED_SU = 4 "
+                                   "AND OUTPUT_FLAG = 1 AND JOGEN_KANRI_GAKU = 600"),
+                    "R_SERVICE_TOTAL"),
+              1);
+
+    // A month whose only lines count no day (通院等乗降介助) keeps its row.
+    line(1, kOffice, 20230502, 5, "10:00", "10:30", 115000, 97);
+    ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, 0)), TSaveMonthResult::Updated);
+    tr.commit();
+    const TMonthLineSums sums = ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, kMonth});
+    tr.commit();
+    EXPECT_EQ(sums.TotalPoint, 97);
+    EXPECT_EQ(sums.LineCount, 1);
+
+    // Without lines and days the row goes; the other office's row stays.
+    wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
+    ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, 0)), TSaveMonthResult::Deleted);
+    tr.commit();
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3"), "R_SERVICE_TOTAL"), 0);
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4"), "R_SERVICE_TOTAL"), 1);
+}
+
+} // namespace

@@ -496,14 +496,30 @@ QString describePiece(const TCodePiece& piece)
     return s;
 }
 
-bool ticked(const TVisitCodingInput& v, TKasanBox b)
-{
-    return std::find(v.KasanTicked.begin(), v.KasanTicked.end(), b) != v.KasanTicked.end();
-}
 
 } // namespace
 
-TVisitCoding CodeVisit(const TVisitRuleProfile& p, const TCodingContext& ctx,
+int AddKasanCodes(const TVisitRuleProfile& p, const TCodingContext& ctx, const std::vector<TKasanBox>& ticked,
+                  TServiceCodeSource& source, TVisitCoding& coding)
+{
+    auto has = [&](TKasanBox b) { return std::find(ticked.begin(), ticked.end(), b) != ticked.end(); };
+    int found = 0;
+    for (const TKasanRule& rule : p.Kasan) {
+        if (!has(rule.Box) || (rule.UnlessBox && has(*rule.UnlessBox)))
+            continue;
+        std::optional<TService> s = source.FindKasan(ctx.JigyoServiceId, rule.Code, ctx.ServiceYMonth);
+        if (s) {
+            s->BandIndex = -1;
+            coding.Kasan.push_back(*s);
+            ++found;
+        } else {
+            coding.Missing.push_back({QStringLiteral("加算 %1").arg(rule.Code)});
+        }
+    }
+    return found;
+}
+
+TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& ctx,
                        const TVisitCodingInput& v, const TBandArray& extra,
                        TServiceCodeSource& source)
 {
@@ -553,19 +569,8 @@ TVisitCoding CodeVisit(const TVisitRuleProfile& p, const TCodingContext& ctx,
     for (const TService& s : c.Codes)
         c.BaseSum += s.ServicePoint;
 
-    if (!c.Codes.empty()) {
-        for (const TKasanRule& rule : p.Kasan) {
-            if (!ticked(v, rule.Box) || (rule.UnlessBox && ticked(v, *rule.UnlessBox)))
-                continue;
-            std::optional<TService> s = source.FindKasan(ctx.JigyoServiceId, rule.Code, ctx.ServiceYMonth);
-            if (s) {
-                s->BandIndex = -1;
-                c.Kasan.push_back(*s);
-            } else {
-                c.Missing.push_back({QStringLiteral("加算 %1").arg(rule.Code)});
-            }
-        }
-    }
+    if (!c.Codes.empty())
+        AddKasanCodes(p, ctx, v.KasanTicked, source, c);
     return c;
 }
 

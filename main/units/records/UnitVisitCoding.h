@@ -11,7 +11,7 @@
 //   BandUnitsOf        band cells -> 15-minute units per band;
 //   MakeCodePieces     band units (with the units of joined visits) -> code pieces;
 //   PieceLookupOf      piece -> the parameters of its M_KYOTAKU_SERVICE_CODE lookup;
-// and CodeVisit runs them against a TServiceCodeSource (the database, or a table in tests
+// and FindServiceCodes runs them against a TServiceCodeSource (the database, or a table in tests
 // and benchmarks). Nothing here writes; times are minutes of the day.
 
 #include "UnitShare.h"
@@ -205,11 +205,17 @@ struct TVisitCoding {
     bool found() const { return !Codes.empty(); }
 };
 
+// The addition codes of the ticked boxes in the profile's order, one lookup each (116025
+// wins over 116026): appended to coding.Kasan with band -1; a box whose code the master
+// lacks is named in coding.Missing. Returns the number found.
+int AddKasanCodes(const TVisitRuleProfile& p, const TCodingContext& ctx, const std::vector<TKasanBox>& ticked,
+                  TServiceCodeSource& source, TVisitCoding& coding);
+
 // Codes one visit: band cells (computed, or as entered), units, pieces, one lookup per piece
 // with units (content 5 stops at its first code; a driving visit gets "運転" candidates
 // without lookup), then the additions when a code was found. Mobility support gets one
 // candidate of its content with points x (units / 2). extra: units of joined visits per band.
-TVisitCoding CodeVisit(const TVisitRuleProfile& p, const TCodingContext& ctx,
+TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& ctx,
                        const TVisitCodingInput& v, const TBandArray& extra,
                        TServiceCodeSource& source);
 

@@ -126,7 +126,7 @@ std::optional<int> ParseYenText(const QString& text)
     return t.toInt();
 }
 
-std::optional<TEntryProblem> CheckVisitEntry(const TVisitRuleProfile& p, const TVisitEntry& e)
+std::optional<TEntryProblem> CheckInput(const TVisitRuleProfile& p, const TVisitEntry& e)
 {
     if (e.Content <= 0)
         return TEntryProblem{QStringLiteral("サービス内容を選択してください。"), TEntryFocus::Content};
@@ -196,7 +196,7 @@ std::pair<int, int> span(const TDayVisit& v)
 
 } // namespace
 
-std::vector<int> OverlappingVisits(const std::vector<TDayVisit>& stored, const TDayVisit& v, int skip)
+std::vector<int> CheckTimeOverlap(const std::vector<TDayVisit>& stored, const TDayVisit& v, int skip)
 {
     std::vector<int> out;
     const auto [s, e] = span(v);
@@ -239,7 +239,7 @@ bool withinTwoHours(const TVisitRuleProfile& p, int gapMinutes)
 
 } // namespace
 
-std::vector<int> TwoHourNeighbours(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
+std::vector<int> CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
                                    const TDayVisit& v, int skip)
 {
     std::vector<int> out;

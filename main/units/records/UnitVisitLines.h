@@ -5,10 +5,10 @@
 // - BuildVisitRows: one R_SERVICE_MEISAI row per code piece or band (the band cursor), the
 //   money row first, then the addition rows; ids count up from the caller's next id.
 // - SplitHonninHutan: a mobility visit's co-payment against the monthly cap.
-// - CheckVisitEntry / CheckPickedDays: the input checks with their messages and the control
+// - CheckInput / CheckPickedDays: the input checks with their messages and the control
 //   to focus.
-// - OverlappingVisits: stored visits a new one overlaps (each starts before the other ends).
-// - TwoHourNeighbours / PlanTwoHourJoins: visits of one content within two hours of each other
+// - CheckTimeOverlap: stored visits a new one overlaps (each starts before the other ends).
+// - CheckTwoHourRule / PlanTwoHourJoins: visits of one content within two hours of each other
 //   are coded as one: the last visit of a join carries the units of the others, which are
 //   stored without code and points.
 // Times are minutes of the day; an end at or before the start lies on the next day.
@@ -130,7 +130,7 @@ struct TVisitEntry {
 inline constexpr int TekiyouMaxLength = 100;
 
 // The checks of a save, in order; none when the entry can be saved.
-std::optional<TEntryProblem> CheckVisitEntry(const TVisitRuleProfile& p, const TVisitEntry& e);
+std::optional<TEntryProblem> CheckInput(const TVisitRuleProfile& p, const TVisitEntry& e);
 
 // Picked days against the contract period (START_DATE .. END_DATE, END_DATE 0 = open).
 std::optional<TEntryProblem> CheckPickedDays(int ymonth, const std::vector<int>& days, int startDate,
@@ -154,7 +154,7 @@ struct TDayVisit {
 
 // Indices of the stored visits the visit overlaps: same care-worker ordinal, any kind, the
 // visit itself (skip) excluded; two visits overlap when each starts before the other ends.
-std::vector<int> OverlappingVisits(const std::vector<TDayVisit>& stored, const TDayVisit& v,
+std::vector<int> CheckTimeOverlap(const std::vector<TDayVisit>& stored, const TDayVisit& v,
                                    int skip = -1);
 // The overlap question of a save: one question naming the days, or (profiles asking per
 // line) the question of one line.
@@ -162,7 +162,7 @@ QString OverlapQuestion(int kind, const std::vector<int>& days, int month);
 
 // Indices of the visits of the same kind, content and ordinal, not driving, that end at or
 // before the visit's start within two hours (the 2012-04 rules exclude a gap of 0).
-std::vector<int> TwoHourNeighbours(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
+std::vector<int> CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
                                    const TDayVisit& v, int skip = -1);
 
 // Joins of the day: for each visit, the visit that carries its units (itself when it is

@@ -214,7 +214,7 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
             continue;
         TRecode r;
         r.Index = i;
-        r.Coding = CodeVisit(p, cctx, storedInput(v), extraAfter, source);
+        r.Coding = FindServiceCodes(p, cctx, storedInput(v), extraAfter, source);
         r.Coding.Kasan.clear();
         out.push_back(r);
     }
@@ -425,7 +425,7 @@ void PlanDayJoins(const TVisitRuleProfile& p, const TCodingContext& cctx, TDayPl
         d.Zeroed = pa.CarrierOf[a] != addedIndex;
         const TBandArray extra = d.Zeroed ? TBandArray{} : pa.Extra[a];
         d.Joined = d.Zeroed || extra != TBandArray{};
-        d.Coding = CodeVisit(p, cctx, *addedInput, extra, source);
+        d.Coding = FindServiceCodes(p, cctx, *addedInput, extra, source);
         if (d.Zeroed) {
             d.Coding.Codes.clear();
             d.Coding.BaseSum = 0;
@@ -507,7 +507,7 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
     if (!edit)
         if (auto problem = CheckPickedDays(ctx.YMonth, days, ctx.ContractStart, ctx.ContractEnd))
             return refused(problem->Message, problem->Focus);
-    if (auto problem = CheckVisitEntry(p, entry))
+    if (auto problem = CheckInput(p, entry))
         return refused(problem->Message, problem->Focus);
 
     TVisitCodingInput in;
@@ -557,7 +557,7 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                         break;
                     }
             const std::vector<TDayVisit> stored = dayVisits(d.Stored, -1);
-            const std::vector<int> hits = OverlappingVisits(stored, added, d.Edited);
+            const std::vector<int> hits = CheckTimeOverlap(stored, added, d.Edited);
             if (!hits.empty()) {
                 if (!p.OverlapAskOnce) {
                     for (int h : hits)

@@ -1,5 +1,5 @@
 // Coding of a visit: band cells, units, code pieces (the H table), lookup parameters, and
-// what each rule profile changes; CodeVisit against a table of codes.
+// what each rule profile changes; FindServiceCodes against a table of codes.
 #include "records/UnitVisitCoding.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TVisitCodingInput visit(int content, const char* s, const char* e)
     return v;
 }
 
-TEST(VisitCoding, CodeVisit)
+TEST(VisitCoding, FindServiceCodes)
 {
     TCodingContext ctx;
     ctx.ServiceYMonth = 202305;
@@ -217,7 +217,7 @@ TEST(VisitCoding, CodeVisit)
 
     TVisitCodingInput v = visit(1, "17:00", "21:00");
     v.KasanTicked = {TKasanBox::Syokai, TKasanBox::Kinkyu, TKasanBox::KinkyuTiiki};
-    TVisitCoding c = CodeVisit(ProfileR0304(), ctx, v, {}, src);
+    TVisitCoding c = FindServiceCodes(ProfileR0304(), ctx, v, {}, src);
     ASSERT_EQ(c.Codes.size(), 2u);
     EXPECT_EQ(c.BaseSum, 900);
     EXPECT_EQ(c.Units, 16);
@@ -231,14 +231,14 @@ TEST(VisitCoding, CodeVisit)
 
     // A piece with units and no code is named.
     src.pieces.erase({1, 0, 0, 2, 0, 1});
-    c = CodeVisit(ProfileR0304(), ctx, v, {}, src);
+    c = FindServiceCodes(ProfileR0304(), ctx, v, {}, src);
     ASSERT_EQ(c.Missing.size(), 1u);
     EXPECT_EQ(c.Missing[0].Description, QStringLiteral("夜間 01:00（増分）"));
 
     // Driving: one "運転" candidate per piece, no lookup.
     src.lookups = 0;
     v.Unten = true;
-    c = CodeVisit(ProfileR0304(), ctx, v, {}, src);
+    c = FindServiceCodes(ProfileR0304(), ctx, v, {}, src);
     EXPECT_EQ(src.lookups, 0);
     ASSERT_EQ(c.Codes.size(), 3u);
     EXPECT_EQ(c.Codes[0].ServiceName, QStringLiteral("運転"));
@@ -246,7 +246,7 @@ TEST(VisitCoding, CodeVisit)
 
     // 通院等乗降介助 across two bands: one code, flagged by the first band.
     src.pieces[{5, 0, 1, 0, 0, 0}] = 97;
-    c = CodeVisit(ProfileR0304(), ctx, visit(5, "17:30", "18:30"), {}, src);
+    c = FindServiceCodes(ProfileR0304(), ctx, visit(5, "17:30", "18:30"), {}, src);
     ASSERT_EQ(c.Codes.size(), 1u);
     EXPECT_EQ(c.BaseSum, 97);
 
@@ -256,12 +256,12 @@ TEST(VisitCoding, CodeVisit)
     v.KasanTicked = {TKasanBox::KinkyuTiiki, TKasanBox::Renkei};
     src.kasan[116026] = 100;
     src.kasan[116105] = 200;
-    EXPECT_TRUE(CodeVisit(ProfileH2404(), ctx, v, {}, src).Kasan.empty());
-    EXPECT_EQ(CodeVisit(ProfileH2704(), ctx, v, {}, src).Kasan.size(), 1u);
+    EXPECT_TRUE(FindServiceCodes(ProfileH2404(), ctx, v, {}, src).Kasan.empty());
+    EXPECT_EQ(FindServiceCodes(ProfileH2704(), ctx, v, {}, src).Kasan.size(), 1u);
 
     // Mobility support: the content's candidate with points x units / 2.
     ctx.Kind = 2;
-    c = CodeVisit(ProfileH2704(), ctx, visit(1, "10:00", "12:00"), {}, src);
+    c = FindServiceCodes(ProfileH2704(), ctx, visit(1, "10:00", "12:00"), {}, src);
     ASSERT_EQ(c.Codes.size(), 1u);
     EXPECT_EQ(c.Units, 8);
     EXPECT_GT(c.Codes[0].ServicePoint, 0);

@@ -157,9 +157,9 @@ TVisitEntry entry()
     return e;
 }
 
-TEST(VisitLines, CheckVisitEntry)
+TEST(VisitLines, CheckInput)
 {
-    EXPECT_FALSE(CheckVisitEntry(ProfileR0304(), entry()));
+    EXPECT_FALSE(CheckInput(ProfileR0304(), entry()));
     struct Bad {
         const char* why;
         void (*change)(TVisitEntry&);
@@ -182,7 +182,7 @@ TEST(VisitLines, CheckVisitEntry)
         SCOPED_TRACE(b.why);
         TVisitEntry e = entry();
         b.change(e);
-        const auto p = CheckVisitEntry(ProfileR0304(), e);
+        const auto p = CheckInput(ProfileR0304(), e);
         ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->Focus, b.focus);
         EXPECT_EQ(p->Message, QString::fromUtf8(b.message));
@@ -190,7 +190,7 @@ TEST(VisitLines, CheckVisitEntry)
     // The older rules have one emergency box: no pair check.
     TVisitEntry e = entry();
     e.Kasan = {TKasanBox::Kinkyu, TKasanBox::KinkyuTiiki};
-    EXPECT_FALSE(CheckVisitEntry(ProfileH2704(), e));
+    EXPECT_FALSE(CheckInput(ProfileH2704(), e));
     EXPECT_EQ(ParseYenText(QStringLiteral("1,500")), 1500);
     EXPECT_EQ(ParseYenText(QString()), 0);
 }
@@ -225,10 +225,10 @@ TEST(VisitLines, Overlap)
         dv(1, "09:00", "12:00", 1, 2),      // the other care worker
         dv(1, "23:00", "01:00", 2),         // mobility across midnight
     };
-    EXPECT_EQ(OverlappingVisits(stored, dv(1, "09:00", "12:00")), std::vector<int>{0});
-    EXPECT_EQ(OverlappingVisits(stored, dv(1, "00:00", "00:30")), std::vector<int>{});
-    EXPECT_EQ(OverlappingVisits(stored, dv(1, "23:30", "23:45")), std::vector<int>{3});
-    EXPECT_EQ(OverlappingVisits(stored, dv(1, "09:00", "12:00"), 0), std::vector<int>{});
+    EXPECT_EQ(CheckTimeOverlap(stored, dv(1, "09:00", "12:00")), std::vector<int>{0});
+    EXPECT_EQ(CheckTimeOverlap(stored, dv(1, "00:00", "00:30")), std::vector<int>{});
+    EXPECT_EQ(CheckTimeOverlap(stored, dv(1, "23:30", "23:45")), std::vector<int>{3});
+    EXPECT_EQ(CheckTimeOverlap(stored, dv(1, "09:00", "12:00"), 0), std::vector<int>{});
     EXPECT_EQ(OverlapQuestion(2, {}, 0), QStringLiteral("移動支援サービスでこの時間範囲は登録されています。\n\r登録を行いますか？"));
     EXPECT_EQ(OverlapQuestion(1, {3, 10}, 202305),
               QStringLiteral("居宅サービスでこの時間範囲は登録されています。（５月３日・１０日）\n\r登録を行いますか？"));
@@ -240,13 +240,13 @@ TEST(VisitLines, TwoHourRule)
         dv(1, "08:00", "10:00", 1, 1, {0, 8, 0, 0}),
         dv(2, "08:00", "10:00"),  // another content
     };
-    EXPECT_EQ(TwoHourNeighbours(ProfileR0304(), day, dv(1, "11:30", "12:00")), std::vector<int>{0});
-    EXPECT_TRUE(TwoHourNeighbours(ProfileR0304(), day, dv(1, "12:00", "13:00")).empty());  // gap of two hours
-    EXPECT_EQ(TwoHourNeighbours(ProfileR0304(), day, dv(1, "10:00", "11:00")), std::vector<int>{0});
-    EXPECT_TRUE(TwoHourNeighbours(ProfileH2404(), day, dv(1, "10:00", "11:00")).empty());
+    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), day, dv(1, "11:30", "12:00")), std::vector<int>{0});
+    EXPECT_TRUE(CheckTwoHourRule(ProfileR0304(), day, dv(1, "12:00", "13:00")).empty());  // gap of two hours
+    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), day, dv(1, "10:00", "11:00")), std::vector<int>{0});
+    EXPECT_TRUE(CheckTwoHourRule(ProfileH2404(), day, dv(1, "10:00", "11:00")).empty());
     TDayVisit driving = dv(1, "11:00", "11:30");
     driving.Unten = true;
-    EXPECT_TRUE(TwoHourNeighbours(ProfileR0304(), day, driving).empty());
+    EXPECT_TRUE(CheckTwoHourRule(ProfileR0304(), day, driving).empty());
 
     // A chain of three: the last carries the units of both others; an unrelated visit stays.
     const std::vector<TDayVisit> visits = {

@@ -84,10 +84,11 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("start", p.KyotakuSupplyStartDate);
             take("futanjigyousyo", [&](const QString& v) { p.RiyousyaFutanJigyousyo = toInt(v, line); });
             s("managing", n.ManagingOfficeNo);
+            n.SichosonId = p.SikyuSichosonId;
             take("sichoson", [&](const QString& v) {
-                if (v != QLatin1String("none")) n.SichosonId = toInt(v, line);
+                if (v == QLatin1String("none")) n.SichosonId.reset();
+                else n.SichosonId = toInt(v, line);
             });
-            if (!kv.count(QStringLiteral("sichoson")) && !n.SichosonId) n.SichosonId = p.SikyuSichosonId;
             in.Recipients.push_back(n);
         } else if (kind == QLatin1String("total")) {
             if (!r) fail(line, QStringLiteral("no recipient"));

@@ -1,0 +1,299 @@
+#include "claims/UnitSeikyuReader.h"
+
+#include "platform/win/FileOps.h"
+#include "UniKokuhoCode_H2404.h"
+#include "UnitHistory.h"
+
+#include <map>
+
+namespace nb::claims {
+
+namespace {
+
+using nb::db::Query;
+
+int intOf(Query& q, const char* name) { return q.fieldByName(QString::fromLatin1(name)).asInteger(); }
+QString textOf(Query& q, const char* name) { return q.fieldByName(QString::fromLatin1(name)).asString(); }
+// A column a layout needs: 0 and listed in `nulls` when NULL.
+int needed(Query& q, const char* name, QStringList& nulls) {
+    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
+    if (f.isNull()) nulls << QString::fromLatin1(name);
+    return f.asInteger();
+}
+
+const char* kTotalColumns =
+    "R_SERVICE_TOTAL_ID, JIGYO_SERVICE_ID, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+    "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, "
+    "JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, JOSEI_JITITAI, JOSEI_SEIKYU, KYOTAKU_TOKUTEI_CODE, "
+    "KYOTAKU_TOKUTEI_POINT, SYOGU_KAIZEN, SYOGU_KAIZEN_SEIKYU_GAKU, SYOGU_KAIZEN_CODE, "
+    "SYOGU_KAIZEN_POINT, TOKUTEI_SYOGU_KAIZEN_CODE, TOKUTEI_SYOGU_KAIZEN_POINT, CORONA_CODE, "
+    "CORONA_POINT, TATEMONO_GENSAN_CODE, TATEMONO_GENSAN_POINT, BASEUP_KASAN_CODE, "
+    "BASEUP_KASAN_POINT, OUTPUT_FLAG";
+
+TSeikyuTotalRow totalRow(Query& q) {
+    TSeikyuTotalRow t;
+    QStringList& n = t.NullColumns;
+    t.RServiceTotalId = intOf(q, "R_SERVICE_TOTAL_ID");
+    t.JigyoServiceId = intOf(q, "JIGYO_SERVICE_ID");
+    t.JissekiUsedSu = needed(q, "JISSEKI_USED_SU", n);
+    t.ServiceTotalYen = needed(q, "SERVICE_TOTAL_YEN", n);
+    t.SienhiTotalYen = needed(q, "SIENHI_TOTAL_YEN", n);
+    t.SienhiSeikyuYen = needed(q, "SIENHI_SEIKYU_YEN", n);
+    t.HonninRiyousyaHutan = needed(q, "HONNIN_RIYOUSYA_HUTAN", n);
+    t.RiyousyaHutanDefault = needed(q, "RIYOUSYA_HUTAN_DEFAULT", n);
+    t.RiyousyaJougenGaku = needed(q, "RIYOUSYA_JOUGEN_GAKU", n);
+    t.JogenKanriKekka = intOf(q, "JOGEN_KANRI_KEKKA");
+    t.JogenKanriGaku = intOf(q, "JOGEN_KANRI_GAKU");
+    t.JoseiJititai = intOf(q, "JOSEI_JITITAI");
+    t.JoseiSeikyu = intOf(q, "JOSEI_SEIKYU");
+    t.KyotakuTokuteiCode = intOf(q, "KYOTAKU_TOKUTEI_CODE");
+    t.KyotakuTokuteiPoint = intOf(q, "KYOTAKU_TOKUTEI_POINT");
+    t.SyoguKaizen = intOf(q, "SYOGU_KAIZEN");
+    t.SyoguKaizenSeikyuGaku = intOf(q, "SYOGU_KAIZEN_SEIKYU_GAKU");
+    t.SyoguKaizenCode = intOf(q, "SYOGU_KAIZEN_CODE");
+    t.SyoguKaizenPoint = intOf(q, "SYOGU_KAIZEN_POINT");
+    t.TokuteiSyoguKaizenCode = intOf(q, "TOKUTEI_SYOGU_KAIZEN_CODE");
+    t.TokuteiSyoguKaizenPoint = intOf(q, "TOKUTEI_SYOGU_KAIZEN_POINT");
+    t.CoronaCode = textOf(q, "CORONA_CODE");
+    t.CoronaPoint = intOf(q, "CORONA_POINT");
+    t.TatemonoGensanCode = textOf(q, "TATEMONO_GENSAN_CODE");
+    t.TatemonoGensanPoint = intOf(q, "TATEMONO_GENSAN_POINT");
+    t.BaseupKasanCode = intOf(q, "BASEUP_KASAN_CODE");
+    t.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
+    t.OutputFlag = intOf(q, "OUTPUT_FLAG");
+    return t;
+}
+
+// Looks a value up once per key.
+template <class F>
+auto cached(std::map<int, decltype(std::declval<F>()(0))>& cache, int key, F&& f) {
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, f(key)).first;
+    return it->second;
+}
+
+} // namespace
+
+TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, int officeId,
+                                const QStringList& checked) {
+    TSeikyuRunInput in;
+    in.ServiceMonth = m;
+    in.ClaimDate = claimDate;
+    in.Checked = checked;
+    if (officeId == 0) return in;
+
+    nb::db::Transaction tr(db);
+    tr.start();
+
+    Query office(db, &tr);
+    office.setSql(QStringLiteral("SELECT * FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
+    office.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+    office.open();
+    TSeikyuOffice o;
+    o.JigyosyaId = officeId;
+    if (!office.eof()) {
+        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
+        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
+        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
+        o.TiikiKubunId = intOf(office, "TIIKI_KUBUN_ID");
+        o.TiikiKubunWariai = intOf(office, "TIIKI_KUBUN_WARIAI");
+        if (const auto column = UniKokuhoCode_H2404::GetTiikiKubunWariaiFieldName(m)) {
+            nb::db::Field& f = office.fieldByName(*column);
+            if (!f.isNull()) o.MonthWariai = f.asInteger();
+        }
+    }
+    office.close();
+    in.Office = o;
+    const bool mobility = o.SienKubunId == 2;
+
+    // The month query: one row per month total with delivered days, in the order of the
+    // paying municipality and the kana; a recipient is taken once, at its first row.
+    Query month(db, &tr);
+    month.setSql(QStringLiteral(
+        "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
+        "R.GAISYUTU_JYUKYUSYA_NO, R.KANA, R.JIDOU_KANA, R.SIKYU_SICHOSON_ID, R.SYOUGAI_TEIDO_KUBUN, "
+        "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO "
+        "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
+        "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+        "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOSYA_ID "
+        "ORDER BY R.SIKYU_SICHOSON_ID, R.KANA, T.R_SERVICE_TOTAL_ID"));
+    month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+    month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+    month.open();
+    std::map<int, bool> seen;
+    for (; !month.eof(); month.next()) {
+        const int id = intOf(month, "RIYOUSYA_ID");
+        if (seen[id]) continue;
+        seen[id] = true;
+        TStatementInput s;
+        TSeikyuRecipient& r = s.Recipient;
+        r.RiyousyaId = id;
+        r.HistoryNo = intOf(month, "RIYOUSYA_HISTORY_NO");
+        r.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
+        r.JyukyusyaNo = textOf(month, "JYUKYUSYA_NO");
+        r.GaisyutuJyukyusyaNo = textOf(month, "GAISYUTU_JYUKYUSYA_NO");
+        r.Kana = textOf(month, "KANA");
+        r.JidouKana = textOf(month, "JIDOU_KANA");
+        r.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
+        r.SyougaiTeidoKubun = intOf(month, "SYOUGAI_TEIDO_KUBUN");
+        r.KyotakuSupplyStartDate = intOf(month, "KYOTAKU_SUPPLY_START_DATE");
+        nb::db::Field& futan = month.fieldByName(QStringLiteral("RIYOUSYA_FUTAN_JIGYOUSYO"));
+        if (!futan.isNull()) r.RiyousyaFutanJigyousyo = futan.asInteger();
+        in.Recipients.push_back(std::move(s));
+    }
+    month.close();
+
+    Query totals(db, &tr);
+    totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
+                                 "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+                                 "ORDER BY R_SERVICE_TOTAL_ID")
+                      .arg(QString::fromLatin1(kTotalColumns)));
+    const QString supply = UnitHistory::GetSupplyDateCondition(m);
+    Query meisai(db, &tr);
+    meisai.setSql(QStringLiteral(
+        "SELECT JIGYOSYA_ID, SERVICE_CODE, COUNT(SERVICE_CODE) AS SERVICE_COUNT, SERVICE_NAME, "
+        "SUM(SERVICE_POINT) AS SERVICE_POINT, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') AS TEKIYOU, "
+        "(SELECT FIRST 1 T1.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE AS T1 "
+        " WHERE T1.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
+        "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
+        " WHERE T2.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %2) AS KYOTAKU_SERVICE_NAIYO_ID "
+        "FROM R_SERVICE_MEISAI WHERE DIV(SERVICE_DATE, 100) = :SERVICE_YMONTH AND %3 "
+        "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+        "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') "
+        "ORDER BY %4")
+                      .arg(supply, supply,
+                           m >= 201804 ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
+                           m >= 201804 ? QStringLiteral("9, 8") : QStringLiteral("SERVICE_CODE")));
+    Query pairs(db, &tr);
+    pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
+                                "WHERE DIV(SERVICE_DATE, 100) = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID "
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID"));
+    Query keiyaku(db, &tr);
+    keiyaku.setSql(QStringLiteral(
+        "SELECT JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, KEIYAKU_SERVICE_SU, USED_SERVICE_SU, START_DATE, "
+        "END_DATE, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG FROM M_KEIYAKU "
+        "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND RIYOUSYA_HISTORY_NO = :RIYOUSYA_HISTORY_NO "
+        "AND JIGYOSYA_ID = :JIGYOSYA_ID AND DIV(START_DATE, 100) <= :SERVICE_YMONTH "
+        "ORDER BY JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, START_DATE, HENKOU_RIYUU_ID"));
+    Query sichoson(db, &tr);
+    sichoson.setSql(QStringLiteral("SELECT SICHOSON_ID FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
+    Query managing(db, &tr);
+    managing.setSql(QStringLiteral("SELECT JIGYOSYA_NO1 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
+    std::map<int, std::optional<int>> sichosonCache;
+    std::map<int, QString> managingCache;
+
+    auto bindRecipient = [&](Query& q, const TSeikyuRecipient& r) {
+        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+        q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(r.RiyousyaId);
+        q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+    };
+    for (TStatementInput& s : in.Recipients) {
+        const TSeikyuRecipient& r = s.Recipient;
+        if (!checked.contains(mobility ? r.GaisyutuJyukyusyaNo : r.JyukyusyaNo)) continue;
+        bindRecipient(totals, r);
+        for (totals.open(); !totals.eof(); totals.next()) s.Totals.push_back(totalRow(totals));
+        totals.close();
+        bindRecipient(meisai, r);
+        if (!supply.isEmpty()) UnitHistory::BindSupplyDate(meisai, m);
+        for (meisai.open(); !meisai.eof(); meisai.next()) {
+            TSeikyuMeisaiGroup g;
+            g.ServiceCode = intOf(meisai, "SERVICE_CODE");
+            g.ServiceCount = intOf(meisai, "SERVICE_COUNT");
+            g.ServicePoint = needed(meisai, "SERVICE_POINT", g.NullColumns);
+            g.Tekiyou = textOf(meisai, "TEKIYOU");
+            g.CharServiceCode = textOf(meisai, "CHAR_SERVICE_CODE");
+            g.KyotakuServiceNaiyoId = intOf(meisai, "KYOTAKU_SERVICE_NAIYO_ID");
+            s.Meisai.push_back(g);
+        }
+        meisai.close();
+        if (s.Meisai.empty()) continue;
+        bindRecipient(pairs, r);
+        for (pairs.open(); !pairs.eof(); pairs.next())
+            s.ServicePairs.emplace_back(intOf(pairs, "JIGYO_SERVICE_ID"), intOf(pairs, "SERVICE_NAIYO_ID"));
+        pairs.close();
+        bindRecipient(keiyaku, r);
+        keiyaku.paramByName(QStringLiteral("RIYOUSYA_HISTORY_NO")).setInteger(r.HistoryNo);
+        for (keiyaku.open(); !keiyaku.eof(); keiyaku.next()) {
+            TSeikyuKeiyakuRow k;
+            k.JigyoServiceNaiyouId = intOf(keiyaku, "JIGYO_SERVICE_NAIYOU_ID");
+            k.KeiyakuServiceId = intOf(keiyaku, "KEIYAKU_SERVICE_ID");
+            k.KeiyakuServiceSu = intOf(keiyaku, "KEIYAKU_SERVICE_SU");
+            k.UsedServiceSu = intOf(keiyaku, "USED_SERVICE_SU");
+            k.StartDate = intOf(keiyaku, "START_DATE");
+            k.EndDate = intOf(keiyaku, "END_DATE");
+            k.HenkouRiyuuId = intOf(keiyaku, "HENKOU_RIYUU_ID");
+            k.KisaiNo = intOf(keiyaku, "KISAI_NO");
+            k.OutputFlag = intOf(keiyaku, "OUTPUT_FLAG");
+            s.Keiyaku.push_back(k);
+        }
+        keiyaku.close();
+        s.SichosonId = cached(sichosonCache, r.SikyuSichosonId, [&](int id) -> std::optional<int> {
+            sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
+            sichoson.open();
+            std::optional<int> v;
+            if (!sichoson.eof()) v = intOf(sichoson, "SICHOSON_ID");
+            sichoson.close();
+            return v;
+        });
+        if (r.RiyousyaFutanJigyousyo && !mobility) {
+            s.ManagingOfficeNo = cached(managingCache, *r.RiyousyaFutanJigyousyo, [&](int id) {
+                managing.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(id);
+                managing.open();
+                QString v;
+                if (!managing.eof()) v = textOf(managing, "JIGYOSYA_NO1");
+                managing.close();
+                return v;
+            });
+        }
+    }
+    tr.commit();
+    return in;
+}
+
+void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids) {
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 1 WHERE R_SERVICE_TOTAL_ID = :ID"));
+    for (int id : ids) {
+        q.paramByName(QStringLiteral("ID")).setInteger(id);
+        q.execute();
+    }
+}
+
+TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate, int officeId,
+                                    const QStringList& checked, const std::function<QString()>& chooseFile) {
+    TSeikyuWriteOutcome out;
+    out.Run = CreateSeikyuFile(ReadSeikyuInput(db, m, claimDate, officeId, checked));
+    if (!out.Run.ok()) {
+        out.Kind = TSeikyuWriteOutcome::Stopped;
+        out.Message = out.Run.StopMessage;
+        return out;
+    }
+    out.Path = chooseFile ? chooseFile() : QString();
+    if (out.Path.isEmpty()) {
+        out.Kind = TSeikyuWriteOutcome::Cancelled;
+        return out;
+    }
+    QString error;
+    const QByteArray bytes(out.Run.FileBytes.data(), static_cast<qsizetype>(out.Run.FileBytes.size()));
+    if (!nb::win::writeFileSafely(out.Path, bytes, &error)) {
+        out.Kind = TSeikyuWriteOutcome::WriteFailed;
+        out.Message = QStringLiteral("請求ファイル「%1」を書き込めませんでした。\n\r%2").arg(out.Path, error);
+        return out;
+    }
+    nb::db::Transaction tr(db);
+    try {
+        tr.start();
+        MarkSeikyuTotals(db, tr, out.Run.TotalIds);
+        tr.commit();
+        out.Kind = TSeikyuWriteOutcome::Written;
+    } catch (const std::exception& e) {
+        tr.rollback();
+        out.Kind = TSeikyuWriteOutcome::WrittenNotMarked;
+        out.Message = QStringLiteral("請求ファイル「%1」は書き込みましたが、提出済の記録ができませんでした。"
+                                     "提出済にはなっていません。\n\r%2")
+                          .arg(out.Path, QString::fromStdString(e.what()));
+    }
+    return out;
+}
+
+} // namespace nb::claims

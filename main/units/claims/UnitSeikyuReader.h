@@ -1,0 +1,50 @@
+#pragma once
+// The claim run on the database: reads one office's month totals, visit lines, contracts
+// and masters of a service month for CreateSeikyuFile (bound parameters, each statement
+// prepared once and run per recipient), writes the file safely, and marks the month totals
+// the file holds as claimed.
+//
+// The marking is the run's only database write. It happens only after the file was written
+// and renamed into place, only for the R_SERVICE_TOTAL rows in the file, in a transaction of
+// its own that is committed at once; a cancel or a failed write marks nothing, and a failed
+// mark is rolled back and reported as such (the file stays).
+
+#include "claims/UnitSeikyuFile.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace nb::claims {
+
+// Reads the run's rows. `officeId` 0 (all offices under one number) gives no office, which
+// CreateSeikyuFile refuses. Only the checked recipients' lines and contracts are read.
+// Throws nb::db::DbError.
+TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
+                                const QStringList& checked);
+
+// Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
+void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);
+
+struct TSeikyuWriteOutcome {
+    enum TKind {
+        Stopped,          // nothing to write (message says why); nothing marked
+        Cancelled,        // no file chosen; nothing written or marked
+        WriteFailed,      // the file could not be written; no file under its name, nothing marked
+        Written,          // written and marked
+        WrittenNotMarked  // written, but the marking failed and was rolled back
+    };
+    TKind Kind = Stopped;
+    QString Message;  // what went wrong, for the kinds other than Written and Cancelled
+    QString Path;
+    TSeikyuRunResult Run;  // recipients left out, counts
+};
+
+// The claim action: reads and builds; when there is something to write, asks
+// `chooseFile` for the path (an empty path cancels), writes the file and marks its rows.
+TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
+                                    const QStringList& checked, const std::function<QString()>& chooseFile);
+
+} // namespace nb::claims

@@ -1,0 +1,123 @@
+// The claim run on a real embedded database (the seed brought up by the upgrader): the rows
+// are read with their layout's queries, the written file marks exactly its month totals,
+// committed (seen from a second connection), and a cancelled or failing write marks nothing.
+// Round trip: the merge tool reads the written file and writes back the same lines.
+
+#include "claims/UnitSeikyuReader.h"
+#include "merge/UnitMerge.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nb::claims;
+
+namespace {
+
+constexpr int kOffice = 901;
+constexpr int kMonth = 202305;
+
+// Five recipients with one month total and two visit lines each at the office, and the
+// first recipient with a second total at another office.
+void addRows(nb::test::WorkingDatabase& wdb) {
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, 'A')"));
+    wdb.exec(QStringLiteral(
+        "INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, TIIKI_KUBUN_ID, "
+        "TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO) VALUES (901, '1310000901', 'OFFICE', 1, 3, 1072, 0, 0)"));
+    wdb.exec(QStringLiteral(
+        "INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, TIIKI_KUBUN_ID, "
+        "TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO) VALUES (902, '1310000902', 'OTHER', 1, 3, 1072, 0, 0)"));
+    int line = 90000;
+    for (int r = 1; r <= 5; ++r) {
+        const int id = 900 + r;
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE) "
+                                "VALUES (%1, 1, 'NAME%2', '100000090%2', 'KANA%2', 131016, 3, 20230401)")
+                     .arg(id)
+                     .arg(r));
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                                "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA) "
+                                "VALUES (%1, 901, 1, %2, 1, 202305, 2, 400, 4288, 3860, 428, 428, 9300, 0)")
+                     .arg(9000 + r)
+                     .arg(id));
+        for (int d = 1; d <= 2; ++d)
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                    "SERVICE_NAME, SERVICE_POINT) VALUES (%1, 901, 1, %2, 1, %3, 1, 111111, 'X', 200)")
+                         .arg(++line)
+                         .arg(id)
+                         .arg(20230500 + d));
+    }
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU) "
+                            "VALUES (9100, 902, 1, 901, 1, 202305, 1, 100, 1072, 965, 107, 107, 9300)"));
+}
+
+// The marked month totals as another user sees them.
+QString markedTotals(const nb::test::WorkingDatabase& wdb) {
+    auto other = wdb.openAnother();
+    nb::db::Query q(*other);
+    q.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL WHERE OUTPUT_FLAG = 1 ORDER BY 1"));
+    QStringList ids;
+    for (q.open(); !q.eof(); q.next()) ids << QString::number(q.fieldByName(QStringLiteral("R_SERVICE_TOTAL_ID")).asInteger());
+    q.close();
+    return ids.join(QLatin1Char(','));
+}
+
+const QStringList kChecked{QStringLiteral("1000000902"), QStringLiteral("1000000904")};
+
+} // namespace
+
+TEST(ClaimDatabase, WrittenFileMarksExactlyItsTotalsCommitted) {
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("SEIKYU.CSV"));
+    const TSeikyuWriteOutcome o =
+        WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked, [&] { return path; });
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    EXPECT_EQ(o.Run.StatementCount, 2);
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9002,9004");
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("1,1,0,10,\"J11\",0,1310000901,0,\"1\",202306,\r\n"));
+    EXPECT_TRUE(bytes.contains("\"J121\",04,202305,131016,1310000901,\"1000000902\",11,1,2,400,10720,0,4288,428,428,428,"));
+    EXPECT_TRUE(bytes.endsWith("3,12\r\n"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+
+    // The merge tool reads the file and writes the same lines back.
+    nb::merge::TMergeSources src;
+    src.files = {path.toStdString()};
+    nb::merge::TCsvFile csv;
+    using namespace nb::merge;
+    csv.SetCSVFlags(coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate);  // as the tool's window
+    const nb::merge::TMergeResult merged = nb::merge::MergeSeikyu(src, csv);
+    EXPECT_EQ(nb::merge::MergedFileText(merged), bytes.toStdString());
+}
+
+TEST(ClaimDatabase, CancelOrFailedWriteMarksNothing) {
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    TSeikyuWriteOutcome o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked, [] { return QString(); });
+    EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Cancelled);
+    QTemporaryDir out;
+    const QString missing = out.filePath(QStringLiteral("no-such-folder/SEIKYU.CSV"));
+    o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked, [&] { return missing; });
+    EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::WriteFailed);
+    EXPECT_FALSE(o.Message.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+    // Nothing checked, or office 0 (every office under one number): nothing written.
+    o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, {}, [&] { return out.filePath("X.CSV"); });
+    EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Stopped);
+    o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, 0, kChecked, [&] { return out.filePath("X.CSV"); });
+    EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Stopped);
+    EXPECT_FALSE(QFile::exists(out.filePath("X.CSV")));
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "");
+}

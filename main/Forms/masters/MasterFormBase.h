@@ -31,6 +31,8 @@ public:
     // window of the menu's frame.
     void ShowMaster(int style);
     bool childOfFrame() const { return child_; }
+    // The menu opened it (as a child or an ordinary window): closing shows the sheet again.
+    void markOpenedByMenu() { child_ = true; }
 
     // Sets the date fields' readers to the program's era text (once per process).
     static void InstallDateFunctions();

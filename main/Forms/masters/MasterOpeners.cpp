@@ -1,5 +1,7 @@
 #include "MasterOpeners.h"
 
+#include "Form_Mas_SeikyuRyosyu.h"
+#include "Form_Mas_ServiceGai.h"
 #include "Form_Mas_Sichoson.h"
 #include "Form_Menu.h"
 
@@ -8,5 +10,28 @@ void RegisterMasterOpeners()
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSichoson"), [](TFormMenu* m, int arg) {
         if (!FormMasSichoson) FormMasSichoson = new TFormMasSichoson(m);
         FormMasSichoson->ShowMaster(arg);
+    });
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasServicegai"), [](TFormMenu* m, int arg) {
+        if (!FormMasServicegai) FormMasServicegai = new TFormMasServicegai(m);
+        FormMasServicegai->ShowMaster(arg);
+    });
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSeikyuRyosyu"), [](TFormMenu* m, int) {
+        if (!FormMasSeikyuRyosyu) FormMasSeikyuRyosyu = new TFormMasSeikyuRyosyu(m);
+        FormMasSeikyuRyosyu->ShowMaster(1);
+    });
+    // The hidden buttons' forms: a child window and two ordinary windows.
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMentItakusya"), [](TFormMenu* m, int) {
+        if (!FormMentItakusya) FormMentItakusya = new TFormMentItakusya(m);
+        static_cast<TMasterForm*>(FormMentItakusya)->ShowMaster(1);
+    });
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonReceiptMoney"), [](TFormMenu* m, int) {
+        if (!FormSeikyuSichosonReceiptMoney) FormSeikyuSichosonReceiptMoney = new TFormSeikyuSichosonReceiptMoney(m);
+        static_cast<TMasterForm*>(FormSeikyuSichosonReceiptMoney)->markOpenedByMenu();
+        m->ShowWindow(FormSeikyuSichosonReceiptMoney);
+    });
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuFutansyaReceiptMoney"), [](TFormMenu* m, int) {
+        if (!FormSeikyuFutansyaReceiptMoney) FormSeikyuFutansyaReceiptMoney = new TFormSeikyuFutansyaReceiptMoney(m);
+        static_cast<TMasterForm*>(FormSeikyuFutansyaReceiptMoney)->markOpenedByMenu();
+        m->ShowWindow(FormSeikyuFutansyaReceiptMoney);
     });
 }

@@ -152,8 +152,8 @@ int main(int argc, char** argv)
     ctx.PickedDays = {2, 5, 9, 16, 23};
     TVisitEntry e;
     e.Content = 1;
-    e.StartText = QStringLiteral("18:00");
-    e.EndText = QStringLiteral("19:00");
+    e.StartText = QStringLiteral("15:00");
+    e.EndText = QStringLiteral("16:00");
     double worstSave = 0;
     for (int r = 1; r <= 5; ++r) {
         ctx.RiyousyaId = r;

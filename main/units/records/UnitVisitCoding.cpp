@@ -29,6 +29,7 @@ std::vector<TVisitRuleProfile> makeProfiles()
     TVisitRuleProfile r0304;
     r0304.Name = "R0304";
     r0304.FirstYMonth = 202104;
+    r0304.Kinds = {1};
     r0304.StepShortContents = {2};
     r0304.BaseShortContents = {2, 4};
     r0304.MinBandUnits = {0, 1, 1, 1, 1, 1};
@@ -49,6 +50,7 @@ std::vector<TVisitRuleProfile> makeProfiles()
     TVisitRuleProfile h2704 = r0304;
     h2704.Name = "H2704";
     h2704.FirstYMonth = 201504;
+    h2704.Kinds = {1, 2};
     h2704.Tatemono = TTatemonoCondition::Class;
     h2704.Kasan = {{TKasanBox::Syokai, 116020, std::nullopt},
                    {TKasanBox::Kinkyu, 116025, std::nullopt},
@@ -82,11 +84,19 @@ const TVisitRuleProfile& ProfileH2404() { return VisitRuleProfiles()[2]; }
 
 const TVisitRuleProfile& VisitRuleProfileFor(int kind, int ymonth)
 {
-    if (ymonth < 201504)
-        return ProfileH2404();
-    if (kind == 1 && ymonth >= 202104)
-        return ProfileR0304();
-    return ProfileH2704();
+    const TVisitRuleProfile* best = nullptr;
+    const TVisitRuleProfile* earliest = nullptr;
+    for (const TVisitRuleProfile& p : VisitRuleProfiles()) {
+        if (!contains(p.Kinds, kind))
+            continue;
+        if (p.FirstYMonth <= ymonth && (!best || p.FirstYMonth > best->FirstYMonth))
+            best = &p;
+        if (!earliest || p.FirstYMonth < earliest->FirstYMonth)
+            earliest = &p;
+    }
+    if (best)
+        return *best;
+    return earliest ? *earliest : ProfileH2404();
 }
 
 std::optional<int> ParseTimeText(const QString& text)

@@ -53,6 +53,7 @@ enum class TTatemonoCondition { None, Zero, Class };
 struct TVisitRuleProfile {
     const char* Name = "";         // revision suffix of the dialog ("R0304", "H2704", "H2404")
     int FirstYMonth = 0;           // first service month the profile serves
+    std::vector<int> Kinds;        // service kinds it serves (1 home care, 2 mobility support)
     int StepMinutesShort = 15;     // band step of the contents in StepShortContents (home care)
     int StepMinutesLong = 30;      // band step of every other content
     std::vector<int> StepShortContents;  // home-care contents stepped by 15 minutes
@@ -78,8 +79,10 @@ const std::vector<TVisitRuleProfile>& VisitRuleProfiles();
 const TVisitRuleProfile& ProfileR0304();
 const TVisitRuleProfile& ProfileH2704();
 const TVisitRuleProfile& ProfileH2404();
-// The profile of a service kind and month: home care from 2021-04 R0304, before 2015-04
-// H2404, else H2704; mobility support before 2015-04 H2404, else H2704.
+// The profile of a service kind and month: among the profiles serving the kind, the one with
+// the latest FirstYMonth not after the month (the earliest for earlier months). Home care:
+// from 2021-04 R0304, 2015-04 .. 2021-03 H2704, before H2404; mobility support: from 2015-04
+// H2704, before H2404. An older revision adds its row to VisitRuleProfiles().
 const TVisitRuleProfile& VisitRuleProfileFor(int kind, int ymonth);
 
 // "9:30", "9.30", " 9:05", "09:30" -> minutes of the day; none for anything else ("24:00",

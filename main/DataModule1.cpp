@@ -2,11 +2,27 @@
 
 #include "ShellPlatform.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
 TDM1* DM1 = nullptr;
+
+bool TDM1::StrictWork = [] {
+    const char* v = std::getenv("NOBELSA_STRICT_WORK");
+    return v && *v && *v != '0';
+}();
 
 TDM1::TDM1()
     : IBTransaction1(IBDatabase1.defaultTransaction())
 {
+    IBTransaction1.setWriteGuard([this] {
+        if (workDepth_ > 0)
+            return;
+        if (StrictWork)
+            throw std::logic_error("a statement that writes ran outside TDM1::Work");
+        std::fprintf(stderr, "Nobelsa2012: a statement that writes ran outside TDM1::Work\n");
+    });
 }
 
 TDM1::~TDM1()
@@ -37,10 +53,18 @@ nb::db::Connection& TDM1::db()
 TDM1::Work::Work(TDM1& dm) : dm_(dm)
 {
     dm_.db();
-    // Nothing of an earlier action may be taken into this one.
+    if (dm_.workDepth_ > 0) {
+        ++dm_.workDepth_;  // joins the open work
+        return;
+    }
+    // Nothing of an earlier action may be taken into this one (only reads can be pending:
+    // writes happen inside a Work).
     if (dm_.IBTransaction1.active())
         dm_.IBTransaction1.commit();
     dm_.IBTransaction1.start();
+    dm_.workFailed_ = false;
+    dm_.workDepth_ = 1;
+    outer_ = true;
 }
 
 TDM1::Work::~Work()
@@ -52,14 +76,36 @@ TDM1::Work::~Work()
 
 void TDM1::Work::commit()
 {
+    if (done_)
+        return;
     done_ = true;
+    if (!outer_) {
+        --dm_.workDepth_;
+        return;
+    }
+    dm_.workDepth_ = 0;
+    if (dm_.workFailed_) {
+        dm_.workFailed_ = false;
+        if (dm_.IBTransaction1.active())
+            dm_.IBTransaction1.rollback();
+        throw nb::db::DbError(QStringLiteral("処理の途中で失敗したため、この操作の変更はすべて取り消しました。"));
+    }
     if (dm_.IBTransaction1.active())
         dm_.IBTransaction1.commit();
 }
 
 void TDM1::Work::rollback()
 {
+    if (done_)
+        return;
     done_ = true;
+    if (!outer_) {
+        --dm_.workDepth_;
+        dm_.workFailed_ = true;
+        return;
+    }
+    dm_.workDepth_ = 0;
+    dm_.workFailed_ = false;
     if (dm_.IBTransaction1.active())
         dm_.IBTransaction1.rollback();
 }

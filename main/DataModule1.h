@@ -31,6 +31,11 @@ public:
 
     // One user action's database work: starts the transaction, commit() makes it permanent,
     // and leaving the scope without commit() rolls it back.
+    //
+    // A Work opened while another is open joins it: only the outermost one commits or rolls
+    // back, so an action that calls another action's code never commits half-way. An inner
+    // Work that ends without commit() marks the whole work failed: the outer commit() then
+    // rolls everything back and throws.
     class Work {
     public:
         explicit Work(TDM1& dm);
@@ -41,10 +46,25 @@ public:
         nb::db::Transaction& tr() { return dm_.IBTransaction1; }
         void commit();
         void rollback();
+        bool outermost() const { return outer_; }
     private:
         TDM1& dm_;
+        bool outer_ = false;
         bool done_ = false;
     };
+
+    // Number of Works open now (0: none).
+    int WorkDepth() const { return workDepth_; }
+
+    // When set, a statement that writes through IBTransaction1 outside any Work is refused
+    // with std::logic_error: the tests run so (environment NOBELSA_STRICT_WORK=1), so that no
+    // form can leave work pending in the shared transaction. The program itself lets such a
+    // write through and says so on standard error.
+    static bool StrictWork;
+
+private:
+    int workDepth_ = 0;
+    bool workFailed_ = false;
 };
 
 extern TDM1* DM1;

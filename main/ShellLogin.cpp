@@ -187,16 +187,16 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     ih.started = hooks.importStarted;
     ih.progress = hooks.importProgress;
     ih.failed = hooks.importFailed;
-    // Nothing may be pending when the import's transaction starts.
-    if (dm.IBTransaction1.active())
-        dm.IBTransaction1.commit();
+    // The import is one unit of work: it commits or rolls back the whole file itself; the
+    // revision test read in the shared transaction, which the Work ends as well.
     const QDate today = QDate::currentDate();
-    res.import = ImportServiceCodes(dm.IBDatabase1, dm.IBTransaction1,
-                                    QDir(programFolder()).filePath(QStringLiteral("Version")),
-                                    today.year() * 10000 + today.month() * 100 + today.day(), ih);
-    // The revision test read in the shared transaction; nothing of the login stays open.
-    if (dm.IBTransaction1.active())
-        dm.IBTransaction1.commit();
+    {
+        TDM1::Work work(dm);
+        res.import = ImportServiceCodes(dm.IBDatabase1, dm.IBTransaction1,
+                                        QDir(programFolder()).filePath(QStringLiteral("Version")),
+                                        today.year() * 10000 + today.month() * 100 + today.day(), ih);
+        work.commit();
+    }
     if (!res.import.loginMayComplete()) {
         res.outcome = LoginOutcome::ImportFailed;
         res.message = res.import.message;

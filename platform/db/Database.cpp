@@ -195,6 +195,7 @@ struct Connection::Impl {
 struct Transaction::Impl {
     Connection* conn = nullptr;
     ITransaction* tra = nullptr;
+    std::function<void()> writeGuard;
     void endCursors();
     // Commits the open handle, its cursors closed first; throws what the engine reports.
     void commitHandle();
@@ -391,6 +392,7 @@ Transaction& Connection::defaultTransaction() { return *impl_->defaultTr; }
 
 void Connection::executeImmediate(const QString& sql, Transaction* tr) {
     Transaction& t = tr ? *tr : defaultTransaction();
+    t.checkWrite();
     if (!t.active()) t.start();
     QByteArray bytes;
     try {
@@ -515,6 +517,12 @@ void Param::setValue(const QVariant& v) {
     case KDateTime: value_ = v; break;
     default: value_ = QVariant(v.toString()); break;
     }
+}
+
+void Transaction::setWriteGuard(std::function<void()> guard) { impl_->writeGuard = std::move(guard); }
+
+void Transaction::checkWrite() const {
+    if (impl_->writeGuard) impl_->writeGuard();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1041,6 +1049,9 @@ Field& Query::field(int index) {
 
 void Query::execute() {
     auto& d = *impl_;
+    d.closeCursor();
+    d.prepare();
+    if (!d.hasCursor) d.transaction().checkWrite();
     Transaction& tr = d.startRun();
     if (d.hasCursor) {
         IResultSet* rs = d.openCursor(tr);

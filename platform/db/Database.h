@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -111,6 +112,12 @@ public:
     void rollback();
     bool active() const;
     Connection& connection() const;
+
+    // Called before every statement that writes (anything but a SELECT) runs in this
+    // transaction; it may throw to refuse the write. The data module uses it to find writes
+    // outside a unit of work.
+    void setWriteGuard(std::function<void()> guard);
+    void checkWrite() const;
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

@@ -121,7 +121,11 @@ void TFormMasUpdate::plButton1Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        DeleteServiceCodeRevision(DM1->db(), revision);
+        {
+            TDM1::Work work(*DM1);
+            DeleteServiceCodeRevision(work.db(), revision);
+            work.commit();
+        }
         LoadHistory();
     } catch (...) {
         // The list stays as it was loaded last.

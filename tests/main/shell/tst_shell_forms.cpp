@@ -553,7 +553,11 @@ private slots:
 
         // Work after the backup is undone by the restore.
         QCOMPARE(revisionRows(13), 1);
-        DeleteServiceCodeRevision(DM1->db(), 13);
+        {
+            TDM1::Work work(*DM1);
+            DeleteServiceCodeRevision(work.db(), 13);
+            work.commit();
+        }
         QCOMPARE(revisionRows(13), 0);
 
         // A folder without a backup file fails and leaves the working database alone.

@@ -4,6 +4,8 @@
 // October 2007 (UnitTypeDensou_H1904, UnitTypeDensou_H1910) use the same row and record types.
 // Typed constant tables and small lookups; no state, no database.
 
+#include "densou/UnitTypeDensou_H2110.h"
+
 #include <QString>
 #include <array>
 #include <span>
@@ -24,41 +26,11 @@ struct TServiceSyurui {
     int ServiceSyuruiCode = 0;
 };
 
-// Fixed-capacity text: assigning a longer value keeps its first N characters.
-template <int N>
-class TShortString {
-public:
-    TShortString() = default;
-    TShortString(const QString& s) { assign(s); }
-    TShortString& operator=(const QString& s)
-    {
-        assign(s);
-        return *this;
-    }
-    const QString& str() const { return value_; }
-    operator const QString&() const { return value_; }
-    static constexpr int capacity() { return N; }
-    friend bool operator==(const TShortString& a, const TShortString& b) { return a.value_ == b.value_; }
-
-private:
-    void assign(const QString& s) { value_ = s.left(N); }
-    QString value_;
-};
-
-// The contract part of one claim transmission line.
-struct TKeiyaku_H1810 {
-    TShortString<4> RecordId;      // record identifier ("J121")
-    TShortString<2> RecordKind;    // "05"
-    TShortString<6> YMonth;        // claim month YYYYMM
-    TShortString<6> SichosonId;    // paying municipality
-    TShortString<10> JigyosyaNo;   // office number
-    TShortString<10> JyukyusyaNo;  // recipient (or mobility-support recipient) number
-    int KeiyakuCode = 0;           // contract service code of the revision's table
-    QString SupplyAmount;          // three digits of hours, two of hundredths of an hour
-    int StartDate = 0;             // YYYYMMDD
-    int EndDate = 0;               // YYYYMMDD
-    int KisaiNo = 0;               // office entry number of the contract
-};
+// The contract part of one claim transmission line is the transmission-record library's
+// contract record (cells 2 to 12: identifier, kind, month, municipality, office, recipient,
+// contract code, supply amount, start, end, entry number); its texts are cut to their width
+// in CP932 bytes at whole characters.
+using TKeiyaku_H1810 = nb::densou::TKeiyaku_H1910;
 
 extern const std::array<TKeiyakuCode, 7> KeiyakuCodeTable_H1810;
 extern const std::array<TServiceSyurui, 2> ServiceSyuruiTable_H1810;

@@ -5,6 +5,8 @@
 #include "UnitTypeDensou_H1904.h"
 #include "UnitTypeDensou_H1910.h"
 
+#include "platform/text/Cp932.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,20 +217,25 @@ TEST(KeiyakuCode, TransmissionFormCodes)
         EXPECT_EQ(UnitTypeDensou_H1910::DensouCodeTable_H1910[i], Q(h1910[i]));
 }
 
-TEST(KeiyakuCode, ContractRecordTextsAreCutToTheirCapacity)
+TEST(KeiyakuCode, ContractRecordTextsAreCutToTheirWidthInBytes)
 {
+    // Widths are CP932 bytes; a cut never splits a double-byte character.
     UnitTypeDensou_H1910::TKeiyaku_H1910 rec;
-    rec.RecordId = Q("J121X");
-    rec.RecordKind = Q("05");
-    rec.YMonth = Q("2007100");
-    rec.JigyosyaNo = Q("12345678901");
-    rec.JyukyusyaNo = Q("受給者番号受給者番号受給");  // 12 characters
-    EXPECT_EQ(rec.RecordId.str(), Q("J121"));
-    EXPECT_EQ(rec.RecordKind.str(), Q("05"));
-    EXPECT_EQ(rec.YMonth.str(), Q("200710"));
-    EXPECT_EQ(rec.JigyosyaNo.str(), Q("1234567890"));
-    EXPECT_EQ(rec.JyukyusyaNo.str(), Q("受給者番号受給者番号"));
-    EXPECT_TRUE(rec.SichosonId.str().isEmpty());
+    rec.SetText(2, "J121X");
+    rec.SetText(3, "05");
+    rec.SetText(4, "2007100");
+    rec.SetText(6, "12345678901");
+    const QByteArray name = nb::text::toCp932(Q("受給者番号受給者番号受給"));  // 24 bytes
+    rec.SetText(7, std::string_view(name.constData(), name.size()));
+    EXPECT_EQ(rec.Text(2), "J121");
+    EXPECT_EQ(rec.Text(3), "05");
+    EXPECT_EQ(rec.Text(4), "200710");
+    EXPECT_EQ(rec.Text(6), "1234567890");
+    EXPECT_EQ(nb::text::fromCp932(rec.Text(7)), Q("受給者番号"));
+    const QByteArray odd = nb::text::toCp932(Q("a受給者番号受"));  // 1 + 12 bytes: 9 whole characters fit
+    rec.SetText(7, std::string_view(odd.constData(), odd.size()));
+    EXPECT_EQ(nb::text::fromCp932(rec.Text(7)), Q("a受給者番"));
+    EXPECT_TRUE(rec.Text(5).empty());
 }
 
 } // namespace

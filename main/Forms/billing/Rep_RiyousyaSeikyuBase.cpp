@@ -8,7 +8,7 @@ using namespace nb::billing;
 namespace {
 
 constexpr double kWidth = 722;     // A4 portrait inside the margins
-constexpr double kRowHeight = 24;
+constexpr double kRowHeight = 23;
 constexpr int kGridRows = kSeikyuLinesPerPage + 1;
 
 // The eight columns of the visit grid: date, time, content, hours, workers, co-payment, the

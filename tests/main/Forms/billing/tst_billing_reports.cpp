@@ -82,6 +82,16 @@ void compareGolden(const QString& name, const QString& actual)
     }
 }
 
+// With NB_PAGE_IMAGES set to a folder, the pages are saved there as PNG files to look at.
+void saveImages(const QString& name, const std::vector<Page>& pages)
+{
+    const QString dir = qEnvironmentVariable("NB_PAGE_IMAGES");
+    if (dir.isEmpty())
+        return;
+    for (const Page& p : pages)
+        renderPageImage(p, 1.5).save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(p.number()));
+}
+
 TRepRiyousyaSeikyuBase* newReport(int month)
 {
     switch (nb::billing::SeikyuRevisionOf(month)) {
@@ -153,6 +163,7 @@ private slots:
         const std::vector<Page> pages = printAll(*rep);
         QCOMPARE(msgs.count(), 0);
         compareGolden(golden, dump(pages));
+        saveImages(golden, pages);
     }
 
     void zoomAndPrintGiveTheFirstRunsPages()
@@ -216,6 +227,7 @@ private slots:
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(pages.front().orientation(), Orientation::Landscape);
         compareGolden(QStringLiteral("dairi_juryou"), dump(pages));
+        saveImages(QStringLiteral("dairi_juryou"), pages);
     }
 
     void dairiJuryouOverflowIsPrintedWholeAndNamed()

@@ -302,12 +302,16 @@ void TBaseLRep::buildUi()
 
     ScrollBox1 = new QScrollArea(central);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setBackgroundRole(QPalette::Dark);
-    LRPreviewControl1 = new nb::report::TLRPreviewControl;
+    // The page image sits on a holder that FormResize sizes and places it on.
+    ImageHolder = new QWidget;
+    ImageHolder->setObjectName(QStringLiteral("ImageHolder"));
+    LRPreviewControl1 = new nb::report::TLRPreviewControl(ImageHolder);
     LRPreviewControl1->setObjectName(QStringLiteral("Image1"));
     LRPreviewControl1->setReport(&LightRep1);
-    ScrollBox1->setWidget(LRPreviewControl1);
+    ScrollBox1->setWidget(ImageHolder);
+    ScrollBox1->viewport()->installEventFilter(this);
     v->addWidget(ScrollBox1, 1);
     setCentralWidget(central);
 }
@@ -341,6 +345,31 @@ void TBaseLRep::FormCreate(const QString& designCaption, const QString& title)
     Edit2->clear();
     PaginateFirst = false;
     UpdateActions();
+}
+
+int TBaseLRep::ImageLeft(int formWidth, int imageWidth)
+{
+    return formWidth > imageWidth ? (formWidth - imageWidth) / 2 : kImageMargin;
+}
+
+void TBaseLRep::FormResize()
+{
+    if (!ImageHolder)
+        return;
+    const QSize image = LRPreviewControl1->size();
+    const int left = ImageLeft(width(), image.width());
+    LRPreviewControl1->move(left, 0);
+    const QSize view = ScrollBox1->viewport()->size();
+    // When the page is wider than the window it keeps the same margin on its right.
+    const int right = left == kImageMargin ? kImageMargin : 0;
+    ImageHolder->resize(std::max(view.width(), left + image.width() + right),
+                        std::max(view.height(), image.height()));
+}
+
+void TBaseLRep::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    FormResize();
 }
 
 void TBaseLRep::FormDestroy()
@@ -662,6 +691,8 @@ void TBaseLRep::CommitActiveControl()
 
 bool TBaseLRep::eventFilter(QObject* watched, QEvent* e)
 {
+    if (ScrollBox1 && watched == ScrollBox1->viewport() && e->type() == QEvent::Resize)
+        FormResize();
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && (box == Edit1 || box == Edit2)) {
         switch (e->type()) {

@@ -131,6 +131,7 @@ public:
     nb::report::TLightRep LightRep1;
     nb::report::TLRPreviewControl* LRPreviewControl1 = nullptr; // shows the current image
     QScrollArea* ScrollBox1 = nullptr;
+    QWidget* ImageHolder = nullptr; // the scroll box's content; Image1 is placed on it
     TDataSource dsMast;
     QWidget* Panel1 = nullptr;
     QPushButton* btnPrint = nullptr;
@@ -191,6 +192,12 @@ public:
     void ActSuspendExecute();
     bool Edit1Exit(QLineEdit* box);
 
+    // Centres the page image horizontally in the form, or puts it at kImageMargin from the
+    // left when the form is not wider than the image.
+    void FormResize();
+    static constexpr int kImageMargin = 20;
+    static int ImageLeft(int formWidth, int imageWidth);
+
     void ShowPage(int zoom);
     void ShowPageNumber();
     void StartPreviewThread();
@@ -226,6 +233,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormCreate(const QString& designCaption, const QString& title);

@@ -1,21 +1,42 @@
 #include "PrintMsgU.h"
 
+#include "platform/report/Fonts.h"
+#include "platform/win/WindowPlacement.h"
+
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
 TPrintMsg::TPrintMsg(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("PrintMsg"));
-    setWindowTitle(QStringLiteral("印刷"));
+    setWindowTitle(QStringLiteral("Now Printing..."));
     setModal(false);
-    auto* lay = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Now Printing..."), this);
+    setFixedSize(243, 82);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    Label1 = new QLabel(QStringLiteral("ただいま印刷中です。\nしばらくお待ち下さい．．．"), panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumSize(240, 60);
-    lay->addWidget(Label1);
+    QFont f(nb::report::mapFontFamily(QStringLiteral("ＭＳ ゴシック")));
+    f.setPixelSize(16);
+    Label1->setFont(f);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    Label1->setPalette(pal);
+    (new QVBoxLayout(panel))->addWidget(Label1);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->addWidget(panel);
+
+    nb::win::placeWindow(this, nb::win::Placement::CentreOnDesktop);
 }
 
 void TPrintMsg::changeEvent(QEvent* e)

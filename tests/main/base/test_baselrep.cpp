@@ -6,6 +6,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/win/MessageBox.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -128,6 +129,30 @@ private slots:
         auto* t = new TBaseLRep(QStringLiteral("x"), nullptr, QStringLiteral("請求書"));
         QCOMPARE(t->windowTitle(), QStringLiteral("請求書"));
         delete t;
+    }
+
+    void pageImageCentredOrAtTheMargin()
+    {
+        // Centred (truncated) while the form is wider than the page, else 20 from the left.
+        QCOMPARE(TBaseLRep::ImageLeft(1000, 794), 103);
+        QCOMPARE(TBaseLRep::ImageLeft(1001, 794), 103);
+        QCOMPARE(TBaseLRep::ImageLeft(795, 794), 0);
+        QCOMPARE(TBaseLRep::ImageLeft(794, 794), 20);
+        QCOMPARE(TBaseLRep::ImageLeft(600, 794), 20);
+        // In the frame, as the menu shows reports.
+        QMdiArea frame;
+        frame.resize(1100, 800);
+        frame.show();
+        TBaseLRep::setFrame(&frame);
+        QPointer<SheetReport> r = new SheetReport(1);
+        r->ShowPreview();
+        QTRY_VERIFY(r->width() > 794 + 200);
+        QTRY_COMPARE(r->LRPreviewControl1->x(), (r->width() - 794) / 2);
+        frame.subWindowList().front()->resize(600, 700);
+        QTRY_COMPARE(r->LRPreviewControl1->x(), 20);
+        QVERIFY(r->ImageHolder->width() >= 20 + 794 + 20);   // the page scrolls whole into view
+        TBaseLRep::setFrame(nullptr);
+        delete r;
     }
 
     void emptyDataTellsOnceAndPrintsNothing()
@@ -355,12 +380,21 @@ private slots:
             r->ShowPreview();
             QTRY_VERIFY(r->previewComplete());
             bool boxSeen = false, disabledSeen = false;
+            QString caption, text;
             r->ActPageBeforePrint.OnExecute = [&](QObject*) {
                 boxSeen = r->PrintMsg && r->PrintMsg->isVisible();
                 disabledSeen = !r->isEnabled();
+                if (r->PrintMsg) {
+                    caption = r->PrintMsg->windowTitle();
+                    text = r->PrintMsg->Label1->text();
+                }
             };
             r->ActPrintExecute(r->ActPrint);
             QCOMPARE(boxSeen, !noBox);
+            if (!noBox) {
+                QCOMPARE(caption, QStringLiteral("Now Printing..."));
+                QCOMPARE(text, QStringLiteral("ただいま印刷中です。\nしばらくお待ち下さい．．．"));
+            }
             QVERIFY(disabledSeen);
             QVERIFY(!r->PrintMsg);
             QVERIFY(r->isEnabled());

@@ -74,6 +74,15 @@ bool runGuarded(const std::function<void()>& fn);
 // The texts as displayed: every CR LF, LF CR, CR and LF made one "\n".
 QString normalizeLineBreaks(const QString& text);
 
+// The lines of a box as shown: line breaks kept (normalised), and every line wider than
+// `maxWidth` (as `width` measures it) broken into lines that fit. A break goes after a
+// punctuation mark (。、？！ and the like) or a blank where one is in reach, otherwise at the
+// start of a word (where kana give way to kanji, katakana or Latin text), and only where no
+// rule of Japanese line breaking forbids it (no line starts with 。、ー or a small kana, none
+// ends with an opening bracket, no Latin word or number is split).
+QString breakMessageLines(const QString& text, const std::function<int(const QString&)>& width,
+                          int maxWidth);
+
 // Records every box while it lives and answers them; restores the previous hook at its end.
 class MessageRecorder {
 public:

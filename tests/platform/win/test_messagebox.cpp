@@ -64,6 +64,33 @@ TEST(MessageBox, LineBreaksAsDisplayed) {
     for (const Case& c : cases) EXPECT_EQ(normalizeLineBreaks(c.in), QString(c.out)) << c.in;
 }
 
+TEST(MessageBox, LongLinesBreakWhereJapaneseAllowsIt) {
+    // One unit per character: a line holds `max` characters.
+    const auto chars = [](const QString& t) { return static_cast<int>(t.size()); };
+    struct Case { const char* text; int max; const char* expected; const char* why; };
+    const Case cases[] = {
+        {"アプリケーションを終了します．．．\n\rよろしいですか？", 20,
+         "アプリケーションを終了します．．．\nよろしいですか？", "lines that fit stay, breaks kept"},
+        {"マスターが取得できなくなる可能性があります。本当に削除してもよろしいですか？", 24,
+         "マスターが取得できなくなる可能性があります。\n本当に削除してもよろしいですか？", "after 。"},
+        {"改定年月日『令和06年04月01日』を削除します。よろしいですか？", 16,
+         "改定年月日\n『令和06年04月01日』を\n削除します。よろしいですか？",
+         "before an opening bracket, the particle kept with the closing one, no number split"},
+        {"バックアップ先が存在しません。新しく作成しますか？", 10,
+         "バックアップ先が\n存在しません。\n新しく作成しますか？", "a word start when no mark is in reach"},
+        {"データベースのコピーをしています", 8, "データベースの\nコピーを\nしています", "word starts"},
+        {"しばらくお待ちください", 7, "しばらく\nお待ちください", "お stays with its word"},
+        {"ちょっと", 3, "ちょっ\nと", "no line starts with a small kana"},
+        {"終了します．．．よろしいですか？", 9, "終了します．．．\nよろしいですか？", "no line starts with ．"},
+        {"ファイル C:\\Data\\Office01\\DB_NOBELSA2012.FDB を開けません", 40,
+         "ファイル C:\\Data\\Office01\\DB_NOBELSA2012.FDB\nを開けません", "a path is never split"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(breakMessageLines(QString::fromUtf8(c.text), chars, c.max).toStdString(), std::string(c.expected))
+            << c.why;
+    }
+}
+
 TEST(MessageBox, UncaughtErrorsAreShownAndTheProgramGoesOn) {
     int argc = 1;
     char name[] = "test";
@@ -124,6 +151,7 @@ TEST(Painting, EngravedTextDrawsHighlightAndBlack) {
     EXPECT_TRUE(leftEdgeUntouched);
 }
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -169,4 +197,28 @@ TEST(MessageBox, RealBoxShowsTitleBreaksDefaultAndReportsTheButton) {
     showError("E");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, 1);
+
+    // A long line is broken after its 。 (the box never wraps it by itself), and a short
+    // box is still wide enough for its whole caption.
+    setApplicationTitle(QString::fromUtf8("NobelsaＣＳＶ結合ツール"));
+    int boxWidth = 0, captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.text = box->text();
+        boxWidth = box->width();
+        captionWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+        box->buttons().front()->click();
+    });
+    showInformation(QString::fromUtf8("マスターが取得できなくなる可能性があります。本当に削除してもよろしいですか？"));
+    EXPECT_EQ(seen.text, QString::fromUtf8("マスターが取得できなくなる可能性があります。\n本当に削除してもよろしいですか？"));
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxWidth = box->width();
+        captionWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+        box->buttons().front()->click();
+    });
+    askYesNo(QString::fromUtf8("終了します。よろしいですか？"));
+    EXPECT_GE(boxWidth, captionWidth + 140);
 }

@@ -39,7 +39,6 @@ TFormBackupBase::TFormBackupBase(QWidget* owner, const QString& objectName,
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(480, 150);
 
     Label1 = new QLabel(folderCaption, this);
     Label2 = new QLabel(prompt, this);
@@ -62,6 +61,11 @@ TFormBackupBase::TFormBackupBase(QWidget* owner, const QString& objectName,
     row->addWidget(btnStart);
     row->addWidget(btnCancel);
     g->addLayout(row, 2, 0, 1, 3);
+    g->setVerticalSpacing(10);
+    g->setContentsMargins(14, 14, 14, 12);
+    // As large as its controls: no empty bands.
+    g->setSizeConstraint(QLayout::SetFixedSize);
+    EditFolder->setMinimumWidth(330);
 
     // The handlers are virtual; they are called only once the form is fully built.
     connect(btnFolder, &QPushButton::clicked, this, [this] { btnFolderClick(); });

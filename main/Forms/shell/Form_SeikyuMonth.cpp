@@ -23,7 +23,7 @@ TfrmSeikyuMonth::TfrmSeikyuMonth(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("提供年月の設定"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(360, 170);
+    setFixedSize(360, 140);
 
     auto* label = new QLabel(QStringLiteral("提供年月"), this);
     auto* panel = new QFrame(this);

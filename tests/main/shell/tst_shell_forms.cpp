@@ -68,6 +68,7 @@ private:
             return true;
         }
         if (status) *status = dlg->Label2->text();
+        if (status && !status->isEmpty()) shot(QStringLiteral("login-failed"));
         if (counter) {
             *counter = dlg->LabelUpdate->text();
             // The whole counter is shown, up to the largest file's.
@@ -78,6 +79,16 @@ private:
         const bool stillOpen = dlg->isVisible();
         delete dlg.data();
         return !stillOpen;
+    }
+    // With NB_SHELL_SCREENSHOT_DIR set (a run under a real X display) saves the screen as
+    // <name>.png there, to look at placement and rendering.
+    static void shot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("NB_SHELL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     int revisionRows(int n)
     {
@@ -411,6 +422,7 @@ private slots:
 
         // The provision-month dialog from the menu: the caption uses "－【" afterwards.
         QTimer::singleShot(0, [] {
+            shot(QStringLiteral("month"));
             QTest::mouseClick(frmSeikyuMonth->BtnUp, Qt::LeftButton);
             QTest::mouseClick(frmSeikyuMonth->btnOk, Qt::LeftButton);
         });
@@ -481,6 +493,7 @@ private slots:
                                     .arg(form->x()).arg(form->y()).arg(form->width()).arg(form->height())
                                     .arg(FormMenu->x()).arg(FormMenu->y()).arg(FormMenu->width()).arg(FormMenu->height())));
             QVERIFY(QTest::qWaitForWindowActive(form));
+            shot(QLatin1String(button));
 
             // A click on the menu's empty frame, as the window system delivers it: the menu
             // is activated and gets the click; the form is back in front and active.
@@ -488,6 +501,7 @@ private slots:
             QCoreApplication::processEvents();
             QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(20, 300));
             QTRY_COMPARE(QApplication::activeWindow(), form);
+            shot(QLatin1String(button) + QStringLiteral("-after-click"));
 
             form->close();
             QCoreApplication::processEvents();
@@ -504,6 +518,7 @@ private slots:
         const QPoint d = dlg->geometry().center() - menuCentre;
         QVERIFY(std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2);
         QVERIFY(dlg->height() - dlg->btnLogin->geometry().bottom() <= 16);
+        shot(QStringLiteral("login"));
         delete dlg;
     }
 
@@ -521,9 +536,10 @@ private slots:
         const QString working = DM1->DatabaseName;
 
         // The working folder itself is refused.
-        FormBackup = new TFormBackup(FormMenu);
+        FormMenu->CuteButtonHosyu->click();
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
         QPointer<TFormBackup> b = FormBackup;
-        b->show();
+        QVERIFY(b && b->isVisible());
         QCOMPARE(b->EditFolder->text(), QDir::homePath() + QLatin1Char('/'));
         b->EditFolder->setText(QFileInfo(working).absolutePath());
         rec.answer(MsgResult::Yes);
@@ -561,9 +577,10 @@ private slots:
         QCOMPARE(revisionRows(13), 0);
 
         // A folder without a backup file fails and leaves the working database alone.
-        FormRestore = new TFormRestore(FormMenu);
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnRestore")), Qt::LeftButton);
         QPointer<TFormRestore> r = FormRestore;
-        r->show();
+        QVERIFY(r && r->isVisible());
+        shot(QStringLiteral("restore"));
         QCOMPARE(r->EditFolder->text(), backupDir);
         r->EditFolder->setText(root_.path());
         rec.clear();

@@ -98,7 +98,9 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     kindLayout->addWidget(rbJougen);
     kindLayout->addWidget(rbKeikaku);
     kindLayout->addWidget(new QLabel(QStringLiteral("結合を行う情報を選択してください。"), kindBox));
-    kindLayout->addStretch();
+    // Compact, so the panels below keep room for their texts in the window's fixed size.
+    kindLayout->setSpacing(2);
+    kindLayout->setContentsMargins(10, 4, 10, 4);
 
     // Sources.
     auto* srcBox = new QGroupBox(QStringLiteral("結合元ファイル"), central);
@@ -108,8 +110,11 @@ TfrmMain::TfrmMain(const QString& settingsFile, QWidget* parent)
     btnSrcSee = makeButton(srcBox, "btnSrcSee", QStringLiteral("参照"));
     btnClear = makeButton(srcBox, "btnClear", QStringLiteral("削　除"));
     btnAllClear = makeButton(srcBox, "btnAllClear", QStringLiteral("全削除"));
+    // The note keeps its own line break (a carriage return in the window's text) and is as
+    // wide as its longer line, so it is never cut.
     auto* note = new QLabel(QStringLiteral("結合を行うファイルを参照ボタンより選択\nしてください。"), srcBox);
-    note->setWordWrap(true);
+    note->setObjectName(QStringLiteral("LabelNote"));
+    note->setWordWrap(false);
     auto* srcButtons = new QVBoxLayout;
     srcButtons->addWidget(btnSrcSee);
     srcButtons->addWidget(btnClear);

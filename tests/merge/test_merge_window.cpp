@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,6 +180,35 @@ private slots:
         button(w, "btnAllClear")->click();
         button(w, "plButton3")->click();
         QCOMPARE(rec.last().text, QStringLiteral("結合元ファイルを１つ以上選択してください。"));
+    }
+
+    void textsAreShownWhole() {
+        TfrmMain w(ini_);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString shots = qEnvironmentVariable("NB_MERGE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge.png"));
+        }
+        // The instruction is shown whole at the window's size.
+        auto* note = w.findChild<QLabel*>(QStringLiteral("LabelNote"));
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("結合を行うファイルを参照ボタンより選択\nしてください。"));
+        const QFontMetrics fm = note->fontMetrics();
+        for (const QString& line : {QStringLiteral("結合を行うファイルを参照ボタンより選択"), QStringLiteral("してください。")})
+            QVERIFY2(note->width() >= fm.horizontalAdvance(line), qPrintable(line));
+        QVERIFY(note->height() >= note->sizeHint().height());   // both lines
+        if (!shots.isEmpty()) {
+            // The exit question as a real box over the window (answered No).
+            QTimer::singleShot(500, [shots] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge-exit.png"));
+                if (auto* box = QApplication::activeModalWidget())
+                    for (auto* b : box->findChildren<QPushButton*>())
+                        if (b->text().startsWith(QStringLiteral("いいえ"))) b->click();
+            });
+            w.close();
+        }
     }
 };
 

@@ -317,6 +317,41 @@ TEST_F(VisitStore, CallerOwnsAnOpenTransaction)
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
 }
 
+TEST_F(VisitStore, OlderRulesAskPerOverlappingVisit)
+{
+    // Two stored visits inside the new one: the 2012-04 rules ask for each, the 2015-04 rules once.
+    line(1, kOffice, 20140903, 2, "10:00", "10:30", 0, 0);
+    line(2, kOffice, 20140903, 2, "10:30", "11:00", 0, 0);
+    TVisitContext c = context({3});
+    c.YMonth = 201409;
+    c.ContractStart = 20140101;
+    ui.answers = {true};
+    EXPECT_EQ(SaveVisit(db, tr, c, entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Cancelled);
+    EXPECT_EQ(ui.asked.size(), 2);
+
+    line(3, kOffice, 20150403, 2, "10:00", "10:30", 0, 0);
+    line(4, kOffice, 20150403, 2, "10:30", "11:00", 0, 0);
+    c.YMonth = 201504;
+    ui.asked.clear();
+    EXPECT_EQ(SaveVisit(db, tr, c, entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Cancelled);
+    EXPECT_EQ(ui.asked.size(), 1);
+}
+
+TEST_F(VisitStore, EditingTheCarrierRecodesTheRestOfItsJoin)
+{
+    code(1, {0, 1, 0, 0}, 0, 111110, 250);  // 30 minutes daytime
+    ASSERT_EQ(SaveVisit(db, tr, context({14}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    ASSERT_EQ(SaveVisit(db, tr, context({14}), entry("11:30", "12:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 0")), 1);
+
+    // Moved out of two hours: both visits are coded on their own units again.
+    const TSaveVisitResult r = SaveVisit(db, tr, context(), entry("13:30", "14:00"), TVisitKey{14, 690, 720, 1, 1}, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120 AND SERVICE_POINT = 400")), 1);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '13:30' AND SERVICE_CODE = 111110")), 1);
+    EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMonthTotalRecord monthRecord(int office, int recordDays)

@@ -229,6 +229,13 @@ int TStringGridEx::cellInt(int row, int column, int def) const
     return ok ? v : def;
 }
 
+int TStringGridEx::findRow(int column, const QString& text) const
+{
+    for (int r = 0; r < filled_; ++r)
+        if (cell(r, column) == text) return r;
+    return -1;
+}
+
 int TStringGridEx::currentDataRow() const
 {
     return currentRow();

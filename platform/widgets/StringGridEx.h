@@ -80,6 +80,8 @@ public:
     // The cell's text as an integer; `def` when empty or not a number.
     int cellInt(int row, int column, int def = -1) const;
 
+    // The first filled row whose cell in `column` is `text`; -1 when none.
+    int findRow(int column, const QString& text) const;
     int currentDataRow() const;          // -1 when none
     void setCurrentDataRow(int row);
     // After a reload: the remembered row again, or the last row when the grid is shorter.

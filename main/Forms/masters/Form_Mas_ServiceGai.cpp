@@ -176,12 +176,16 @@ void TFormMasServicegai::BitBtnEditClick()
 
 void TFormMasServicegai::GridListDblClick(int row)
 {
+    const QString key = GridList->cell(row, 1);
     if (GridList->cellInt(row, 1, -1) <= 0) return;
     if (ctl->entering()) {
         const auto r = ctl->leave();
         if (r == MasterController::LeaveResult::Stayed) return;
         toIdle();
-        GridList->setCurrentDataRow(row);
+        // The list may have been read again: find the clicked row by its key.
+        const int again = GridList->findRow(1, key);
+        if (again < 0) return;
+        GridList->setCurrentDataRow(again);
     }
     BitBtnEditClick();
 }

@@ -205,13 +205,17 @@ void TFormMasSichoson::BitBtnEditClick()
 
 void TFormMasSichoson::GridListDblClick(int row)
 {
+    const QString key = GridList->cell(row, 1);
     if (GridList->cell(row, 1).isEmpty()) return;
     if (ctl->entering()) {
         const auto r = ctl->leave();
         if (r == nb::widgets::MasterController::LeaveResult::Stayed) return;
         toIdle();
         if (r == nb::widgets::MasterController::LeaveResult::Saved) LoadList();
-        GridList->setCurrentDataRow(row);
+        // The list may have been read again: find the clicked row by its key.
+        const int again = GridList->findRow(1, key);
+        if (again < 0) return;
+        GridList->setCurrentDataRow(again);
     }
     BitBtnEditClick();
 }

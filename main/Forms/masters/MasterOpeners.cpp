@@ -3,6 +3,7 @@
 #include "Form_Mas_SeikyuRyosyu.h"
 #include "Form_Mas_ServiceGai.h"
 #include "Form_Mas_Sichoson.h"
+#include "Form_Mas_Syokuin.h"
 #include "Form_Menu.h"
 
 void RegisterMasterOpeners()
@@ -14,6 +15,10 @@ void RegisterMasterOpeners()
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasServicegai"), [](TFormMenu* m, int arg) {
         if (!FormMasServicegai) FormMasServicegai = new TFormMasServicegai(m);
         FormMasServicegai->ShowMaster(arg);
+    });
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSyokuin"), [](TFormMenu* m, int) {
+        if (!FormMasSyokuin) FormMasSyokuin = new TFormMasSyokuin(m);
+        FormMasSyokuin->ShowMaster(1);
     });
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSeikyuRyosyu"), [](TFormMenu* m, int) {
         if (!FormMasSeikyuRyosyu) FormMasSeikyuRyosyu = new TFormMasSeikyuRyosyu(m);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -27,6 +28,8 @@ bool installJapaneseTranslator()
         if (t->load(QStringLiteral("qt_ja"), folder) || t->load(QStringLiteral("qtbase_ja"), folder)) {
             QCoreApplication::installTranslator(t);
             installed = t;
+            // Dates and sizes in the standard dialogs in the Japanese form as well.
+            QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
             return true;
         }
         delete t;

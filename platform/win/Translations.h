@@ -9,7 +9,8 @@
 namespace nb::win {
 
 // Loads and installs Qt's Japanese catalogue into the running application (once; later
-// calls do nothing). False when the catalogue is not found: the standard texts stay English.
+// calls do nothing) and makes Japanese the default locale (dates and sizes the dialogs show).
+// False when the catalogue is not found: the standard texts stay English.
 // NOBELSA_QT_TRANSLATIONS names another folder to look in first.
 bool installJapaneseTranslator();
 

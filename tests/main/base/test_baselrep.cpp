@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -387,6 +388,11 @@ private slots:
                 if (r->PrintMsg) {
                     caption = r->PrintMsg->windowTitle();
                     text = r->PrintMsg->Label1->text();
+                    const QString shots = qEnvironmentVariable("NB_REPORT_SHOT_DIR");
+                    if (!shots.isEmpty()) {   // a run under a real display: the screen as shown
+                        QTest::qWait(300);
+                        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/printing.png"));
+                    }
                 }
             };
             r->ActPrintExecute(r->ActPrint);

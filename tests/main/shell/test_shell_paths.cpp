@@ -40,3 +40,20 @@ TEST(ShellPaths, DateTimeAsDaysSince1899)
     EXPECT_DOUBLE_EQ(ToDelphiDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
     EXPECT_DOUBLE_EQ(ToDelphiDateTime(QDateTime(QDate(2024, 4, 1), QTime(12, 0))), 45383.5);
 }
+
+TEST(ShellPaths, ProvisionMonthWriteFailureIsHandedBack)
+{
+    // A settings store that cannot be written: the current month is used, and the menu gets
+    // the write's error text to show (the login ignores it).
+    const QByteArray before = qgetenv("NOBELSA_SETTINGS_DIR");
+    qputenv("NOBELSA_SETTINGS_DIR", "/dev/null/nobelsa");
+    const QDate today = QDate::currentDate();
+    QString error;
+    EXPECT_EQ(LoadServiceYMonth(&error), today.year() * 100 + today.month());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(LoadServiceYMonth(), today.year() * 100 + today.month());
+    if (before.isEmpty())
+        qunsetenv("NOBELSA_SETTINGS_DIR");
+    else
+        qputenv("NOBELSA_SETTINGS_DIR", before);
+}

@@ -581,6 +581,14 @@ private slots:
         QPointer<TFormRestore> r = FormRestore;
         QVERIFY(r && r->isVisible());
         shot(QStringLiteral("restore"));
+        if (!qEnvironmentVariableIsEmpty("NB_SHELL_SCREENSHOT_DIR")) {
+            // The file dialog of 参照, in Japanese.
+            QTimer::singleShot(800, [] {
+                shot(QStringLiteral("restore-file-dialog"));
+                if (QWidget* d = QApplication::activeModalWidget()) d->close();
+            });
+            r->btnFolderClick();
+        }
         QCOMPARE(r->EditFolder->text(), backupDir);
         r->EditFolder->setText(root_.path());
         rec.clear();
@@ -608,6 +616,25 @@ private slots:
         QCOMPARE(revisionRows(13), 1);   // the next access opens the restored file
         r->close();
         QCoreApplication::processEvents();
+    }
+
+    void firstLoginLeadsToTheOfficeMaster()
+    {
+        // Entry 0 holds only the seed: after the message about the region class the menu
+        // shows its master page and presses 事業所マスタ (a notice until that form exists).
+        MessageRecorder rec;
+        FormMenu->CuteButtonHosyu->click();
+        QTimer::singleShot(0, [] {
+            FormLogin->cmbData->setCurrentIndex(0);
+            QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
+        });
+        QTest::mouseClick(FormMenu->btnDataSelect, Qt::LeftButton);
+        QCOMPARE(DataIndex, 0);
+        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("本社"));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。"),
+                                           QStringLiteral("「事業所マスタ」は、このバージョンではまだ使用できません。")}));
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        QVERIFY(FormMenu->PanelSheet->isVisible());
     }
 
     void secondStartEndsSilently()

@@ -3,6 +3,7 @@
 
 #include "DataModule1.h"
 #include "Form_Menu.h"
+#include "Form_Seikyu_RyousyuPrint.h"
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     nb::db::ensureLockFolder();
 
     DM1 = new TDM1;
+    RegisterBillingOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

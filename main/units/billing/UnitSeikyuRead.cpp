@@ -142,18 +142,20 @@ TSeikyuReader::TSeikyuReader(Connection& db, int billingMonth, int office) : d_(
                          + QStringLiteral("WHERE RIYOUSYA_ID = :ID AND HISTORY_NO = :HISTORY_NO"));
     d_->latest.setSql(QString::fromLatin1(kRecipientColumns)
                       + QStringLiteral("WHERE RIYOUSYA_ID = :ID ORDER BY HISTORY_NO DESC"));
+    // "+ 0" keeps the engine on the recipient's index: the office and the month's days match
+    // most rows of their own indexes, and walking those costs milliseconds per recipient. The
+    // engine puts the rows in their order itself.
     d_->visits.setSql(QStringLiteral(
         "SELECT SERVICE_MEISAI_ID, SERVICE_NAIYO_ID, SERVICE_DATE, START_JIKAN, END_JIKAN, SERVICE_CODE,"
         " SERVICE_JIKAN_TANI, HELPER_NUMBER, HONNIN_HUTAN, HUYOU_HUTAN FROM R_SERVICE_MEISAI"
-        " WHERE RIYOUSYA_ID = :ID AND JIGYOSYA_ID = :OFFICE AND SERVICE_DATE BETWEEN :D1 AND :D2"
-        " ORDER BY SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_CODE, SERVICE_MEISAI_ID"));
+        " WHERE RIYOUSYA_ID = :ID AND JIGYOSYA_ID + 0 = :OFFICE AND SERVICE_DATE + 0 BETWEEN :D1 AND :D2"));
     d_->fares.setSql(QStringLiteral(
         "SELECT SERVICE_GAI_MEISAI_ID, SERVICE_MEISAI_ID, SERVICE_DATE, START_JIKAN, END_JIKAN, SERVICE_YEN"
         " FROM R_SERVICE_GAI_MEISAI WHERE RIYOUSYA_ID = :ID AND CAR_FARE = 1"
-        " AND SERVICE_DATE BETWEEN :D1 AND :D2 ORDER BY SERVICE_GAI_MEISAI_ID"));
+        " AND SERVICE_DATE + 0 BETWEEN :D1 AND :D2 ORDER BY SERVICE_GAI_MEISAI_ID"));
     d_->gai.setSql(QStringLiteral(
         "SELECT COUNT(*) AS GAI_LINES, SUM(SERVICE_YEN) AS MEISAI_SUM FROM R_SERVICE_GAI_MEISAI"
-        " WHERE RIYOUSYA_ID = :ID AND JIGYOSYA_ID = :OFFICE AND SERVICE_DATE BETWEEN :FIRST AND :LAST"));
+        " WHERE RIYOUSYA_ID = :ID AND JIGYOSYA_ID + 0 = :OFFICE AND SERVICE_DATE + 0 BETWEEN :FIRST AND :LAST"));
 }
 
 TSeikyuReader::~TSeikyuReader() = default;

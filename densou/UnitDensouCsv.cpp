@@ -1,5 +1,7 @@
 #include "densou/UnitDensouCsv.h"
 
+#include <algorithm>
+
 namespace nb::densou {
 
 namespace {
@@ -13,6 +15,7 @@ struct FormatContext {
     bool exchangeL = false;     // the exchange identifier begins with "L"
     bool totalsResult = false;  // statement totals: the result text is 1 to 3
     TWriter writer = TWriter::Merge;
+    const std::vector<int>* blank = nullptr;  // cells written empty
 };
 
 void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std::string& out) {
@@ -20,7 +23,14 @@ void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std
     const TRecordLayout& l = rec.Layout();
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
-        switch (d.FormFor(ctx.writer)) {
+        const TCellForm form = d.FormFor(ctx.writer);
+        if (ctx.blank && std::find(ctx.blank->begin(), ctx.blank->end(), c) != ctx.blank->end()) {
+            if (form == TCellForm::Quoted || form == TCellForm::QuotedNumber || form == TCellForm::QuotedNumberOrEmpty)
+                out.append("\"\"");
+            if (c != lastCell) out.push_back(',');
+            continue;
+        }
+        switch (form) {
         case TCellForm::Quoted:
             out.push_back('"');
             out.append(rec.Text(c));
@@ -51,6 +61,16 @@ void formatCells(const TRecord& rec, int lastCell, const FormatContext& ctx, std
             break;
         case TCellForm::NumberOrEmpty:
             if (rec.Int(c) != 0) AppendInt(out, rec.Int(c));
+            break;
+        case TCellForm::QuotedNumber:
+            out.push_back('"');
+            AppendInt(out, rec.Int(c));
+            out.push_back('"');
+            break;
+        case TCellForm::QuotedNumberOrEmpty:
+            out.push_back('"');
+            if (rec.Int(c) != 0) AppendInt(out, rec.Int(c));
+            out.push_back('"');
             break;
         }
         if (c != lastCell) out.push_back(',');
@@ -133,10 +153,12 @@ void AppendPadded(std::string& out, int32_t v, int digits) {
     out.append(p, static_cast<std::size_t>(len));
 }
 
-void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result) {
+void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result,
+                 const std::vector<int>* blankCells) {
     const TRecordLayout& l = rec.Layout();
     FormatContext ctx;
     ctx.writer = writer;
+    ctx.blank = blankCells;
     ctx.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
     if (l.LastCell() >= 17 && l.Cell(17).type == TCellType::Text) ctx.resultEmpty = rec.Text(17).empty();
     const int32_t r = StrToIntDef(result, 0);

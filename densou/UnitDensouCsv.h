@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nb::densou {
 
@@ -30,8 +31,11 @@ void MeisaiSyukeiToCsv(const TMeisaiSyukeiRec& rec, std::string_view result, std
 void MeisaiKeiyakuToCsv(const TKeiyaku_H1910& rec, std::string& out);
 void MeisaiSyoguToCsv(const TMeisaiSyoguRec& rec, std::string& out);
 // Any record of a layout without month-dependent digits, as `writer` writes it. `result` is
-// the statement's upper-limit management result, for a totals record.
-void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result = {});
+// the statement's upper-limit management result, for a totals record. The cells listed in
+// `blankCells` are written empty ("" where the cell is quoted), for the older layouts whose
+// writers leave a number out by a rule of their own.
+void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::string_view result = {},
+                 const std::vector<int>* blankCells = nullptr);
 // Throw EDensouConvertError when the record's service month is not a whole number.
 void JissekiKihonToCsv(const TJissekiKihonRec& rec, std::string& out);
 void JissekiMeisaiToCsv(const TJissekiMeisaiRec& rec, std::string& out);

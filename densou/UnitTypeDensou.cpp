@@ -209,6 +209,51 @@ const TRecordLayout& JougenMeisaiLayout() {
     return l;
 }
 
+namespace {
+// Cells 2-7 of the unframed layouts: every cell quoted.
+TRecordLayout& headQuoted(TRecordLayout& l) {
+    return l.text(2, 2, 4, F::Quoted).text(3, 3, 2, F::Quoted).text(4, 5, 6, F::Quoted).text(6, 7, 10, F::Quoted);
+}
+constexpr F QN = F::QuotedNumber;
+constexpr F QE = F::QuotedNumberOrEmpty;
+} // namespace
+
+const TRecordLayout& MeisaiKihonLayout_H1904() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(36);
+        headQuoted(x).text(8, 8, 6, F::Quoted).text(9, 10, 25, F::Quoted).text(11, 11, 2, F::Quoted)
+            .text(12, 12, 1, F::Quoted).ints(13, 13, QN).text(14, 14, 1, F::Quoted).text(15, 15, 2, F::Quoted)
+            .text(16, 16, 10, F::Quoted).text(17, 17, 1, F::Quoted).ints(18, 18, QN).text(19, 19, 10, F::Quoted)
+            .ints(20, 20, QE).ints(21, 23, QN).ints(24, 26, QE).ints(27, 29, QN).ints(30, 36, QE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiNisuLayout_H1904() {
+    static const TRecordLayout l = [] { TRecordLayout x(13); headQuoted(x).ints(8, 13, QN); return x; }();
+    return l;
+}
+const TRecordLayout& MeisaiMeisaiLayout_H1904() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headQuoted(x).ints(8, 11, QN).text(12, 12, 100, F::Quoted);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyukeiLayout_H1904() {
+    static const TRecordLayout l = [] { TRecordLayout x(34); headQuoted(x).ints(8, 34, QN); return x; }();
+    return l;
+}
+const TRecordLayout& KeiyakuLayout_H1904() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headQuoted(x).ints(8, 8, QE).text(9, 9, 16, F::Quoted).ints(10, 12, QE);
+        return x;
+    }();
+    return l;
+}
+
 int JissekiKihonLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 144 : 112; }
 int JissekiMeisaiLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 88 : 69; }
 

@@ -28,6 +28,9 @@ enum class TCellForm : uint8_t {
     IfResultOrL,   // statement basic cell 27
     TotalsResult,  // statement totals cell 21
     NumberOrEmpty, // integer in decimal, an empty cell when 0
+    // The unframed layouts before 2007-09 quote every cell.
+    QuotedNumber,        // "integer"
+    QuotedNumberOrEmpty, // "integer", or "" when 0
 };
 
 // Who writes a line. The merge tool and the main program's claim writer agree on every cell
@@ -139,6 +142,20 @@ struct TJissekiKihonRec : TRecord { TJissekiKihonRec() : TRecord(JissekiKihonLay
 struct TJissekiMeisaiRec : TRecord { TJissekiMeisaiRec() : TRecord(JissekiMeisaiLayout()) {} };
 struct TJougenKihonRec : TRecord { TJougenKihonRec() : TRecord(JougenKihonLayout()) {} };
 struct TJougenMeisaiRec : TRecord { TJougenMeisaiRec() : TRecord(JougenMeisaiLayout()) {} };
+
+// Statement records of the unframed layout of service months 2007-04 to 2007-08 (support
+// kind 2: to 2008-08): the cells of the later layout, every one quoted, some empty when 0.
+const TRecordLayout& MeisaiKihonLayout_H1904();   // kind 01, cells 2-36
+const TRecordLayout& MeisaiNisuLayout_H1904();    // kind 02, cells 2-13
+const TRecordLayout& MeisaiMeisaiLayout_H1904();  // kind 03, cells 2-12
+const TRecordLayout& MeisaiSyukeiLayout_H1904();  // kind 04, cells 2-34
+const TRecordLayout& KeiyakuLayout_H1904();       // kind 05, cells 2-12
+
+struct TMeisaiKihon_H1904 : TRecord { TMeisaiKihon_H1904() : TRecord(MeisaiKihonLayout_H1904()) {} };
+struct TMeisaiNisu_H1904 : TRecord { TMeisaiNisu_H1904() : TRecord(MeisaiNisuLayout_H1904()) {} };
+struct TMeisaiData_H1904 : TRecord { TMeisaiData_H1904() : TRecord(MeisaiMeisaiLayout_H1904()) {} };
+struct TMeisaiSyukei_H1904 : TRecord { TMeisaiSyukei_H1904() : TRecord(MeisaiSyukeiLayout_H1904()) {} };
+struct TKeiyaku_H1904 : TRecord { TKeiyaku_H1904() : TRecord(KeiyakuLayout_H1904()) {} };
 
 // The last cell a record of the earlier service provision layouts holds for its own month.
 int JissekiKihonLastCell(int serviceMonth);  // 112 before 201804, 144 from then

@@ -157,7 +157,7 @@ int32_t mulDiv(int v, int num, int den) {
     return static_cast<int32_t>(q);
 }
 
-void fillDetailUnits(const TSeikyuContext& ctx, int code, const TSeikyuMeisaiGroup& g, TMeisaiMeisaiRec& rec) {
+void fillDetailUnits(const TSeikyuContext& ctx, int code, const TSeikyuMeisaiGroup& g, TRecord& rec) {
     int u = 0;
     if (UnitGaisyutuServiceCode_H1810::FindGaisyutuServiceUnit(ctx.ServiceMonth, code, u) && u != 0) {
         rec.SetInt(9, u);
@@ -181,9 +181,9 @@ void additionRecord(const TSeikyuContext& ctx, const TStatementInput& in, const 
     out.push_back(std::move(rec));
 }
 
-std::string format(const TRecord& r, std::string_view result = {}) {
+std::string format(const TRecord& r, std::string_view result = {}, const std::vector<int>* blank = nullptr) {
     std::string out;
-    nb::densou::RecordToCsv(r, TWriter::Claim, out, result);
+    nb::densou::RecordToCsv(r, TWriter::Claim, out, result, blank);
     return out;
 }
 
@@ -200,7 +200,7 @@ TSeikyuLayout SelectSeikyuLayout(int m, int k) {
 }
 
 bool IsSeikyuLayoutBuilt(TSeikyuLayout layout) {
-    return layout == TSeikyuLayout::J121 || layout == TSeikyuLayout::L121;
+    return layout == TSeikyuLayout::J121 || layout == TSeikyuLayout::L121 || layout == TSeikyuLayout::J121_H1904;
 }
 
 bool BuildsSyoguRecords(int m) { return m >= 200709 && j121Period(m).Syogu; }
@@ -415,6 +415,7 @@ TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInpu
         CompleteMeisaiKihon(out.Kihon, out.Syukei);
         return out;
     }
+    if (layout == TSeikyuLayout::J121_H1904) return BuildStatement_H1904(ctx, in);
     if (layout != TSeikyuLayout::J121)
         throw EStatementError(QStringLiteral("サービス提供年月 %1 の請求データは作成できません。").arg(ctx.ServiceMonth));
     const TJ121Period& p = j121Period(ctx.ServiceMonth);
@@ -436,6 +437,7 @@ TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInpu
 }
 
 std::vector<std::string> TStatementRecords::Lines() const {
+    if (!UnframedLines.empty()) return UnframedLines;
     std::vector<std::string> lines;
     lines.push_back(format(Kihon));
     for (const auto& r : Nisu) lines.push_back(format(r));
@@ -444,6 +446,108 @@ std::vector<std::string> TStatementRecords::Lines() const {
     for (const auto& r : Keiyaku) lines.push_back(format(r));
     for (const auto& r : Syogu) lines.push_back(format(r));
     return lines;
+}
+
+// --- the unframed layout of 2007-04 ---------------------------------------------------------
+
+TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in) {
+    using namespace nb::densou;
+    const int m = ctx.ServiceMonth;
+    const bool mobility = ctx.Office.SienKubunId == 2;
+    const TSeikyuTotalRow& month = in.Totals.front();
+    const bool resultSet = !mobility && month.JogenKanriKekka >= 1 && month.JogenKanriKekka <= 3;
+    const QString number = recipientNo(ctx, in);
+    TStatementRecords out;
+    for (const auto& t : in.Totals) out.TotalIds.push_back(t.RServiceTotalId);
+
+    TMeisaiKihon_H1904 kihon;
+    head(kihon, "J121", "01", ctx, in, number);
+    if (in.Recipient.RiyousyaFutanJosei != 0 && !mobility)
+        setId(kihon, 8, QString::number(in.Recipient.SikyuSichosonId), QStringLiteral("助成自治体番号"));
+    setCut(kihon, 9, in.Recipient.Kana, QStringLiteral("フリガナ"));
+    setCut(kihon, 10, in.Recipient.JidouKana, QStringLiteral("児童フリガナ"));
+    setId(kihon, 11, padded(ctx.Office.TiikiKubunId, 2), QStringLiteral("地域区分"));
+    kihon.SetText(12, "1");
+    kihon.SetInt(13, month.RiyousyaJougenGaku);
+    kihon.SetText(14, "1");
+    setId(kihon, 15, padded(in.Recipient.SyougaiTeidoKubun, 2), QStringLiteral("障害程度区分"));
+    if (!mobility) setId(kihon, 16, in.ManagingOfficeNo, QStringLiteral("上限額管理事業所番号"));
+    if (resultSet) {
+        kihon.SetText(17, QByteArray::number(month.JogenKanriKekka).toStdString());
+        kihon.SetInt(18, month.JogenKanriGaku);
+    }
+
+    std::vector<std::string> nisu, meisai, syukei, keiyaku;
+    for (const auto& t : in.Totals) {
+        TMeisaiNisu_H1904 r;
+        head(r, "J121", "02", ctx, in, number);
+        r.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
+        // The latest start (or restart) of a contract of the row's service business.
+        int start = 0;
+        for (const auto& k : in.Keiyaku)
+            if (k.JigyoServiceNaiyouId == t.JigyoServiceId && (k.HenkouRiyuuId == 1 || k.HenkouRiyuuId == 3) &&
+                k.StartDate / 100 <= m && k.StartDate > start)
+                start = k.StartDate;
+        r.SetInt(9, start);
+        r.SetInt(11, t.JissekiUsedSu);
+        nisu.push_back(format(r));
+    }
+    for (const auto& g : in.Meisai) {
+        checkNulls(g.NullColumns);
+        TMeisaiData_H1904 r;
+        head(r, "J121", "03", ctx, in, number);
+        r.SetInt(8, g.ServiceCode);
+        fillDetailUnits(ctx, g.ServiceCode, g, r);
+        setCut(r, 12, g.Tekiyou, QStringLiteral("摘要"));
+        meisai.push_back(format(r));
+    }
+    static const std::vector<int> blank20{21};
+    for (const auto& t : in.Totals) {
+        checkNulls(t.NullColumns);
+        TMeisaiSyukei_H1904 r;
+        head(r, "J121", "04", ctx, in, number);
+        r.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
+        r.SetInt(9, 1);
+        r.SetInt(10, t.JissekiUsedSu);
+        r.SetInt(11, t.ServiceTotalYen);
+        r.SetInt(12, UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10);
+        r.SetInt(13, 90);
+        r.SetInt(14, t.SienhiTotalYen);
+        r.SetInt(15, mulDiv(t.SienhiTotalYen, 90, 100));
+        r.SetInt(16, t.RiyousyaHutanDefault);
+        const int capped = std::min(t.RiyousyaHutanDefault, t.RiyousyaJougenGaku);
+        r.SetInt(17, capped);
+        r.SetInt(20, !mobility && (t.JogenKanriKekka == 1 || t.JogenKanriKekka == 3) ? capped : 0);
+        const int after = mobility && t.JogenKanriGaku <= 0 ? 0 : t.HonninRiyousyaHutan;
+        r.SetInt(21, after);
+        r.SetInt(22, t.HonninRiyousyaHutan);
+        r.SetInt(23, t.SienhiSeikyuYen);
+        const bool blank = mobility ? after < 1 : !resultSet;
+        syukei.push_back(format(r, {}, blank ? &blank20 : nullptr));
+        // The basic record's sums.
+        static constexpr int from[] = {11, 14, 17, 20, 21, 22, 23, 24};
+        static constexpr int to[] = {21, 22, 23, 26, 27, 28, 29, 30};
+        for (std::size_t i = 0; i < std::size(from); ++i) kihon.SetInt(to[i], kihon.Int(to[i]) + r.Int(from[i]));
+    }
+    for (const TKeiyakuEntry& e : FindKeiyakuEntry_H1904(m, in)) {
+        TKeiyaku_H1904 r;
+        head(r, "J121", "05", ctx, in, number);
+        r.SetInt(8, e.Code == 711100 && m > 200806 ? 711800 : e.Code);
+        const int minutes =
+            (e.Row.HenkouRiyuuId == 2 || e.Row.HenkouRiyuuId == 4) ? e.Row.UsedServiceSu : e.Row.KeiyakuServiceSu;
+        r.SetText(9, KeiyakuSupplyAmount(minutes));
+        r.SetInt(10, e.Row.StartDate);
+        r.SetInt(11, e.Row.EndDate);
+        r.SetInt(12, e.Row.KisaiNo);
+        keiyaku.push_back(format(r));
+    }
+    std::vector<int> blankKihon;
+    if (!resultSet) blankKihon.push_back(18);
+    if (mobility ? kihon.Int(27) < 1 : !resultSet) blankKihon.push_back(27);
+    out.UnframedLines.push_back(format(kihon, {}, &blankKihon));
+    for (auto* list : {&nisu, &meisai, &syukei, &keiyaku})
+        out.UnframedLines.insert(out.UnframedLines.end(), list->begin(), list->end());
+    return out;
 }
 
 } // namespace nb::claims

@@ -67,6 +67,8 @@ struct TStatementRecords {
     std::vector<TKeiyaku_H1910> Keiyaku;
     std::vector<TMeisaiSyoguRec> Syogu;
     std::vector<int> TotalIds;  // the R_SERVICE_TOTAL rows the statement was built from
+    // The lines of an unframed layout (built by its own builders; the records above stay empty).
+    std::vector<std::string> UnframedLines;
     // The payloads of the data lines (cells from the exchange identifier on), in file order.
     std::vector<std::string> Lines() const;
 };
@@ -102,6 +104,9 @@ void MakeMeisaiKeiyaku(const TSeikyuContext& ctx, const TStatementInput& in, con
                        int keiyakuCode, TKeiyaku_H1910& rec);
 void MakeMeisaiSyogu(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuTotalRow& t,
                      TMeisaiSyoguRec& rec);
+
+// The statement of the unframed layout of 2007-04 (every cell quoted). Throws EStatementError.
+TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in);
 
 // The supply amount of a contract: whole hours in three digits (more when needed), then the
 // hundredths of an hour of the remaining minutes, (minutes x 100) div 60, in two digits.

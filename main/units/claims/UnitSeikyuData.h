@@ -43,6 +43,7 @@ struct TSeikyuRecipient {
     int SyougaiTeidoKubun = 0;
     int KyotakuSupplyStartDate = 0;
     std::optional<int> RiyousyaFutanJigyousyo;  // upper-limit management office; none when NULL
+    int RiyousyaFutanJosei = 0;                 // municipal subsidy (the 2007-04 layout)
 };
 
 // One month-total row (R_SERVICE_TOTAL) of the recipient at the office.

@@ -66,6 +66,18 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
         return res;
     }
 
+    res.StatementCount = static_cast<int>(statements.size());
+    for (const auto& s : statements) res.TotalIds.insert(res.TotalIds.end(), s.TotalIds.begin(), s.TotalIds.end());
+    if (layout == TSeikyuLayout::J121_H1904) {
+        // Unframed: the statement lines alone, each followed by CR LF.
+        for (const auto& s : statements)
+            for (const std::string& line : s.Lines()) {
+                res.FileBytes.append(line);
+                res.FileBytes.append("\r\n");
+            }
+        return res;
+    }
+
     nb::densou::TOutputLines lines;
     for (const TSeikyuSummary& claim : SummariseSeikyu(statements)) {
         lines.Add(FormatSeikyuKihon(claim.Kihon));
@@ -83,8 +95,6 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
     res.FileBytes = nb::densou::FramedFileText(
         nb::densou::MakeControlRecord(lines.Count(), id, officeNo.toStdString(), in.ClaimDate / 100), lines);
     res.DataCount = lines.Count();
-    res.StatementCount = static_cast<int>(statements.size());
-    for (const auto& s : statements) res.TotalIds.insert(res.TotalIds.end(), s.TotalIds.begin(), s.TotalIds.end());
     return res;
 }
 

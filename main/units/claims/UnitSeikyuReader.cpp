@@ -112,7 +112,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.setSql(QStringLiteral(
         "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
         "R.GAISYUTU_JYUKYUSYA_NO, R.KANA, R.JIDOU_KANA, R.SIKYU_SICHOSON_ID, R.SYOUGAI_TEIDO_KUBUN, "
-        "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO "
+        "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO, R.RIYOUSYA_FUTAN_JOSEI "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOSYA_ID "
@@ -139,6 +139,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         r.KyotakuSupplyStartDate = intOf(month, "KYOTAKU_SUPPLY_START_DATE");
         nb::db::Field& futan = month.fieldByName(QStringLiteral("RIYOUSYA_FUTAN_JIGYOUSYO"));
         if (!futan.isNull()) r.RiyousyaFutanJigyousyo = futan.asInteger();
+        r.RiyousyaFutanJosei = intOf(month, "RIYOUSYA_FUTAN_JOSEI");
         in.Recipients.push_back(std::move(s));
     }
     month.close();

@@ -82,6 +82,7 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("sikyu", p.SikyuSichosonId);
             i("teido", p.SyougaiTeidoKubun);
             i("start", p.KyotakuSupplyStartDate);
+            i("futanjosei", p.RiyousyaFutanJosei);
             take("futanjigyousyo", [&](const QString& v) { p.RiyousyaFutanJigyousyo = toInt(v, line); });
             s("managing", n.ManagingOfficeNo);
             n.SichosonId = p.SikyuSichosonId;

@@ -1,5 +1,6 @@
 #include "MasterOpeners.h"
 
+#include "Form_Mas_Jigyosya_202404.h"
 #include "Form_Mas_SeikyuRyosyu.h"
 #include "Form_Mas_ServiceGai.h"
 #include "Form_Mas_Sichoson.h"
@@ -8,6 +9,10 @@
 
 void RegisterMasterOpeners()
 {
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasJigyosya_202404"), [](TFormMenu* m, int) {
+        if (!FormMasJigyosya_202404) FormMasJigyosya_202404 = new TFormMasJigyosya_202404(m);
+        FormMasJigyosya_202404->ShowMaster(1);
+    });
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasSichoson"), [](TFormMenu* m, int arg) {
         if (!FormMasSichoson) FormMasSichoson = new TFormMasSichoson(m);
         FormMasSichoson->ShowMaster(arg);

@@ -1,0 +1,265 @@
+// The office master (both revisions) and the career-path history driven through their
+// controls on a working database.
+
+#include "Form_Mas_Jigyosya.h"
+#include "Form_Mas_Jigyosya_202404.h"
+#include "Form_Sub_CareerPath.h"
+#include "MasterFormFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QtTest>
+
+using masterstest::Fixture;
+using nb::win::MsgResult;
+namespace drive = nb::test::drive;
+
+class TestJigyosya : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> fx;
+
+    template <class F>
+    void fillValid(F* f)
+    {
+        QVERIFY(drive::chooseCode(f->ComboSichosonKubun, 131016));
+        drive::enter(f->EditJigyosyaNo1, QStringLiteral("1310000001"));
+        drive::enter(f->JigyosyaName, QStringLiteral("ノベルサ介護"));
+        QVERIFY(drive::chooseCode(f->ComboSienKubun, 1));
+        QVERIFY(drive::chooseCode(f->ComboServiceNaiyo, 1));
+        QVERIFY(drive::chooseCode(f->ComboTiikiKubun, 3));
+        drive::tick(f->rbJiJigyosyo, true);
+        for (auto& [col, e] : f->RateEdits) drive::enter(e, QStringLiteral("10.05"));
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<Fixture>();
+        fx->exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE) VALUES (131016, '千代田区', 1)"));
+    }
+    void cleanup()
+    {
+        fx->rec.setFallbackAnswer(MsgResult::No);
+        fx.reset();
+    }
+
+    void saveExactRatesAndReopen()
+    {
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        f->show();
+        QVERIFY(drive::click(f->BitBtnNew));
+        fillValid(f.data());
+        drive::enter(f->EditStartYearMonth, QStringLiteral("2024.4.1"));
+        QCOMPARE(f->EditStartYearMonth->text(), QStringLiteral("R06/04/01"));
+        drive::tick(f->chkSyogu, true);
+        drive::enter(f->EditSyoguMonth, QStringLiteral("2012/4"));
+        drive::tick(f->CheckBoxGyakutaiGensan, true);
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 0);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_4 FROM M_JIGYOSYA")).toInt(), 1005);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA")).toInt(), 1005);
+        QVERIFY(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI FROM M_JIGYOSYA")).isNull());  // kept null
+        QVERIFY(fx->seen(QStringLiteral("SELECT TOKUTEI_KASAN FROM M_JIGYOSYA")).isNull());
+        QCOMPARE(fx->seen(QStringLiteral("SELECT START_YEAR_MONTH FROM M_JIGYOSYA")).toInt(), 20240401);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SYOGU_KAIZEN_START_MONTH FROM M_JIGYOSYA")).toInt(), 201204);
+        delete f.data();
+        f = new TFormMasJigyosya_202404;
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        QCOMPARE(f->RateEdits[QStringLiteral("TIIKI_KUBUN_WARIAI_4")]->text(), QStringLiteral("10.05"));
+        QCOMPARE(f->ComboTiikiKubun->code(), std::optional<int>(3));
+        QCOMPARE(f->EditSyoguMonth->text(), QStringLiteral("2012年 4月"));
+        QVERIFY(f->rbTokuteiKasan[0]->isChecked());
+        QVERIFY(f->CheckBoxGyakutaiGensan->isChecked());
+        QVERIFY(f->btnCarriaPath->isEnabled());
+        QVERIFY(f->BitBtnDel->isEnabled());
+        // Saved again unchanged, nothing moves (the month text reads back).
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 0);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SYOGU_KAIZEN_START_MONTH FROM M_JIGYOSYA")).toInt(), 201204);
+        delete f.data();
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nine digits") << "EditJigyosyaNo1" << "131000000" << "不正な事業者番号が入力されました";
+        QTest::newRow("rate below ten") << "EditTiikiWariai_4" << "9.99" << "地域区分割合を確認してください。";
+        QTest::newRow("rate empty") << "EditTiikiWariai_5" << "" << "地域区分割合を入力してください。";
+        QTest::newRow("start date unreadable") << "EditStartYearMonth" << "2006/02/30" << "「事業開始年月日」の日付が正しくありません。";
+        QTest::newRow("no name") << "JigyosyaName" << "" << "事業者名が入力されていません";
+    }
+    void checks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        QVERIFY(drive::click(f->BitBtnNew));
+        fillValid(f.data());
+        drive::enter(drive::findWidget(f, field), text);
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 1);
+        QCOMPARE(fx->rec.last().text, message);
+        QCOMPARE(f->EditMode, 1);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA")).toInt(), 0);
+        delete f.data();
+    }
+
+    void storedRegionZeroShowsNoSelectionAndIsRefused()
+    {
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TAJIGYOUSYO, TIIKI_KUBUN_WARIAI_4, TIIKI_KUBUN_WARIAI_5) "
+                                "VALUES (1, 999, '1310000001', '旧', 1, 1, 0, 0, 1060, 1060)"));
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        QCOMPARE(f->ComboTiikiKubun->currentIndex(), -1);
+        QCOMPARE(f->ComboSichosonKubun->currentIndex(), -1);  // a removed municipality
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("市町村区分が選択されていません。"));
+        QVERIFY(drive::chooseCode(f->ComboSichosonKubun, 131016));
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("地域区分が選択されていません。"));
+        QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_ID FROM M_JIGYOSYA")).toInt(), 0);
+        delete f.data();
+    }
+
+    void deleteRefusedWhileNamedAndTakesCareerRows_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("contract") << "INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID) VALUES (1,1,1,1,1,7)" << "契約情報";
+        QTest::newRow("upper-limit office") << "INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_FUTAN_JIGYOUSYO) VALUES (1, 1, 7)" << "受給者台帳（上限管理事業所）";
+        QTest::newRow("consulting office") << "INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, SERVICE_KEIKAKU_JIGYOUSYA) VALUES (1, 1, 7)" << "受給者台帳（相談支援事業所）";
+        QTest::newRow("plan line") << "INSERT INTO R_KEIKAKU_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID) VALUES (1, 7)" << "サービス計画";
+        QTest::newRow("visit line") << "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID) VALUES (1, 7)" << "サービス実績";
+        QTest::newRow("total") << "INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID) VALUES (1, 7)" << "月の集計";
+        QTest::newRow("none") << "" << "";
+    }
+    void deleteRefusedWhileNamedAndTakesCareerRows()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, what);
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME) VALUES (7, '1310000007', '七')"));
+        fx->exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, CAREER_PASS_KBN) VALUES (1, 7, 1, 201204, 999999, 1)"));
+        if (!fixture.isEmpty()) fx->exec(fixture);
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        QVERIFY(!f->BitBtnDel->isEnabled());  // idle: no office in the panel
+        QVERIFY(drive::click(f->BitBtnNew));
+        QVERIFY(!f->BitBtnDel->isEnabled());  // nor in new mode
+        QVERIFY(drive::click(f->BitBtnCancel));
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        fx->rec.answer(MsgResult::Yes);
+        QVERIFY(drive::click(f->BitBtnDel));
+        QCOMPARE(fx->rec.messages()[0].text, QStringLiteral("七を削除してもよろしいですか？"));
+        QCOMPARE(fx->rec.messages()[0].defaultButton, MsgResult::No);
+        if (what.isEmpty()) {
+            QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA")).toInt(), 0);
+            QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM R_CAREER_PATH")).toInt(), 0);
+            QCOMPARE(f->EditMode, 2);
+            QCOMPARE(f->GridList->filledRows(), 0);
+        } else {
+            QCOMPARE(fx->rec.last().text, QStringLiteral("七は利用されているため削除できません。\n（%1で使われています）").arg(what));
+            QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA")).toInt(), 1);
+            // A new office never takes an id such rows still name.
+            fx->exec(QStringLiteral("DELETE FROM M_JIGYOSYA"));
+            QVERIFY(drive::click(f->BitBtnCancel));
+            QVERIFY(drive::click(f->BitBtnNew));
+            fillValid(f.data());
+            QVERIFY(drive::click(f->BitBtnSave));
+            QCOMPARE(fx->seen(QStringLiteral("SELECT JIGYOSYA_ID FROM M_JIGYOSYA")).toInt(), 8);
+        }
+        delete f.data();
+    }
+
+    void firstRevisionWritesItsFourRatesAndSaved()
+    {
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TAJIGYOUSYO, TIIKI_KUBUN_WARIAI_5, GYAKUTAI_BOUSI_GENSAN) "
+                                "VALUES (1, 131016, '1310000001', '甲', 1, 1, 3, 0, 1090, 1)"));
+        QPointer<TFormMasJigyosya> f = new TFormMasJigyosya;
+        QVERIFY(!f->Saved);
+        QCOMPARE(int(f->RateEdits.size()), 4);
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("①地域区分割合を入力してください。"));
+        for (auto& [col, e] : f->RateEdits) drive::enter(e, QStringLiteral("10.13"));
+        drive::enter(f->RateEdits[QStringLiteral("TIIKI_KUBUN_WARIAI_3")], QStringLiteral("9.99"));
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("③地域区分割合を確認してください。"));
+        drive::enter(f->RateEdits[QStringLiteral("TIIKI_KUBUN_WARIAI_3")], QStringLiteral("10.13"));
+        drive::tick(f->CheckSougeiKasan, true);
+        QVERIFY(drive::click(f->BitBtnSave));
+        QVERIFY(f->Saved);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_2 FROM M_JIGYOSYA")).toInt(), 1013);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA")).toInt(), 1090);  // kept
+        QCOMPARE(fx->seen(QStringLiteral("SELECT GYAKUTAI_BOUSI_GENSAN FROM M_JIGYOSYA")).toInt(), 1);  // kept
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SOUGEI_KASAN FROM M_JIGYOSYA")).toInt(), 1);
+        delete f.data();
+    }
+
+    void careerPathSeedingAndHistory()
+    {
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NAME, SYOGU_KAIZEN, SYOGU_KAIZEN_START_MONTH) VALUES (1, 'A', 1, 201008)"));
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NAME, SYOGU_KAIZEN, SYOGU_KAIZEN_START_MONTH) VALUES (2, 'B', 1, 201009)"));
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NAME, SYOGU_KAIZEN, SYOGU_KAIZEN_START_MONTH) VALUES (3, 'C', 2, 201204)"));
+        {
+            TDM1::Work w(*DM1);
+            QCOMPARE(nb::masters::SeedCareerPath(w.db(), &w.tr()), 2);
+            w.commit();
+        }
+        QCOMPARE(fx->seen(QStringLiteral("SELECT END_YMONTH FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 1")).toInt(), 201009);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT END_YMONTH FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 2")).toInt(), 999999);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 3")).toInt(), 0);
+
+        QPointer<TFormSubCareerPath> c = new TFormSubCareerPath;
+        c->ShowCareerPath(2, false);
+        QCOMPARE(c->GridList->cell(0, 4), QStringLiteral("9999/99"));
+        QCOMPARE(c->GridList->cell(0, 5), QStringLiteral("処遇改善"));
+        QCOMPARE(c->GridList->cell(0, 6), QStringLiteral("無し"));
+        QVERIFY(drive::click(c->BitBtnNew));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("キャリアパス判定期間の終了年月が9999/99の為、\n新規追加できません。"));
+        // Close the open row, then add one after it.
+        drive::selectRow(c->GridList, 0);
+        QVERIFY(drive::click(c->BitBtnEdit));
+        drive::enter(c->EdtEndYMonth, QStringLiteral("2012/03"));
+        QVERIFY(drive::chooseCode(c->CmbCareerPathName, 1));
+        QVERIFY(drive::click(c->BitBtnSave));
+        QCOMPARE(fx->seen(QStringLiteral("SELECT END_YMONTH FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 2")).toInt(), 201203);
+        fx->rec.clear();
+        QVERIFY(drive::click(c->BitBtnNew));
+        QVERIFY(drive::chooseCode(c->CmbKoufu, 1));
+        drive::enter(c->EdtStartYMonth, QStringLiteral("2012/03"));
+        QVERIFY(drive::click(c->BitBtnSave));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("期間が重複しています。"));
+        drive::enter(c->EdtStartYMonth, QStringLiteral("2022/10"));
+        QVERIFY(c->CmbBaseUp->isVisible());
+        QVERIFY(drive::chooseCode(c->CmbCareerPathName, 1));
+        QVERIFY(drive::chooseCode(c->CmbBaseUp, 1));
+        QVERIFY(drive::click(c->BitBtnSave));
+        QCOMPARE(fx->seen(QStringLiteral("SELECT MAX(CAREER_ID) FROM R_CAREER_PATH")).toInt(), 3);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT BASEUP_KASAN FROM R_CAREER_PATH WHERE CAREER_ID = 3")).toInt(), 1);
+        QCOMPARE(c->GridList->cell(0, 7), QStringLiteral("ﾍﾞｰｽｱｯﾌﾟ加算"));
+        // A total in the stored period refuses the delete, whatever the fields say.
+        fx->exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, SERVICE_YMONTH) VALUES (1, 2, 201105)"));
+        drive::selectRow(c->GridList, 1);
+        QVERIFY(drive::click(c->BitBtnEdit));
+        drive::type(c->EdtStartYMonth, QStringLiteral("2012/01"));
+        fx->rec.answer(MsgResult::Yes);
+        QVERIFY(drive::click(c->BitBtnDelete));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("処遇改善履歴は利用されているため削除できません。"));
+        QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 2")).toInt(), 2);
+        fx->rec.setFallbackAnswer(MsgResult::No);
+        delete c.data();
+    }
+};
+
+QTEST_MAIN(TestJigyosya)
+#include "tst_jigyosya.moc"

@@ -7,6 +7,7 @@
 #include "Form_Login.h"
 #include "Form_Mas_Update.h"
 #include "Form_Menu.h"
+#include "Form_Mas_Jigyosya_202404.h"
 #include "Form_Restore.h"
 #include "Form_SeikyuMonth.h"
 #include "ServiceCodeFixture.h"
@@ -401,13 +402,17 @@ private slots:
         }
         ServiceYMonth = 202404;
 
-        // A form of a part not built yet: a notice, the sheet stays.
+        // The office master opens as a child window with the sheet hidden; closing it shows
+        // the sheet again.
         FormMenu->MainButtonMaster->click();
         QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
         QTest::mouseClick(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")), Qt::LeftButton);
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(rec.last().kind, nb::win::MsgKind::Information);
-        QVERIFY(rec.last().text.contains(QStringLiteral("事業所マスタ")));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(FormMasJigyosya_202404);
+        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        FormMasJigyosya_202404->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!FormMasJigyosya_202404);
         QVERIFY(FormMenu->PanelSheet->isVisible());
 
         // The revision status form opens as a window with the sheet hidden, and its close
@@ -621,7 +626,7 @@ private slots:
     void firstLoginLeadsToTheOfficeMaster()
     {
         // Entry 0 holds only the seed: after the message about the region class the menu
-        // shows its master page and presses 事業所マスタ (a notice until that form exists).
+        // shows its master page and presses 事業所マスタ, which opens the office master.
         MessageRecorder rec;
         FormMenu->CuteButtonHosyu->click();
         QTimer::singleShot(0, [] {
@@ -631,9 +636,12 @@ private slots:
         QTest::mouseClick(FormMenu->btnDataSelect, Qt::LeftButton);
         QCOMPARE(DataIndex, 0);
         QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("本社"));
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。"),
-                                           QStringLiteral("「事業所マスタ」は、このバージョンではまだ使用できません。")}));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")}));
         QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        QVERIFY(FormMasJigyosya_202404);
+        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        FormMasJigyosya_202404->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(FormMenu->PanelSheet->isVisible());
     }
 

@@ -254,6 +254,48 @@ const TRecordLayout& KeiyakuLayout_H1904() {
     return l;
 }
 
+const TRecordLayout& MeisaiKihonLayout_H1810() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(43);
+        headQuoted(x).text(8, 8, 6, F::Quoted).text(9, 10, 25, F::Quoted).text(11, 11, 2, F::Quoted)
+            .text(12, 12, 1, F::Quoted).ints(13, 13, QN).text(14, 14, 1, F::Quoted).text(15, 15, 2, F::Quoted)
+            .text(16, 16, 10, F::Quoted).text(17, 17, 1, F::Quoted).ints(18, 18, QN).text(19, 19, 10, F::Quoted)
+            .ints(20, 20, QE).ints(21, 23, QN).ints(24, 28, QE).ints(29, 30, QN).ints(31, 32, QE).ints(33, 33, QN)
+            .ints(34, 43, QE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiNisuLayout_H1810() {
+    static const TRecordLayout l = [] { TRecordLayout x(13); headQuoted(x).ints(8, 13, QE); return x; }();
+    return l;
+}
+const TRecordLayout& MeisaiMeisaiLayout_H1810() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headQuoted(x).ints(8, 11, QE).text(12, 12, 100, F::Quoted);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyukeiLayout_H1810() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(33);
+        headQuoted(x).ints(8, 14, QE).ints(15, 17, QN).ints(18, 22, QE).ints(23, 23, QN).ints(24, 26, QE)
+            .ints(27, 27, QN).ints(28, 33, QE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& KeiyakuLayout_H1810() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headQuoted(x).ints(8, 8, QE).text(9, 9, 16, F::Quoted).ints(10, 12, QE);
+        return x;
+    }();
+    return l;
+}
+
 int JissekiKihonLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 144 : 112; }
 int JissekiMeisaiLastCell(int serviceMonth) { return serviceMonth >= 201804 ? 88 : 69; }
 

@@ -157,6 +157,19 @@ struct TMeisaiData_H1904 : TRecord { TMeisaiData_H1904() : TRecord(MeisaiMeisaiL
 struct TMeisaiSyukei_H1904 : TRecord { TMeisaiSyukei_H1904() : TRecord(MeisaiSyukeiLayout_H1904()) {} };
 struct TKeiyaku_H1904 : TRecord { TKeiyaku_H1904() : TRecord(KeiyakuLayout_H1904()) {} };
 
+// Statement records of the unframed layout of service months 2006-10 to 2007-03.
+const TRecordLayout& MeisaiKihonLayout_H1810();   // kind 01, cells 2-43
+const TRecordLayout& MeisaiNisuLayout_H1810();    // kind 02, cells 2-13
+const TRecordLayout& MeisaiMeisaiLayout_H1810();  // kind 03, cells 2-12
+const TRecordLayout& MeisaiSyukeiLayout_H1810();  // kind 04, cells 2-33
+const TRecordLayout& KeiyakuLayout_H1810();       // kind 05, cells 2-12
+
+struct TJ121Kihon_H1810 : TRecord { TJ121Kihon_H1810() : TRecord(MeisaiKihonLayout_H1810()) {} };
+struct TJ121Nissu_H1810 : TRecord { TJ121Nissu_H1810() : TRecord(MeisaiNisuLayout_H1810()) {} };
+struct TJ121Meisai_H1810 : TRecord { TJ121Meisai_H1810() : TRecord(MeisaiMeisaiLayout_H1810()) {} };
+struct TJ121Syukei_H1810 : TRecord { TJ121Syukei_H1810() : TRecord(MeisaiSyukeiLayout_H1810()) {} };
+struct TKeiyaku_H1810 : TRecord { TKeiyaku_H1810() : TRecord(KeiyakuLayout_H1810()) {} };
+
 // The last cell a record of the earlier service provision layouts holds for its own month.
 int JissekiKihonLastCell(int serviceMonth);  // 112 before 201804, 144 from then
 int JissekiMeisaiLastCell(int serviceMonth); // 69 before 201804, 88 from then

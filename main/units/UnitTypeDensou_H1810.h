@@ -28,9 +28,10 @@ struct TServiceSyurui {
 
 // The contract part of one claim transmission line is the transmission-record library's
 // contract record (cells 2 to 12: identifier, kind, month, municipality, office, recipient,
-// contract code, supply amount, start, end, entry number); its texts are cut to their width
-// in CP932 bytes at whole characters.
-using TKeiyaku_H1810 = nb::densou::TKeiyaku_H1910;
+// contract code, supply amount, start, end, entry number; every cell quoted in the 2006-10
+// layout); its texts are cut to their width in CP932 bytes at whole characters. The later
+// tables' contract records are the library's TKeiyaku_H1910.
+using TKeiyaku_H1810 = nb::densou::TKeiyaku_H1810;
 
 extern const std::array<TKeiyakuCode, 7> KeiyakuCodeTable_H1810;
 extern const std::array<TServiceSyurui, 2> ServiceSyuruiTable_H1810;

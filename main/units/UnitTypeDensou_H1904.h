@@ -8,7 +8,7 @@ namespace UnitTypeDensou_H1904 {
 
 using UnitTypeDensou_H1810::TKeiyakuCode;
 using UnitTypeDensou_H1810::TServiceSyurui;
-using TKeiyaku_H1904 = UnitTypeDensou_H1810::TKeiyaku_H1810;
+using TKeiyaku_H1904 = nb::densou::TKeiyaku_H1904;
 
 extern const std::array<TKeiyakuCode, 8> KeiyakuCodeTable_H1904;
 extern const std::array<TServiceSyurui, 2> ServiceSyuruiTable_H1904;

@@ -7,7 +7,7 @@
 namespace UnitTypeDensou_H1910 {
 
 using UnitTypeDensou_H1904::TKeiyakuCode;
-using TKeiyaku_H1910 = UnitTypeDensou_H1810::TKeiyaku_H1810;
+using TKeiyaku_H1910 = nb::densou::TKeiyaku_H1910;
 
 // The contract codes of October 2007 are those of April 2007.
 inline constexpr const auto& KeiyakuCodeTable_H1910 = UnitTypeDensou_H1904::KeiyakuCodeTable_H1904;

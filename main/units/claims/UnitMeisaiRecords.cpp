@@ -6,6 +6,7 @@
 #include "UniKokuhoCode_H1810.h"
 #include "UnitGaisyutuServiceCode_H1810.h"
 #include "UnitShare.h"
+#include "UnitTypeDensou_H1810.h"
 #include "UnitTypeDensou_H1904.h"
 
 #include <cstdio>
@@ -200,7 +201,7 @@ TSeikyuLayout SelectSeikyuLayout(int m, int k) {
 }
 
 bool IsSeikyuLayoutBuilt(TSeikyuLayout layout) {
-    return layout == TSeikyuLayout::J121 || layout == TSeikyuLayout::L121 || layout == TSeikyuLayout::J121_H1904;
+    return layout != TSeikyuLayout::S002;
 }
 
 bool BuildsSyoguRecords(int m) { return m >= 200709 && j121Period(m).Syogu; }
@@ -416,6 +417,7 @@ TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInpu
         return out;
     }
     if (layout == TSeikyuLayout::J121_H1904) return BuildStatement_H1904(ctx, in);
+    if (layout == TSeikyuLayout::J121_H1810) return BuildStatement_H1810(ctx, in);
     if (layout != TSeikyuLayout::J121)
         throw EStatementError(QStringLiteral("サービス提供年月 %1 の請求データは作成できません。").arg(ctx.ServiceMonth));
     const TJ121Period& p = j121Period(ctx.ServiceMonth);
@@ -544,6 +546,114 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
     std::vector<int> blankKihon;
     if (!resultSet) blankKihon.push_back(18);
     if (mobility ? kihon.Int(27) < 1 : !resultSet) blankKihon.push_back(27);
+    out.UnframedLines.push_back(format(kihon, {}, &blankKihon));
+    for (auto* list : {&nisu, &meisai, &syukei, &keiyaku})
+        out.UnframedLines.insert(out.UnframedLines.end(), list->begin(), list->end());
+    return out;
+}
+
+// --- the unframed layout of 2006-10 ---------------------------------------------------------
+
+TStatementRecords BuildStatement_H1810(const TSeikyuContext& ctx, const TStatementInput& in) {
+    using namespace nb::densou;
+    const int m = ctx.ServiceMonth;
+    const bool mobility = ctx.Office.SienKubunId == 2;
+    const TSeikyuTotalRow& month = in.Totals.front();
+    const TSeikyuRecipient& rp = in.Recipient;
+    const bool resultSet = !mobility && month.JogenKanriKekka >= 1 && month.JogenKanriKekka <= 3;
+    const bool keigen = rp.RiyousyaFutanSyafukuKeigen > 0;
+    const QString number = recipientNo(ctx, in);
+    TStatementRecords out;
+    for (const auto& t : in.Totals) out.TotalIds.push_back(t.RServiceTotalId);
+
+    TJ121Kihon_H1810 kihon;
+    head(kihon, "J121", "01", ctx, in, number);
+    if (!mobility && rp.RiyousyaFutanJosei != 0)
+        setId(kihon, 8, QString::number(rp.SikyuSichosonId), QStringLiteral("助成自治体番号"));
+    setCut(kihon, 9, rp.Kana, QStringLiteral("フリガナ"));
+    setCut(kihon, 10, rp.JidouKana, QStringLiteral("児童フリガナ"));
+    setId(kihon, 11, padded(ctx.Office.TiikiKubunId, 2), QStringLiteral("地域区分"));
+    kihon.SetText(12, ctx.Office.SyafukuKeigen == 2 ? "2" : "1");
+    kihon.SetInt(13, month.RiyousyaJougenGaku);
+    kihon.SetText(14, !mobility && rp.RiyousyaFutanSyafukuKeigen != 0 ? "2" : "1");
+    setId(kihon, 15, padded(rp.SyougaiTeidoKubun, 2), QStringLiteral("障害程度区分"));
+    if (!mobility) setId(kihon, 16, in.ManagingOfficeNo, QStringLiteral("上限額管理事業所番号"));
+    if (resultSet) {
+        kihon.SetText(17, QByteArray::number(month.JogenKanriKekka).toStdString());
+        kihon.SetInt(18, month.JogenKanriGaku);
+    }
+
+    std::vector<std::string> nisu, meisai, syukei, keiyaku;
+    for (const auto& t : in.Totals) {
+        TJ121Nissu_H1810 r;
+        head(r, "J121", "02", ctx, in, number);
+        r.SetInt(8, UnitTypeDensou_H1810::GetServiceSyuruiCode_H1810(t.JigyoServiceId));
+        r.SetInt(9, rp.KyotakuSupplyStartDate);
+        r.SetInt(11, t.JissekiUsedSu);
+        nisu.push_back(format(r));
+    }
+    for (const auto& g : in.Meisai) {
+        checkNulls(g.NullColumns);
+        TJ121Meisai_H1810 r;
+        head(r, "J121", "03", ctx, in, number);
+        r.SetInt(8, g.ServiceCode);
+        fillDetailUnits(ctx, g.ServiceCode, g, r);
+        setCut(r, 12, g.Tekiyou, QStringLiteral("摘要"));
+        meisai.push_back(format(r));
+    }
+    static const std::vector<int> blank22{23};
+    const int cap = UniKokuhoCode_H1810::GetFutanJougenYen(rp.RiyosyaKaisouId);
+    const int half = cap / 2;
+    for (const auto& t : in.Totals) {
+        checkNulls(t.NullColumns);
+        TJ121Syukei_H1810 r;
+        head(r, "J121", "04", ctx, in, number);
+        r.SetInt(8, UnitTypeDensou_H1810::GetServiceSyuruiCode_H1810(t.JigyoServiceId));
+        r.SetInt(9, 1);
+        r.SetInt(10, t.JissekiUsedSu);
+        r.SetInt(11, t.ServiceTotalYen);
+        r.SetInt(12, UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10);
+        r.SetInt(13, 90);
+        r.SetInt(14, t.SienhiTotalYen);
+        r.SetInt(15, mulDiv(t.SienhiTotalYen, 90, 100));
+        r.SetInt(16, t.RiyousyaHutanDefault);
+        const int capped = t.RiyousyaHutanDefault < t.RiyousyaJougenGaku ? t.RiyousyaHutanDefault : t.RiyousyaJougenGaku;
+        r.SetInt(17, capped);
+        int a = 0, b = 0;
+        if (keigen) {
+            a = capped <= half ? capped : half;
+            b = t.RiyousyaHutanDefault >= cap ? half : t.RiyousyaHutanDefault - half;
+            if (b <= 0) a = b = 0;
+        }
+        r.SetInt(18, a);
+        r.SetInt(19, b);
+        const int after = mobility && t.JogenKanriGaku <= 0 ? 0 : t.HonninRiyousyaHutan;
+        r.SetInt(23, after);
+        r.SetInt(24, t.SienhiSeikyuYen);
+        r.SetInt(27, t.HonninRiyousyaHutan);
+        r.SetInt(28, !mobility && keigen ? b : 0);
+        const bool blank = mobility ? after <= 0 : !resultSet;
+        syukei.push_back(format(r, {}, blank ? &blank22 : nullptr));
+        // Totals fields 10, 13 and 16 to 32 add into basic fields 20, 21 and 22 to 38.
+        kihon.SetInt(21, kihon.Int(21) + r.Int(11));
+        kihon.SetInt(22, kihon.Int(22) + r.Int(14));
+        for (int c = 17; c <= 33; ++c) kihon.SetInt(c + 6, kihon.Int(c + 6) + r.Int(c));
+    }
+    for (const TKeiyakuEntry& e : FindKeiyakuEntry_H1810(m, in)) {
+        TKeiyaku_H1810 r;
+        head(r, "J121", "05", ctx, in, number);
+        r.SetInt(8, e.Code);
+        const int minutes =
+            (e.Row.HenkouRiyuuId == 2 || e.Row.HenkouRiyuuId == 4) ? e.Row.UsedServiceSu : e.Row.KeiyakuServiceSu;
+        r.SetText(9, KeiyakuSupplyAmount(minutes));
+        r.SetInt(10, e.Row.StartDate);
+        r.SetInt(11, e.Row.EndDate);
+        r.SetInt(12, e.Row.KisaiNo);
+        keiyaku.push_back(format(r));
+    }
+    std::vector<int> blankKihon;
+    if (!resultSet) blankKihon.push_back(18);
+    if (mobility ? kihon.Int(29) <= 0 : !resultSet) blankKihon.push_back(29);
     out.UnframedLines.push_back(format(kihon, {}, &blankKihon));
     for (auto* list : {&nisu, &meisai, &syukei, &keiyaku})
         out.UnframedLines.insert(out.UnframedLines.end(), list->begin(), list->end());

@@ -107,6 +107,8 @@ void MakeMeisaiSyogu(const TSeikyuContext& ctx, const TStatementInput& in, const
 
 // The statement of the unframed layout of 2007-04 (every cell quoted). Throws EStatementError.
 TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in);
+// The statement of the unframed layout of 2006-10 (every cell quoted). Throws EStatementError.
+TStatementRecords BuildStatement_H1810(const TSeikyuContext& ctx, const TStatementInput& in);
 
 // The supply amount of a contract: whole hours in three digits (more when needed), then the
 // hundredths of an hour of the remaining minutes, (minutes x 100) div 60, in two digits.

@@ -25,6 +25,7 @@ struct TSeikyuOffice {
     int SienKubunId = 0;       // 2: mobility-support office (L records, mobility numbers)
     int TiikiKubunId = 0;      // region class
     int TiikiKubunWariai = 0;  // the office's own unit price before 2012-04 (0: the class's)
+    int SyafukuKeigen = 0;     // the office's social-welfare reduction (2: present)
     // The unit price (hundredths of a yen per unit) of the service month from 2012-04, from
     // the ratio column of that month; none when the column is empty.
     std::optional<int> MonthWariai;
@@ -43,7 +44,9 @@ struct TSeikyuRecipient {
     int SyougaiTeidoKubun = 0;
     int KyotakuSupplyStartDate = 0;
     std::optional<int> RiyousyaFutanJigyousyo;  // upper-limit management office; none when NULL
-    int RiyousyaFutanJosei = 0;                 // municipal subsidy (the 2007-04 layout)
+    int RiyousyaFutanJosei = 0;                 // municipal subsidy (the layouts before 2007-09)
+    int RiyousyaFutanSyafukuKeigen = 0;         // social-welfare reduction (the 2006-10 layout)
+    int RiyosyaKaisouId = 0;                    // burden class
 };
 
 // One month-total row (R_SERVICE_TOTAL) of the recipient at the office.

@@ -68,7 +68,7 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
 
     res.StatementCount = static_cast<int>(statements.size());
     for (const auto& s : statements) res.TotalIds.insert(res.TotalIds.end(), s.TotalIds.begin(), s.TotalIds.end());
-    if (layout == TSeikyuLayout::J121_H1904) {
+    if (layout == TSeikyuLayout::J121_H1904 || layout == TSeikyuLayout::J121_H1810) {
         // Unframed: the statement lines alone, each followed by CR LF.
         for (const auto& s : statements)
             for (const std::string& line : s.Lines()) {

@@ -97,6 +97,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
         o.TiikiKubunId = intOf(office, "TIIKI_KUBUN_ID");
         o.TiikiKubunWariai = intOf(office, "TIIKI_KUBUN_WARIAI");
+        o.SyafukuKeigen = intOf(office, "SYAFUKU_KEIGEN");
         if (const auto column = UniKokuhoCode_H2404::GetTiikiKubunWariaiFieldName(m)) {
             nb::db::Field& f = office.fieldByName(*column);
             if (!f.isNull()) o.MonthWariai = f.asInteger();
@@ -112,7 +113,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.setSql(QStringLiteral(
         "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
         "R.GAISYUTU_JYUKYUSYA_NO, R.KANA, R.JIDOU_KANA, R.SIKYU_SICHOSON_ID, R.SYOUGAI_TEIDO_KUBUN, "
-        "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO, R.RIYOUSYA_FUTAN_JOSEI "
+        "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO, R.RIYOUSYA_FUTAN_JOSEI, "
+        "R.RIYOUSYA_FUTAN_SYAFUKU_KEIGEN, R.RIYOSYA_KAISOU_ID "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOSYA_ID "
@@ -140,6 +142,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         nb::db::Field& futan = month.fieldByName(QStringLiteral("RIYOUSYA_FUTAN_JIGYOUSYO"));
         if (!futan.isNull()) r.RiyousyaFutanJigyousyo = futan.asInteger();
         r.RiyousyaFutanJosei = intOf(month, "RIYOUSYA_FUTAN_JOSEI");
+        r.RiyousyaFutanSyafukuKeigen = intOf(month, "RIYOUSYA_FUTAN_SYAFUKU_KEIGEN");
+        r.RiyosyaKaisouId = intOf(month, "RIYOSYA_KAISOU_ID");
         in.Recipients.push_back(std::move(s));
     }
     month.close();

@@ -67,6 +67,7 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("sien", o.SienKubunId);
             i("tiiki", o.TiikiKubunId);
             i("wariai", o.TiikiKubunWariai);
+            i("syafuku", o.SyafukuKeigen);
             take("monthwariai", [&](const QString& v) { o.MonthWariai = toInt(v, line); });
             in.Office = o;
         } else if (kind == QLatin1String("recipient")) {
@@ -83,6 +84,8 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("teido", p.SyougaiTeidoKubun);
             i("start", p.KyotakuSupplyStartDate);
             i("futanjosei", p.RiyousyaFutanJosei);
+            i("keigen", p.RiyousyaFutanSyafukuKeigen);
+            i("kaisou", p.RiyosyaKaisouId);
             take("futanjigyousyo", [&](const QString& v) { p.RiyousyaFutanJigyousyo = toInt(v, line); });
             s("managing", n.ManagingOfficeNo);
             n.SichosonId = p.SikyuSichosonId;

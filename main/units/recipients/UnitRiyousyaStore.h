@@ -1,0 +1,50 @@
+#pragma once
+// The recipient register on the database: load, save, history add and delete, recipient
+// delete. Nothing here commits: each user action runs one of these inside one TDM1::Work,
+// so all of its statements land or none. Every value is a bound parameter.
+
+#include "UnitRiyousya.h"
+
+#include "platform/db/Database.h"
+
+#include <optional>
+#include <vector>
+
+namespace nb::recipients {
+
+// The row of recipient `id`: its used history when history < 1, else that history.
+// nullopt when there is none. Every column of the table is read.
+std::optional<TRiyousyaRow> LoadRiyousya(nb::db::Connection& db, nb::db::Transaction* tr, int id, int history);
+
+// The recipient's history numbers, the newest first.
+std::vector<int> LoadHistoryNos(nb::db::Connection& db, nb::db::Transaction* tr, int id);
+
+// A new recipient id above every id of M_RIYOUSYA and of every table that keeps rows of a
+// deleted recipient (upper-limit results, activity rows, non-benefit lines), so that a new
+// recipient never inherits them.
+int NewRiyousyaId(nb::db::Connection& db, nb::db::Transaction* tr);
+
+// Writes the row's columns: insert a new row, or update the row (RIYOUSYA_ID, HISTORY_NO).
+// Returns the rows written (0 when the row to update is gone).
+int WriteRiyousyaRow(nb::db::Connection& db, nb::db::Transaction* tr, const TRiyousyaRow& row, bool insert);
+
+// Marks `history` the used row of the recipient and the others not used.
+void SetUsedHistory(nb::db::Connection& db, nb::db::Transaction* tr, int id, int history);
+
+// "登録": a new recipient (id < 1) gets a new id, history 1 and the used mark; otherwise the
+// row (id, history) is updated. Returns the recipient id; throws DbError when the row to
+// update is gone.
+int SaveRecipient(nb::db::Connection& db, nb::db::Transaction* tr, const TRiyousyaProfile& p,
+                  const TFieldTexts& fields, const TRiyousyaRow& stored, const TFieldTexts& shown, int id,
+                  int history, int today);
+
+// "履歴追加": the fields become a new history of the recipient, the used one. Returns its number.
+int AddHistory(nb::db::Connection& db, nb::db::Transaction* tr, const TRiyousyaProfile& p,
+               const TFieldTexts& fields, const TRiyousyaRow& stored, const TFieldTexts& shown, int id, int today);
+
+// Deletes a history (history > 0) or the whole recipient (history < 1) with its contracts,
+// plans, visit lines and the non-benefit lines of those visit lines, month totals and
+// over-limit rows. A deleted used history passes the mark to the highest remaining one.
+void DeleteRecipient(nb::db::Connection& db, nb::db::Transaction* tr, int id, int history);
+
+} // namespace nb::recipients

@@ -1,0 +1,115 @@
+#pragma once
+// The visit-entry dialog: one visit entered for the picked days of a month, or one stored
+// visit changed. One engine for every rule period; a TEntryDialogProfile (UnitVisitEntry.h)
+// says which addition boxes, keys, colours, heights and care-worker list the period has, and
+// names the coding rules. The thin entries TFormEntKyotaku_R0304, _H2704 and _H2404
+// (Form_Ent_Kyotaku_R0304.h ...) select their profile and keep their own ExecuteEntry.
+//
+// The caller hands its whole state in one TVisitEntryContext (month, recipient, contract,
+// kind, picked days, co-payment so far, cap day); the dialog never reads another form.
+// Saving is one action: SaveVisit inside one TDM1::Work, committed when it succeeded. The
+// dialog writes nothing itself, and a cancel has nothing to roll back. A refused or failed
+// save keeps every input.
+
+#include "records/UnitVisitEntry.h"
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class TSaNumEdit;
+class TStyledButton;
+
+class TFormEntKyotaku : public QDialog {
+    Q_OBJECT
+public:
+    TFormEntKyotaku(const nb::records::TEntryDialogProfile& profile, const nb::records::TVisitEntryContext& ctx,
+                    QWidget* owner = nullptr);
+    ~TFormEntKyotaku() override;
+
+    // Fills the dialog (mode 0 new on the picked days, -1 the stored visit of the key) and
+    // shows it modally: 1 saved, 2 cancelled or refused to open (a picked day outside the
+    // contract). buildingKind and beginner are read only where the profile takes them.
+    int Execute(int mode, int day, const QString& startText, const QString& endText, int contentId,
+                int helperNumber, int keepLists, int buildingKind, int beginner);
+    // The same without showing: false (after the message) when the dialog refuses to open.
+    bool Prepare(int mode, int day, const QString& startText, const QString& endText, int contentId,
+                 int helperNumber, int keepLists, int buildingKind, int beginner);
+
+    const nb::records::TEntryDialogProfile& profile() const { return profile_; }
+    const nb::records::TVisitEntryContext& context() const { return ctx_; }
+    // The visit as the controls hold it.
+    nb::records::TVisitEntry toEntry() const;
+    // The outcome of the last save (money rows, running co-payment) for the caller.
+    const nb::records::TSaveVisitResult& lastSave() const { return lastSave_; }
+
+    void TakeEntrySnapshot();
+    bool IsEntryChanged() const;
+    void SetFormHeight(int flag);
+
+public slots:
+    void BitBtnServiceSaveClick();
+    void BitBtnCloseClick();
+    void EditStartExit();
+    void EditEndExit();
+    void BitCheckJikanTaiClick();
+    // False (after the message, the cell current) when a band cell is not a time of the step.
+    bool GridTimeExit();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void LoadServiceNaiyoList();
+    void LoadHelperList(int keepId);
+    void SelectServiceNaiyo(int id);
+    void SelectHelperById(int id);
+    QString snapshotText() const;
+    void focusOn(nb::records::TEntryFocus f);
+    int bandStep() const;
+
+    const nb::records::TEntryDialogProfile& profile_;
+    nb::records::TVisitEntryContext ctx_;
+    int mode_ = 0;
+    int day_ = 0;
+    std::optional<nb::records::TVisitKey> editKey_;
+    int editedLineId_ = 0;
+    QString snapshot_;
+    bool closing_ = false;
+    std::vector<nb::records::THelperItem> helpers_;
+    nb::records::TSaveVisitResult lastSave_;
+
+public:
+    // Controls (names as the form has them).
+    QLabel* PanelTitle = nullptr;
+    QLabel* PanelKeikakuJissi = nullptr;
+    QLabel* PanelDate = nullptr;
+    QComboBox* ComboBoxServiceItem = nullptr;
+    QComboBox* ComboBoxHelper1 = nullptr;
+    QCheckBox* BitCheckBoxNinzu = nullptr;
+    QCheckBox* chkUnten = nullptr;
+    QLineEdit* EditStart = nullptr;
+    QLineEdit* EditEnd = nullptr;
+    QLabel* PanelTime = nullptr;
+    QTableWidget* GridTime = nullptr;
+    QCheckBox* BitCheckJikanTai = nullptr;
+    std::vector<std::pair<nb::records::TKasanBox, QCheckBox*>> KasanBoxes;
+    QLineEdit* EditTekiyou = nullptr;
+    TSaNumEdit* SaNumCarfare = nullptr;
+    QLabel* LabelServiceGai = nullptr;
+    QGroupBox* GroupBoxFutangaku = nullptr;
+    QCheckBox* CheckBoxHonninOver = nullptr;
+    TSaNumEdit* SaNumEditHonninYen = nullptr;
+    QCheckBox* CheckBoxTuugaku = nullptr;
+    TStyledButton* BitBtnServiceSave = nullptr;
+    TStyledButton* BitBtnClose = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The cap-reached day dialog: sets or removes the day and time from which the recipient's own
+// co-payment of the month is 0 (R_SERVICE_OVER). It works through a small host interface, so
+// every record form revision that has the button "本人上限" reuses it unchanged. Setting and
+// removing are one action each, committed at their end; a failure shows the error and leaves
+// the host's cap day as it was.
+
+#include <QDialog>
+
+class QLabel;
+class TStyledButton;
+
+// What the dialog needs of the record form that opens it.
+class TGendoHost {
+public:
+    virtual ~TGendoHost() = default;
+    virtual int GendoYMonth() const = 0;         // service month YYYYMM
+    virtual int GendoRiyousyaId() const = 0;
+    virtual int HonninHutanOver() const = 0;     // current cap-reached day (0 none)
+    virtual int HonninHutanOverYobi() const = 0; // its time number
+    virtual void SetHonninHutanOver(int day, int time) = 0;
+    virtual void ShowHonninJogen() = 0;          // refresh the cap display
+    // The 2006-10, 2007-04, 2006-04 and first-revision forms rewrite their lines' burden.
+    virtual void UpdateHonninHutan() {}
+};
+
+class TFormServiceJissekiGendo_H1904 : public QDialog {
+    Q_OBJECT
+public:
+    TFormServiceJissekiGendo_H1904(TGendoHost& host, QWidget* owner = nullptr);
+    ~TFormServiceJissekiGendo_H1904() override;
+    // Prepares the texts (mode 1: the recipient's own cap) and shows the dialog: 1 set or
+    // removed, 2 otherwise.
+    int ExecuteGendo(const QString& dayText, const QString& timeText, int mode);
+    // The same without showing.
+    void Prepare(const QString& dayText, const QString& timeText, int mode);
+public slots:
+    void BitBtnSetClick();
+    void BitBtnReleaseClick();
+    void BitBtnCancelClick();
+private:
+    TGendoHost& host_;
+    QString dayText_, timeText_;
+    int mode_ = 1;
+public:
+    QLabel* LabelMsg1 = nullptr;
+    QLabel* LabelMsg2 = nullptr;
+    QLabel* LabelMsg3 = nullptr;
+    TStyledButton* BitBtnRelease = nullptr;
+    TStyledButton* BitBtnSet = nullptr;
+    TStyledButton* BitBtnCancel = nullptr;
+};
+
+extern TFormServiceJissekiGendo_H1904* FormServiceJissekiGendo_H1904;

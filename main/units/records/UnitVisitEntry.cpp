@@ -394,7 +394,14 @@ bool ClearCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, in
 
 namespace {
 
-QString units(int n) { return QLocale(QLocale::C).toString(n); }
+// "#,##0".
+QString units(int n)
+{
+    QString digits = QString::number(n < 0 ? -static_cast<qint64>(n) : n);
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return (n < 0 ? QStringLiteral("-") : QString()) + digits;
+}
 
 template <class Table>
 QString gradeName(const Table& table, int code)

@@ -197,11 +197,11 @@ void TFormEntKyotaku::buildControls()
     CheckBoxTuugaku->setObjectName(QStringLiteral("CheckBoxTuugaku"));
     CheckBoxTuugaku->setGeometry(262, 170, 200, 24);
 
-    caption(input, QStringLiteral("備考"), QRect(4, 218, 40, 24));
+    caption(input, QStringLiteral("備考"), QRect(4, 226, 40, 20));
     EditTekiyou = new QLineEdit(input);
     EditTekiyou->setObjectName(QStringLiteral("EditTekiyou"));
     EditTekiyou->setMaxLength(TekiyouMaxLength);
-    EditTekiyou->setGeometry(50, 218, 480, 24);
+    EditTekiyou->setGeometry(50, 226, 480, 20);
 
     LabelServiceGai = new QLabel(QStringLiteral(" 給付外費用"), this);
     LabelServiceGai->setObjectName(QStringLiteral("LabelServiceGai"));

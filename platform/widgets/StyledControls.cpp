@@ -94,4 +94,6 @@ TTitlePanel::TTitlePanel(const QString& caption, QWidget* parent, const QColor& 
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::WindowText, fore);
     setPalette(p);
+    // Never narrower than its caption.
+    setMinimumWidth(fontMetrics().horizontalAdvance(caption.section(QLatin1Char('\n'), 0, 0)) + 2 * indent() + 4);
 }

@@ -8,7 +8,9 @@
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
 
+#include <QCoreApplication>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 
 namespace masterstest {
@@ -42,6 +44,15 @@ struct Fixture {
         return v;
     }
     void exec(const QString& sql) { wdb.exec(sql); }
+    // With NB_SCREENSHOT_DIR set (a look under a real display), saves the form as a PNG.
+    static void shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        w->show();
+        QCoreApplication::processEvents();
+        nb::test::drive::grabPng(w, dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 };
 
 } // namespace masterstest

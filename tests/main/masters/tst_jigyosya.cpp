@@ -75,6 +75,7 @@ private slots:
         QVERIFY(f->CheckBoxGyakutaiGensan->isChecked());
         QVERIFY(f->btnCarriaPath->isEnabled());
         QVERIFY(f->BitBtnDel->isEnabled());
+        Fixture::shot(f, QStringLiteral("jigyosya_202404"));
         // Saved again unchanged, nothing moves (the month text reads back).
         QVERIFY(drive::click(f->BitBtnSave));
         QCOMPARE(fx->rec.count(), 0);
@@ -198,6 +199,10 @@ private slots:
         drive::tick(f->CheckSougeiKasan, true);
         QVERIFY(drive::click(f->BitBtnSave));
         QVERIFY(f->Saved);
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        Fixture::shot(f, QStringLiteral("jigyosya_first"));
+        QVERIFY(drive::click(f->BitBtnCancel));
         QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_2 FROM M_JIGYOSYA")).toInt(), 1013);
         QCOMPARE(fx->seen(QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA")).toInt(), 1090);  // kept
         QCOMPARE(fx->seen(QStringLiteral("SELECT GYAKUTAI_BOUSI_GENSAN FROM M_JIGYOSYA")).toInt(), 1);  // kept
@@ -247,6 +252,7 @@ private slots:
         QCOMPARE(fx->seen(QStringLiteral("SELECT MAX(CAREER_ID) FROM R_CAREER_PATH")).toInt(), 3);
         QCOMPARE(fx->seen(QStringLiteral("SELECT BASEUP_KASAN FROM R_CAREER_PATH WHERE CAREER_ID = 3")).toInt(), 1);
         QCOMPARE(c->GridList->cell(0, 7), QStringLiteral("ﾍﾞｰｽｱｯﾌﾟ加算"));
+        Fixture::shot(c, QStringLiteral("careerpath"));
         // A total in the stored period refuses the delete, whatever the fields say.
         fx->exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, SERVICE_YMONTH) VALUES (1, 2, 201105)"));
         drive::selectRow(c->GridList, 1);

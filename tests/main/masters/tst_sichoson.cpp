@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(form->EditAddress1->text(), QStringLiteral("東京都港区"));
         QCOMPARE(form->EditTantoKa->text(), QStringLiteral("福祉課"));
         QCOMPARE(form->EditTEL->text(), QStringLiteral("03-1111-2222"));
+        Fixture::shot(form, QStringLiteral("sichoson"));
         // An unused number may be changed.
         drive::enter(form->EditSichosonID, QStringLiteral("013006"));
         QVERIFY(drive::click(form->BitBtnSave));

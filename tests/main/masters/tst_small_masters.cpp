@@ -51,6 +51,7 @@ private slots:
         QCOMPARE(f->EditTani->text(), QStringLiteral("回"));
         QCOMPARE(f->EditTanka->text(), QStringLiteral("300"));
         fx->rec.setFallbackAnswer(MsgResult::No);
+        Fixture::shot(f, QStringLiteral("servicegai"));
         delete f.data();
     }
 
@@ -94,6 +95,7 @@ private slots:
         f = new TFormMasSeikyuRyosyu;
         QCOMPARE(f->EditName->text(), QStringLiteral("株式会社ノベルサ"));
         QCOMPARE(f->EditPostNo->text(), QStringLiteral("100-0001"));
+        Fixture::shot(f, QStringLiteral("seikyuryosyu"));
         drive::enter(f->EditTel, QStringLiteral("03-1234-5678"));
         QVERIFY(drive::click(f->btnSave));
         drive::settle();

@@ -134,6 +134,7 @@ private slots:
         QCOMPARE(form->EditE_Mail->text(), QStringLiteral("hanako.sato@example.jp"));
         QCOMPARE(form->ComboSikaku1->code(), std::optional<int>(3));
         QCOMPARE(form->ComboKyuuyoKubun->code(), std::optional<int>(2));
+        Fixture::shot(form, QStringLiteral("syokuin"));
         // Typing 3 as sex empties the field.
         drive::type(form->EditSex, QStringLiteral("3"));
         QCOMPARE(form->EditSex->text(), QString());

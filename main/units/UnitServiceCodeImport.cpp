@@ -2,6 +2,7 @@
 
 #include "UnitMaster.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/text/Cp932.h"
 
 #include <QDir>
@@ -17,9 +18,12 @@ const char* const kFieldNames[] = {
     "同一建物減算", "初任者減算",
 };
 
-// Fields every line must have (through the units), and from revision 10 on also the
-// same-building and beginner-course reductions.
-int requiredFields(int historyNo) { return historyNo >= 10 ? 19 : 12; }
+// Fields a line must have: through the units. Fields a line leaves off at its end (the
+// reductions of revision 10 on among them) read as empty, as GetCsvField reads them.
+constexpr int kRequiredFields = 12;
+
+// SERVICE_NAME holds 100 double-byte characters: 200 bytes of the Shift-JIS code page.
+constexpr int kServiceNameBytes = 200;
 
 bool isBlankByte(unsigned char b) { return b <= 0x20; }
 
@@ -36,7 +40,12 @@ void splitLine(const QByteArray& line, std::vector<QByteArray>& out)
         while (e > b && isBlankByte(static_cast<unsigned char>(cur[e - 1]))) --e;
         QByteArray f = cur.mid(b, e - b);
         f.replace('"', QByteArray());
-        out.push_back(f);
+        // Trimmed again once the quotes are gone: a quoted " 250 " is 250.
+        b = 0;
+        e = f.size();
+        while (b < e && isBlankByte(static_cast<unsigned char>(f[b]))) ++b;
+        while (e > b && isBlankByte(static_cast<unsigned char>(f[e - 1]))) --e;
+        out.push_back(f.mid(b, e - b));
         cur.clear();
     };
     for (int i = 0; i < n; ++i) {
@@ -103,8 +112,9 @@ int ClassifyServiceNaiyo(int code, const QString& codeText)
     case 9: return 4;
     default: break;
     }
-    if (d != 0)
-        return 0;   // negative codes of -1000 and below with a non-zero digit: none of them
+    if (d > 0)
+        return 0;
+    // Digit 0, or negative (a placeholder of -1000 or lower): by the item code.
     // Characters 3 to 6 of the code text, compared as byte strings.
     const QByteArray item = codeText.toLatin1().mid(2, 4);
     auto in = [&](const char* lo, const char* hi) {
@@ -139,7 +149,7 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
     res.lineCount = static_cast<int>(lines.size());
     res.rows.reserve(lines.size());
 
-    const int need = requiredFields(historyNo);
+    const int need = kRequiredFields;
     const bool withReductions = historyNo >= 10;
     int placeholder = 0;
     std::vector<QByteArray> f;
@@ -181,6 +191,10 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
                 return fail(lineNo, lineError("：サービスコードに使えない文字があります。"));
         if (!toInteger(code, row.serviceCode))
             row.serviceCode = --placeholder;
+        if (f[2].size() > kServiceNameBytes)
+            return fail(lineNo, QStringLiteral("：3項目目（サービス名称）が長すぎます（%1バイトまでのところ%2バイトです）。")
+                                    .arg(kServiceNameBytes)
+                                    .arg(f[2].size()));
         row.serviceName = nb::text::fromCp932(f[2]);
         row.naiyoId = ClassifyServiceNaiyo(row.serviceCode, row.codeText);
 
@@ -203,6 +217,12 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
                                         .arg(nb::text::fromCp932(f[k])));
         }
         res.rows.push_back(std::move(row));
+    }
+    if (res.rows.empty()) {
+        // An empty or blank file holds no revision: never counted as imported.
+        res.ok = false;
+        res.failedLine = 0;
+        res.error = QStringLiteral("サービスコードの行が1行もありません（ファイルが空です）。");
     }
     return res;
 }
@@ -290,7 +310,7 @@ int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int h
             }
             q.execute();
         } catch (const nb::db::DbError& e) {
-            if (error) *error = e.message();
+            if (error) *error = QStringLiteral("：") + nb::db::EngineMessage(e);
             return i;
         } catch (const std::exception& e) {
             if (error) *error = QString::fromUtf8(e.what());
@@ -351,6 +371,13 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
     };
 
     ServiceCodeParseResult parsed = ParseServiceCodeFile(content, n);
+    if (!parsed.ok && parsed.failedLine == 0) {
+        res.outcome = O::LineFailed;
+        res.message = QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r") + parsed.error;
+        if (hooks.failed)
+            hooks.failed();
+        return res;
+    }
     if (!parsed.ok)
         return lineFailure(parsed.failedLine, parsed.lineCount, parsed.error);
 

@@ -42,7 +42,9 @@ struct ServiceCodeParseResult {
     QString error;             // what is wrong with it, to follow "<n>行目"
 };
 
-// Reads the whole file content. Blank lines are skipped. A line with too few fields, with
+// Reads the whole file content. Blank lines are skipped; a file without any line is refused
+// (failedLine 0). A line with fewer fields than through the units, a name longer than its
+// column, with
 // text where a number belongs, without a code, or with bytes that are no Shift-JIS, stops
 // the parse with its line number.
 ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int historyNo);

@@ -25,6 +25,8 @@ TEST(ServiceCodeClassify, ByItemDigitAndRanges)
         {-1, "11A001", 1}, {-2, "11BV26", 1}, {-3, "11BW61", 3}, {-4, "11DT16", 3},
         {-5, "11DT21", 2}, {-6, "11DT61", 2}, {-7, "11G756", 2}, {-8, "11G761", 4},
         {-9, "11H936", 4}, {-10, "11H937", 0}, {-11, "11Z001", 0},
+        // Placeholders from the 1000th on have a negative item digit: still by the item code.
+        {-1000, "11A001", 1}, {-1234, "11DT61", 2}, {-5678, "11G761", 4}, {-9999, "11BW61", 3},
         {110100, "110100", 0},   // digit 0 with an item code that is in no range
     };
     for (const Case& c : cases)
@@ -45,14 +47,15 @@ TEST(ServiceCodeParse, FieldsOfRevisionTen)
     const QByteArray file = cp932Lines({
         csvLine("11", "1111", QStringLiteral("身体日０．５")),
         csvLine("11", "A001", QStringLiteral("身体介護１・基")),
-        QStringLiteral(" 11 , DT61 ,\"家事援助\", ,,,, ,,,2,99"),  // blanks read as 0; from 10 on the
-    });                                                          // reductions must be there
+        // Blanks read as 0; the fields the line leaves off at its end read as empty.
+        QStringLiteral(" 11 , DT61 ,\"家事援助\", ,,,, ,,,2,99"),
+    });
     ServiceCodeParseResult r = ParseServiceCodeFile(file, 13);
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.failedLine, 3);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("項目の数が足りません"))) << r.error.toStdString();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.rows[2].tatemono, 0);
+    EXPECT_EQ(r.rows[2].syoninsya, 0);
 
-    r = ParseServiceCodeFile(file, 9);   // before 10 the line is complete
+    r = ParseServiceCodeFile(file, 9);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[2].serviceCode, -2);
@@ -96,6 +99,32 @@ TEST(ServiceCodeParse, BadLinesNameTheirLine)
         EXPECT_EQ(r.failedLine, 3) << c.expect;
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.expect))) << r.error.toStdString();
         EXPECT_TRUE(r.rows.empty());
+    }
+}
+
+// Quoted fields are trimmed once more inside their quotes; a name is refused in the parser
+// when it is longer than its column; a file without lines is no import.
+TEST(ServiceCodeParse, QuotesNamesAndEmptyFiles)
+{
+    ServiceCodeParseResult r = ParseServiceCodeFile(
+        cp932Lines({QStringLiteral("\"11\",\" 1111 \",\"  身体介護  \",1,2,3,4,5,6,7,1,\" 250 \"")}), 13);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.rows[0].serviceCode, 111111);
+    EXPECT_EQ(r.rows[0].serviceName, QStringLiteral("身体介護"));
+    EXPECT_EQ(r.rows[0].servicePoint, 250);
+
+    const QString fits = QString(100, QChar(0x8EAB));      // 身 x 100: 200 bytes
+    const QString tooLong = fits + QStringLiteral("a");   // 201 bytes
+    r = ParseServiceCodeFile(cp932Lines({csvLine("11", "1111", fits), csvLine("11", "1112", tooLong)}), 13);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.failedLine, 2);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("サービス名称"))) << r.error.toStdString();
+
+    for (const QByteArray& empty : {QByteArray(), QByteArray("\r\n  \r\n\t\n")}) {
+        r = ParseServiceCodeFile(empty, 13);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failedLine, 0);
+        EXPECT_FALSE(r.error.isEmpty());
     }
 }
 
@@ -192,7 +221,7 @@ TEST_F(ServiceCodeImportDb, FailedLineLeavesNothing)
     EXPECT_EQ(r.outcome, ServiceCodeImportOutcome::LineFailed);
     EXPECT_FALSE(r.loginMayComplete());
     EXPECT_EQ(r.failedLine, 42);
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r42行目")))
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r42行目：同じ番号")))
         << r.message.toStdString();
     EXPECT_EQ(countRows(db.connection(), 13), 0);
     EXPECT_FALSE(db.connection().defaultTransaction().active());
@@ -221,6 +250,13 @@ TEST_F(ServiceCodeImportDb, OutcomesWithoutImport)
     EXPECT_EQ(r.outcome, ServiceCodeImportOutcome::LineFailed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("2行目")));
     EXPECT_EQ(countRows(db.connection(), 9), 0);
+
+    // An empty file is refused, not counted as imported.
+    writeRevision(version.path(), 9, QByteArray("\r\n"));
+    r = run();
+    EXPECT_EQ(r.outcome, ServiceCodeImportOutcome::LineFailed);
+    EXPECT_FALSE(r.loginMayComplete());
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r"))) << r.message.toStdString();
 }
 
 TEST_F(ServiceCodeImportDb, RevisionBeforeTenWritesNoReductionColumns)

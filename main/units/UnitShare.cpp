@@ -92,6 +92,11 @@ int eraRowOf(const QString& letterOrName) {
 
 } // namespace
 
+namespace {
+constexpr int kFirstShownDate = 19000101;
+constexpr int kLastShownDate = 21171231;  // 令和99年12月31日
+} // namespace
+
 std::optional<int> ParseDateText(const QString& text, QString* error) {
     // Full-width digits, letters and marks typed with the input method read as their ASCII
     // twins.
@@ -136,6 +141,12 @@ std::optional<int> ParseDateText(const QString& text, QString* error) {
         return std::nullopt;
     }
     const int ymd = year * 10000 + month * 100 + day;
+    // What is accepted must show again and read back: FormatEraDate shows nothing before
+    // 1900 and, from 2118 on, an era year of three digits that no field reads.
+    if (ymd < kFirstShownDate || ymd > kLastShownDate) {
+        fail(error, QStringLiteral("日付は1900/01/01から2117/12/31までの範囲で入力してください: %1").arg(text));
+        return std::nullopt;
+    }
     if (row >= 0) {
         const bool beforeStart = ymd < EraTable[row].StartDate;
         const int next = row + 1 < EraTableSize ? EraTable[row + 1].StartDate : 0;

@@ -205,7 +205,8 @@ QString FormatEraYm(int ymd);
 // Reads a date typed into an entry field: Gregorian "2024/4/1", "2024-04-01", "2024.4.1",
 // "20240401", "2024年4月1日", or era "R6/4/1", "H18.10.1", "h18/10/1", "R06/04/01",
 // "令和6年4月1日", "R元/5/1" (full-width digits and letters too). The date must exist and, in
-// era form, lie within that era. Nothing (and, when asked, a message) for anything else.
+// era form, lie within that era, and lie from 1900-01-01 to 2117-12-31 (what FormatEraDate
+// can show and this routine read back). Nothing (and, when asked, a message) for anything else.
 std::optional<int> ParseDateText(const QString& text, QString* error = nullptr);
 // What a date field shows after it is left: the era text of what was typed, or an empty text
 // when it is empty or cannot be read.

@@ -33,6 +33,7 @@ TEST(UnitShareDates, DateEntryReading) {
         {"R06/04/01", 20240401}, {"S64/01/07", 19890107}, {"H01/01/08", 19890108}, {"H31/4/30", 20190430},
         {"R1/5/1", 20190501}, {"R元/5/1", 20190501}, {"令和6年4月1日", 20240401}, {"2024年4月1日", 20240401},
         {"Ｈ１８／１０／１", 20061001}, {"  2024/2/29 ", 20240229}, {"M45/7/29", 19120729}, {"T1/7/30", 19120730},
+        {"1900/1/1", 19000101}, {"M33/1/1", 19000101}, {"2117/12/31", 21171231}, {"R99/12/31", 21171231},
     };
     for (const Case& c : accepted) {
         QString error;
@@ -46,6 +47,8 @@ TEST(UnitShareDates, DateEntryReading) {
         "S64/1/8",   // already Heisei
         "R1/4/30",   // still Heisei
         "2024/4/1/1", "24/4/1", "0999/1/1", "2024/4/-1",
+        // Outside what the field can show again: blank before 1900, three era digits from 2118.
+        "1899/12/31", "1000/1/1", "M32/12/31", "2118/1/1", "9999/12/31",
     };
     for (const char* t : refused) {
         QString error;
@@ -56,6 +59,12 @@ TEST(UnitShareDates, DateEntryReading) {
     EXPECT_EQ(NormalizeDateEntry("2006/10/1"), "H18/10/01");
     EXPECT_EQ(NormalizeDateEntry("R06/04/01"), "R06/04/01");  // what the field shows reads back
     EXPECT_EQ(NormalizeDateEntry("2024/2/30"), "");
+    // Whatever is accepted shows as a text that reads back to the same day.
+    for (const int ymd : {19000101, 19120730, 20190501, 21171231}) {
+        const QString shown = FormatEraDate(ymd);
+        ASSERT_FALSE(shown.isEmpty()) << ymd;
+        EXPECT_EQ(ParseDateText(shown), ymd) << shown.toStdString();
+    }
     EXPECT_EQ(NormalizeDateEntry(""), "");
 }
 

@@ -42,15 +42,8 @@ void ensureLockFolder()
 #ifdef QUILLOCK_WITH_NB_DB
     nb::db::ensureLockFolder();
 #else
-    // Same folder as the database layer uses: every process of the system that opens a
-    // database file embedded must share one lock folder.
-    const char* cur = std::getenv("FIREBIRD_LOCK");
-    if (cur && *cur)
-        return;
-    const char* dir = "/tmp/nobelsa-firebird-lock";
-    ::mkdir(dir, 0777);
-    ::chmod(dir, 0777);
-    ::setenv("FIREBIRD_LOCK", dir, 0);
+    // Without the database layer the engine's own lock folder applies (FIREBIRD_LOCK when
+    // the caller set it).
 #endif
 }
 

@@ -6,6 +6,8 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTime>
 
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace nb::db {
@@ -31,7 +34,7 @@ constexpr unsigned kMaxTextParam = 32765;
 // Day number of 1858-11-17 (the client library's day zero) as a QDate Julian day.
 constexpr qint64 kFbEpochJulian = 2400001;
 
-constexpr const char* kLockFolder = "/tmp/nobelsa-firebird-lock";
+constexpr const char* kLockFolderName = "nobelsa-firebird-lock";
 
 IMaster* master() {
     static IMaster* m = [] {
@@ -165,14 +168,71 @@ DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode),
       gdsCode_(gdsCode) {}
 
+namespace {
+
+bool ownDirectory(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// Creates `path` owner-only when it is missing; true when it is then a folder of this user
+// (never a symbolic link, never another user's).
+bool makeOwnFolder(const QByteArray& path, QString* why) {
+    if (::mkdir(path.constData(), 0700) == 0) {
+        // Just created here: bring it to owner-only whatever the umask did.
+        ::chmod(path.constData(), 0700);
+        return true;
+    }
+    if (errno != EEXIST) {
+        if (why) *why = QStringLiteral("%1 を作成できません: %2").arg(QString::fromLocal8Bit(path),
+                                                              QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!ownDirectory(path)) {
+        if (why) *why = QStringLiteral("%1 はシンボリックリンクか、他のユーザーのものです。").arg(QString::fromLocal8Bit(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString lockFolderPath() {
+    const char* env = std::getenv("FIREBIRD_LOCK");
+    if (env && *env) return QString::fromLocal8Bit(env);
+    // The user's runtime folder when it is a real one of this user; else the user's cache.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && ownDirectory(QByteArray(runtime)))
+        return QString::fromLocal8Bit(runtime) + QLatin1Char('/') + QLatin1String(kLockFolderName);
+    QString cache = QString::fromLocal8Bit(std::getenv("XDG_CACHE_HOME"));
+    if (!cache.startsWith(QLatin1Char('/'))) {
+        const QString home = QString::fromLocal8Bit(std::getenv("HOME"));
+        cache = home.startsWith(QLatin1Char('/')) ? home + QStringLiteral("/.cache") : QString();
+    }
+    if (cache.isEmpty()) return {};
+    return cache + QStringLiteral("/nobelsa/") + QLatin1String(kLockFolderName);
+}
+
 void ensureLockFolder() {
     const char* env = std::getenv("FIREBIRD_LOCK");
     if (env && *env) return;
-    // One folder for every process of this system on the machine: the main program, the
-    // schema upgrader and the backup library must share the engine's lock files.
-    // World-writable so that every user of the machine can use it.
-    if (::mkdir(kLockFolder, 0777) == 0 || errno == EEXIST) ::chmod(kLockFolder, 0777);
-    ::setenv("FIREBIRD_LOCK", kLockFolder, 1);
+    // One folder for every process of this user: the main program, the schema upgrader and
+    // the backup library share the engine's lock files (the programs it starts inherit it).
+    const QString folder = lockFolderPath();
+    if (folder.isEmpty())
+        throw DbError(QStringLiteral("データベースのロック用フォルダを決められません（HOME が設定されていません）。"));
+    QString why;
+    const QByteArray path = QFile::encodeName(folder);
+    if (folder.contains(QStringLiteral("/nobelsa/"))) {
+        // The cache folder and our folder in it are made when missing.
+        const QByteArray parent = QFile::encodeName(QFileInfo(QFileInfo(folder).absolutePath()).absolutePath());
+        ::mkdir(parent.constData(), 0700);
+        if (!makeOwnFolder(QFile::encodeName(QFileInfo(folder).absolutePath()), &why))
+            throw DbError(QStringLiteral("データベースのロック用フォルダを使えません: ") + why);
+    }
+    if (!makeOwnFolder(path, &why))
+        throw DbError(QStringLiteral("データベースのロック用フォルダを使えません: ") + why);
+    ::setenv("FIREBIRD_LOCK", path.constData(), 1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -49,12 +49,16 @@ private:
     std::intptr_t gdsCode_;
 };
 
-// Sets FIREBIRD_LOCK to the machine's fixed lock folder "/tmp/nobelsa-firebird-lock"
-// (created with mode 0777) unless the environment already names one. Every process of this
-// system on one machine must use the same folder, since they open the same database files.
-// Called by this layer before its first client call; code that calls the client library
-// directly (the services API) calls it first too. Safe to call again.
+// Sets FIREBIRD_LOCK, unless the environment already names a folder, to the user's own lock
+// folder: "nobelsa-firebird-lock" in $XDG_RUNTIME_DIR (when that is a folder of this user),
+// else in $XDG_CACHE_HOME/nobelsa (or ~/.cache/nobelsa). It is created owner-only; an existing
+// one that is a symbolic link or another user's is refused with a DbError. Every process of
+// this system that opens a database must use the same folder; the programs the main program
+// starts inherit it. Called by this layer before its first client call; code that calls the
+// client library directly (the services API) calls it first too. Safe to call again.
 void ensureLockFolder();
+// The folder ensureLockFolder uses (FIREBIRD_LOCK when set); empty when there is none.
+QString lockFolderPath();
 
 class Connection;
 class Transaction;

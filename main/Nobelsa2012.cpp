@@ -4,6 +4,7 @@
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Form_Seikyu_RyousyuPrint.h"
+#include "Form_ServiceJissekiPrint.h"
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
 
     DM1 = new TDM1;
     RegisterBillingOpeners();
+    // The print dialog and the statements: how the menu opens them.
+    RegisterStatementForms();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

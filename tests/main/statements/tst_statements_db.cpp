@@ -1,0 +1,375 @@
+// The benefit statements and the print dialog on a working database: month totals, visit
+// lines and masters inserted straight into the tables, the reports entered as the dialog
+// enters them, the dialog driven through its controls.
+// With NB_SCREENSHOT_DIR set, the dialog is saved there as a PNG.
+#include "DataModule1.h"
+#include "Form_ServiceJissekiPrint.h"
+#include "Rep_KyotakuKyufuMeisai_H1904.h"
+#include "Rep_KyotakuKyufuMeisai_H2110.h"
+#include "Rep_KyotakuKyufuMeisai_R0304.h"
+#include "Rep_KyotakuSienMeisai2.h"
+#include "Rep_KyotakuSienMeisai2_H1804.h"
+#include "UnitHistory.h"
+#include "UnitShare.h"
+
+#include "platform/widgets/CodeCombo.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "platform/win/MessageBox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace nb::test::drive;
+using namespace UnitKyufuMeisai;
+
+namespace {
+
+void insert(nb::db::Connection& db, const QString& table, const QVariantMap& row)
+{
+    nb::db::Query q(db);
+    QStringList names, params;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        names << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
+    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    for (auto it = row.begin(); it != row.end(); ++it)
+        q.paramByName(it.key()).setValue(it.value());
+    q.execute();
+}
+
+QVariantMap office(int id, const QString& name, int sienKubun, const QVariant& wariai5)
+{
+    return {{"JIGYOSYA_ID", id}, {"JIGYOSYA_NO1", QStringLiteral("13100000%1").arg(id, 2, 10, QLatin1Char('0'))},
+            {"JIGYOSYA_NAME", name}, {"SIEN_KUBUN_ID", sienKubun}, {"JIGYO_SERVICE_ID", 1}, {"TIIKI_KUBUN_ID", 3},
+            {"TIIKI_KUBUN_WARIAI", 0}, {"TIIKI_KUBUN_WARIAI_4", 1120}, {"TIIKI_KUBUN_WARIAI_5", wariai5},
+            {"NOT_USE", 0}, {"TAJIGYOUSYO", 0}, {"FUTAN_JOUGEN_JIGYOUSYO", 0}, {"SYAFUKU_KEIGEN", 1}};
+}
+
+QVariantMap recipient(int id, const QString& name, const QString& kana, int houKubun, int sichoson)
+{
+    return {{"RIYOUSYA_ID", id}, {"HISTORY_NO", 1}, {"RIYOUSYA_NAME", name}, {"KANA", kana}, {"HOU_KUBUN", houKubun},
+            {"JYUKYUSYA_NO", QStringLiteral("00000%1").arg(id)}, {"SIKYU_SICHOSON_ID", sichoson},
+            {"RIYOUSYA_FUTAN_JIGYOUSYO", 5}, {"RIYOUSYA_FUTAN_JOSEI", 0}, {"KYOTAKU_SUPPLY_START_DATE", 20210401}};
+}
+
+QVariantMap total(int id, int office, int service, int rid, int month, int cost)
+{
+    return {{"R_SERVICE_TOTAL_ID", id}, {"JIGYOSYA_ID", office}, {"JIGYO_SERVICE_ID", service}, {"RIYOUSYA_ID", rid},
+            {"RIYOUSYA_HISTORY_NO", 1}, {"SERVICE_YMONTH", month}, {"SERVICE_TOTAL_YEN", cost / 11},
+            {"SIENHI_TOTAL_YEN", cost}, {"SIENHI_SEIKYU_YEN", cost * 9 / 10}, {"HONNIN_RIYOUSYA_HUTAN", cost / 10},
+            {"RIYOUSYA_HUTAN_DEFAULT", cost / 10}, {"RIYOUSYA_JOUGEN_GAKU", 9300}, {"KEIKAKU_USED_SU", 4},
+            {"JISSEKI_USED_SU", 3}, {"JOGEN_KANRI_KEKKA", 1}, {"JOGEN_KANRI_GAKU", 9300},
+            {"KYOTAKU_TOKUTEI_CODE", service == 1 ? 116010 : 0}, {"KYOTAKU_TOKUTEI_POINT", service == 1 ? 55 : 0}};
+}
+
+int g_lineId = 1;
+void visit(nb::db::Connection& db, int office, int service, int rid, int date, int code, int points)
+{
+    insert(db, QStringLiteral("R_SERVICE_MEISAI"),
+           {{"SERVICE_MEISAI_ID", g_lineId++}, {"JIGYOSYA_ID", office}, {"JIGYO_SERVICE_ID", service}, {"RIYOUSYA_ID", rid},
+            {"RIYOUSYA_HISTORY_NO", 1}, {"SERVICE_DATE", date}, {"SERVICE_CODE", code},
+            {"SERVICE_NAME", QStringLiteral("身体介護%1").arg(code % 100)}, {"SERVICE_POINT", points},
+            {"SERVICE_CHOUSEI_YEN", 0}, {"HELPER_NUMBER", 1}});
+}
+
+void code(nb::db::Connection& db, int supplyDate, int code, int naiyo)
+{
+    static int id = 900000;
+    insert(db, QStringLiteral("M_KYOTAKU_SERVICE_CODE"),
+           {{"SERVICE_ID", id++}, {"SUPPLY_DATE", supplyDate}, {"SERVICE_CODE", code}, {"CHAR_SERVICE_CODE", QString::number(code)},
+            {"SERVICE_NAME", QStringLiteral("コード%1").arg(code)}, {"KYOTAKU_SERVICE_NAIYO_ID", naiyo}});
+}
+
+} // namespace
+
+class TestStatementsDb : public QObject {
+    Q_OBJECT
+    std::unique_ptr<nb::test::WorkingDatabase> wdb_;
+
+private slots:
+    void initTestCase()
+    {
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+        wdb_ = std::make_unique<nb::test::WorkingDatabase>();
+        nb::db::Connection& db = wdb_->connection();
+        for (const char* t : {"M_JIGYOSYA", "M_SICHOSON", "M_RIYOUSYA", "R_SERVICE_TOTAL", "R_SERVICE_MEISAI"})
+            wdb_->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        insert(db, QStringLiteral("M_SICHOSON"), {{"SICHOSON_ID", 132012}, {"SICHOSON_NAME", QStringLiteral("世田谷区")}});
+        insert(db, QStringLiteral("M_SICHOSON"), {{"SICHOSON_ID", 141003}, {"SICHOSON_NAME", QStringLiteral("横浜市")}});
+        insert(db, QStringLiteral("M_JIGYOSYA"), office(1, QStringLiteral("ひまわり介護"), 1, 1130));
+        insert(db, QStringLiteral("M_JIGYOSYA"), office(2, QStringLiteral("あおぞら移動支援"), 2, 1130));
+        insert(db, QStringLiteral("M_JIGYOSYA"), office(3, QStringLiteral("単価未登録事業所"), 1, QVariant()));
+        QVariantMap kanri = office(5, QStringLiteral("上限管理センター"), 1, 1130);
+        kanri["TAJIGYOUSYO"] = 1;
+        kanri["FUTAN_JOUGEN_JIGYOUSYO"] = 1;
+        insert(db, QStringLiteral("M_JIGYOSYA"), kanri);
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(101, QStringLiteral("山田　花子"), QStringLiteral("ﾔﾏﾀﾞ"), 1, 132012));
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(102, QStringLiteral("佐藤　一郎"), QStringLiteral("ｻﾄｳ"), 4, 141003));
+        // 2021-04 at office 1: Yamada with two service rows, Sato with one.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(11, 1, 1, 101, 202104, 33000));
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(12, 1, 2, 101, 202104, 11000));
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(13, 1, 1, 102, 202104, 22000));
+        for (int d : {20210401, 20210408, 20210415})
+            visit(db, 1, 1, 101, d, 111111, 250);
+        visit(db, 1, 2, 101, 20210420, 121111, 300);
+        visit(db, 1, 1, 102, 20210402, 111111, 250);
+        visit(db, 1, 1, 102, 20210409, 111111, 250);
+        const int supply = UnitHistory::GetSupplyDate(202104).value();
+        code(db, supply, 111111, 1);
+        code(db, supply, 121111, 2);
+        code(db, 20180401, 111111, 1);
+        code(db, 20180401, 121111, 2);
+        // 2008-01 at office 1 (April 2007 revision), 2024-04 at the office without its unit price.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(21, 1, 1, 101, 200801, 8800));
+        visit(db, 1, 1, 101, 20080110, 111111, 250);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(31, 3, 1, 101, 202404, 8800));
+        visit(db, 3, 1, 101, 20240410, 111111, 250);
+        // 2006-03 (support statements): Yamada at office 1 with 10 grouped lines.
+        QVariantMap old = total(41, 1, 1, 101, 200603, 45000);
+        old["HONNIN_RIYOUSYA_HUTAN_TANKA"] = 100;
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), old);
+        for (int i = 0; i < 10; ++i)
+            visit(db, 1, 1, 101, 20060301 + i, 110000 + i, 4020);
+        visit(db, 2, 1, 101, 20060320, 119999, 1000);  // another office's line
+        db.defaultTransaction().commit();
+
+        DM1 = new TDM1;
+        wdb_->attach(*DM1);
+        RegisterStatementForms();
+    }
+
+    void cleanupTestCase()
+    {
+        delete FormServiceJissekiPrint;
+        delete RepKyotakuKyufuMeisai_R0304;
+        delete RepKyotakuKyufuMeisai_H2110;
+        delete RepKyotakuKyufuMeisai_H1904;
+        wdb_.reset();  // detaches the data module first
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void oneStatementPerRecipientWithItsOwnColumns()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        QVERIFY(rep.PrepareMonth(202104, QStringLiteral("1"), QStringLiteral("0")));
+        QCOMPARE(rec.count(), 0);
+        const auto& st = rep.Statements();
+        QCOMPARE(int(st.size()), 2);
+        QCOMPARE(st[0].Input.Recipient.RiyousyaName, QStringLiteral("佐藤　一郎"));  // by kana
+        const TMeisaiStatement& yamada = st[1];
+        QCOMPARE(yamada.Columns[0].ServiceClass, 11);
+        QCOMPARE(yamada.Columns[1].ServiceClass, 12);
+        QCOMPARE(yamada.Columns[0].Hiyou, 33000);
+        QCOMPARE(yamada.Columns[1].Hiyou, 11000);
+        QCOMPARE(yamada.Columns[1].SichousonSeikyu, 9900);
+        QCOMPARE(yamada.Columns[0].Tanka, 1120);
+        // Two grouped detail lines (three visits of one code, one of another), then the
+        // specific-office addition of the first totals row.
+        QCOMPARE(int(yamada.Lines.size()), 3);
+        QCOMPARE(yamada.Lines[0].CodeText, QStringLiteral("111111"));
+        QCOMPARE(yamada.Lines[0].ServiceCount, 3);
+        QCOMPARE(yamada.Lines[0].ServiceGokei, 750);
+        QCOMPARE(yamada.Lines[1].CodeText, QStringLiteral("121111"));
+        QCOMPARE(yamada.Lines[2].CodeText, QStringLiteral("116010"));
+        QVERIFY(yamada.Input.KanriOffice.Found);
+        QCOMPARE(MeisaiSheet(yamada, 0).text(QStringLiteral("itmJogenJigyosyo")), QStringLiteral("1310000005"));
+        QCOMPARE(int(rep.LayoutAllSheets().size()), 2);
+    }
+
+    void municipalityTextSelects()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        for (const char* all : {"0", "", "abc", "-5"}) {
+            QVERIFY(rep.PrepareMonth(202104, QStringLiteral("1"), QString::fromLatin1(all)));
+            QCOMPARE(int(rep.Statements().size()), 2);
+        }
+        QVERIFY(rep.PrepareMonth(202104, QStringLiteral("1"), QStringLiteral("141003")));
+        QCOMPARE(int(rep.Statements().size()), 1);
+    }
+
+    void noDataAndMissingUnitPrice()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        rep.PreviewMonth(202105, 0, QStringLiteral("1"), QStringLiteral("0"), 1);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("2021年5月分の印刷データは見つかりませんでした。"));
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Information);
+        QVERIFY(!rep.isVisible());
+        rep.PreviewMonth(202404, 0, QStringLiteral("3"), QStringLiteral("0"), 1);
+        QCOMPARE(rec.count(), 2);
+        QVERIFY(rec.last().text.contains(QStringLiteral("単価未登録事業所")));
+        QVERIFY(!rep.isVisible());
+        // An unknown office lists nothing.
+        rep.PreviewMonth(202104, 0, QString(), QStringLiteral("0"), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("2021年4月分の印刷データは見つかりませんでした。"));
+    }
+
+    void april2007RevisionReadsByCode()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuMeisai_H1904 rep;
+        QVERIFY(rep.PrepareMonth(200801, QStringLiteral("1"), QStringLiteral("0")));
+        QCOMPARE(int(rep.Statements().size()), 1);
+        const TMeisaiStatement& s = rep.Statements().front();
+        QCOMPARE(s.Columns[0].ServiceClass, 11);
+        QCOMPARE(s.Columns[0].Seikyu, 7920);
+        QCOMPARE(s.Columns[0].Tanka, 1036);
+        QCOMPARE(s.Lines.back().CodeText, QStringLiteral("116010"));
+    }
+
+    void supportStatementsFromTheirEntry()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuSienMeisai2 first;
+        QVERIFY(first.PrepareMonth(200603, QStringLiteral("0"), 1));
+        QCOMPARE(int(first.Inputs().size()), 1);
+        QCOMPARE(int(first.Inputs()[0].Lines.size()), 11);  // every office's lines of the kind
+        QCOMPARE(first.Inputs()[0].SichosonName, QStringLiteral("世田谷区"));
+        QCOMPARE(int(first.LayoutAllSheets().size()), 2);
+        TRepKyotakuSienMeisai2_H1804 april;
+        QVERIFY(april.PrepareMonth(200603, QStringLiteral("0"), 1));
+        QCOMPARE(int(april.Inputs()[0].Lines.size()), 10);  // the total's office only
+        QCOMPARE(first.windowTitle(), QStringLiteral("RepKyotakuSienMeisai2"));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!april.PrepareMonth(200603, QStringLiteral("0"), 2));
+        QCOMPARE(rec.last().text, QStringLiteral("2006年3月分の印刷データは見つかりませんでした。"));
+        QVERIFY(!april.PrepareMonth(200603, QStringLiteral("141003"), 1));
+    }
+
+    void dialogPrintsThroughItsButtons()
+    {
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = 202104;
+        FormServiceJissekiPrint = new TFormServiceJissekiPrint;
+        TFormServiceJissekiPrint* f = FormServiceJissekiPrint;
+        f->ShowDialog(1);
+        QCOMPARE(f->windowTitle(), QStringLiteral("サービス明細印刷"));
+        QCOMPARE(f->SaNumEditYear->value(), 2021);
+        QCOMPARE(f->SaNumEditMonth->value(), 4);
+        QCOMPARE(f->ComboBoxJigyosya->count(), 3);  // the other office (5) is not listed
+        QCOMPARE(f->ComboBoxSikyuSichosonID->itemFull(0), QStringLiteral("0\t[全て表示]"));
+        QCOMPARE(f->GridList->filledRows(), 2);
+        QCOMPARE(f->GridList->cell(0, 4), QStringLiteral("佐藤　一郎"));
+        QCOMPARE(f->GridList->cell(0, 7), QStringLiteral("◎"));  // HOU_KUBUN 4 from 2006-10: 児童
+        QCOMPARE(f->GridList->cell(1, 5), QStringLiteral("◎"));
+        QCOMPARE(f->GridList->cell(1, 9), QStringLiteral("8"));   // plan days over both rows
+        QCOMPARE(f->GridList->cell(1, 10), QStringLiteral("6"));
+        QVERIFY(!f->BitBtnPrint->isVisibleTo(f));
+        QVERIFY(!f->BitBtnHelperPrint->isVisibleTo(f));
+        QCOMPARE(f->BitBtnIdouPrint->text(), QStringLiteral("給付費\n請求明細印刷"));
+        QCOMPARE(f->BitBtnIdouPrint->x(), f->BitBtnPrint->x());
+
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(grabPng(f, dir + QStringLiteral("/dialog_mode1.png")));
+
+        choose(f->ComboBoxSikyuSichosonID, 2);  // 横浜市
+        QCOMPARE(f->GridList->filledRows(), 1);
+        choose(f->ComboBoxSikyuSichosonID, 0);
+
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QVERIFY(RepKyotakuKyufuMeisai_R0304);
+        QCOMPARE(int(RepKyotakuKyufuMeisai_R0304->Statements().size()), 2);
+        QVERIFY(RepKyotakuKyufuMeisai_R0304->isVisible());
+        QCOMPARE(rec.count(), 0);
+
+        // The mobility office gets the October 2009 statement (no data there in 2021-04).
+        choose(f->ComboBoxJigyosya, 1);
+        QCOMPARE(f->GridList->filledRows(), 0);
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QVERIFY(RepKyotakuKyufuMeisai_H2110);
+        QCOMPARE(rec.last().text, QStringLiteral("2021年4月分の印刷データは見つかりませんでした。"));
+        choose(f->ComboBoxJigyosya, 0);
+
+        // Stepping back to 2008-01 prints the April 2007 statement; "-" steps too.
+        for (int i = 0; i < 12 * 13 + 2; ++i)
+            click(f->BitBtnDown);
+        QCOMPARE(f->shownMonth(), 200802);
+        QTest::keyClick(f, Qt::Key_Minus);
+        QCOMPARE(f->shownMonth(), 200801);
+        QCOMPARE(f->GridList->filledRows(), 1);
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QVERIFY(RepKyotakuKyufuMeisai_H1904);
+        QCOMPARE(int(RepKyotakuKyufuMeisai_H1904->Statements().size()), 1);
+        // 2006-09: the same button reads "移動支援" / "実績記録印刷" again.
+        for (int i = 0; i < 16; ++i)
+            click(f->BitBtnDown);
+        QCOMPARE(f->shownMonth(), 200609);
+        QCOMPARE(f->BitBtnIdouPrint->text(), QStringLiteral("移動支援\n実績記録印刷"));
+        f->close();
+        settle();
+        QVERIFY(!FormServiceJissekiPrint);
+        QVERIFY2(!RepKyotakuKyufuMeisai_R0304, "the dialog's reports go with it");
+    }
+
+    void recordSheetModeSteps()
+    {
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = 200610;
+        auto* f = new TFormServiceJissekiPrint;
+        FormServiceJissekiPrint = f;
+        f->ShowDialog(0);
+        QCOMPARE(f->windowTitle(), QStringLiteral("サービス実績印刷"));
+        QVERIFY(!f->BitBtnHelperPrint->isVisibleTo(f));
+        QVERIFY(f->BitBtnIdouPrint->isVisibleTo(f));
+        for (int i = 0; i < 5; ++i)
+            click(f->BitBtnDown);
+        QCOMPARE(f->shownMonth(), 200605);
+        QVERIFY2(f->BitBtnHelperPrint->isVisibleTo(f), "decided again at every step");
+        QVERIFY(click(f->BitBtnPrint));
+        QCOMPARE(rec.last().text, QStringLiteral("「居宅介護実績記録印刷」は、このバージョンではまだ使用できません。"));
+        for (int i = 0; i < 2; ++i)
+            click(f->BitBtnDown);
+        QCOMPARE(f->shownMonth(), 200603);
+        QVERIFY(!f->BitBtnIdouPrint->isVisibleTo(f));
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(grabPng(f, dir + QStringLiteral("/dialog_mode0.png")));
+        for (int i = 0; i < 40; ++i)
+            click(f->BitBtnDown);
+        QCOMPARE(f->shownMonth(), 200304);
+        QTest::keyClick(f, Qt::Key_Plus);
+        QCOMPARE(f->shownMonth(), 200305);
+        delete f;
+        QVERIFY(!FormServiceJissekiPrint);
+    }
+
+    void badProvisionMonthOpensOnTheCurrentMonth()
+    {
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = 202113;
+        TFormServiceJissekiPrint f;
+        f.ShowDialog(1);
+        const QDate d = QDate::currentDate();
+        QCOMPARE(f.shownMonth(), d.year() * 100 + d.month());
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void failureShowsItsOwnText()
+    {
+        nb::win::MessageRecorder rec;
+        TFormServiceJissekiPrint::RegisterReport(QStringLiteral("TRepKyotakuKyufuMeisai_R0304"),
+                                                 [](const TPrintRequest&, QWidget*) -> QWidget* {
+                                                     throw nb::db::DbError(QStringLiteral("接続が切断されました"));
+                                                 });
+        ServiceYMonth = 202104;
+        TFormServiceJissekiPrint f;
+        f.ShowDialog(1);
+        QVERIFY(click(f.BitBtnIdouPrint));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Error);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("接続が切断されました")), qPrintable(rec.last().text));
+    }
+};
+
+QTEST_MAIN(TestStatementsDb)
+#include "tst_statements_db.moc"

@@ -4,9 +4,9 @@
 // because it is already there; the run ignores such failures, so the list can be applied to
 // a database of any age any number of times.
 //
-// Where Firebird 3 refuses a statement in its original form, the step carries the Firebird 3
-// statement with the same effect, and a few helper steps (sub-letter 'a', 'b', ...) complete
-// what the original step did on older servers. Each is noted at its entry.
+// Where Firebird 3 refuses a statement as the list first wrote it, the step carries the
+// Firebird 3 statement with the same effect, and a few helper steps (sub-letter 'a', 'b', ...)
+// complete what that step needs on a database of any age. Each is noted at its entry.
 
 #include <QString>
 #include <vector>

@@ -335,7 +335,7 @@ TEST_F(SchemaSeed, ChildNameColumnsCarryDomainRdb363)
               0);
 }
 
-// DIV truncates towards zero like the old library function; NULL in, NULL out.
+// DIV is integer division truncating towards zero, as the queries that call it expect; NULL in, NULL out.
 TEST_F(SchemaSeed, DivIsTruncatingIntegerDivision)
 {
     struct Case {

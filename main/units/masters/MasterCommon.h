@@ -2,9 +2,9 @@
 // What every master shares without widgets: the first failing entry check, the usage test
 // that guards a delete, and the choice of a new id that no row still names.
 //
-// Ids: the old program gave a new office or worker the greatest id plus 1, so after the
-// newest one was deleted a new row inherited its career-path, activity or pay rows. NextFreeId
-// takes the greatest id over the master and over every column that names it.
+// Ids: a new office or worker never takes an id that other rows still name, or it would
+// inherit the career-path, activity or pay rows left by a deleted one. NextFreeId takes the
+// greatest id over the master and over every column that names it, plus 1.
 //
 // Table and column names passed here are this program's own constants, never user input;
 // every value is a bound parameter.

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nb::upgrader {
@@ -129,12 +131,29 @@ void TFormDBChange::ShowFailures()
 
     Label1->setText(QStringLiteral("データベースの更新に失敗しました。"));
     Label1->adjustSize();
-    setFixedSize(560, 200);
-    LabelReport = new QLabel(failures_.join(QLatin1Char('\n')), this);
+    // The window grows with the report up to most of the screen; a longer report scrolls.
+    constexpr int kWidth = 640, kTop = 56, kMargin = 11;
+    LabelReport = new QLabel(failures_.join(QStringLiteral("\n\n")));
     LabelReport->setWordWrap(true);
     LabelReport->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelReport->setGeometry(11, 56, 538, 136);
-    LabelReport->show();
+    LabelReport->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const int textWidth = kWidth - 2 * kMargin - 20; // room for a scroll bar
+    const int textHeight = LabelReport->heightForWidth(textWidth);
+    int maxHeight = 600;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        maxHeight = screen->availableGeometry().height() * 3 / 4;
+    const int reportHeight = std::clamp(textHeight + 4, 60, maxHeight - kTop - kMargin);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    LabelReport->setAutoFillBackground(false);
+    scroll->setWidget(LabelReport);
+    scroll->setGeometry(kMargin, kTop, kWidth - 2 * kMargin, reportHeight);
+    setFixedSize(kWidth, kTop + reportHeight + kMargin);
+    ProgressBar1->setGeometry(5, 37, kWidth - 10, 12);
+    scroll->show();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));

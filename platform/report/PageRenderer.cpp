@@ -12,7 +12,11 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTextOption>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace nb::report {
 namespace {
@@ -225,6 +229,95 @@ void PaintDeviceOutput::endJob()
 
 // ---- PDF files ------------------------------------------------------------------------------
 
+namespace {
+
+// The reason of a failed file operation: the usual ones in Japanese, the system's text after.
+QString systemError(int err)
+{
+    const QString text = QString::fromLocal8Bit(std::strerror(err));
+    switch (err) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません: %1").arg(text);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("書き込む権限がありません: %1").arg(text);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダがありません: %1").arg(text);
+    default:
+        return text;
+    }
+}
+
+// A new file written straight through its descriptor, remembering the first failed write:
+// the PDF writer ignores what its writes return, so the file itself has to tell.
+class CheckedFile : public QIODevice {
+public:
+    ~CheckedFile() override { closeFile(); }
+
+    // Creates the file (it must not exist yet).
+    bool create(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            failure_ = systemError(errno);
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    bool failed() const { return !failure_.isEmpty(); }
+    const QString& failure() const { return failure_; }
+
+    // Flushes the data to disk and closes the file; false (with failure()) when either fails.
+    bool finish()
+    {
+        if (fd_ >= 0 && !failed() && ::fsync(fd_) != 0)
+            failure_ = systemError(errno);
+        if (!closeFile() && !failed())
+            failure_ = systemError(errno);
+        return !failed();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (fd_ < 0 || failed())
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failure_ = systemError(n < 0 ? errno : ENOSPC);
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    bool closeFile()
+    {
+        if (fd_ < 0)
+            return true;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        QIODevice::close();
+        return rc == 0;
+    }
+
+    int fd_ = -1;
+    QString failure_;
+};
+
+} // namespace
+
 PdfFileOutput::PdfFileOutput(QString path, Orientation orientation)
     : path_(std::move(path)), orientation_(orientation) {}
 
@@ -232,8 +325,22 @@ PdfFileOutput::~PdfFileOutput()
 {
     out_.reset();
     writer_.reset();
-    if (!tempPath_.isEmpty() && QFile::exists(tempPath_))
+    file_.reset();
+    if (!tempPath_.isEmpty())
         QFile::remove(tempPath_);
+}
+
+void PdfFileOutput::fail(const QString& reason)
+{
+    out_.reset();
+    writer_.reset();
+    file_.reset();
+    if (!tempPath_.isEmpty())
+        QFile::remove(tempPath_);
+    tempPath_.clear();
+    ok_ = false;
+    error_ = reason.isEmpty() ? QStringLiteral("PDF ファイルを書き込めません: %1").arg(path_)
+                              : QStringLiteral("PDF ファイルを書き込めません: %1（%2）").arg(path_, reason);
 }
 
 void PdfFileOutput::beginJob(const QString& title)
@@ -244,7 +351,15 @@ void PdfFileOutput::beginJob(const QString& title)
     tempPath_ = fi.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
                                               .arg(fi.fileName())
                                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    writer_ = std::make_unique<QPdfWriter>(tempPath_);
+    auto file = std::make_unique<CheckedFile>();
+    if (!file->create(tempPath_)) {
+        const QString reason = file->failure();
+        tempPath_.clear(); // nothing of ours to remove
+        fail(reason);
+        return;
+    }
+    file_ = std::move(file);
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setTitle(title);
     writer_->setCreator(QStringLiteral("Nobelsa2012"));
     writer_->setResolution(600);
@@ -258,11 +373,20 @@ void PdfFileOutput::beginJob(const QString& title)
 void PdfFileOutput::printPage(const Page& page)
 {
     if (!out_)
-        throw ReportError(QStringLiteral("印刷ジョブが開始されていません。"));
+        throw ReportError(error_.isEmpty() ? QStringLiteral("印刷ジョブが開始されていません。") : error_);
     try {
         out_->printPage(page);
     } catch (const ReportError&) {
-        error_ = QStringLiteral("PDF ファイルを作成できません: %1").arg(path_);
+        const auto* file = static_cast<const CheckedFile*>(file_.get());
+        const QString reason = file && file->failed() ? file->failure() : QString();
+        fail(reason);
+        if (reason.isEmpty())
+            error_ = QStringLiteral("PDF ファイルを作成できません: %1").arg(path_);
+        throw ReportError(error_);
+    }
+    const auto* file = static_cast<const CheckedFile*>(file_.get());
+    if (file->failed()) {
+        fail(file->failure());
         throw ReportError(error_);
     }
 }
@@ -283,45 +407,55 @@ void PdfFileOutput::endJob()
     if (!out_)
         return;
     const int printed = out_->pagesPrinted();
-    out_->endJob();
+    out_->endJob(); // the writer puts the fonts, the page tree and the trailer out here
     out_.reset();
-    writer_.reset(); // flushes and closes the temporary file
+    writer_.reset();
     if (printed == 0) {
-        QFile::remove(tempPath_);
-        tempPath_.clear();
+        fail(QString());
         error_ = QStringLiteral("印刷するページがありません。");
         return;
     }
-    QFile tmp(tempPath_);
-    if (!tmp.exists() || tmp.size() == 0) {
-        error_ = QStringLiteral("PDF ファイルを書き込めません: %1").arg(path_);
-        QFile::remove(tempPath_);
-        tempPath_.clear();
+    auto* file = static_cast<CheckedFile*>(file_.get());
+    if (!file->finish()) {
+        fail(file->failure());
         return;
     }
-    // rename() replaces an existing file in one step.
-    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-        error_ = QStringLiteral("PDF ファイルを書き込めません: %1").arg(path_);
-        QFile::remove(tempPath_);
-        tempPath_.clear();
+    file_.reset();
+    // rename() replaces an existing file in one step; the folder is synced so the new name
+    // lasts too.
+    const QByteArray from = QFile::encodeName(tempPath_);
+    const QByteArray to = QFile::encodeName(path_);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        fail(systemError(errno));
         return;
     }
     tempPath_.clear();
+    const int dir = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     ok_ = true;
 }
 
 bool writePdf(const QString& path, const std::vector<Page>& pages, const QString& title, QString* error)
 {
     PdfFileOutput out(path, pages.empty() ? Orientation::Portrait : pages.front().orientation());
-    out.beginJob(title);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            out.newPage();
-        out.printPage(pages[i]);
+    try {
+        out.beginJob(title);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                out.newPage();
+            out.printPage(pages[i]);
+        }
+        out.endJob();
+    } catch (const ReportError&) {
+        // the output has recorded why and removed its temporary file
     }
-    out.endJob();
     if (!out.ok() && error)
-        *error = out.errorString();
+        *error = out.errorString().isEmpty() ? QStringLiteral("PDF ファイルを書き込めません: %1").arg(path)
+                                             : out.errorString();
     return out.ok();
 }
 

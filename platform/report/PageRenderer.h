@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPdfWriter;
 
@@ -60,9 +61,11 @@ private:
     int newPageCalls_ = 0, jobs_ = 0, jobsEnded_ = 0;
 };
 
-// Writes a print job to a PDF file: into a temporary file in the same folder, renamed into
-// place when the job ends. A failure leaves no file under the real name; ok() and
-// errorString() tell what happened.
+// Writes a print job to a PDF file: into a temporary file in the same folder, flushed to disk
+// and renamed into place when the job ends. Every write and the close are checked: a failure
+// (a full disk, say) leaves no file under the real name and an existing file as it was;
+// ok() and errorString() tell what happened. printPage() throws ReportError once a write has
+// failed, so a long job stops at the page where the disk ran full.
 class PdfFileOutput : public PageOutput {
 public:
     explicit PdfFileOutput(QString path, Orientation orientation = Orientation::Portrait);
@@ -76,15 +79,19 @@ public:
     int pagesPrinted() const;
 
 private:
+    void fail(const QString& reason);
+
     QString path_, tempPath_;
     Orientation orientation_;
+    std::unique_ptr<QIODevice> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<PaintDeviceOutput> out_;
     bool ok_ = false;
     QString error_;
 };
 
-// Writes the given pages to a PDF file (safely, as PdfFileOutput does).
+// Writes the given pages to a PDF file (safely, as PdfFileOutput does). Never throws: false
+// with the reason in *error when the file could not be written whole.
 bool writePdf(const QString& path, const std::vector<Page>& pages, const QString& title,
               QString* error = nullptr);
 

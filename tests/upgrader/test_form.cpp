@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace nb::upgrader;
@@ -42,9 +43,22 @@ private slots:
         };
         auto* form = new TFormDBChange(prog.path(), ini, Credentials());
         form->setAttribute(Qt::WA_DeleteOnClose);
-        form->ReportShowMs = 0;
+        // With NB_SHOT_DIR set (a look under a real display), the failure report stays a moment
+        // and is saved as a PNG while it shows.
+        const QString shotDir = qEnvironmentVariable("NB_SHOT_DIR");
+        form->ReportShowMs = shotDir.isEmpty() ? 0 : 1500;
         QPointer<TFormDBChange> guard(form);
         QCOMPARE(form->size(), QSize(349, 64));
+        QStringList shownFailures;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (guard && !guard->failures().isEmpty() && shownFailures.isEmpty()) {
+                shownFailures = guard->failures();
+                if (!shotDir.isEmpty())
+                    guard->grab().save(shotDir + QStringLiteral("/upgrader_failure.png"));
+            }
+        });
+        watch.start(100);
 
         // Search results first (in the order found), then the ini values.
         QCOMPARE(form->databaseList().size(), 3);
@@ -70,6 +84,12 @@ private slots:
         QCOMPARE(values, expected);
         // The broken database makes the run a failure the main program sees.
         QCOMPARE(UpgradeExitCode, 1);
+        if (!shotDir.isEmpty()) {
+            // The broken file and the two empty databases (no change of the list in them).
+            QCOMPARE(shownFailures.size(), 3);
+            QVERIFY2(shownFailures.first().contains(QStringLiteral("Data/b/DB_NOBELSA2012.FDB")),
+                     qPrintable(shownFailures.first()));
+        }
     }
 
     void nothingToDoStillEnds()

@@ -2,6 +2,7 @@
 
 #include "Form_Menu.h"
 #include "UnitShare.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/widgets/EraDateEdit.h"
 #include "platform/win/MessageBox.h"
 
@@ -58,8 +59,7 @@ void TMasterForm::closeEvent(QCloseEvent* e)
 
 QString DbErrorText(const std::exception& e)
 {
-    if (auto* d = dynamic_cast<const nb::db::DbError*>(&e)) return d->message();
-    return QString::fromUtf8(e.what());
+    return nb::db::UserErrorText(e);
 }
 
 bool TMasterForm::act(const std::function<void(TDM1::Work&)>& fn)

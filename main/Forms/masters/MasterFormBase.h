@@ -67,5 +67,6 @@ protected:
     bool child_ = false;
 };
 
-// The db layer's text for the user (engine messages are in English).
+// The text the user is shown for a failure: an engine failure in Japanese with the engine's
+// own text after it (nb::db::UserErrorText).
 QString DbErrorText(const std::exception& e);

@@ -131,6 +131,24 @@ private slots:
         QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM M_SICHOSON WHERE SICHOSON_ID = 13005")).toInt(), 0);
     }
 
+    // A failure of the engine reaches the user as a Japanese sentence with the engine's text
+    // after it; nothing is written and the entry stays open.
+    void engineFailureIsToldInJapanese()
+    {
+        fx->exec(QStringLiteral("CREATE TRIGGER T_SICHOSON_LONG FOR M_SICHOSON BEFORE UPDATE AS BEGIN "
+                                "NEW.TEL = NEW.TEL || '0123456789012345678901234567890123456789'; END"));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        drive::enter(form->EditTEL, QStringLiteral("03-1111-2222"));
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 1);
+        const QString text = fx->rec.last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("入力された値が長すぎるため保存できません。")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("（詳細: ")) && text.contains(QStringLiteral("truncation")), qPrintable(text));
+        QCOMPARE(form->EditMode, 0);
+        QVERIFY(fx->seen(QStringLiteral("SELECT TEL FROM M_SICHOSON WHERE SICHOSON_ID = 12345")).isNull());
+    }
+
     void cancelQuestion_data()
     {
         QTest::addColumn<int>("answer");

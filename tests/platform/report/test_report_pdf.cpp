@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace nb::report;
 using sample::ListReport;
 
@@ -48,6 +51,35 @@ int pdfPages(const QString& path)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// While it lives, files of this process cannot grow past `bytes`: a write beyond fails as on
+// a full disk (EFBIG, the signal ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 } // namespace
 
@@ -109,6 +141,52 @@ TEST(ReportPdf, RangeAndFailures)
         EXPECT_EQ(r.rep.state(), TLightRep::State::Idle);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"range.pdf"});
+}
+
+TEST(ReportPdf, FullDiskLeavesTheOldFileAndSaysWhy)
+{
+    app();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    ListReport small(3);
+    QString error;
+    ASSERT_TRUE(writePdf(path, small.layoutAll(), QStringLiteral("一覧"), &error)) << error.toStdString();
+    const QByteArray before = readAll(path);
+    ASSERT_GT(before.size(), 0);
+
+    ListReport big(40);
+    const auto pages = big.layoutAll();
+    // Cut at several sizes: inside the first page, between pages, in the trailer.
+    for (rlim_t limit : {rlim_t(512), rlim_t(before.size() / 2), rlim_t(before.size() + 2000)}) {
+        SCOPED_TRACE(limit);
+        bool written = true;
+        error.clear();
+        {
+            FileSizeLimit full(limit);
+            written = writePdf(path, pages, QStringLiteral("一覧"), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("ディスクの空き容量が足りません"))) << error.toStdString();
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+    }
+
+    // A print job stops at the page where the disk ran full; nothing is left but the old file.
+    {
+        PdfFileOutput out(path);
+        big.data.first();
+        FileSizeLimit full(before.size() / 2);
+        EXPECT_THROW(big.rep.runPrintJob(out, [&] { return big.atEnd(); }), ReportError);
+        EXPECT_FALSE(out.ok());
+        EXPECT_FALSE(out.errorString().isEmpty());
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+
+    // A folder that does not exist: false with the reason, no exception.
+    EXPECT_FALSE(writePdf(dir.filePath(QStringLiteral("no/such/x.pdf")), pages, QStringLiteral("一覧"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("保存先のフォルダがありません"))) << error.toStdString();
 }
 
 TEST(ReportPdf, RenderedPageShowsTextAndRules)

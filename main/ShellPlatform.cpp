@@ -99,6 +99,10 @@ ProgramRun runProgramAndWait(const QString& program)
 }
 
 void showInformation(const QString& text) { nb::win::showInformation(text); }
+void showNotAvailable(const QString& caption)
+{
+    showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+}
 void showError(const QString& text) { nb::win::showError(text); }
 void showWarning(const QString& text) { nb::win::showWarning(text); }
 bool askYesNo(const QString& text, bool defaultYes)

@@ -40,6 +40,8 @@ ProgramRun runProgramAndWait(const QString& program);
 
 // Message boxes with the application title as caption.
 void showInformation(const QString& text);
+// What a button whose form or report is not built yet says: "「caption」は、…まだ使用できません。".
+void showNotAvailable(const QString& caption);
 void showError(const QString& text);
 void showWarning(const QString& text);
 // Yes/No question; `defaultYes` chooses the preselected button. True for Yes.

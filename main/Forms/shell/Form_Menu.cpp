@@ -447,7 +447,7 @@ void TFormMenu::pageButtonClick(const QString& name)
     lastOpened_.clear();
     auto it = openers().constFind(cls);
     if (it == openers().constEnd()) {
-        nb::shell::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+        nb::shell::showNotAvailable(caption);
         return;
     }
     lastOpened_ = cls;
@@ -459,7 +459,7 @@ void TFormMenu::openForm(const QString& formClass, const QString& caption)
     lastOpened_.clear();
     auto it = openers().constFind(formClass);
     if (it == openers().constEnd()) {
-        nb::shell::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+        nb::shell::showNotAvailable(caption);
         return;
     }
     lastOpened_ = formClass;

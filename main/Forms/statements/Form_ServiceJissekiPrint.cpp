@@ -342,7 +342,7 @@ void TFormServiceJissekiPrint::print(TPrintButton button)
         QString caption = button == TPrintButton::Print ? BitBtnPrint->text()
                           : button == TPrintButton::Idou ? BitBtnIdouPrint->text() : BitBtnHelperPrint->text();
         caption.remove(QLatin1Char('\n'));
-        nb::shell::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。").arg(caption));
+        nb::shell::showNotAvailable(caption);
         return;
     }
     TPrintRequest req;

@@ -270,8 +270,9 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
     g.setSql(QStringLiteral(
         "SELECT SUM(SERVICE_YEN) AS TOTAL_SVS_GAI FROM R_SERVICE_GAI_MEISAI "
         "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
-        "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND RIYOUSYA_ID = :RIYOUSYA_ID"));
+        "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID"));
     g.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(key.Kind);
+    g.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
     g.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
     g.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
     g.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));

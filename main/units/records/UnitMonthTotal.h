@@ -51,7 +51,7 @@ struct TMonthLineSums {
     int KihonPoint = 0;        // SUM(SERVICE_POINT) of the lines without an addition code
     bool JougenKasanAri = false;  // a line with code 115010 exists
     int LineCount = 0;         // number of lines (any content)
-    int ServiceGaiTotal = 0;   // SUM(SERVICE_YEN) of the recipient's non-benefit lines (any office)
+    int ServiceGaiTotal = 0;   // SUM(SERVICE_YEN) of the recipient's non-benefit lines of the office
 };
 
 struct TMonthTotalInput {
@@ -155,7 +155,7 @@ using TColumnValues = std::vector<std::pair<QString, QVariant>>;
 TColumnValues MonthTotalColumns(const TMonthTotalRecord& rec);
 
 // Reads the month's line sums of the key (lines of the key's office, kind and recipient;
-// non-benefit lines of the recipient and kind) in the given transaction.
+// non-benefit lines of the same office, kind and recipient) in the given transaction.
 TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr,
                                  const TMonthTotalKey& key);
 

@@ -1,0 +1,167 @@
+#pragma once
+// The monthly record form's database work without widgets: the month reads (visit-list
+// rows, used units per content, calendar marks, non-benefit lines, the office's career-path
+// row, the saved upper-limit result), the month and non-benefit deletes, the upper-limit
+// management addition line, and the pure texts and checks the form shows (amount panels,
+// what is left of the contract, the close checks in their order).
+//
+// Every read and delete is limited to the contract's office, kind and recipient: another
+// office's visits of the same recipient are neither shown, counted nor deleted here. The
+// visit delete itself is DeleteVisit of the visit store (it re-codes the rest of a two-hour
+// join and keeps the month's upper-limit addition line).
+//
+// Nothing here commits: the form wraps each action in its own TDM1::Work. Every value is a
+// bound parameter.
+
+#include "UnitMonthTotal.h"
+#include "FeeRate.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace nb::db {
+class Connection;
+class Transaction;
+}
+
+namespace nb::records {
+
+// The month of one record form: recipient, contract office and service kind.
+struct TJissekiMonthKey {
+    int YMonth = 0;
+    int RiyousyaId = 0;
+    int JigyosyaId = 0;
+    int Kind = 1;             // ServiceKind: 1 home care, 2 mobility support
+};
+
+int JissekiLastDate(int ymonth);
+// Contents listed for a kind: home care 1..5, mobility 1..3.
+int MaxContentOf(int kind);
+// 1 Sunday .. 7 Saturday of a YYYYMMDD day; 0 for no day.
+int WeekdayNumber(int ymd);
+// Minutes of a stored time text (" 9:00", "09:00"); none when it is no time.
+std::optional<int> TimeTextMinutes(const QString& text);
+
+// One row of the visit list.
+struct TVisitListRow {
+    int Date = 0;              // SERVICE_DATE
+    bool FirstOfDay = false;   // day and weekday shown
+    bool Continuation = false; // start, end and ordinal shown blank
+    QString Start, End;        // as stored
+    int Content = 0;           // SERVICE_NAIYO_ID (kept in a hidden cell)
+    int KasanCode = 0;
+    int Code = 0;              // shown code: the addition code, else the content
+    QString Jikan;
+    int HelperNumber = 0;
+    QString Sikaku;            // qualification short name
+    QString HelperName;
+    QString Tekiyou;
+    int GaiId = 0;             // a line of the row carries non-benefit lines
+    int Unten = 0;
+    // The visit this row belongs to, from its first row: what edit and delete address.
+    QString KeyStart, KeyEnd;
+    int KeyHelperNumber = 0;
+};
+
+// The month's visit rows of the office, kind and recipient: one row per distinct visit-level
+// combination, by day, start, ordinal, end and content, a visit's own lines before its
+// addition lines.
+std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+
+struct TServiceGaiRow {
+    int Id = 0;                // SERVICE_GAI_MEISAI_ID
+    int MeisaiId = 0;
+    int Date = 0;
+    QString Name;
+    int Su = 0;
+    QString Tani;
+    int Tanka = 0;
+    int Yen = 0;
+    QString Bikou;
+};
+std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::Transaction& tr,
+                                               const TJissekiMonthKey& key);
+
+// Days (texts "1".."31") with delivered lines of contents 1..4 (mobility 1..3) and with plan
+// lines of the kind, both of the office.
+struct TCalendarMarks {
+    QStringList RecordDays;
+    QStringList PlanDays;
+};
+TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+
+// Delivered 15-minute units per content 1..5 (index 0 unused).
+std::array<int, 6> ReadUsedTani(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+
+// An amount panel: "-----" for 0, hours "h:mm" of minutes, or times for home-care content 5.
+QString AmountText(int minutes, bool times);
+// What is left of a contract amount after the used units.
+struct TZanText {
+    QString Text;
+    bool Over = false;         // below 0 (light red)
+};
+TZanText ZanText(int contractMinutes, int usedTani, bool times);
+
+// Cap-reached day as "１２月２３日"; empty for no day.
+QString HonninJogenDateText(int ymonth, int day);
+
+// The office's treatment-improvement row of the month, as the form reads it.
+struct TFormCareerPath {
+    bool CareerPathFound = false;
+    bool SyoguKaizen2 = false;
+    TRate Factor, Rate;
+    QString Name;
+    int TokuteiKasanClass = 0;
+    TRate TokuteiFactor, TokuteiRate;
+    QString TokuteiName;
+    std::optional<bool> UtieakeEnabled;  // none: the button keeps its state
+};
+TFormCareerPath ReadFormCareerPath(nb::db::Connection& db, nb::db::Transaction& tr, int jigyosyaId, int ymonth,
+                                   int syoguKaizen);
+
+// The saved upper-limit result of the month row.
+struct TJogenKanriRow {
+    bool Found = false;
+    int Kekka = -1;
+    std::optional<int> Gaku;
+    int ChoseiGaku = 0;
+};
+TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+// The combo item a stored result selects: 0..3 the item, anything else none (-1).
+int JogenKanriItemFor(int stored);
+
+// The month delete: plan and delivered lines and non-benefit lines of the office, kind and
+// recipient; the cap-reached day of the month only on the mobility form (home care has none).
+void DeleteJissekiMonth(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+// One non-benefit line of the recipient; false when no such line.
+bool DeleteServiceGai(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key, int gaiId);
+
+// The upper-limit management addition line (115010) of the month, office and kind.
+void DeleteJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+// Removes the old line and writes one on the month's latest line; false when the month has
+// no line to put it on (the old line is removed all the same).
+bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+
+// The questions and the refusal that may keep the form open, in their order.
+struct TCloseCheckInput {
+    int Kind = 1;
+    std::array<int, 6> ContractAmounts{};  // minutes per content 1..5
+    std::array<int, 6> UsedTani{};
+    int Ceiling = 0;                       // the kind's monthly ceiling
+    int HonninRiyousyaHutan = 0;
+    int GimusyaGendoYen = 0;
+    int HuyoRiyousyaHutan = 0;
+    int FutanJigyousyo = 0;
+    int JogenKanriItem = -1;
+    bool JogenKekkaIsInteger = false;
+};
+struct TCloseChecks {
+    QStringList Questions;                 // each: No keeps the form open
+    QString Refusal;                       // non-empty: the form stays open after the questions
+};
+TCloseChecks CloseChecks(const TCloseCheckInput& in);
+
+} // namespace nb::records

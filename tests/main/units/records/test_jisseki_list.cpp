@@ -1,0 +1,89 @@
+// The record list's launch table and the record form's pure texts and close checks.
+#include "records/UnitJissekiList.h"
+#include "records/UnitJissekiMonth.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace nb::records;
+
+TEST(JissekiLaunch, FormByButtonAndMonth)
+{
+    struct Row { TLaunchButton b; int month; const char* form; int kind; bool refused; const char* why; };
+    const Row rows[] = {
+        {TLaunchButton::Kyotaku, 201203, "", 0, true, "home care before 2012-04"},
+        {TLaunchButton::Kyotaku, 201204, "TFormServiceJisseki_H2404", 1, false, "first current month"},
+        {TLaunchButton::Gaisyutu, 201204, "TFormServiceJisseki_H2404", 2, false, "mobility current"},
+        {TLaunchButton::Gaisyutu, 201203, "TFormServiceJisseki_H1910", 2, false, "2007-09 .. 2012-03"},
+        {TLaunchButton::Gaisyutu, 200709, "TFormServiceJisseki_H1910", 2, false, "first month of H1910"},
+        {TLaunchButton::Gaisyutu, 200708, "TFormServiceJisseki_H1904", 2, false, "2007-04 .. 2007-08"},
+        {TLaunchButton::Gaisyutu, 200703, "TFormServiceJisseki_H1810", 2, false, "2006-10 .. 2007-03"},
+        {TLaunchButton::Gaisyutu, 200604, "TFormServiceJisseki_H1804", 2, false, "2006-04 .. 2006-09"},
+        {TLaunchButton::Gaisyutu, 200603, "TFormServiceJisseki", 0, false, "first revision, no kind"},
+        {TLaunchButton::Day, 200609, "TFormServiceJisseki_H1804", 2, false, "day service 2006-04 form"},
+        {TLaunchButton::Day, 200610, "", 0, true, "later day-service months are refused"},
+        {TLaunchButton::Day, 202305, "", 0, true, "would replace the home-care month total"},
+        {TLaunchButton::Day, 200512, "TFormServiceJisseki", 0, false, "first revision"},
+    };
+    for (const Row& r : rows) {
+        const TLaunchTarget t = LaunchTargetFor(r.b, r.month);
+        EXPECT_EQ(t.FormClass, QString::fromLatin1(r.form)) << r.why;
+        EXPECT_EQ(t.KindArg, r.kind) << r.why;
+        EXPECT_EQ(!t.Refusal.isEmpty(), r.refused) << r.why;
+    }
+    EXPECT_EQ(LaunchTargetFor(TLaunchButton::Day, 200610).Refusal,
+              QStringLiteral("平成18年10月以降のデータを操作する事はできません。"));
+    EXPECT_EQ(LaunchTargetFor(TLaunchButton::Kyotaku, 201203).Refusal,
+              QStringLiteral("平成24年4月以前のデータを操作する事はできません。"));
+}
+
+TEST(JissekiTexts, AmountsAndWhatIsLeft)
+{
+    EXPECT_EQ(AmountText(0, false), QStringLiteral("-----"));
+    EXPECT_EQ(AmountText(90, false), QStringLiteral("1:30"));
+    EXPECT_EQ(AmountText(600, true), QStringLiteral("10"));  // content 5 in times
+    struct Row { int contract, used; bool times; const char* text; bool over; };
+    const Row rows[] = {
+        {0, 4, false, "-----", false}, {600, 0, false, "10:00", false}, {60, 10, false, "-1:30", true},
+        {600, 40, false, "0:00", false}, {600, 8, true, "8", false}, {60, 12, true, "-2", true},
+    };
+    for (const Row& r : rows) {
+        const TZanText z = ZanText(r.contract, r.used, r.times);
+        EXPECT_EQ(z.Text, QString::fromLatin1(r.text)) << r.contract << " " << r.used;
+        EXPECT_EQ(z.Over, r.over) << r.contract << " " << r.used;
+    }
+    EXPECT_EQ(HonninJogenDateText(202312, 23), QStringLiteral("１２月２３日"));
+    EXPECT_EQ(HonninJogenDateText(202312, 0), QString());
+    EXPECT_EQ(WeekdayNumber(20240602), 1);  // a Sunday
+    EXPECT_EQ(WeekdayNumber(20240608), 7);
+    EXPECT_EQ(TimeTextMinutes(QStringLiteral(" 9:05")), 545);
+    EXPECT_FALSE(TimeTextMinutes(QString()).has_value());
+}
+
+TEST(JissekiClose, ChecksInTheirOrder)
+{
+    TCloseCheckInput in;
+    in.ContractAmounts = {0, 60, 60, 0, 0, 0};
+    in.UsedTani = {0, 5, 5, 0, 0, 0};
+    in.Ceiling = 3000;
+    in.HonninRiyousyaHutan = 3100;
+    TCloseChecks c = CloseChecks(in);
+    ASSERT_EQ(c.Questions.size(), 3);
+    EXPECT_TRUE(c.Questions[0].startsWith(QStringLiteral("身体介護の使用量")));
+    EXPECT_TRUE(c.Questions[1].startsWith(QStringLiteral("家事援助の使用量")));
+    EXPECT_TRUE(c.Questions[2].startsWith(QStringLiteral("本人負担額が上限額")));
+    EXPECT_TRUE(c.Refusal.isEmpty());
+
+    TCloseCheckInput j;
+    j.FutanJigyousyo = 5;
+    j.JogenKanriItem = 1;
+    EXPECT_EQ(CloseChecks(j).Refusal, QStringLiteral("上限管理後調整額を入力して下さい。"));
+    j.JogenKekkaIsInteger = true;
+    EXPECT_TRUE(CloseChecks(j).Refusal.isEmpty());
+    j.JogenKekkaIsInteger = false;
+    j.JogenKanriItem = 0;  // "0:上限管理なし"
+    EXPECT_TRUE(CloseChecks(j).Refusal.isEmpty());
+}
+
+} // namespace

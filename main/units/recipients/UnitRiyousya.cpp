@@ -55,12 +55,19 @@ void AddColumns(std::vector<TColumn>& c, std::initializer_list<std::pair<const c
 
 using K = ColKind;
 
-std::vector<TColumn> ColumnsH1810()
+// The kinds in which the revisions differ among the first 64 columns: the cap of the person
+// liable, the boarding count and the burden amounts of the three services.
+struct TBurdenKinds {
+    K gimusyaGendo, nitijyo, kyotakuYen, kyotakuHuyoYen, dayYen, dayHuyoYen, tankiYen, tankiHuyoYen;
+};
+
+// Columns 1 to 64, in the same place in every revision (up to TOKKI, YOBI).
+std::vector<TColumn> DecisionColumns(const TBurdenKinds& b)
 {
     std::vector<TColumn> c;
     AddColumns(c, {{"RIYOUSYA_ID", K::Key}, {"HISTORY_NO", K::Key}, {"ENTRY_DATE", K::EntryDate},
                    {"RIYOUSYA_NAME", K::Text}, {"HOU_KUBUN", K::Integer}, {"JYUKYUSYA_NO", K::Digits},
-                   {"HONNIN_GENDO_YEN", K::Integer}, {"GIMUSYA_GENDO_YEN", K::FixedZero},
+                   {"HONNIN_GENDO_YEN", K::Integer}, {"GIMUSYA_GENDO_YEN", b.gimusyaGendo},
                    {"POST_NUMBER", K::Text}, {"ADDRESS1", K::Text}, {"ADDRESS2", K::Text}, {"TEL", K::Text},
                    {"KANA", K::Text}, {"BIRTH_DAY", K::Date}, {"SEX", K::Sex},
                    {"HUYO_POST_NUMBER", K::Text}, {"HUYO_ADDRESS1", K::Text}, {"HUYO_ADDRESS2", K::Text},
@@ -71,21 +78,37 @@ std::vector<TColumn> ColumnsH1810()
                    {"KYOTAKU_SUPPLY_START_DATE", K::Date}, {"KYOTAKU_SUPPLY_END_DATE", K::Date},
                    {"KYOTAKU_SINTAI_MINUTE", K::Minutes}, {"KYOTAKU_KAJI_MINUTE", K::Minutes},
                    {"KYOTAKU_IDO_MINUTE", K::Minutes}, {"KYOTAKU_IDOSINTAI_MINUTE", K::Minutes},
-                   {"KYOTAKU_NITIJYO_MINUTE", K::TimesX60},
-                   {"KYOTAKU_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"KYOTAKU_RIYOSYA_HUTAN_YEN", K::FixedNull},
-                   {"KYOTAKU_HUYO_KAISOU_ID", K::FixedZero}, {"KYOTAKU_HUYO_HUTAN_YEN", K::FixedZero},
+                   {"KYOTAKU_NITIJYO_MINUTE", b.nitijyo},
+                   {"KYOTAKU_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"KYOTAKU_RIYOSYA_HUTAN_YEN", b.kyotakuYen},
+                   {"KYOTAKU_HUYO_KAISOU_ID", K::FixedZero}, {"KYOTAKU_HUYO_HUTAN_YEN", b.kyotakuHuyoYen},
                    {"DAY_SUPPLY_START_DATE", K::Date}, {"DAY_SUPPLY_END_DATE", K::Date},
                    {"DAY_NISUU", K::Integer}, {"DAY_SYOKUJI_KAISUU", K::Integer}, {"DAY_SOUGEI_KAISUU", K::Integer},
                    {"DAY_NYUYOKU_KAISUU", K::Integer},
-                   {"DAY_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"DAY_RIYOSYA_HUTAN_YEN", K::FixedNull},
-                   {"DAY_HUYO_KAISOU_ID", K::FixedZero}, {"DAY_HUYO_HUTAN_YEN", K::FixedNull},
+                   {"DAY_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"DAY_RIYOSYA_HUTAN_YEN", b.dayYen},
+                   {"DAY_HUYO_KAISOU_ID", K::FixedZero}, {"DAY_HUYO_HUTAN_YEN", b.dayHuyoYen},
                    {"TANKI_SUPPLY_START_DATE", K::Date}, {"TANKI_SUPPLY_END_DATE", K::Date},
                    {"TANKI_NISUU", K::Integer}, {"TANKI_SOUGEI_KAISUU", K::Integer},
                    {"TANKI_MANEN_SYOGAI", K::Flag}, {"TANKI_JYUDO_SYOGAI", K::Flag},
-                   {"TANKI_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_RIYOSYA_HUTAN_YEN", K::FixedNull},
-                   {"TANKI_HUYO_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_HUYO_HUTAN_YEN", K::FixedNull},
+                   {"TANKI_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_RIYOSYA_HUTAN_YEN", b.tankiYen},
+                   {"TANKI_HUYO_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_HUYO_HUTAN_YEN", b.tankiHuyoYen},
                    {"TITEKI_SUPPLY_START_DATE", K::Date}, {"TITEKI_SUPPLY_END_DATE", K::Date},
                    {"TITEKI_SUPPLY_MONTH", K::Integer}, {"TOKKI", K::Text}, {"YOBI", K::Text}});
+    return c;
+}
+
+// The payment columns 65 to 74 as the older registers read and write them.
+void AddTransferColumns(std::vector<TColumn>& c)
+{
+    AddColumns(c, {{"HURIKAE_KUBN_ID", K::TransferKind}, {"GINKO_CODE", K::Integer}, {"GINKO_NAME", K::Text},
+                   {"SITEN_CODE", K::Integer}, {"SITEN_NAME", K::Text}, {"KOUZA_TYPE", K::Integer},
+                   {"KOUZA_NO", K::Integer}, {"KOUZA_MEIGI", K::Text},
+                   {"HURIKAE_START_MONTH", K::Month}, {"HURIKAE_END_MONTH", K::Month}});
+}
+
+std::vector<TColumn> ColumnsH1810()
+{
+    std::vector<TColumn> c = DecisionColumns({K::FixedZero, K::TimesX60, K::FixedNull, K::FixedZero, K::FixedNull,
+                                              K::FixedNull, K::FixedNull, K::FixedNull});
     // The transfer page is hidden in this revision: its columns pass through unchanged.
     c.push_back(Col("HURIKAE_KUBN_ID", K::Carried, QVariant(qlonglong(1))));
     for (const char* n : {"GINKO_CODE", "GINKO_NAME", "SITEN_CODE", "SITEN_NAME", "KOUZA_TYPE", "KOUZA_NO",
@@ -117,40 +140,10 @@ std::vector<TColumn> ColumnsH1810()
 std::vector<TColumn> ColumnsOlder(bool first)
 {
     const K firstOnly = first ? K::Integer : K::FixedZero;
-    std::vector<TColumn> c;
-    AddColumns(c, {{"RIYOUSYA_ID", K::Key}, {"HISTORY_NO", K::Key}, {"ENTRY_DATE", K::EntryDate},
-                   {"RIYOUSYA_NAME", K::Text}, {"HOU_KUBUN", K::Integer}, {"JYUKYUSYA_NO", K::Digits},
-                   {"HONNIN_GENDO_YEN", K::Integer}, {"GIMUSYA_GENDO_YEN", firstOnly},
-                   {"POST_NUMBER", K::Text}, {"ADDRESS1", K::Text}, {"ADDRESS2", K::Text}, {"TEL", K::Text},
-                   {"KANA", K::Text}, {"BIRTH_DAY", K::Date}, {"SEX", K::Sex},
-                   {"HUYO_POST_NUMBER", K::Text}, {"HUYO_ADDRESS1", K::Text}, {"HUYO_ADDRESS2", K::Text},
-                   {"HUYO_TEL", K::Text}, {"HUYO_NAME", K::Text}, {"HUYO_TUDUKIGARA", K::Text},
-                   {"JIDOU_KANA", K::Text}, {"JIDOU_NAME", K::Text}, {"JIDOU_BIRTH_DAY", K::Date},
-                   {"JIDOU_SEX", K::Sex}, {"KOUHU_DATE", K::Date}, {"SIKYU_SUPPLY_DATE", K::Date},
-                   {"SIKYU_SICHOSON_ID", K::Code0},
-                   {"KYOTAKU_SUPPLY_START_DATE", K::Date}, {"KYOTAKU_SUPPLY_END_DATE", K::Date},
-                   {"KYOTAKU_SINTAI_MINUTE", K::Minutes}, {"KYOTAKU_KAJI_MINUTE", K::Minutes},
-                   {"KYOTAKU_IDO_MINUTE", K::Minutes}, {"KYOTAKU_IDOSINTAI_MINUTE", K::Minutes},
-                   {"KYOTAKU_NITIJYO_MINUTE", K::Minutes},
-                   {"KYOTAKU_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"KYOTAKU_RIYOSYA_HUTAN_YEN", K::Integer},
-                   {"KYOTAKU_HUYO_KAISOU_ID", K::FixedZero}, {"KYOTAKU_HUYO_HUTAN_YEN", firstOnly},
-                   {"DAY_SUPPLY_START_DATE", K::Date}, {"DAY_SUPPLY_END_DATE", K::Date},
-                   {"DAY_NISUU", K::Integer}, {"DAY_SYOKUJI_KAISUU", K::Integer}, {"DAY_SOUGEI_KAISUU", K::Integer},
-                   {"DAY_NYUYOKU_KAISUU", K::Integer},
-                   {"DAY_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"DAY_RIYOSYA_HUTAN_YEN", K::Integer},
-                   {"DAY_HUYO_KAISOU_ID", K::FixedZero}, {"DAY_HUYO_HUTAN_YEN", first ? K::Integer : K::FixedNull},
-                   {"TANKI_SUPPLY_START_DATE", K::Date}, {"TANKI_SUPPLY_END_DATE", K::Date},
-                   {"TANKI_NISUU", K::Integer}, {"TANKI_SOUGEI_KAISUU", K::Integer},
-                   {"TANKI_MANEN_SYOGAI", K::Flag}, {"TANKI_JYUDO_SYOGAI", K::Flag},
-                   {"TANKI_RIYOSYA_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_RIYOSYA_HUTAN_YEN", K::Integer},
-                   {"TANKI_HUYO_HUTAN_KAISOU_ID", K::FixedZero}, {"TANKI_HUYO_HUTAN_YEN", K::Integer},
-                   {"TITEKI_SUPPLY_START_DATE", K::Date}, {"TITEKI_SUPPLY_END_DATE", K::Date},
-                   {"TITEKI_SUPPLY_MONTH", K::Integer}, {"TOKKI", K::Text}, {"YOBI", K::Text},
-                   {"HURIKAE_KUBN_ID", K::TransferKind}, {"GINKO_CODE", K::Integer}, {"GINKO_NAME", K::Text},
-                   {"SITEN_CODE", K::Integer}, {"SITEN_NAME", K::Text}, {"KOUZA_TYPE", K::Integer},
-                   {"KOUZA_NO", K::Integer}, {"KOUZA_MEIGI", K::Text},
-                   {"HURIKAE_START_MONTH", K::Month}, {"HURIKAE_END_MONTH", K::Month},
-                   {"RIYOSYA_KAISOU_ID", K::Code0}, {"HUYO_KAISOU_ID", first ? K::Code0 : K::FixedZero}});
+    std::vector<TColumn> c = DecisionColumns({firstOnly, K::Minutes, K::Integer, firstOnly, K::Integer,
+                                              first ? K::Integer : K::FixedNull, K::Integer, K::Integer});
+    AddTransferColumns(c);
+    AddColumns(c, {{"RIYOSYA_KAISOU_ID", K::Code0}, {"HUYO_KAISOU_ID", first ? K::Code0 : K::FixedZero}});
     if (first)
         c.push_back(Col("NON_DISPLAY", K::Flag));
     return c;

@@ -5,6 +5,7 @@
 #include "Form_Menu.h"
 #include "Form_Seikyu_RyousyuPrint.h"
 #include "Form_ServiceJissekiPrint.h"
+#include "RecipientOpeners.h"
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     RegisterBillingOpeners();
     // The print dialog and the statements: how the menu opens them.
     RegisterStatementForms();
+    RegisterRecipientOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

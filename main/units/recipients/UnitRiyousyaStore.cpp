@@ -50,6 +50,68 @@ std::vector<int> LoadHistoryNos(nb::db::Connection& db, nb::db::Transaction* tr,
     return out;
 }
 
+std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::Transaction* tr, bool withHidden)
+{
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, JYUKYUSYA_NO, RIYOUSYA_NAME, KANA, SEX, HOU_KUBUN, NON_DISPLAY "
+                            "FROM M_RIYOUSYA WHERE USED_FLAG = 1%1 ORDER BY KANA")
+                 .arg(withHidden ? QString() : QStringLiteral(" AND COALESCE(NON_DISPLAY, 0) = 0")));
+    std::vector<TRiyousyaListRow> out;
+    for (q.open(); !q.eof(); q.next()) {
+        TRiyousyaListRow r;
+        r.id = q.field(0).asInteger();
+        r.number = q.field(1).asString();
+        r.name = q.field(2).asString();
+        r.kana = q.field(3).asString();
+        r.sex = q.field(4).asInteger();
+        r.category = q.field(5).asInteger();
+        r.nonDisplay = q.field(6).asInteger();
+        out.push_back(r);
+    }
+    return out;
+}
+
+QStringList LoadMasterItems(nb::db::Connection& db, nb::db::Transaction* tr, TMasterList list)
+{
+    QStringList items;
+    QString sql;
+    switch (list) {
+    case TMasterList::Sichoson:
+        sql = QStringLiteral("SELECT SICHOSON_ID, SICHOSON_NAME FROM M_SICHOSON ORDER BY SICHOSON_ID");
+        break;
+    case TMasterList::Kaisou:
+        sql = QStringLiteral("SELECT KAISOU_ID, KAISOU_CODE FROM M_KAISOU ORDER BY KAISOU_ID");
+        break;
+    case TMasterList::KeikakuJigyousyo:
+        items << QStringLiteral("0\t指定相談支援事業所なし");
+        sql = QStringLiteral("SELECT JIGYOSYA_ID, JIGYOSYA_NAME FROM M_JIGYOSYA WHERE SOUDAN_SIEN_JIGYOUSYO = 1 "
+                             "ORDER BY JIGYOSYA_NO1");
+        break;
+    case TMasterList::JougenJigyousyo:
+        items << QStringLiteral("0\t上限管理事業所なし");
+        sql = QStringLiteral("SELECT JIGYOSYA_ID, JIGYOSYA_NAME FROM M_JIGYOSYA WHERE FUTAN_JOUGEN_JIGYOUSYO = 1 "
+                             "ORDER BY JIGYOSYA_NO1");
+        break;
+    }
+    Query q(db, tr);
+    q.setSql(sql);
+    for (q.open(); !q.eof(); q.next())
+        items << QString::number(q.field(0).asInteger()) + QLatin1Char('\t') + q.field(1).asString();
+    return items;
+}
+
+QStringList LoadHistoryItems(nb::db::Connection& db, nb::db::Transaction* tr, int id)
+{
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT HISTORY_NO, JYUKYUSYA_NO FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :ID "
+                            "ORDER BY HISTORY_NO DESC"));
+    q.paramByName(QStringLiteral("ID")).setInteger(id);
+    QStringList items;
+    for (q.open(); !q.eof(); q.next())
+        items << QString::number(q.field(0).asInteger()) + QLatin1Char('\t') + q.field(1).asString();
+    return items;
+}
+
 int NewRiyousyaId(nb::db::Connection& db, nb::db::Transaction* tr)
 {
     static const std::vector<nb::masters::UsageRef> kept = {

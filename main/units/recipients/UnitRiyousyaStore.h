@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,27 @@ std::optional<TRiyousyaRow> LoadRiyousya(nb::db::Connection& db, nb::db::Transac
 
 // The recipient's history numbers, the newest first.
 std::vector<int> LoadHistoryNos(nb::db::Connection& db, nb::db::Transaction* tr, int id);
+
+// One line of the register's list: the used history of each recipient, by kana.
+struct TRiyousyaListRow {
+    int id = 0;
+    QString number, name, kana;
+    int sex = 0, category = 0, nonDisplay = 0;
+};
+// withHidden: also the recipients marked hidden (NULL counts as shown).
+std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::Transaction* tr, bool withHidden);
+
+// The items ("code\tname") of the register's choice lists.
+enum class TMasterList {
+    Sichoson,          // paying municipalities by id
+    Kaisou,            // burden classes of the first revision by id
+    KeikakuJigyousyo,  // consultation support offices by office number, after "0\t指定相談支援事業所なし"
+    JougenJigyousyo,   // cap-managing offices by office number, after "0\t上限管理事業所なし"
+};
+QStringList LoadMasterItems(nb::db::Connection& db, nb::db::Transaction* tr, TMasterList list);
+
+// The history list of a recipient, newest first: "history\tnumber".
+QStringList LoadHistoryItems(nb::db::Connection& db, nb::db::Transaction* tr, int id);
 
 // A new recipient id above every id of M_RIYOUSYA and of every table that keeps rows of a
 // deleted recipient (upper-limit results, activity rows, non-benefit lines), so that a new

@@ -1,0 +1,3 @@
+#pragma once
+// How the menu opens the recipient forms.
+void RegisterRecipientOpeners();

@@ -2,6 +2,7 @@
 
 #include "DataModule1.h"
 #include "Form_Menu.h"
+#include "Form_Seikyu_SichosonPrint.h"
 #include "Rep_DairiJuryouA4_2.h"
 #include "Rep_RiyousyaSeikyu.h"
 #include "Rep_RiyousyaSeikyu_H1804.h"
@@ -245,6 +246,7 @@ void TFormSeikyuRyousyuPrint::closeEvent(QCloseEvent* e)
 
 void RegisterBillingOpeners()
 {
+    RegisterBillingDocumentOpeners();
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuRyousyuPrint"), [](TFormMenu* m, int) {
         if (!FormSeikyuRyousyuPrint)
             FormSeikyuRyousyuPrint = new TFormSeikyuRyousyuPrint(m);

@@ -53,5 +53,6 @@ private:
 
 extern TFormSeikyuRyousyuPrint* FormSeikyuRyousyuPrint;
 
-// Registers the menu's opener of the dialog (button BitBtnSeikyuPrint).
+// Registers the menu's openers of the billing documents: this dialog (button BitBtnSeikyuPrint)
+// and the forms of the municipality claims and contract reports.
 void RegisterBillingOpeners();

@@ -4,6 +4,7 @@
 // giving the first run's pages, the no-data message, one PDF per revision read back with
 // pdftotext, and the notice's overflow warning.
 #include "BillingFixture.h"
+#include "ReportCapture.h"
 #include "DataModule1.h"
 #include "Rep_DairiJuryouA4_2.h"
 #include "Rep_RiyousyaSeikyu.h"
@@ -20,39 +21,11 @@
 #include <QtTest>
 
 using namespace nb::report;
+using billing_test::dump;
+using billing_test::printAll;
+using billing_test::saveImages;
 
 namespace {
-
-struct Collect : PageOutput {
-    explicit Collect(std::vector<Page>& p) : pages(p) {}
-    void printPage(const Page& page) override { pages.push_back(page); }
-    std::vector<Page>& pages;
-};
-
-// Every page of the report as the print path lays it out (all pages).
-std::vector<Page> printAll(TBaseLRep& rep)
-{
-    std::vector<Page> pages;
-    TBaseLRep::PrintDialogHook = [](TBaseLRep&, int, int) { return std::optional<TBaseLRep::PrintChoice>(TBaseLRep::PrintChoice{}); };
-    TBaseLRep::PrintOutputHook = [&pages](TBaseLRep&) -> std::unique_ptr<PageOutput> { return std::make_unique<Collect>(pages); };
-    rep.NoPrintMessage = true;
-    rep.ActPrintExecute(nullptr);
-    TBaseLRep::PrintDialogHook = nullptr;
-    TBaseLRep::PrintOutputHook = nullptr;
-    return pages;
-}
-
-// The page texts in paint order, one a line, under a line per page.
-QString dump(const std::vector<Page>& pages)
-{
-    QString out;
-    for (const Page& p : pages) {
-        out += QStringLiteral("=== page %1\n").arg(p.number());
-        for (const QString& t : p.allTexts())
-            out += QString(t).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('\n');
-    }
-    return out;
-}
 
 QString goldenPath(const QString& name)
 {
@@ -80,16 +53,6 @@ void compareGolden(const QString& name, const QString& actual)
         if (w != g)
             QFAIL(qPrintable(QStringLiteral("%1 line %2: expected \"%3\", got \"%4\"").arg(name).arg(i + 1).arg(w, g)));
     }
-}
-
-// With NB_PAGE_IMAGES set to a folder, the pages are saved there as PNG files to look at.
-void saveImages(const QString& name, const std::vector<Page>& pages)
-{
-    const QString dir = qEnvironmentVariable("NB_PAGE_IMAGES");
-    if (dir.isEmpty())
-        return;
-    for (const Page& p : pages)
-        renderPageImage(p, 1.5).save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(p.number()));
 }
 
 TRepRiyousyaSeikyuBase* newReport(int month)

@@ -3,6 +3,8 @@
 
 #include "densou/UnitDensouCsv.h"
 
+#include <initializer_list>
+
 namespace nb::densou {
 
 TRecordLayout& TRecordLayout::text(int from, int to, int width, TCellForm form) {
@@ -293,6 +295,99 @@ const TRecordLayout& KeiyakuLayout_H1810() {
         headQuoted(x).ints(8, 8, QE).text(9, 9, 16, F::Quoted).ints(10, 12, QE);
         return x;
     }();
+    return l;
+}
+
+namespace {
+constexpr F NE = F::NumberOrEmpty;
+// Totals cells 8-34 (t1-t27) as the older form writes them: t8 to t10, t14 and t15 as
+// numbers (t14 left empty by the builder's rule), every other value empty when 0.
+TRecordLayout& oldTotals(TRecordLayout& l, F number, F orEmpty) {
+    return l.ints(8, 14, orEmpty).ints(15, 17, number).ints(18, 20, orEmpty).ints(21, 22, number)
+        .ints(23, 34, orEmpty);
+}
+// Field capacities of the S002 records, field 1 first.
+TRecordLayout s002(std::initializer_list<int> widths) {
+    TRecordLayout l(static_cast<int>(widths.size()) + 1);
+    int cell = 2;
+    for (int w : widths) {
+        l.text(cell, cell, w, F::Plain);
+        ++cell;
+    }
+    return l;
+}
+} // namespace
+
+const TRecordLayout& MeisaiNisuLayout_Old1904() {
+    static const TRecordLayout l = [] { TRecordLayout x(13); headQuoted(x).ints(8, 13, QE); return x; }();
+    return l;
+}
+const TRecordLayout& MeisaiMeisaiLayout_Old1904() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headQuoted(x).ints(8, 11, QE).text(12, 12, 100, F::Quoted);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyukeiLayout_Old1904() {
+    static const TRecordLayout l = [] { TRecordLayout x(34); headQuoted(x); oldTotals(x, QN, QE); return x; }();
+    return l;
+}
+const TRecordLayout& MeisaiKihonLayout_Old1910() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(36);
+        headRecipient(x).text(8, 8, 6, F::Plain).text(9, 10, 25, F::Quoted).text(11, 11, 2, F::Plain)
+            .text(12, 12, 1, F::Plain).ints(13, 13).text(14, 14, 1, F::Plain).text(15, 15, 2, F::Quoted)
+            .text(16, 16, 10, F::Plain).text(17, 17, 1, F::Plain).ints(18, 18).text(19, 19, 10, F::Plain)
+            .ints(20, 20, NE).ints(21, 23).ints(24, 26, NE).ints(27, 29).ints(30, 36, NE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiNisuLayout_Old1910() {
+    static const TRecordLayout l = [] { TRecordLayout x(13); headRecipient(x).ints(8, 13, NE); return x; }();
+    return l;
+}
+const TRecordLayout& MeisaiMeisaiLayout_Old1910() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headRecipient(x).ints(8, 11, NE).text(12, 12, 100, F::Quoted);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& MeisaiSyukeiLayout_Old1910() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(34);
+        headRecipient(x);
+        oldTotals(x, F::Number, NE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& KeiyakuLayout_Old1910() {
+    static const TRecordLayout l = [] {
+        TRecordLayout x(12);
+        headRecipient(x).ints(8, 8, NE).free(9).ints(10, 12, NE);
+        return x;
+    }();
+    return l;
+}
+const TRecordLayout& SeikyuMeisaiLayout_Old() {
+    static const TRecordLayout l = [] { TRecordLayout x(15); head(x).ints(7, 15); return x; }();
+    return l;
+}
+
+const TRecordLayout& S002KihonLayout() {
+    static const TRecordLayout l = s002({4, 1, 4, 8, 6, 1, 6, 14, 2, 6, 1, 10, 30, 30, 8, 8, 1, 1, 1, 1, 4, 6, 1, 1, 1,
+                                         6, 40, 4, 6, 1, 1, 1, 6, 40, 7, 10, 10, 10, 1, 1, 2, 1, 2, 2, 2, 2, 2, 1, 4,
+                                         5});
+    return l;
+}
+const TRecordLayout& S002MeisaiLayout() {
+    static const TRecordLayout l =
+        s002({4, 1, 4, 8, 6, 1, 6, 14, 2, 6, 1, 10, 6, 1, 6, 6, 2, 10, 8, 40, 2, 2, 2, 2, 2});
     return l;
 }
 

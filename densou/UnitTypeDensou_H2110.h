@@ -170,6 +170,38 @@ struct TJ121Meisai_H1810 : TRecord { TJ121Meisai_H1810() : TRecord(MeisaiMeisaiL
 struct TJ121Syukei_H1810 : TRecord { TJ121Syukei_H1810() : TRecord(MeisaiSyukeiLayout_H1810()) {} };
 struct TKeiyaku_H1810 : TRecord { TKeiyaku_H1810() : TRecord(KeiyakuLayout_H1810()) {} };
 
+// The older claim data form's statement set of service months from 2007-04: the 2007-04
+// records in its two line styles. The 2007-04 style (to 2007-09) quotes every cell, the
+// 2007-10 style quotes the cells the 2007-09 layout quotes; both write zero as an empty cell
+// in the days, detail and totals lines and in the amounts and contract cells the older
+// form leaves out when 0. Its basic and contract records of the 2007-04 style are those of
+// the 2007-04 layout above.
+const TRecordLayout& MeisaiNisuLayout_Old1904();    // kind 02, cells 2-13
+const TRecordLayout& MeisaiMeisaiLayout_Old1904();  // kind 03, cells 2-12
+const TRecordLayout& MeisaiSyukeiLayout_Old1904();  // kind 04, cells 2-34
+const TRecordLayout& MeisaiKihonLayout_Old1910();   // kind 01, cells 2-36
+const TRecordLayout& MeisaiNisuLayout_Old1910();    // kind 02, cells 2-13
+const TRecordLayout& MeisaiMeisaiLayout_Old1910();  // kind 03, cells 2-12
+const TRecordLayout& MeisaiSyukeiLayout_Old1910();  // kind 04, cells 2-34
+const TRecordLayout& KeiyakuLayout_Old1910();       // kind 05, cells 2-12
+// The older form's J111 kind "02" record: the head and nine amounts, all plain numbers.
+const TRecordLayout& SeikyuMeisaiLayout_Old();      // cells 2-15
+
+// Claim records of service months before 2006-10 (S002): every field a text of limited
+// width, unquoted, written as given and never filled up. Field n of the record is cell
+// n + 1 (cell 1 is the record type of the framed layouts, which S002 lines do not have).
+const TRecordLayout& S002KihonLayout();   // basic, fields 1-50
+const TRecordLayout& S002MeisaiLayout();  // detail, fields 1-25
+
+struct TS002Kihon : TRecord {
+    TS002Kihon() : TRecord(S002KihonLayout()) {}
+    static constexpr int Cell(int field) { return field + 1; }
+};
+struct TS002Meisai : TRecord {
+    TS002Meisai() : TRecord(S002MeisaiLayout()) {}
+    static constexpr int Cell(int field) { return field + 1; }
+};
+
 // The last cell a record of the earlier service provision layouts holds for its own month.
 int JissekiKihonLastCell(int serviceMonth);  // 112 before 201804, 144 from then
 int JissekiMeisaiLastCell(int serviceMonth); // 69 before 201804, 88 from then

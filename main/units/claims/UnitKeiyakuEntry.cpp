@@ -24,6 +24,7 @@ const TKeiyakuPathRow& pathRow(TKeiyakuPath p) {
         {TKeiyakuPath::H1810, &UnitTypeDensou_H1810::GetKeiyakuCode_H1810, false, false},
         {TKeiyakuPath::H1904, &UnitTypeDensou_H1904::GetKeiyakuCode_H1904, false, true},
         {TKeiyakuPath::H1910, &UnitTypeDensou_H1910::GetKeiyakuCode_H1910, true, true},
+        {TKeiyakuPath::Older, &UnitTypeDensou_H1904::GetKeiyakuCode_H1904, false, false},
     };
     for (const auto& r : rows)
         if (r.Path == p) return r;

@@ -7,7 +7,7 @@
 // change reason), so the rows of one service pair follow each other. For each row:
 //  - rows the layout does not take are passed over (from 2007-09: only rows with delivered
 //    lines of their service pair in the month and not yet reported; 2007-04: not yet
-//    reported; 2006-10: every row);
+//    reported; 2006-10 and the older form: every row);
 //  - a change or end row (change reason 2 or 4) whose code is already in the list cuts the
 //    list back so that the first entry of that code is its last one, and takes its place;
 //  - a row that ended before the month (END_DATE div 100 < month) is not reported; as an end
@@ -22,7 +22,8 @@
 
 namespace nb::claims {
 
-enum class TKeiyakuPath { H1810, H1904, H1910 };
+// Older: the older claim data form from 2007-04, which takes every row with the 2007-04 codes.
+enum class TKeiyakuPath { H1810, H1904, H1910, Older };
 
 struct TKeiyakuEntry {
     TSeikyuKeiyakuRow Row;

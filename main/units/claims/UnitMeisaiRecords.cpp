@@ -6,6 +6,7 @@
 #include "UniKokuhoCode_H1810.h"
 #include "UnitGaisyutuServiceCode_H1810.h"
 #include "UnitShare.h"
+#include "UnitStrConv.h"
 #include "UnitTypeDensou_H1810.h"
 #include "UnitTypeDensou_H1904.h"
 
@@ -200,9 +201,6 @@ TSeikyuLayout SelectSeikyuLayout(int m, int k) {
     return TSeikyuLayout::J121;
 }
 
-bool IsSeikyuLayoutBuilt(TSeikyuLayout layout) {
-    return layout != TSeikyuLayout::S002;
-}
 
 bool BuildsSyoguRecords(int m) { return m >= 200709 && j121Period(m).Syogu; }
 bool BuildsSyoguSummary(int m) { return m >= 200709 && j121Period(m).SyoguSummary; }
@@ -418,6 +416,7 @@ TStatementRecords BuildStatement(const TSeikyuContext& ctx, const TStatementInpu
     }
     if (layout == TSeikyuLayout::J121_H1904) return BuildStatement_H1904(ctx, in);
     if (layout == TSeikyuLayout::J121_H1810) return BuildStatement_H1810(ctx, in);
+    if (layout == TSeikyuLayout::S002) return BuildStatement_S002(ctx, in);
     if (layout != TSeikyuLayout::J121)
         throw EStatementError(QStringLiteral("サービス提供年月 %1 の請求データは作成できません。").arg(ctx.ServiceMonth));
     const TJ121Period& p = j121Period(ctx.ServiceMonth);
@@ -450,9 +449,37 @@ std::vector<std::string> TStatementRecords::Lines() const {
     return lines;
 }
 
-// --- the unframed layout of 2007-04 ---------------------------------------------------------
+// --- the 2007-04 records: the claim form's unframed layout and the older form's set ----------
 
-TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in) {
+namespace {
+
+// What differs between the writers of the 2007-04 records.
+struct TH1904Profile {
+    const nb::densou::TRecordLayout& (*Kihon)();
+    const nb::densou::TRecordLayout& (*Nisu)();
+    const nb::densou::TRecordLayout& (*Meisai)();
+    const nb::densou::TRecordLayout& (*Syukei)();
+    const nb::densou::TRecordLayout& (*Keiyaku)();
+    bool NisuFromSupplyStart;  // days record: the recipient's supply start, not the latest contract's
+    bool Code711800;           // contract code 711100 written as 711800 from 2008-07
+    TKeiyakuPath Contracts;
+    bool KeepsSums;            // fills OldSums
+};
+
+const TH1904Profile kClaimH1904{
+    &nb::densou::MeisaiKihonLayout_H1904, &nb::densou::MeisaiNisuLayout_H1904,
+    &nb::densou::MeisaiMeisaiLayout_H1904, &nb::densou::MeisaiSyukeiLayout_H1904,
+    &nb::densou::KeiyakuLayout_H1904, false, true, TKeiyakuPath::H1904, false};
+const TH1904Profile kOldH1904{
+    &nb::densou::MeisaiKihonLayout_H1904, &nb::densou::MeisaiNisuLayout_Old1904,
+    &nb::densou::MeisaiMeisaiLayout_Old1904, &nb::densou::MeisaiSyukeiLayout_Old1904,
+    &nb::densou::KeiyakuLayout_H1904, true, false, TKeiyakuPath::Older, true};
+const TH1904Profile kOldH1910{
+    &nb::densou::MeisaiKihonLayout_Old1910, &nb::densou::MeisaiNisuLayout_Old1910,
+    &nb::densou::MeisaiMeisaiLayout_Old1910, &nb::densou::MeisaiSyukeiLayout_Old1910,
+    &nb::densou::KeiyakuLayout_Old1910, true, false, TKeiyakuPath::Older, true};
+
+TStatementRecords buildH1904(const TSeikyuContext& ctx, const TStatementInput& in, const TH1904Profile& p) {
     using namespace nb::densou;
     const int m = ctx.ServiceMonth;
     const bool mobility = ctx.Office.SienKubunId == 2;
@@ -462,7 +489,7 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
     TStatementRecords out;
     for (const auto& t : in.Totals) out.TotalIds.push_back(t.RServiceTotalId);
 
-    TMeisaiKihon_H1904 kihon;
+    TRecord kihon(p.Kihon());
     head(kihon, "J121", "01", ctx, in, number);
     if (in.Recipient.RiyousyaFutanJosei != 0 && !mobility)
         setId(kihon, 8, QString::number(in.Recipient.SikyuSichosonId), QStringLiteral("助成自治体番号"));
@@ -481,22 +508,26 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
 
     std::vector<std::string> nisu, meisai, syukei, keiyaku;
     for (const auto& t : in.Totals) {
-        TMeisaiNisu_H1904 r;
+        TRecord r(p.Nisu());
         head(r, "J121", "02", ctx, in, number);
         r.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
-        // The latest start (or restart) of a contract of the row's service business.
         int start = 0;
-        for (const auto& k : in.Keiyaku)
-            if (k.JigyoServiceNaiyouId == t.JigyoServiceId && (k.HenkouRiyuuId == 1 || k.HenkouRiyuuId == 3) &&
-                k.StartDate / 100 <= m && k.StartDate > start)
-                start = k.StartDate;
+        if (p.NisuFromSupplyStart) {
+            start = in.Recipient.KyotakuSupplyStartDate;
+        } else {
+            // The latest start (or restart) of a contract of the row's service business.
+            for (const auto& k : in.Keiyaku)
+                if (k.JigyoServiceNaiyouId == t.JigyoServiceId && (k.HenkouRiyuuId == 1 || k.HenkouRiyuuId == 3) &&
+                    k.StartDate / 100 <= m && k.StartDate > start)
+                    start = k.StartDate;
+        }
         r.SetInt(9, start);
         r.SetInt(11, t.JissekiUsedSu);
         nisu.push_back(format(r));
     }
     for (const auto& g : in.Meisai) {
         checkNulls(g.NullColumns);
-        TMeisaiData_H1904 r;
+        TRecord r(p.Meisai());
         head(r, "J121", "03", ctx, in, number);
         r.SetInt(8, g.ServiceCode);
         fillDetailUnits(ctx, g.ServiceCode, g, r);
@@ -506,7 +537,7 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
     static const std::vector<int> blank20{21};
     for (const auto& t : in.Totals) {
         checkNulls(t.NullColumns);
-        TMeisaiSyukei_H1904 r;
+        TRecord r(p.Syukei());
         head(r, "J121", "04", ctx, in, number);
         r.SetInt(8, UnitTypeDensou_H1904::GetServiceSyuruiCode_H1904(t.JigyoServiceId));
         r.SetInt(9, 1);
@@ -530,11 +561,15 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
         static constexpr int from[] = {11, 14, 17, 20, 21, 22, 23, 24};
         static constexpr int to[] = {21, 22, 23, 26, 27, 28, 29, 30};
         for (std::size_t i = 0; i < std::size(from); ++i) kihon.SetInt(to[i], kihon.Int(to[i]) + r.Int(from[i]));
+        if (p.KeepsSums) {
+            auto& v = out.OldSums.Totals.emplace_back();
+            for (int c = 8; c <= 34; ++c) v.push_back(r.Int(c));
+        }
     }
-    for (const TKeiyakuEntry& e : FindKeiyakuEntry_H1904(m, in)) {
-        TKeiyaku_H1904 r;
+    for (const TKeiyakuEntry& e : FindKeiyakuEntry(p.Contracts, m, in.Keiyaku, in.ServicePairs)) {
+        TRecord r(p.Keiyaku());
         head(r, "J121", "05", ctx, in, number);
-        r.SetInt(8, e.Code == 711100 && m > 200806 ? 711800 : e.Code);
+        r.SetInt(8, p.Code711800 && e.Code == 711100 && m > 200806 ? 711800 : e.Code);
         const int minutes =
             (e.Row.HenkouRiyuuId == 2 || e.Row.HenkouRiyuuId == 4) ? e.Row.UsedServiceSu : e.Row.KeiyakuServiceSu;
         r.SetText(9, KeiyakuSupplyAmount(minutes));
@@ -549,6 +584,139 @@ TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStateme
     out.UnframedLines.push_back(format(kihon, {}, &blankKihon));
     for (auto* list : {&nisu, &meisai, &syukei, &keiyaku})
         out.UnframedLines.insert(out.UnframedLines.end(), list->begin(), list->end());
+    if (p.KeepsSums) {
+        for (int c = 20; c <= 36; ++c) out.OldSums.Kihon.push_back(kihon.Int(c));
+        out.OldSums.Municipality = std::string(kihon.Text(5));
+    }
+    return out;
+}
+
+} // namespace
+
+TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in) {
+    return buildH1904(ctx, in, kClaimH1904);
+}
+
+TStatementRecords BuildStatement_Old(const TSeikyuContext& ctx, const TStatementInput& in, TOldLineStyle style) {
+    return buildH1904(ctx, in, style == TOldLineStyle::H1904 ? kOldH1904 : kOldH1910);
+}
+
+// --- the layout before 2006-10 (S002) -------------------------------------------------------
+
+namespace {
+
+using nb::densou::TS002Kihon;
+using nb::densou::TS002Meisai;
+
+// An S002 number field: its decimal text, refused (never cut) when longer than the field.
+void setS002Number(TRecord& r, int field, long long value, const QString& column) {
+    setId(r, field + 1, QString::number(value), column);
+}
+
+// Fields 1 to 12, shared by the basic and the detail record.
+void s002Head(TRecord& r, const char* kind, const TSeikyuContext& ctx, const TStatementInput& in) {
+    r.SetText(2, "S002");
+    r.SetText(3, kind);
+    r.SetText(4, "1001");
+    setS002Number(r, 4, ctx.ClaimDate, QStringLiteral("請求日"));
+    setS002Number(r, 5, ctx.ClaimDate / 100, QStringLiteral("請求年月"));
+    setId(r, 7, in.Recipient.HouKubun, QStringLiteral("法区分"));
+    setS002Number(r, 7, ctx.ServiceMonth, QStringLiteral("サービス提供年月"));
+    setId(r, 9, ctx.Office.JigyosyaNo1, QStringLiteral("事業所番号"));
+    setId(r, 10, ctx.Office.JigyosyaNo2, QStringLiteral("事業所番号（枝番）"));
+    setId(r, 11, municipalityNo(in), QStringLiteral("市町村番号"));
+    setId(r, 12, in.HukusiJimusyoCode, QStringLiteral("福祉事務所コード"));
+    setId(r, 13, in.Recipient.JyukyusyaNo, QStringLiteral("受給者番号"));
+}
+
+std::string s002Text(const TRecord& r) {
+    std::string out;
+    nb::densou::RecordToCsv(r, TWriter::Claim, out);
+    return out;
+}
+
+} // namespace
+
+void MakeS002Kihon(const TSeikyuContext& ctx, const TStatementInput& in, TS002Kihon& rec) {
+    const int m = ctx.ServiceMonth;
+    const bool before200604 = m < 200604;
+    // The statement is built once per office: the amounts of every month-total row of the
+    // recipient there are added up, the unit co-payments are the first row's.
+    long long honnin = 0, huyo = 0, total = 0;
+    bool honninSet = false, huyoSet = false;
+    for (const auto& t : in.Totals) {
+        if (t.NullColumns.contains(QStringLiteral("SIENHI_TOTAL_YEN")))
+            throw EStatementError(QStringLiteral("SIENHI_TOTAL_YEN が空です。"));
+        total += t.SienhiTotalYen;
+        if (!t.NullColumns.contains(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"))) {
+            honnin += t.HonninRiyousyaHutan;
+            honninSet = true;
+        }
+        if (t.HuyoRiyousyaHutan) {
+            huyo += *t.HuyoRiyousyaHutan;
+            huyoSet = true;
+        }
+    }
+    const TSeikyuTotalRow& month = in.Totals.front();
+    s002Head(rec, "1", ctx, in);
+    setCut(rec, TS002Kihon::Cell(13), StrConv(in.Recipient.Kana, SC_NARROW), QStringLiteral("フリガナ"));
+    setCut(rec, TS002Kihon::Cell(14), StrConv(in.Recipient.JidouKana, SC_NARROW), QStringLiteral("児童フリガナ"));
+    if (before200604) {
+        rec.SetText(TS002Kihon::Cell(21), "0000");
+        if (month.HonninRiyousyaHutanTanka)
+            setS002Number(rec, 22, *month.HonninRiyousyaHutanTanka, QStringLiteral("本人負担単価"));
+    }
+    if (honninSet) setS002Number(rec, 26, honnin, QStringLiteral("本人負担額"));
+    if (before200604) {
+        rec.SetText(TS002Kihon::Cell(28), "0000");
+        if (month.HuyoRiyousyaHutanTanka)
+            setS002Number(rec, 29, *month.HuyoRiyousyaHutanTanka, QStringLiteral("扶養義務者負担単価"));
+        if (huyoSet) setS002Number(rec, 33, huyo, QStringLiteral("扶養義務者負担額"));
+    } else {
+        huyo = 0;
+    }
+    rec.SetText(TS002Kihon::Cell(35), "0");
+    setS002Number(rec, 36, total, QStringLiteral("支援費総額"));
+    const long long copay = honnin + huyo;
+    setS002Number(rec, 37, copay, QStringLiteral("利用者負担額"));
+    long long adjust = 0;
+    for (const auto& g : in.Meisai) adjust += g.ServiceChouseiYen.value_or(0);
+    setS002Number(rec, 38, total + adjust - copay, QStringLiteral("請求額"));
+    setId(rec, TS002Kihon::Cell(40), ctx.Office.PayTypeId, QStringLiteral("支払方法"));
+    rec.SetText(TS002Kihon::Cell(43), "0");
+    setS002Number(rec, 50, static_cast<long long>(in.Meisai.size()), QStringLiteral("明細件数"));
+}
+
+void MakeS002Meisai(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                    TS002Meisai& rec) {
+    checkNulls(g.NullColumns);
+    if (g.ServiceCount <= 0) refuse(QStringLiteral("SERVICE_COUNT"), QString::number(g.ServiceCount), QStringLiteral("です。"));
+    s002Head(rec, "2", ctx, in);
+    setS002Number(rec, 13, g.ServiceCode % 1000000, QStringLiteral("サービスコード"));
+    // Units per service and the count; field 18 is the group's units (units x count).
+    setS002Number(rec, 15, g.ServicePoint / g.ServiceCount, QStringLiteral("単位数"));
+    setS002Number(rec, 16, g.ServiceCount, QStringLiteral("回数"));
+    // The third code of the transmission code table: home care.
+    if (g.JigyoServiceId == 1) rec.SetText(TS002Meisai::Cell(17), "03");
+    setS002Number(rec, 18, g.ServicePoint, QStringLiteral("サービス単位数"));
+    if (g.ServiceChouseiYen) setS002Number(rec, 19, *g.ServiceChouseiYen, QStringLiteral("調整額"));
+    setCut(rec, TS002Meisai::Cell(20), g.Tekiyou, QStringLiteral("摘要"));
+}
+
+std::string S002KihonToText(const TS002Kihon& rec) { return s002Text(rec); }
+std::string S002MeisaiToText(const TS002Meisai& rec) { return s002Text(rec); }
+
+TStatementRecords BuildStatement_S002(const TSeikyuContext& ctx, const TStatementInput& in) {
+    TStatementRecords out;
+    for (const auto& t : in.Totals) out.TotalIds.push_back(t.RServiceTotalId);
+    TS002Kihon kihon;
+    MakeS002Kihon(ctx, in, kihon);
+    out.UnframedLines.push_back(S002KihonToText(kihon));
+    for (const auto& g : in.Meisai) {
+        TS002Meisai r;
+        MakeS002Meisai(ctx, in, g, r);
+        out.UnframedLines.push_back(S002MeisaiToText(r));
+    }
     return out;
 }
 

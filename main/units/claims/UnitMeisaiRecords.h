@@ -49,13 +49,20 @@ enum class TSeikyuLayout {
     L121,        // support kind 2 from 2008-09, framed with L111 claim summaries
 };
 TSeikyuLayout SelectSeikyuLayout(int serviceMonth, int sienKubunId);
-// Whether the engine builds the layout (the unframed layouts before 2007-09 are not built).
-bool IsSeikyuLayoutBuilt(TSeikyuLayout layout);
 
 // What the statement records of a service month depend on.
 struct TSeikyuContext {
     int ServiceMonth = 0;
     TSeikyuOffice Office;
+    int ClaimDate = 0;  // YYYYMMDD (the layout before 2006-10 writes it)
+};
+
+// The amounts the older claim data form folds into its claim records: the basic record's 17
+// amounts a1-a17 and each totals record's 27 values t1-t27 (index 0 is a1 or t1).
+struct TOldStatementSums {
+    std::vector<int> Kihon;
+    std::vector<std::vector<int>> Totals;
+    std::string Municipality;  // the statement's municipality number
 };
 
 // One recipient's records, in the order they are written, and their lines.
@@ -69,6 +76,7 @@ struct TStatementRecords {
     std::vector<int> TotalIds;  // the R_SERVICE_TOTAL rows the statement was built from
     // The lines of an unframed layout (built by its own builders; the records above stay empty).
     std::vector<std::string> UnframedLines;
+    TOldStatementSums OldSums;  // the older form's statement set only
     // The payloads of the data lines (cells from the exchange identifier on), in file order.
     std::vector<std::string> Lines() const;
 };
@@ -109,6 +117,24 @@ void MakeMeisaiSyogu(const TSeikyuContext& ctx, const TStatementInput& in, const
 TStatementRecords BuildStatement_H1904(const TSeikyuContext& ctx, const TStatementInput& in);
 // The statement of the unframed layout of 2006-10 (every cell quoted). Throws EStatementError.
 TStatementRecords BuildStatement_H1810(const TSeikyuContext& ctx, const TStatementInput& in);
+
+// The claim records of service months before 2006-10 (S002, unquoted): one basic line, then
+// a detail line per line group. Throws EStatementError.
+TStatementRecords BuildStatement_S002(const TSeikyuContext& ctx, const TStatementInput& in);
+void MakeS002Kihon(const TSeikyuContext& ctx, const TStatementInput& in, nb::densou::TS002Kihon& rec);
+void MakeS002Meisai(const TSeikyuContext& ctx, const TStatementInput& in, const TSeikyuMeisaiGroup& g,
+                    nb::densou::TS002Meisai& rec);
+std::string S002KihonToText(const nb::densou::TS002Kihon& rec);
+std::string S002MeisaiToText(const nb::densou::TS002Meisai& rec);
+
+// The older claim data form's statement set of service months from 2007-04: the 2007-04
+// records (its days record starting at the recipient's supply start, every contract row
+// taken, codes of the 2007-04 table), no addition or grant records, written in the 2007-04
+// style (to 2007-09, every cell quoted) or the 2007-10 style (from 2007-10). Zeros are
+// written as empty cells where the older form leaves them out. Fills OldSums for the older
+// form's claim records. Throws EStatementError.
+enum class TOldLineStyle { H1904, H1910 };
+TStatementRecords BuildStatement_Old(const TSeikyuContext& ctx, const TStatementInput& in, TOldLineStyle style);
 
 // The supply amount of a contract: whole hours in three digits (more when needed), then the
 // hundredths of an hour of the remaining minutes, (minutes x 100) div 60, in two digits.

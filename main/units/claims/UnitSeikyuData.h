@@ -22,6 +22,8 @@ struct TSeikyuOffice {
     int JigyosyaId = 0;
     QString JigyosyaNo1;       // the office number of the files
     QString JigyosyaName;
+    QString JigyosyaNo2;       // the office's branch number (the layout before 2006-10)
+    QString PayTypeId;         // the payment kind, as text (the layout before 2006-10; empty when NULL)
     int SienKubunId = 0;       // 2: mobility-support office (L records, mobility numbers)
     int TiikiKubunId = 0;      // region class
     int TiikiKubunWariai = 0;  // the office's own unit price before 2012-04 (0: the class's)
@@ -47,6 +49,7 @@ struct TSeikyuRecipient {
     int RiyousyaFutanJosei = 0;                 // municipal subsidy (the layouts before 2007-09)
     int RiyousyaFutanSyafukuKeigen = 0;         // social-welfare reduction (the 2006-10 layout)
     int RiyosyaKaisouId = 0;                    // burden class
+    QString HouKubun;                           // law class, as text (the layout before 2006-10)
 };
 
 // One month-total row (R_SERVICE_TOTAL) of the recipient at the office.
@@ -79,6 +82,11 @@ struct TSeikyuTotalRow {
     int BaseupKasanCode = 0;
     int BaseupKasanPoint = 0;
     int OutputFlag = 0;
+    // The layout before 2006-10: the dependant's co-payment and the unit co-payments; none
+    // when NULL.
+    std::optional<int> HuyoRiyousyaHutan;
+    std::optional<int> HonninRiyousyaHutanTanka;
+    std::optional<int> HuyoRiyousyaHutanTanka;
     QStringList NullColumns;  // columns a layout needs that are NULL
 };
 
@@ -90,6 +98,8 @@ struct TSeikyuMeisaiGroup {
     QString Tekiyou;
     QString CharServiceCode;  // the code master's text code (codes below 1 from 2018-04)
     int KyotakuServiceNaiyoId = 0;
+    std::optional<int> ServiceChouseiYen;  // the adjustment of the group; none when NULL
+    int JigyoServiceId = 0;     // the lines' service business
     QStringList NullColumns;
 };
 
@@ -117,6 +127,7 @@ struct TStatementInput {
     // (business service, service content) pairs with delivered lines in the month.
     std::vector<std::pair<int, int>> ServicePairs;
     std::optional<int> SichosonId;  // the paying municipality's row; none when missing
+    QString HukusiJimusyoCode;      // the municipality's welfare-office code, as text (before 2006-10)
     QString ManagingOfficeNo;       // JIGYOSYA_NO1 of the upper-limit office; empty for none
 };
 

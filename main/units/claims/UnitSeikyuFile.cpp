@@ -18,30 +18,40 @@ QString NoDataMessage(int m) {
     return StrConv(QStringLiteral("%1年%2月分の請求するデータは見つかりませんでした。").arg(m / 100).arg(m % 100), SC_WIDE);
 }
 
-TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
-    TSeikyuRunResult res;
-    if (in.Checked.isEmpty()) {
-        res.StopMessage = NoCheckedMessage();
-        return res;
-    }
-    if (!in.Office || in.Office->JigyosyaId == 0) {
-        res.StopMessage = QStringLiteral("事業所が選択されていません。請求データは事業所ごとに作成してください。");
-        return res;
-    }
+namespace {
+
+// The checks every run makes before building: something checked, an office with a number
+// the files can carry. Gives the stop message, empty when the run may go on.
+QString checkRun(const TSeikyuRunInput& in) {
+    if (in.Checked.isEmpty()) return NoCheckedMessage();
+    if (!in.Office || in.Office->JigyosyaId == 0)
+        return QStringLiteral("事業所が選択されていません。請求データは事業所ごとに作成してください。");
     const TSeikyuOffice& office = *in.Office;
     const QByteArray officeNo = office.JigyosyaNo1.toLatin1();
-    if (office.JigyosyaNo1.isEmpty() || office.JigyosyaNo1.size() > 10 ||
-        officeNo.contains(',') || officeNo.contains('"') || officeNo.contains('?')) {
-        res.StopMessage = QStringLiteral("事業所「%1」の事業所番号「%2」が正しくありません（10 桁以内で設定してください）。")
-                              .arg(office.JigyosyaName, office.JigyosyaNo1);
-        return res;
-    }
+    if (office.JigyosyaNo1.isEmpty() || office.JigyosyaNo1.size() > 10 || officeNo.contains(',') ||
+        officeNo.contains('"') || officeNo.contains('?'))
+        return QStringLiteral("事業所「%1」の事業所番号「%2」が正しくありません（10 桁以内で設定してください）。")
+            .arg(office.JigyosyaName, office.JigyosyaNo1);
+    return {};
+}
+
+void appendUnframed(const std::vector<TStatementRecords>& statements, std::string& bytes) {
+    for (const auto& s : statements)
+        for (const std::string& line : s.Lines()) {
+            bytes.append(line);
+            bytes.append("\r\n");
+        }
+}
+
+} // namespace
+
+TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
+    TSeikyuRunResult res;
+    res.StopMessage = checkRun(in);
+    if (!res.ok()) return res;
+    const TSeikyuOffice& office = *in.Office;
+    const QByteArray officeNo = office.JigyosyaNo1.toLatin1();
     const TSeikyuLayout layout = SelectSeikyuLayout(in.ServiceMonth, office.SienKubunId);
-    if (!IsSeikyuLayoutBuilt(layout)) {
-        res.StopMessage = QStringLiteral("サービス提供年月 %1 の請求データは、このバージョンでは作成できません。")
-                              .arg(in.ServiceMonth);
-        return res;
-    }
     if (layout == TSeikyuLayout::J121 && in.ServiceMonth >= 201204 && !office.MonthWariai) {
         res.StopMessage = QStringLiteral("事業所「%1」のサービス提供年月 %2 の地域区分割合が設定されていません。"
                                          "事業所マスタを確認してください。")
@@ -50,7 +60,7 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
         return res;
     }
 
-    const TSeikyuContext ctx{in.ServiceMonth, office};
+    const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate};
     std::vector<TStatementRecords> statements;
     for (const TStatementInput& r : in.Recipients) {
         const QString number = office.SienKubunId == 2 ? r.Recipient.GaisyutuJyukyusyaNo : r.Recipient.JyukyusyaNo;
@@ -68,13 +78,9 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
 
     res.StatementCount = static_cast<int>(statements.size());
     for (const auto& s : statements) res.TotalIds.insert(res.TotalIds.end(), s.TotalIds.begin(), s.TotalIds.end());
-    if (layout == TSeikyuLayout::J121_H1904 || layout == TSeikyuLayout::J121_H1810) {
+    if (layout == TSeikyuLayout::J121_H1904 || layout == TSeikyuLayout::J121_H1810 || layout == TSeikyuLayout::S002) {
         // Unframed: the statement lines alone, each followed by CR LF.
-        for (const auto& s : statements)
-            for (const std::string& line : s.Lines()) {
-                res.FileBytes.append(line);
-                res.FileBytes.append("\r\n");
-            }
+        appendUnframed(statements, res.FileBytes);
         return res;
     }
 
@@ -94,6 +100,70 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
     const char* id = layout == TSeikyuLayout::L121 ? "L111" : "J111";
     res.FileBytes = nb::densou::FramedFileText(
         nb::densou::MakeControlRecord(lines.Count(), id, officeNo.toStdString(), in.ClaimDate / 100), lines);
+    res.DataCount = lines.Count();
+    return res;
+}
+
+TOldSeikyuLayout SelectOldSeikyuLayout(int m) {
+    if (m < 200610) return TOldSeikyuLayout::S002;
+    if (m < 200704) return TOldSeikyuLayout::J121_H1810;
+    if (m < 200710) return TOldSeikyuLayout::Old1904;
+    return TOldSeikyuLayout::Old1910;
+}
+
+int OldClaimDate(int m) {
+    const int y = m / 100, mo = m % 100;
+    return mo == 12 ? (y + 1) * 10000 + 101 : y * 10000 + (mo + 1) * 100 + 1;
+}
+
+TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in) {
+    TSeikyuRunResult res;
+    res.StopMessage = checkRun(in);
+    if (!res.ok()) return res;
+    const TSeikyuOffice& office = *in.Office;
+    const TOldSeikyuLayout layout = SelectOldSeikyuLayout(in.ServiceMonth);
+    const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate != 0 ? in.ClaimDate : OldClaimDate(in.ServiceMonth)};
+    std::vector<TStatementRecords> statements;
+    for (const TStatementInput& r : in.Recipients) {
+        // The older form's list always shows the certificate number.
+        if (!in.Checked.contains(r.Recipient.JyukyusyaNo) || r.Meisai.empty()) continue;
+        try {
+            if (r.Totals.empty()) throw EStatementError(QStringLiteral("月の実績集計がありません。"));
+            switch (layout) {
+            case TOldSeikyuLayout::S002: statements.push_back(BuildStatement_S002(ctx, r)); break;
+            case TOldSeikyuLayout::J121_H1810: statements.push_back(BuildStatement_H1810(ctx, r)); break;
+            case TOldSeikyuLayout::Old1904:
+                statements.push_back(BuildStatement_Old(ctx, r, TOldLineStyle::H1904));
+                break;
+            case TOldSeikyuLayout::Old1910:
+                statements.push_back(BuildStatement_Old(ctx, r, TOldLineStyle::H1910));
+                break;
+            }
+        } catch (const EStatementError& e) {
+            res.LeftOut.push_back({r.Recipient.JyukyusyaNo, r.Recipient.RiyousyaName, e.text()});
+        }
+    }
+    if (statements.empty()) {
+        res.StopMessage = NoDataMessage(in.ServiceMonth);
+        return res;
+    }
+    res.StatementCount = static_cast<int>(statements.size());
+    for (const auto& s : statements) res.TotalIds.insert(res.TotalIds.end(), s.TotalIds.begin(), s.TotalIds.end());
+    if (layout != TOldSeikyuLayout::Old1910) {
+        appendUnframed(statements, res.FileBytes);
+        return res;
+    }
+    const std::string officeNo = office.JigyosyaNo1.toStdString();
+    nb::densou::TOutputLines lines;
+    for (const TOldSeikyuSummary& claim : SummariseSeikyu_Old(statements, in.ServiceMonth, officeNo)) {
+        lines.Add(FormatSeikyuKihon(claim.Kihon));
+        for (const auto& k : claim.Syurui) lines.Add(FormatOldSeikyuSyurui(k));
+        for (std::size_t i : claim.Statements)
+            for (const std::string& line : statements[i].Lines()) lines.Add(line);
+    }
+    // The older form has no claim month: its control record carries the service month.
+    res.FileBytes = nb::densou::FramedFileText(
+        nb::densou::MakeControlRecord(lines.Count(), "J111", officeNo, in.ServiceMonth), lines);
     res.DataCount = lines.Count();
     return res;
 }

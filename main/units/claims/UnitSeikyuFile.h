@@ -52,6 +52,17 @@ struct TSeikyuRunResult {
 
 TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in);
 
+// The older claim data form's run (the form opened for service months before 2007-09, whose
+// buttons reach any later month): S002 before 2006-10, the 2006-10 layout to 2007-03, then
+// its own 2007-04 statement set, unframed to 2007-09 and framed with its own claim records
+// from 2007-10. Recipients are checked by their certificate number. The form has no claim
+// date: a ClaimDate of 0 takes the first day of the month after the service month (the S002
+// records carry it); the control record carries the service month.
+enum class TOldSeikyuLayout { S002, J121_H1810, Old1904, Old1910 };
+TOldSeikyuLayout SelectOldSeikyuLayout(int serviceMonth);
+int OldClaimDate(int serviceMonth);
+TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in);
+
 // "データ作成する受給者の作成欄に一つ以上チェックしてください。" and the no-data message.
 QString NoCheckedMessage();
 QString NoDataMessage(int serviceMonth);

@@ -28,7 +28,14 @@ const char* kTotalColumns =
     "KYOTAKU_TOKUTEI_POINT, SYOGU_KAIZEN, SYOGU_KAIZEN_SEIKYU_GAKU, SYOGU_KAIZEN_CODE, "
     "SYOGU_KAIZEN_POINT, TOKUTEI_SYOGU_KAIZEN_CODE, TOKUTEI_SYOGU_KAIZEN_POINT, CORONA_CODE, "
     "CORONA_POINT, TATEMONO_GENSAN_CODE, TATEMONO_GENSAN_POINT, BASEUP_KASAN_CODE, "
-    "BASEUP_KASAN_POINT, OUTPUT_FLAG";
+    "BASEUP_KASAN_POINT, OUTPUT_FLAG, HUYO_RIYOUSYA_HUTAN, HONNIN_RIYOUSYA_HUTAN_TANKA, "
+    "HUYO_RIYOUSYA_HUTAN_TANKA";
+
+std::optional<int> optionalOf(Query& q, const char* name) {
+    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
+    if (f.isNull()) return std::nullopt;
+    return f.asInteger();
+}
 
 TSeikyuTotalRow totalRow(Query& q) {
     TSeikyuTotalRow t;
@@ -61,6 +68,9 @@ TSeikyuTotalRow totalRow(Query& q) {
     t.BaseupKasanCode = intOf(q, "BASEUP_KASAN_CODE");
     t.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
     t.OutputFlag = intOf(q, "OUTPUT_FLAG");
+    t.HuyoRiyousyaHutan = optionalOf(q, "HUYO_RIYOUSYA_HUTAN");
+    t.HonninRiyousyaHutanTanka = optionalOf(q, "HONNIN_RIYOUSYA_HUTAN_TANKA");
+    t.HuyoRiyousyaHutanTanka = optionalOf(q, "HUYO_RIYOUSYA_HUTAN_TANKA");
     return t;
 }
 
@@ -75,7 +85,8 @@ auto cached(std::map<int, decltype(std::declval<F>()(0))>& cache, int key, F&& f
 } // namespace
 
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, int officeId,
-                                const QStringList& checked) {
+                                const QStringList& checked, TSeikyuForm form) {
+    const bool older = form == TSeikyuForm::Older;
     TSeikyuRunInput in;
     in.ServiceMonth = m;
     in.ClaimDate = claimDate;
@@ -98,6 +109,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         o.TiikiKubunId = intOf(office, "TIIKI_KUBUN_ID");
         o.TiikiKubunWariai = intOf(office, "TIIKI_KUBUN_WARIAI");
         o.SyafukuKeigen = intOf(office, "SYAFUKU_KEIGEN");
+        o.JigyosyaNo2 = textOf(office, "JIGYOSYA_NO2");
+        o.PayTypeId = textOf(office, "PAY_TYPE_ID");
         if (const auto column = UniKokuhoCode_H2404::GetTiikiKubunWariaiFieldName(m)) {
             nb::db::Field& f = office.fieldByName(*column);
             if (!f.isNull()) o.MonthWariai = f.asInteger();
@@ -105,7 +118,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     }
     office.close();
     in.Office = o;
-    const bool mobility = o.SienKubunId == 2;
+    // The older form's list and check use the certificate number whatever the office.
+    const bool mobility = o.SienKubunId == 2 && !older;
 
     // The month query: one row per month total with delivered days, in the order of the
     // paying municipality and the kana; a recipient is taken once, at its first row.
@@ -114,11 +128,12 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
         "R.GAISYUTU_JYUKYUSYA_NO, R.KANA, R.JIDOU_KANA, R.SIKYU_SICHOSON_ID, R.SYOUGAI_TEIDO_KUBUN, "
         "R.KYOTAKU_SUPPLY_START_DATE, R.RIYOUSYA_FUTAN_JIGYOUSYO, R.RIYOUSYA_FUTAN_JOSEI, "
-        "R.RIYOUSYA_FUTAN_SYAFUKU_KEIGEN, R.RIYOSYA_KAISOU_ID "
+        "R.RIYOUSYA_FUTAN_SYAFUKU_KEIGEN, R.RIYOSYA_KAISOU_ID, R.HOU_KUBUN "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOSYA_ID "
-        "ORDER BY R.SIKYU_SICHOSON_ID, R.KANA, T.R_SERVICE_TOTAL_ID"));
+        "ORDER BY %1 R.KANA, T.R_SERVICE_TOTAL_ID")
+                       .arg(older ? QString() : QStringLiteral("R.SIKYU_SICHOSON_ID,")));
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     month.open();
@@ -144,6 +159,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         r.RiyousyaFutanJosei = intOf(month, "RIYOUSYA_FUTAN_JOSEI");
         r.RiyousyaFutanSyafukuKeigen = intOf(month, "RIYOUSYA_FUTAN_SYAFUKU_KEIGEN");
         r.RiyosyaKaisouId = intOf(month, "RIYOSYA_KAISOU_ID");
+        r.HouKubun = textOf(month, "HOU_KUBUN");
         in.Recipients.push_back(std::move(s));
     }
     month.close();
@@ -153,11 +169,13 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                                  "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
                                  "ORDER BY R_SERVICE_TOTAL_ID")
                       .arg(QString::fromLatin1(kTotalColumns)));
-    const QString supply = UnitHistory::GetSupplyDateCondition(m);
+    const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
+    const bool byTextCode = m >= 201804 && !older;
     Query meisai(db, &tr);
     meisai.setSql(QStringLiteral(
         "SELECT JIGYOSYA_ID, SERVICE_CODE, COUNT(SERVICE_CODE) AS SERVICE_COUNT, SERVICE_NAME, "
         "SUM(SERVICE_POINT) AS SERVICE_POINT, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') AS TEKIYOU, "
+        "MAX(JIGYO_SERVICE_ID) AS JIGYO_SERVICE_ID, "
         "(SELECT FIRST 1 T1.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE AS T1 "
         " WHERE T1.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
         "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
@@ -167,8 +185,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') "
         "ORDER BY %4")
                       .arg(supply, supply,
-                           m >= 201804 ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
-                           m >= 201804 ? QStringLiteral("9, 8") : QStringLiteral("SERVICE_CODE")));
+                           byTextCode ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
+                           byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE")));
     Query pairs(db, &tr);
     pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
                                 "WHERE DIV(SERVICE_DATE, 100) = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID "
@@ -181,10 +199,11 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         "AND JIGYOSYA_ID = :JIGYOSYA_ID AND DIV(START_DATE, 100) <= :SERVICE_YMONTH "
         "ORDER BY JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, START_DATE, HENKOU_RIYUU_ID"));
     Query sichoson(db, &tr);
-    sichoson.setSql(QStringLiteral("SELECT SICHOSON_ID FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
+    sichoson.setSql(QStringLiteral(
+        "SELECT SICHOSON_ID, HUKUSI_JIMUSYO_CODE FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
     Query managing(db, &tr);
     managing.setSql(QStringLiteral("SELECT JIGYOSYA_NO1 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
-    std::map<int, std::optional<int>> sichosonCache;
+    std::map<int, std::pair<std::optional<int>, QString>> sichosonCache;
     std::map<int, QString> managingCache;
 
     auto bindRecipient = [&](Query& q, const TSeikyuRecipient& r) {
@@ -208,6 +227,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             g.Tekiyou = textOf(meisai, "TEKIYOU");
             g.CharServiceCode = textOf(meisai, "CHAR_SERVICE_CODE");
             g.KyotakuServiceNaiyoId = intOf(meisai, "KYOTAKU_SERVICE_NAIYO_ID");
+            g.ServiceChouseiYen = optionalOf(meisai, "SERVICE_CHOUSEI_YEN");
+            g.JigyoServiceId = intOf(meisai, "JIGYO_SERVICE_ID");
             s.Meisai.push_back(g);
         }
         meisai.close();
@@ -232,14 +253,16 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             s.Keiyaku.push_back(k);
         }
         keiyaku.close();
-        s.SichosonId = cached(sichosonCache, r.SikyuSichosonId, [&](int id) -> std::optional<int> {
+        const auto municipality = cached(sichosonCache, r.SikyuSichosonId, [&](int id) {
             sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
             sichoson.open();
-            std::optional<int> v;
-            if (!sichoson.eof()) v = intOf(sichoson, "SICHOSON_ID");
+            std::pair<std::optional<int>, QString> v;
+            if (!sichoson.eof()) v = {intOf(sichoson, "SICHOSON_ID"), textOf(sichoson, "HUKUSI_JIMUSYO_CODE")};
             sichoson.close();
             return v;
         });
+        s.SichosonId = municipality.first;
+        s.HukusiJimusyoCode = municipality.second;
         if (r.RiyousyaFutanJigyousyo && !mobility) {
             s.ManagingOfficeNo = cached(managingCache, *r.RiyousyaFutanJigyousyo, [&](int id) {
                 managing.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(id);
@@ -265,9 +288,11 @@ void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std
 }
 
 TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate, int officeId,
-                                    const QStringList& checked, const std::function<QString()>& chooseFile) {
+                                    const QStringList& checked, const std::function<QString()>& chooseFile,
+                                    TSeikyuForm form) {
     TSeikyuWriteOutcome out;
-    out.Run = CreateSeikyuFile(ReadSeikyuInput(db, m, claimDate, officeId, checked));
+    const TSeikyuRunInput in = ReadSeikyuInput(db, m, claimDate, officeId, checked, form);
+    out.Run = form == TSeikyuForm::Older ? CreateSeikyuFile_Old(in) : CreateSeikyuFile(in);
     if (!out.Run.ok()) {
         out.Kind = TSeikyuWriteOutcome::Stopped;
         out.Message = out.Run.StopMessage;

@@ -19,11 +19,16 @@
 
 namespace nb::claims {
 
+// Which form runs: the claim data form, or the older claim data form (recipients in kana
+// order, checked by their certificate number, lines of codes above 0 in code order, built by
+// CreateSeikyuFile_Old).
+enum class TSeikyuForm { Claim, Older };
+
 // Reads the run's rows. `officeId` 0 (all offices under one number) gives no office, which
 // CreateSeikyuFile refuses. Only the checked recipients' lines and contracts are read.
 // Throws nb::db::DbError.
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
-                                const QStringList& checked);
+                                const QStringList& checked, TSeikyuForm form = TSeikyuForm::Claim);
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);
@@ -45,6 +50,7 @@ struct TSeikyuWriteOutcome {
 // The claim action: reads and builds; when there is something to write, asks
 // `chooseFile` for the path (an empty path cancels), writes the file and marks its rows.
 TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
-                                    const QStringList& checked, const std::function<QString()>& chooseFile);
+                                    const QStringList& checked, const std::function<QString()>& chooseFile,
+                                    TSeikyuForm form = TSeikyuForm::Claim);
 
 } // namespace nb::claims

@@ -169,4 +169,63 @@ std::vector<TSeikyuSummary> SummariseSyogu(const std::vector<TStatementRecords>&
     return claims;
 }
 
+// --- the older claim data form's claims ---------------------------------------------------
+
+std::vector<TOldSeikyuSummary> SummariseSeikyu_Old(const std::vector<TStatementRecords>& statements,
+                                                   int serviceMonth, std::string_view officeNo) {
+    std::vector<TOldSeikyuSummary> out;
+    const std::string month = std::to_string(serviceMonth);
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const TOldStatementSums& st = statements[i].OldSums;
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const TOldSeikyuSummary& c) { return c.Kihon.Text(5) == st.Municipality; });
+        if (it == out.end()) {
+            TOldSeikyuSummary& c = out.emplace_back();
+            c.Kihon.SetText(2, "J111");
+            c.Kihon.SetText(3, "01");
+            c.Kihon.SetText(4, month);
+            c.Kihon.SetText(5, st.Municipality);
+            c.Kihon.SetText(6, officeNo);
+            it = out.end() - 1;
+        }
+        it->Statements.push_back(i);
+        // a_i is the basic record's amount i, s_i the claim's (cells 7-24).
+        auto a = [&](int n) { return st.Kihon.size() >= 17 ? st.Kihon[static_cast<std::size_t>(n - 1)] : 0; };
+        TSeikyuKihonRec& c = it->Kihon;
+        auto s = [&](int n, int32_t v) { add(c, 6 + n, v); };
+        s(1, a(10) + a(11) + a(12) + a(13));
+        s(2, 1); s(3, a(2)); s(4, a(3)); s(5, a(10)); s(6, a(12)); s(7, a(9)); s(8, a(13));
+        if (a(16) > 0 || a(11) > 0) {
+            s(9, 1); s(10, a(3)); s(11, a(16) + a(11));
+        }
+        s(12, 1); s(13, a(2)); s(14, a(3)); s(15, a(10)); s(16, a(12)); s(17, a(9)); s(18, a(13));
+        // The kinds, in the order their service kinds are first met (k_i in cells 7-15).
+        for (const auto& t : st.Totals) {
+            auto tv = [&](int n) { return t[static_cast<std::size_t>(n - 1)]; };
+            auto k = std::find_if(it->Syurui.begin(), it->Syurui.end(),
+                                  [&](const nb::densou::TRecord& r) { return r.Int(8) == tv(1); });
+            if (k == it->Syurui.end()) {
+                nb::densou::TRecord& r = it->Syurui.emplace_back(nb::densou::SeikyuMeisaiLayout_Old());
+                r.SetText(2, "J111");
+                r.SetText(3, "02");
+                r.SetText(4, month);
+                r.SetText(5, st.Municipality);
+                r.SetText(6, officeNo);
+                r.SetInt(7, 1);
+                r.SetInt(8, tv(1));
+                k = it->Syurui.end() - 1;
+            }
+            add(*k, 9, 1); add(*k, 10, tv(4)); add(*k, 11, tv(7)); add(*k, 12, tv(8));
+            add(*k, 13, tv(18)); add(*k, 14, tv(15)); add(*k, 15, tv(19));
+        }
+    }
+    return out;
+}
+
+std::string FormatOldSeikyuSyurui(const nb::densou::TRecord& rec) {
+    std::string out;
+    nb::densou::RecordToCsv(rec, TWriter::Claim, out);
+    return out;
+}
+
 } // namespace nb::claims

@@ -55,4 +55,17 @@ std::vector<TSeikyuSummary> SummariseSeikyu(const std::vector<TStatementRecords>
 // digits and "0000"), in the order first met.
 std::vector<TSeikyuSummary> SummariseSyogu(const std::vector<TStatementRecords>& statements);
 
+// The older claim data form's claims (J111 "01" with 18 amounts s1-s18, its "02" kinds with
+// 9 amounts k1-k9, all plain numbers), folded from the older statement set's sums
+// (TStatementRecords::OldSums): one claim per municipality of the service month, in the
+// order first met, each followed by its statements.
+struct TOldSeikyuSummary {
+    TSeikyuKihonRec Kihon;
+    std::vector<nb::densou::TRecord> Syurui;
+    std::vector<std::size_t> Statements;
+};
+std::vector<TOldSeikyuSummary> SummariseSeikyu_Old(const std::vector<TStatementRecords>& statements,
+                                                   int serviceMonth, std::string_view officeNo);
+std::string FormatOldSeikyuSyurui(const nb::densou::TRecord& rec);
+
 } // namespace nb::claims

@@ -11,6 +11,7 @@
 //   keiyaku jigyo=1 service=1 su=630 start=20090401 end=0 reason=1 kisai=1 flag=0
 //   pair jigyo=1 naiyo=1
 //
+// "run form=older" makes it a run of the older claim data form (CreateSeikyuFile_Old).
 // "sichoson=none" leaves the municipality row out; "null=A,B" lists NULL columns of a
 // total or detail row.
 
@@ -23,7 +24,8 @@
 
 namespace nb::claims::test {
 
-inline TSeikyuRunInput ParseClaimInput(const QString& text) {
+inline TSeikyuRunInput ParseClaimInput(const QString& text, bool* olderForm = nullptr) {
+    if (olderForm) *olderForm = false;
     using namespace nb::claims;
     TSeikyuRunInput in;
     auto fail = [](const QString& line, const QString& why) {
@@ -58,12 +60,17 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
         if (kind == QLatin1String("run")) {
             i("month", in.ServiceMonth);
             i("claim", in.ClaimDate);
+            take("form", [&](const QString& v) {
+                if (olderForm) *olderForm = v == QLatin1String("older");
+            });
             take("checked", [&](const QString& v) { in.Checked = v.split(QLatin1Char(','), Qt::SkipEmptyParts); });
         } else if (kind == QLatin1String("office")) {
             TSeikyuOffice o;
             i("id", o.JigyosyaId);
             s("no", o.JigyosyaNo1);
             s("name", o.JigyosyaName);
+            s("no2", o.JigyosyaNo2);
+            s("paytype", o.PayTypeId);
             i("sien", o.SienKubunId);
             i("tiiki", o.TiikiKubunId);
             i("wariai", o.TiikiKubunWariai);
@@ -86,6 +93,8 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("futanjosei", p.RiyousyaFutanJosei);
             i("keigen", p.RiyousyaFutanSyafukuKeigen);
             i("kaisou", p.RiyosyaKaisouId);
+            s("hou", p.HouKubun);
+            s("hukusi", n.HukusiJimusyoCode);
             take("futanjigyousyo", [&](const QString& v) { p.RiyousyaFutanJigyousyo = toInt(v, line); });
             s("managing", n.ManagingOfficeNo);
             n.SichosonId = p.SikyuSichosonId;
@@ -124,6 +133,9 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             i("tatemonopoint", t.TatemonoGensanPoint);
             i("baseupcode", t.BaseupKasanCode);
             i("baseuppoint", t.BaseupKasanPoint);
+            take("huyo", [&](const QString& v) { t.HuyoRiyousyaHutan = toInt(v, line); });
+            take("tanka", [&](const QString& v) { t.HonninRiyousyaHutanTanka = toInt(v, line); });
+            take("huyotanka", [&](const QString& v) { t.HuyoRiyousyaHutanTanka = toInt(v, line); });
             take("null", [&](const QString& v) { t.NullColumns = v.split(QLatin1Char(',')); });
             r->Totals.push_back(t);
         } else if (kind == QLatin1String("meisai")) {
@@ -135,6 +147,8 @@ inline TSeikyuRunInput ParseClaimInput(const QString& text) {
             s("tekiyou", g.Tekiyou);
             s("charcode", g.CharServiceCode);
             i("naiyo", g.KyotakuServiceNaiyoId);
+            i("jigyo", g.JigyoServiceId);
+            take("chousei", [&](const QString& v) { g.ServiceChouseiYen = toInt(v, line); });
             take("null", [&](const QString& v) { g.NullColumns = v.split(QLatin1Char(',')); });
             r->Meisai.push_back(g);
         } else if (kind == QLatin1String("keiyaku")) {

@@ -5,6 +5,7 @@
 
 #include "claims/UnitSeikyuReader.h"
 #include "merge/UnitMerge.h"
+#include "platform/text/Cp932.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QDir>
@@ -120,4 +121,51 @@ TEST(ClaimDatabase, CancelOrFailedWriteMarksNothing) {
     EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Stopped);
     EXPECT_FALSE(QFile::exists(out.filePath("X.CSV")));
     EXPECT_EQ(markedTotals(wdb).toStdString(), "");
+}
+
+// The layout before 2006-10 reads its own columns (branch number, welfare office, law class,
+// unit co-payments, adjustments, the lines' service business); the older claim data form
+// writes the same records with the first day of the next month as the claim date, and
+// marks only its own row.
+TEST(ClaimDatabase, LayoutBefore200610ReadsItsColumnsInBothForms) {
+    nb::test::WorkingDatabase wdb;
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE) VALUES (131016, 'A', 4)"));
+    wdb.exec(QStringLiteral(
+        "INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NO2, JIGYOSYA_NAME, SIEN_KUBUN_ID, PAY_TYPE_ID, "
+        "NOT_USE, TAJIGYOUSYO) VALUES (901, '1310000901', '02', 'OFFICE', 1, 1, 0, 0)"));
+    wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, HOU_KUBUN, "
+                            "SIKYU_SICHOSON_ID) VALUES (901, 1, 'NAME', '1000000901', 'アイ', 1, 131016)"));
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, HONNIN_RIYOUSYA_HUTAN_TANKA, "
+                            "HUYO_RIYOUSYA_HUTAN_TANKA) VALUES (9001, 901, 1, 901, 1, 200603, 2, 400, 4000, 300, 100, 150, 50)"));
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU) VALUES (9002, 901, 1, 902, 1, 200603, 1)"));
+    for (int d = 1; d <= 2; ++d)
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT, SERVICE_CHOUSEI_YEN) "
+                                "VALUES (%1, 901, 1, 901, 1, %2, 1, 111111, 'X', 200, -50)")
+                     .arg(90000 + d)
+                     .arg(20060300 + d));
+    const QStringList checked{QStringLiteral("1000000901")};
+    const QString basic = QStringLiteral(
+        "S002,1,1001,%1,%2,1,200603,1310000901,02,131016,4,1000000901,ｱｲ,,,,,,,,0000,150,,,,300,,0000,50,,,,100,,0,"
+        "4000,400,3550,,1,,,0,,,,,,,1\r\n"
+        "S002,2,1001,%1,%2,1,200603,1310000901,02,131016,4,1000000901,111111,,200,2,03,400,-50,,,,,,\r\n");
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("S002.CSV"));
+    TSeikyuWriteOutcome o = WriteSeikyuFile(wdb.connection(), 200603, 20060410, kOffice, checked, [&] { return path; });
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nb::text::fromCp932(f.readAll()).toStdString(), basic.arg(20060410).arg(200604).toStdString());
+    f.close();
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9001");
+
+    o = WriteSeikyuFile(wdb.connection(), 200603, 0, kOffice, checked, [&] { return path; }, TSeikyuForm::Older);
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nb::text::fromCp932(f.readAll()).toStdString(), basic.arg(20060401).arg(200604).toStdString());
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9001");
 }

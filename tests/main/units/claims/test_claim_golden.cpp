@@ -39,8 +39,10 @@ class ClaimGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ClaimGolden, GivesTheExpectedFile) {
     const QString dir = QStringLiteral(NB_CLAIM_GOLDEN_DIR "/") + QString::fromStdString(GetParam());
-    const TSeikyuRunInput in = nb::claims::test::ParseClaimInput(QString::fromUtf8(readFile(dir + "/input.txt")));
-    const TSeikyuRunResult res = CreateSeikyuFile(in);
+    bool older = false;
+    const TSeikyuRunInput in =
+        nb::claims::test::ParseClaimInput(QString::fromUtf8(readFile(dir + "/input.txt")), &older);
+    const TSeikyuRunResult res = older ? CreateSeikyuFile_Old(in) : CreateSeikyuFile(in);
 
     const QByteArray stop = readFile(dir + "/expected-stop.txt");
     if (!stop.isNull() && QFile::exists(dir + "/expected-stop.txt")) {

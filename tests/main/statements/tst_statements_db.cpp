@@ -11,6 +11,8 @@
 #include "Rep_KyotakuSienMeisai2_H1804.h"
 #include "UnitHistory.h"
 #include "UnitShare.h"
+#include "claims/UnitMeisaiRecords.h"
+#include "claims/UnitSeikyuReader.h"
 
 #include "platform/widgets/CodeCombo.h"
 #include "platform/widgets/StringGridEx.h"
@@ -181,6 +183,43 @@ private slots:
         QVERIFY(yamada.Input.KanriOffice.Found);
         QCOMPARE(MeisaiSheet(yamada, 0).text(QStringLiteral("itmJogenJigyosyo")), QStringLiteral("1310000005"));
         QCOMPARE(int(rep.LayoutAllSheets().size()), 2);
+    }
+
+    // The statement's class-column units and the claim file's totals records (field 10
+    // the units: cell 11, after the record type) are computed by their own rules; for rows saved by the
+    // record form they must agree, column by column, for every recipient.
+    void statementUnitsEqualClaimFileTotals()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        QVERIFY(rep.PrepareMonth(202104, QStringLiteral("1"), QStringLiteral("0")));
+        const nb::claims::TSeikyuRunInput in =
+            nb::claims::ReadSeikyuInput(DM1->db(), 202104, 20210510, 1, {QStringLiteral("00000101"), QStringLiteral("00000102")});
+        QVERIFY(in.Office.has_value());
+        QCOMPARE(int(in.Recipients.size()), 2);
+        int compared = 0;
+        for (const nb::claims::TStatementInput& r : in.Recipients) {
+            const nb::claims::TStatementRecords claim = nb::claims::BuildStatement({202104, *in.Office}, r);
+            const TMeisaiStatement* st = nullptr;
+            for (const TMeisaiStatement& s : rep.Statements())
+                if (s.Input.Recipient.JyukyusyaNo == r.Recipient.JyukyusyaNo)
+                    st = &s;
+            QVERIFY(st);
+            QCOMPARE(int(claim.Syukei.size()), int(st->Input.Totals.size()));
+            for (size_t i = 0; i < claim.Syukei.size(); ++i) {
+                // The claim's totals records follow the recipient's totals rows in order.
+                const int service = r.Totals[i].JigyoServiceId;
+                const auto& t = claim.Syukei[i];
+                const TSyukeiColumn* col = nullptr;
+                for (const TSyukeiColumn& c : st->Columns)
+                    if (c.JigyoServiceId == service)
+                        col = &c;
+                QVERIFY2(col, qPrintable(QStringLiteral("service %1").arg(service)));
+                QCOMPARE(col->Tani, int(t.Int(11)));
+                ++compared;
+            }
+        }
+        QCOMPARE(compared, 3);  // Yamada's two kinds, Sato's one
     }
 
     void municipalityTextSelects()

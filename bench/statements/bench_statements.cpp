@@ -1,0 +1,57 @@
+// 2021-04 benefit statements of 300 recipients at one office, 8 to 17 detail lines each: the
+// statements built and the first sheet laid out, then every sheet laid out, best of three runs.
+#include "Rep_KyotakuKyufuMeisai_R0304.h"
+#include "StatementRows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qint64 bestFirst = -1, bestAll = -1;
+    size_t pages = 0;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<UnitKyufuMeisai::TMeisaiInput> inputs;
+        for (int i = 0; i < 300; ++i)
+            inputs.push_back(statementtest::recipient(202104, i + 1, 8 + i % 10));
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        QElapsedTimer t;
+        t.start();
+        rep.SetInputs(std::move(inputs));
+        rep.LightRep1.beginPreview();
+        rep.LightRep1.layoutNextPage();
+        rep.LightRep1.endPreview();
+        const qint64 first = t.elapsed();
+        t.restart();
+        pages = rep.LayoutAllSheets().size();
+        const qint64 all = t.elapsed();
+        if (bestFirst < 0 || first < bestFirst)
+            bestFirst = first;
+        if (bestAll < 0 || all < bestAll)
+            bestAll = all;
+    }
+    // The same through the preview window: shown, then paced until every sheet is laid out.
+    qint64 shown = 0, complete = 0;
+    {
+        std::vector<UnitKyufuMeisai::TMeisaiInput> inputs;
+        for (int i = 0; i < 300; ++i)
+            inputs.push_back(statementtest::recipient(202104, i + 1, 8 + i % 10));
+        auto* rep = new TRepKyotakuKyufuMeisai_R0304;
+        QElapsedTimer t;
+        t.start();
+        rep->SetInputs(std::move(inputs));
+        rep->ShowPreview();
+        shown = t.elapsed();
+        while (!rep->previewComplete())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        complete = t.elapsed();
+        rep->close();
+    }
+    std::printf("preview: first sheet shown %lld ms, every sheet laid out %lld ms\n", static_cast<long long>(shown),
+                static_cast<long long>(complete));
+    std::printf("statements built, first sheet laid out: %lld ms\n", static_cast<long long>(bestFirst));
+    std::printf("all %zu sheets laid out: %lld ms\n", pages, static_cast<long long>(bestAll));
+    return 0;
+}

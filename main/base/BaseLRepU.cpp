@@ -389,6 +389,28 @@ void TBaseLRep::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+std::vector<nb::report::Page> TBaseLRep::LayoutAllPages()
+{
+    std::vector<nb::report::Page> pages;
+    nb::report::RowSource* src = dsMast.DataSet;
+    if (!src)
+        return pages;
+    if (!src->isOpen())
+        src->open();
+    src->first();
+    LightRep1.beginPreview();
+    while (!src->eof()) {
+        pages.push_back(LightRep1.layoutNextPage());
+        if (ActPageAfterPrint.assigned())
+            ActPageAfterPrint.execute(this);
+        else
+            src->next();
+    }
+    LightRep1.endPreview();
+    src->first();
+    return pages;
+}
+
 void TBaseLRep::addToolWidget(QWidget* w)
 {
     auto* h = static_cast<QHBoxLayout*>(Panel1->layout());

@@ -44,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -229,6 +230,10 @@ public:
 
     // True once the preview's layout has reached the end of the report.
     bool previewComplete() const { return previewComplete_; }
+    // Lays out every page from the first record of the master data set, moving it on after
+    // each page as the page hook does, and leaves it on its first record again (pages for
+    // checks and PDF output; nothing is shown or printed).
+    std::vector<nb::report::Page> LayoutAllPages();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

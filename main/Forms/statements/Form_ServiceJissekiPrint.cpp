@@ -9,6 +9,10 @@
 #include "Rep_KyotakuKyufuMeisai_R0304.h"
 #include "Rep_KyotakuSienMeisai2.h"
 #include "Rep_KyotakuSienMeisai2_H1804.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
+#include "UnitStatementShare.h"
 #include "ShellPlatform.h"
 
 #include "platform/db/Database.h"
@@ -412,6 +416,19 @@ QWidget* OpenMeisai(Report*& global, const TPrintRequest& req, QWidget* owner)
 }
 
 template <class Report>
+QWidget* OpenKiroku(Report*& global, const TPrintRequest& req, QWidget* owner)
+{
+    if (!global) {
+        global = new Report(owner);
+        if (!TBaseLRep::frame())
+            global->setWindowFlag(Qt::Window);
+    }
+    Report* rep = global;
+    rep->PreviewMonth(req.Month, req.Sichoson, req.ServiceKind, UnitStatementShare::IdFromText(req.Office));
+    return rep;
+}
+
+template <class Report>
 QWidget* OpenSien(Report*& global, const TPrintRequest& req, QWidget* owner)
 {
     if (!global) {
@@ -453,6 +470,15 @@ void RegisterStatementForms()
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuKyufuMeisai_H1810"), [](const TPrintRequest& q, QWidget* o) {
         return OpenMeisai(RepKyotakuKyufuMeisai_H1810, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_H3004, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_H2404, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_H1810, q, o);
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuSienMeisai2"), [](const TPrintRequest& q, QWidget* o) {
         return OpenSien(RepKyotakuSienMeisai2, q, o);

@@ -6,9 +6,9 @@
 // shown month selects (UnitJissekiPrintButtons); the buttons are decided again at every
 // month step. The dialog only reads.
 //
-// Reports are reached by class name through a registry: the statement reports register
-// themselves in RegisterStatementForms(); a class nobody registered yet (the record sheets)
-// gives the shell's "not available" message.
+// Reports are reached by class name through a registry: the statement reports and the
+// record sheets register themselves in RegisterStatementForms(); a class nobody registered
+// yet gives the shell's "not available" message.
 #include "UnitJissekiPrintButtons.h"
 #include "UnitShare.h"
 

@@ -445,16 +445,5 @@ void TRepKyotakuKyufuMeisai::PreviewMonth(int month, int, const QString& office,
 
 std::vector<Page> TRepKyotakuKyufuMeisai::LayoutAllSheets()
 {
-    std::vector<Page> pages;
-    if (!sheets_.isOpen())
-        sheets_.open();
-    sheets_.first();
-    LightRep1.beginPreview();
-    while (!sheets_.eof()) {
-        pages.push_back(LightRep1.layoutNextPage());
-        sheets_.next();
-    }
-    LightRep1.endPreview();
-    sheets_.first();
-    return pages;
+    return LayoutAllPages();
 }

@@ -271,16 +271,7 @@ void TRepKyotakuSienMeisai::PreviewMonth(int month, int, const QString& sichoson
 
 std::vector<Page> TRepKyotakuSienMeisai::LayoutAllSheets()
 {
-    std::vector<Page> pages;
-    sheets_.first();
-    LightRep1.beginPreview();
-    while (!sheets_.eof()) {
-        pages.push_back(LightRep1.layoutNextPage());
-        sheets_.next();
-    }
-    LightRep1.endPreview();
-    sheets_.first();
-    return pages;
+    return LayoutAllPages();
 }
 
 TRepKyotakuSienMeisai2::TRepKyotakuSienMeisai2(QWidget* owner)

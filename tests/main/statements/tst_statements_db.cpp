@@ -3,6 +3,7 @@
 // enters them, the dialog driven through its controls.
 // With NB_SCREENSHOT_DIR set, the dialog is saved there as a PNG.
 #include "DataModule1.h"
+#include "InsertRow.h"
 #include "Form_ServiceJissekiPrint.h"
 #include "Rep_KyotakuKyufuMeisai_H1904.h"
 #include "Rep_KyotakuKyufuMeisai_H2110.h"
@@ -30,19 +31,7 @@ using namespace UnitKyufuMeisai;
 
 namespace {
 
-void insert(nb::db::Connection& db, const QString& table, const QVariantMap& row)
-{
-    nb::db::Query q(db);
-    QStringList names, params;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        names << it.key();
-        params << QLatin1Char(':') + it.key();
-    }
-    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-    for (auto it = row.begin(); it != row.end(); ++it)
-        q.paramByName(it.key()).setValue(it.value());
-    q.execute();
-}
+using statementtest::insert;
 
 QVariantMap office(int id, const QString& name, int sienKubun, const QVariant& wariai5)
 {

@@ -1,0 +1,326 @@
+#include "UnitJissekiKiroku.h"
+
+#include "my_year.h"
+
+#include <QDate>
+#include <QHash>
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
+namespace UnitJissekiKiroku {
+
+namespace {
+
+const QStringList kNames9 = {QStringLiteral("身体"),         QStringLiteral("家事"),       QStringLiteral("通院(伴う)"),
+                             QStringLiteral("通院"),         QStringLiteral("通院乗降"),   QStringLiteral("身体(基礎等)"),
+                             QStringLiteral("身体(重訪)"),   QStringLiteral("家事(基礎等)"), QStringLiteral("家事(重訪)")};
+const QStringList kNames5 = {QStringLiteral("身体介護"), QStringLiteral("家事援助"), QStringLiteral("通院身体"),
+                             QStringLiteral("通院基本"), QStringLiteral("通院乗降")};
+
+// Columns: day, weekday, blank, content, plan start, end, hours, rides, provided start, end,
+// hours, rides, workers, [initial, emergency, cooperation], provider's seal, recipient's seal,
+// remarks.
+const std::vector<double> kWidthsH3004 = {24, 24, 24, 56, 44, 44, 40, 40, 44, 44, 40, 40, 22, 22, 25, 25, 44, 44, 87};
+const std::vector<double> kWidthsOld = {25, 25, 25, 56, 56, 56, 43, 43, 56, 56, 43, 43, 25, 48, 48, 85};
+
+const std::vector<TKirokuProfile>& profiles()
+{
+    static const std::vector<TKirokuProfile> p = {
+        {TKirokuRevision::H3004, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004"),
+         QStringLiteral("居宅介護サービス提供実績記録票"), 201804, kNames9, true, 4, true, true, true, true,
+         QStringLiteral("内訳（適用単位別）"), kWidthsH3004},
+        {TKirokuRevision::H2404, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404"),
+         QStringLiteral("居宅介護サービス提供実績記録票"), 201204, kNames5, false, 4, true, false, false, true,
+         QStringLiteral("内訳（適用単位別）"), kWidthsOld},
+        {TKirokuRevision::H1810, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"),
+         QStringLiteral("RepKyotakuSienJissekiKiroku2_H1810"), 200610, kNames5, false, 2, false, false, false, false,
+         QStringLiteral("内訳（摘要単位別）"), kWidthsOld},
+    };
+    return p;
+}
+
+// Totals rows: label, content, which rate columns the row has (100%, 90%, 70%, 重訪).
+struct TRowDef {
+    const char* Label;
+    int Naiyo;
+    std::array<bool, RateColumns> Has;
+};
+const std::array<TRowDef, TotalsRows> kRows = {{
+    {"居宅における身体介護", 1, {true, false, true, true}},
+    {"通院介護（身体介護を伴う）", 3, {true, false, true, true}},
+    {"家事援助", 2, {true, true, false, true}},
+    {"通院介護（身体介護を伴わない）", 4, {true, true, false, false}},
+    {"通院等乗降介助", 5, {true, true, false, false}},
+}};
+
+// The rate column of a content and SERVICE_SIKAKU: 0 100%, 1 90%, 2 70%, 3 重訪.
+int RateColumn(int naiyo, const std::optional<int>& sikaku)
+{
+    const int s = sikaku.value_or(0);
+    switch (naiyo) {
+    case 1: return s == 2 ? 2 : s == 3 ? 3 : 0;
+    case 2: return s == 2 ? 1 : s == 3 ? 3 : 0;
+    case 3: return s == 2 ? 2 : 0;
+    case 4:
+    case 5: return s == 2 ? 1 : 0;
+    default: return 0;
+    }
+}
+
+bool IsDriving(const TKirokuVisitLine& l) { return l.Unten != 0; }
+
+struct Group {
+    const TKirokuVisitLine* First;
+};
+
+QString Hours(const TKirokuProfile& p, int units)
+{
+    if (units < 1)
+        return QString();
+    return p.ShortestLineHours ? FormatUnits(units, p.UnitsPerHour, 0, 2) : FormatUnits(units, p.UnitsPerHour, 1, 1);
+}
+
+// Rides: half the units, the remainder dropped, as the service provision file counts them.
+QString Rides(int units)
+{
+    if (units < 2)
+        return QString();
+    return QString::number(units / 2);
+}
+
+} // namespace
+
+const TKirokuProfile& GetKirokuProfile(TKirokuRevision revision)
+{
+    for (const TKirokuProfile& p : profiles())
+        if (p.Revision == revision)
+            return p;
+    return profiles().front();
+}
+
+const TKirokuProfile* FindKirokuProfile(const QString& className)
+{
+    for (const TKirokuProfile& p : profiles())
+        if (p.ClassName == className)
+            return &p;
+    return nullptr;
+}
+
+std::optional<TKirokuRevision> KirokuRevisionForMonth(int month)
+{
+    for (const TKirokuProfile& p : profiles())
+        if (month >= p.FirstMonth)
+            return p.Revision;
+    return std::nullopt;
+}
+
+bool IsKinkyuCode(int code, int month)
+{
+    return code == 116025 || (month >= 202104 && code == 116026);
+}
+
+QString FormatUnits(int units, int divisor, int minDecimals, int maxDecimals)
+{
+    if (units < 1 || divisor <= 0)
+        return QString();
+    std::int64_t scale = 1;
+    for (int i = 0; i < maxDecimals; ++i)
+        scale *= 10;
+    // units / divisor in steps of 1/scale, half away from zero (units are positive here).
+    const std::int64_t scaled = (std::int64_t(units) * scale * 2 + divisor) / (std::int64_t(divisor) * 2);
+    const std::int64_t whole = scaled / scale;
+    QString frac = QString::number(scaled % scale).rightJustified(maxDecimals, QLatin1Char('0'));
+    while (frac.size() > minDecimals && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString w = QString::number(whole);
+    for (int i = int(w.size()) - 3; i > 0; i -= 3)
+        w.insert(i, QLatin1Char(','));
+    return frac.isEmpty() ? w : w + QLatin1Char('.') + frac;
+}
+
+QString KeiyakuText(const std::array<int, 4>& minutes)
+{
+    static const char* labels[] = {"居宅介護（身体介護中心）：", "居宅介護（家事援助中心）：", "通院介護（身体伴う）：",
+                                   "通院介護　　　　　　："};
+    QString text;
+    int placed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (minutes[i] <= 0)
+            continue;
+        if (placed == 1 || placed == 3)
+            text += QStringLiteral("　　　");
+        else if (placed == 2)
+            text += QStringLiteral("\n\r");
+        // Tenths of an hour, halves up (15 minutes -> 0.3).
+        const int tenths = (minutes[i] * 10 + 30) / 60;
+        const QString hours = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        text += QString::fromUtf8(labels[i]) + hours.rightJustified(4, QLatin1Char(' ')) + QStringLiteral("時間/月");
+        ++placed;
+    }
+    return text.trimmed();
+}
+
+QString KirokuTitle(int month)
+{
+    TEraDateRec rec;
+    DateToEraRec(month * 100 + 1, rec);
+    const TEraDate era = DateToEra(month * 100 + 1);
+    return QStringLiteral("%1 %2 年 %3 月分")
+        .arg(rec.EraName)
+        .arg(era.EraDate / 10000, 2)
+        .arg(month % 100, 2);
+}
+
+TKirokuReport BuildKiroku(const TKirokuProfile& p, const TKirokuInput& in, int linesPerSheet)
+{
+    TKirokuReport r;
+    r.Profile = &p;
+    linesPerSheet = std::max(1, linesPerSheet);
+    r.Title = KirokuTitle(in.ServiceYM);
+    r.Name = in.JidouName.isEmpty() ? in.RiyousyaName : in.RiyousyaName + QStringLiteral("（") + in.JidouName + QStringLiteral("）");
+    r.KeiyakuText = KeiyakuText(in.KeiyakuSikyuRyo);
+    r.JukyuNo = in.JyukyusyaNo.left(10);
+    if (!in.SichosonId.isEmpty())
+        r.SichosonNo = in.SichosonId.left(6).rightJustified(6, QLatin1Char('0'));
+    if (!in.JigyosyaNo1.isEmpty())
+        r.JigyosyaNo = in.JigyosyaNo1.left(10).rightJustified(10, QLatin1Char('0'));
+    r.SichosonName = in.SichosonName;
+    r.JigyosyaName = in.JigyosyaName;
+
+    const int m = in.ServiceYM;
+    const int firstDay = m * 100 + 1, lastDay = m * 100 + DaysInMonthYm(m);
+
+    // The time of a row: every line of the visit with the row's content and worker number,
+    // addition and driving lines included; and the visits that carry each addition.
+    QHash<QString, int> time;
+    QHash<QString, int> marks;  // bit 1 initial visit, 2 emergency, 4 cooperation
+    const auto timeKey = [](const TKirokuVisitLine& l) {
+        return QStringLiteral("%1|%2|%3|%4|%5").arg(l.ServiceDate).arg(l.ServiceNaiyoId).arg(l.StartJikan, l.EndJikan).arg(l.HelperNumber);
+    };
+    const auto visitKey = [](const TKirokuVisitLine& l) {
+        return QStringLiteral("%1|%2|%3|%4").arg(l.ServiceDate).arg(l.ServiceNaiyoId).arg(l.StartJikan, l.EndJikan);
+    };
+    for (const TKirokuVisitLine& l : in.Lines) {
+        if (l.ServiceDate < firstDay || l.ServiceDate > lastDay)
+            continue;
+        time[timeKey(l)] += l.JikanTani;
+        if (p.Marks) {
+            int bit = l.ServiceCode == 116020 ? 1 : IsKinkyuCode(l.ServiceCode, m) ? 2 : l.ServiceCode == 116105 ? 4 : 0;
+            if (bit)
+                marks[visitKey(l)] |= bit;
+        }
+    }
+
+    // Main lines grouped by content, date, start, end, worker number, pay class and (from
+    // 2018-04) driving, in the order of date, start and worker number.
+    std::vector<Group> groups;
+    QHash<QString, int> seen;
+    for (const TKirokuVisitLine& l : in.Lines) {
+        if (l.ServiceDate < firstDay || l.ServiceDate > lastDay || l.KasanCode != 0)
+            continue;
+        if (p.Marks) {
+            if (l.ServiceName.trimmed().isEmpty())
+                continue;
+        } else if (l.Unten == 1 || l.ServiceCode == 0) {
+            continue;
+        }
+        const QString key = timeKey(l) + QStringLiteral("|%1|%2").arg(l.ServiceSikaku ? *l.ServiceSikaku : -1).arg(p.Marks ? (IsDriving(l) ? 1 : 0) : 0);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key, 1);
+        groups.push_back({&l});
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        const auto& x = *a.First;
+        const auto& y = *b.First;
+        return std::tie(x.ServiceDate, x.StartJikan, x.HelperNumber) < std::tie(y.ServiceDate, y.StartJikan, y.HelperNumber);
+    });
+
+    const int sheetCount = std::max<int>(1, (int(groups.size()) + linesPerSheet - 1) / linesPerSheet);
+    r.SheetCount = sheetCount;
+    // The previous-line memory runs on over the recipient's sheets.
+    int prevDate = 0, prevHelper = -1;
+    QString prevStart, prevEnd;
+    bool hasPrev = false;
+    int syokai = 0, kinkyu = 0, fukusi = 0;
+    for (int s = 0; s < sheetCount; ++s) {
+        TKirokuSheet sheet;
+        sheet.SheetNo = s + 1;
+        std::array<int, 6> plan{}, provided{};
+        std::array<std::array<int, RateColumns>, 6> rate{};
+        const int from = s * linesPerSheet;
+        const int to = std::min<int>(int(groups.size()), from + linesPerSheet);
+        for (int g = from; g < to; ++g) {
+            const TKirokuVisitLine& l = *groups[g].First;
+            TKirokuRow row;
+            const bool continuation = hasPrev && l.ServiceDate == prevDate && l.StartJikan == prevStart &&
+                                      l.EndJikan == prevEnd && l.HelperNumber == prevHelper;
+            if (!(hasPrev && l.ServiceDate == prevDate)) {
+                row.Day = QString::number(l.ServiceDate % 100);
+                const QDate d(l.ServiceDate / 10000, l.ServiceDate / 100 % 100, l.ServiceDate % 100);
+                if (d.isValid())
+                    row.Week = QStringList{QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                                           QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")}[d.dayOfWeek() % 7];
+            }
+            if (!continuation) {
+                const int n = l.ServiceNaiyoId;
+                if (n >= 1 && n <= int(p.NaiyoNames.size())) {
+                    row.Naiyo = p.Marks && IsDriving(l) ? QStringLiteral("運転") : p.NaiyoNames[n - 1];
+                    row.Helper = p.HelperCapped && l.HelperNumber >= 2 ? QStringLiteral("1") : QString::number(l.HelperNumber);
+                }
+                const int u = time.value(timeKey(l));
+                row.PlanStart = row.Start = l.StartJikan;
+                row.PlanEnd = row.End = l.EndJikan;
+                if (n == 5)
+                    row.PlanRides = row.Rides = Rides(u);
+                else
+                    row.PlanHours = row.Hours = Hours(p, u);
+                if (n >= 1 && n <= 5) {
+                    plan[n] += u;
+                    provided[n] += u;
+                    rate[n][RateColumn(n, l.ServiceSikaku)] += u;
+                }
+            }
+            if (p.Marks) {
+                const int bits = marks.value(visitKey(l));
+                if (bits & 1) { row.Syokai = QStringLiteral("1"); ++syokai; }
+                if (bits & 2) { row.Kinkyu = QStringLiteral("1"); ++kinkyu; }
+                if (bits & 4) { row.Fukusi = QStringLiteral("1"); ++fukusi; }
+            }
+            prevDate = l.ServiceDate;
+            prevStart = l.StartJikan;
+            prevEnd = l.EndJikan;
+            prevHelper = l.HelperNumber;
+            hasPrev = true;
+            sheet.Rows.push_back(row);
+        }
+        for (int i = 0; i < TotalsRows; ++i) {
+            const TRowDef& def = kRows[i];
+            TKirokuTotalsRow& t = sheet.Totals[i];
+            t.Label = QString::fromUtf8(def.Label);
+            t.Rides = def.Naiyo == 5;
+            const int dec = 1, maxDec = (def.Naiyo == 2 && p.KajiTwoDecimals) ? 2 : 1;
+            const auto fmt = [&](int units) {
+                return t.Rides ? Rides(units) : FormatUnits(units, p.UnitsPerHour, dec, maxDec);
+            };
+            t.Plan = fmt(plan[def.Naiyo]);
+            t.Provided = fmt(provided[def.Naiyo]);
+            for (int c = 0; c < RateColumns; ++c) {
+                if (def.Has[c])
+                    t.Rates[c] = fmt(rate[def.Naiyo][c]);
+                // A cell the row has no column for is struck; the 重訪 cell of 家事援助 holds
+                // its value and is struck only when it is empty.
+                t.StruckRate[c] = !def.Has[c] || (def.Naiyo == 2 && c == 3 && t.Rates[c].isEmpty());
+            }
+        }
+        const auto count = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+        sheet.SyokaiCount = count(syokai);
+        sheet.KinkyuCount = count(kinkyu);
+        sheet.FukusiCount = count(fukusi);
+        r.Sheets.push_back(std::move(sheet));
+    }
+    return r;
+}
+
+} // namespace UnitJissekiKiroku

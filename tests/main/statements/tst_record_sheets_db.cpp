@@ -1,0 +1,331 @@
+// The service record sheets on a working database: month totals, visit lines and code rows
+// inserted straight into the tables; the sheets read through their entries, the print
+// dialog's record-sheet button per month, the record forms' entry, the lines-per-sheet
+// setting stored and read back, one laid-out sheet checked item by item and a PDF read back.
+// With NB_SCREENSHOT_DIR set, the first sheet of each revision is saved there as a PNG.
+#include "DataModule1.h"
+#include "InsertRow.h"
+#include "Form_ServiceJissekiPrint.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
+#include "UnitHistory.h"
+#include "UnitShare.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/widgets/CodeCombo.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Registry.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace nb::test::drive;
+using namespace UnitJissekiKiroku;
+
+namespace {
+
+using statementtest::insert;
+
+QVariantMap office(int id, const QString& name)
+{
+    return {{"JIGYOSYA_ID", id}, {"JIGYOSYA_NO1", QStringLiteral("13100000%1").arg(id, 2, 10, QLatin1Char('0'))},
+            {"JIGYOSYA_NAME", name}, {"SIEN_KUBUN_ID", 1}, {"JIGYO_SERVICE_ID", 1}, {"TIIKI_KUBUN_ID", 3},
+            {"TIIKI_KUBUN_WARIAI", 0}, {"NOT_USE", 0}, {"TAJIGYOUSYO", 0}, {"FUTAN_JOUGEN_JIGYOUSYO", 0}};
+}
+
+QVariantMap total(int id, int office, int rid, int month)
+{
+    return {{"R_SERVICE_TOTAL_ID", id}, {"JIGYOSYA_ID", office}, {"JIGYO_SERVICE_ID", 1}, {"RIYOUSYA_ID", rid},
+            {"RIYOUSYA_HISTORY_NO", 1}, {"SERVICE_YMONTH", month}, {"KEIYAKU_SIKYU_RYO1", 600}, {"KEIYAKU_SIKYU_RYO2", 15},
+            {"SERVICE_TOTAL_YEN", 1000}, {"SIENHI_TOTAL_YEN", 11000}};
+}
+
+int g_lineId = 1;
+void visit(nb::db::Connection& db, int office, int rid, int date, int naiyo, const char* start, const char* end, int tani,
+           int code = 111111, int kasan = 0)
+{
+    insert(db, QStringLiteral("R_SERVICE_MEISAI"),
+           {{"SERVICE_MEISAI_ID", g_lineId++}, {"JIGYOSYA_ID", office}, {"JIGYO_SERVICE_ID", 1}, {"RIYOUSYA_ID", rid},
+            {"RIYOUSYA_HISTORY_NO", 1}, {"SERVICE_DATE", date}, {"SERVICE_NAIYO_ID", naiyo}, {"SERVICE_CODE", code},
+            {"SERVICE_NAME", QStringLiteral("身体介護")}, {"START_JIKAN", QString::fromLatin1(start)},
+            {"END_JIKAN", QString::fromLatin1(end)}, {"SERVICE_JIKAN_TANI", tani}, {"HELPER_NUMBER", 1}, {"UNTEN", 0},
+            {"KASAN_CODE", kasan}});
+}
+
+void code(nb::db::Connection& db, int month, int code, int sikaku)
+{
+    static int id = 910000;
+    insert(db, QStringLiteral("M_KYOTAKU_SERVICE_CODE"),
+           {{"SERVICE_ID", id++}, {"SUPPLY_DATE", UnitHistory::GetSupplyDate(month).value()}, {"SERVICE_CODE", code},
+            {"CHAR_SERVICE_CODE", QString::number(code)}, {"SERVICE_NAME", QStringLiteral("コード%1").arg(code)},
+            {"SERVICE_SIKAKU", sikaku}});
+}
+
+int storedWidth()
+{
+    nb::win::TRegistry reg;
+    if (!reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), false) || !reg.ValueExists(QStringLiteral("JissekiWidth")))
+        return -1;
+    return reg.ReadInteger(QStringLiteral("JissekiWidth"));
+}
+
+void storeWidth(int v)
+{
+    nb::win::TRegistry reg;
+    reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true);
+    reg.WriteInteger(QStringLiteral("JissekiWidth"), v);
+}
+
+QString sheetText(const nb::report::Page& p)
+{
+    QStringList all;
+    for (const auto& t : p.texts())
+        all << t.text;
+    return all.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestRecordSheetsDb : public QObject {
+    Q_OBJECT
+    std::unique_ptr<nb::test::WorkingDatabase> wdb_;
+    QTemporaryDir settings_;
+
+private slots:
+    void initTestCase()
+    {
+        // The lines-per-sheet setting of this test only.
+        qputenv("NOBELSA_SETTINGS_DIR", settings_.path().toLocal8Bit());
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+        wdb_ = std::make_unique<nb::test::WorkingDatabase>();
+        nb::db::Connection& db = wdb_->connection();
+        for (const char* t : {"M_JIGYOSYA", "M_SICHOSON", "M_RIYOUSYA", "R_SERVICE_TOTAL", "R_SERVICE_MEISAI"})
+            wdb_->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        insert(db, QStringLiteral("M_SICHOSON"), {{"SICHOSON_ID", 132012}, {"SICHOSON_NAME", QStringLiteral("世田谷区")}});
+        insert(db, QStringLiteral("M_JIGYOSYA"), office(1, QStringLiteral("ひまわり介護")));
+        insert(db, QStringLiteral("M_JIGYOSYA"), office(2, QStringLiteral("あおぞら介護")));
+        insert(db, QStringLiteral("M_RIYOUSYA"),
+               {{"RIYOUSYA_ID", 101}, {"HISTORY_NO", 1}, {"RIYOUSYA_NAME", QStringLiteral("山田　花子")}, {"KANA", QStringLiteral("ﾔﾏﾀﾞ")},
+                {"JIDOU_NAME", QStringLiteral("山田　太郎")}, {"HOU_KUBUN", 1}, {"JYUKYUSYA_NO", QStringLiteral("0000000101")},
+                {"SIKYU_SICHOSON_ID", 132012}});
+        // 2021-04: the recipient at both offices. Office 1: a visit with a 70 % code and an
+        // emergency addition of 116026, a second visit; office 2: one visit of its own.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(1, 1, 101, 202104));
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(2, 2, 101, 202104));
+        visit(db, 1, 101, 20210405, 1, "0900", "1000", 4, 111222);
+        visit(db, 1, 101, 20210405, 1, "0900", "1000", 0, 116026, 116026);
+        visit(db, 1, 101, 20210412, 2, "1400", "1530", 6, 121111);
+        visit(db, 2, 101, 20210406, 1, "1000", "1100", 4, 111111);
+        code(db, 202104, 111222, 2);
+        code(db, 202104, 121111, 1);
+        // The same code under an older revision with another pay class: not the month's.
+        code(db, 201504, 111222, 3);
+        // 2015-04 and 2007-04 at office 1.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(3, 1, 101, 201504));
+        visit(db, 1, 101, 20150401, 2, "0900", "1115", 9, 121111);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(4, 1, 101, 200704));
+        visit(db, 1, 101, 20070402, 1, "0900", "1030", 3, 111111);
+        db.defaultTransaction().commit();
+        DM1 = new TDM1;
+        wdb_->attach(*DM1);
+        RegisterStatementForms();
+    }
+
+    void cleanupTestCase()
+    {
+        delete FormServiceJissekiPrint;
+        delete RepKyotakuSienJissekiKiroku2_H3004;
+        delete RepKyotakuSienJissekiKiroku2_H2404;
+        delete RepKyotakuSienJissekiKiroku2_H1810;
+        wdb_.reset();
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void linesOfTheMonthRowsOwnOffice()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuSienJissekiKiroku2_H3004 rep;
+        TKirokuSelection sel{202104, 1, 0, 0, 0};
+        QVERIFY(rep.Prepare(sel));
+        QCOMPARE(int(rep.Reports().size()), 2);  // one per month row
+        const TKirokuReport& one = rep.Reports()[0];
+        const TKirokuReport& two = rep.Reports()[1];
+        QCOMPARE(one.JigyosyaName, QStringLiteral("ひまわり介護"));
+        QCOMPARE(int(one.Sheets[0].Rows.size()), 2);
+        QCOMPARE(int(two.Sheets[0].Rows.size()), 1);
+        QCOMPARE(two.Sheets[0].Rows[0].Day, QStringLiteral("6"));
+        // The month's code revision gives the 70 % class; the emergency addition of 116026.
+        QCOMPARE(one.Sheets[0].Totals[0].Rates[2], QStringLiteral("1.0"));
+        QCOMPARE(one.Sheets[0].Totals[0].Provided, QStringLiteral("1.0"));
+        QCOMPARE(one.Sheets[0].Rows[0].Kinkyu, QStringLiteral("1"));
+        QCOMPARE(one.Sheets[0].Totals[2].Provided, QStringLiteral("1.5"));
+        QCOMPARE(one.Name, QStringLiteral("山田　花子（山田　太郎）"));
+        QCOMPARE(one.SichosonName, QStringLiteral("世田谷区"));
+        QCOMPARE(one.KeiyakuText, QStringLiteral("居宅介護（身体介護中心）：10.0時間/月　　　居宅介護（家事援助中心）： 0.3時間/月"));
+        // The dialog's office restricts the month rows.
+        sel.OfficeId = 2;
+        QVERIFY(rep.Prepare(sel));
+        QCOMPARE(int(rep.Reports().size()), 1);
+        QCOMPARE(rep.Reports()[0].JigyosyaNo, QStringLiteral("1310000002"));
+        QCOMPARE(rec.count(), 0);
+        // No month total of the service, or none of the municipality: the no-data message.
+        sel = {202105, 1, 0, 0, 0};
+        QVERIFY(!rep.Prepare(sel));
+        QCOMPARE(rec.last().text, QStringLiteral("2021年5月分の印刷データは見つかりませんでした。"));
+        rep.PreviewMonth(202104, QStringLiteral("141003"), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("2021年4月分の印刷データは見つかりませんでした。"));
+        QVERIFY(!rep.isVisible());
+    }
+
+    void sheetLaidOutPerRevision_data()
+    {
+        QTest::addColumn<int>("rev");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hours");
+        QTest::newRow("H3004") << int(TKirokuRevision::H3004) << 202104 << "令和  3 年  4 月分" << "1.5";
+        QTest::newRow("H2404") << int(TKirokuRevision::H2404) << 201504 << "平成 27 年  4 月分" << "2.25";
+        QTest::newRow("H1810") << int(TKirokuRevision::H1810) << 200704 << "平成 19 年  4 月分" << "1.5";
+    }
+    void sheetLaidOutPerRevision()
+    {
+        QFETCH(int, rev);
+        QFETCH(int, month);
+        QFETCH(QString, title);
+        QFETCH(QString, hours);
+        nb::win::MessageRecorder rec;
+        std::unique_ptr<TRepKyotakuSienJissekiKiroku> rep;
+        switch (TKirokuRevision(rev)) {
+        case TKirokuRevision::H3004: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H3004>(); break;
+        case TKirokuRevision::H2404: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H2404>(); break;
+        case TKirokuRevision::H1810: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H1810>(); break;
+        }
+        QVERIFY(rep->Prepare({month, 1, 0, 1, 0}));
+        const std::vector<nb::report::Page> pages = rep->LayoutAllSheets();
+        QCOMPARE(int(pages.size()), 1);
+        const nb::report::Page& p = pages[0];
+        const QString all = sheetText(p);
+        for (const QString& s : {title, QStringLiteral("居宅介護サービス提供実績記録票"), QStringLiteral("山田　花子（山田　太郎）"),
+                                 QStringLiteral("ひまわり介護"), QStringLiteral("世田谷区"), QStringLiteral("枚中"), hours})
+            QVERIFY2(all.contains(s), qPrintable(s));
+        // Title at the top left, the sheet count and number at the foot, digits one per cell.
+        const auto* t = p.findText(title);
+        QVERIFY(t && t->rect.top() < 70 && t->rect.left() < 100);
+        const auto* maxNo = p.findText(QStringLiteral("枚中"));
+        QVERIFY(maxNo && maxNo->rect.top() > 1000);
+        QCOMPARE(rep->windowTitle(), rep->Profile().Caption);
+        const bool marks = TKirokuRevision(rev) == TKirokuRevision::H3004;
+        QCOMPARE(all.contains(QStringLiteral("緊急時")), marks);
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(nb::report::renderPageImage(p, 1.6).save(dir + QStringLiteral("/record_sheet_%1.png").arg(QTest::currentDataTag())));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void dialogRecordSheetButtonPerMonth_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("cls");
+        QTest::newRow("2021-04") << 202104 << "H3004";
+        QTest::newRow("2015-04") << 201504 << "H2404";
+        QTest::newRow("2007-04") << 200704 << "H1810";
+    }
+    void dialogRecordSheetButtonPerMonth()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, cls);
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = month;
+        FormServiceJissekiPrint = new TFormServiceJissekiPrint;
+        TFormServiceJissekiPrint* f = FormServiceJissekiPrint;
+        f->ShowDialog(0);
+        choose(f->ComboBoxJigyosya, 0);
+        QVERIFY(click(f->BitBtnPrint));
+        TRepKyotakuSienJissekiKiroku* rep = cls == QLatin1String("H3004")   ? static_cast<TRepKyotakuSienJissekiKiroku*>(RepKyotakuSienJissekiKiroku2_H3004)
+                                            : cls == QLatin1String("H2404") ? static_cast<TRepKyotakuSienJissekiKiroku*>(RepKyotakuSienJissekiKiroku2_H2404)
+                                                                            : RepKyotakuSienJissekiKiroku2_H1810;
+        QVERIFY(rep);
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(rep->isVisible());
+        QCOMPARE(int(rep->Reports().size()), 1);  // the dialog's office only
+        QCOMPARE(rep->Reports()[0].JigyosyaName, QStringLiteral("ひまわり介護"));
+        f->close();
+        settle();
+    }
+
+    void recordFormEntryAndTheLinesSetting()
+    {
+        nb::win::MessageRecorder rec;
+        storeWidth(1);
+        QWidget* w = PreviewJissekiKiroku(1, 101, 202104, 1);
+        QVERIFY(w);
+        auto* rep = RepKyotakuSienJissekiKiroku2_H3004;
+        QCOMPARE(w, static_cast<QWidget*>(rep));
+        QCOMPARE(rep->LinesPerSheet(), 22);
+        QCOMPARE(rep->ComboBoxMeisaiLine->currentIndex(), 1);
+        QCOMPARE(rep->ComboBoxMeisaiLine->itemText(0), QStringLiteral("３１行印刷"));
+        QCOMPARE(int(rep->Reports().size()), 1);
+        QCOMPARE(int(rep->Reports()[0].Sheets[0].Rows.size()), 2);
+        QVERIFY(rep->isVisible());
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            rep->resize(1366, 740);
+            settle();
+            QVERIFY(grabPng(rep, dir + QStringLiteral("/record_sheet_preview.png")));
+        }
+        // The choice changed in the tool bar is stored on close and read at the next entry.
+        rep->ComboBoxMeisaiLine->setCurrentIndex(0);
+        QCOMPARE(rep->LinesPerSheet(), 31);
+        rep->close();
+        settle();
+        QVERIFY(!RepKyotakuSienJissekiKiroku2_H3004);
+        QCOMPARE(storedWidth(), 0);
+        // Another service, or a month before 2006-10, is not available in this version.
+        QVERIFY(!PreviewJissekiKiroku(1, 101, 202104, 2));
+        QVERIFY(rec.last().text.contains(QStringLiteral("このバージョンではまだ使用できません")));
+        QVERIFY(!PreviewJissekiKiroku(1, 101, 200604, 1));
+        // A value of another type counts as 0.
+        {
+            nb::win::TRegistry reg;
+            reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true);
+            reg.WriteString(QStringLiteral("JissekiWidth"), QStringLiteral("abc"));
+        }
+        TRepKyotakuSienJissekiKiroku2_H2404 old;
+        QVERIFY(old.Prepare({201504, 1, 0, 1, 101}));
+        QCOMPARE(old.LinesPerSheet(), 31);
+    }
+
+    void pdfReadsBack()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        nb::win::MessageRecorder rec;
+        TRepKyotakuSienJissekiKiroku2_H3004 rep;
+        QVERIFY(rep.Prepare({202104, 1, 0, 1, 0}));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("kiroku.pdf"));
+        QString error;
+        QVERIFY2(nb::report::writePdf(pdf, rep.LayoutAllSheets(), rep.Profile().Caption, &error), qPrintable(error));
+        QProcess proc;
+        proc.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(proc.waitForFinished(20000));
+        QString text = QString::fromUtf8(proc.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char* s : {"居宅介護サービス提供実績記録票", "ひまわり介護", "居宅における身体介護"})
+            QVERIFY2(text.contains(QString::fromUtf8(s).normalized(QString::NormalizationForm_KC)), s);
+    }
+};
+
+QTEST_MAIN(TestRecordSheetsDb)
+#include "tst_record_sheets_db.moc"

@@ -1,0 +1,218 @@
+// The service record sheet engine over its three revision profiles: sheet counts, visit
+// groups and continuation rows, hours and rides from integer units, the totals by content
+// and pay-rate column with their struck cells, the addition marks and counts, and the header
+// texts (title, name, contract text, digit cells).
+#include "UnitJissekiKiroku.h"
+
+#include <gtest/gtest.h>
+
+using namespace UnitJissekiKiroku;
+
+namespace {
+
+const TKirokuProfile& P(TKirokuRevision r) { return GetKirokuProfile(r); }
+
+TKirokuVisitLine line(int date, int naiyo, const char* start, const char* end, int tani, int helper = 1, int code = 111111)
+{
+    TKirokuVisitLine l;
+    l.ServiceDate = date;
+    l.ServiceNaiyoId = naiyo;
+    l.StartJikan = QString::fromLatin1(start);
+    l.EndJikan = QString::fromLatin1(end);
+    l.JikanTani = tani;
+    l.HelperNumber = helper;
+    l.ServiceCode = code;
+    l.ServiceName = QStringLiteral("身体介護");
+    l.ServiceSikaku = 1;
+    return l;
+}
+
+TKirokuInput input(int ym, int visits = 0)
+{
+    TKirokuInput in;
+    in.ServiceYM = ym;
+    in.RiyousyaName = QStringLiteral("山田　花子");
+    in.JyukyusyaNo = QStringLiteral("1234567890");
+    in.SichosonId = QStringLiteral("132012");
+    in.JigyosyaNo1 = QStringLiteral("1310000001");
+    for (int i = 0; i < visits; ++i)
+        in.Lines.push_back(line(ym * 100 + 1 + i % 28, 1, QString::number(800 + i).toLatin1().constData(), "1000", 4));
+    return in;
+}
+
+const TKirokuTotalsRow& totals(const TKirokuReport& r, int row, int sheet = 0) { return r.Sheets.at(sheet).Totals.at(row - 1); }
+
+} // namespace
+
+TEST(JissekiKiroku, SheetCountsAtLeastOne)
+{
+    struct Case {
+        int visits, lines, sheets, lastRows;
+    };
+    const Case cases[] = {
+        {0, 31, 1, 0},   // no line: one sheet of empty rows, "1 枚中 1 枚目"
+        {31, 31, 1, 31}, // exactly one sheet
+        {32, 31, 2, 1},  // the second sheet with one line
+        {44, 22, 2, 22}, // two full sheets, no third
+    };
+    for (const Case& c : cases) {
+        const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H3004), input(202104, c.visits), c.lines);
+        EXPECT_EQ(r.SheetCount, c.sheets) << c.visits;
+        ASSERT_EQ(int(r.Sheets.size()), c.sheets);
+        EXPECT_EQ(int(r.Sheets.back().Rows.size()), c.lastRows) << c.visits;
+        EXPECT_EQ(r.Sheets.back().SheetNo, c.sheets);
+    }
+}
+
+TEST(JissekiKiroku, DrivingLineIsAContinuationAndAddsItsUnitsToTheVisit)
+{
+    TKirokuInput in = input(202104);
+    in.Lines.push_back(line(20210405, 1, "0900", "1000", 4));
+    TKirokuVisitLine drive = line(20210405, 1, "0900", "1000", 2);
+    drive.Unten = 1;
+    in.Lines.push_back(drive);
+    TKirokuVisitLine kinkyu = line(20210405, 1, "0900", "1000", 0, 1, 116026);
+    kinkyu.KasanCode = 116026;
+    in.Lines.push_back(kinkyu);
+    in.Lines.push_back(line(20210405, 1, "1400", "1500", 4));   // same day: no day or weekday
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H3004), in, 31);
+    const auto& rows = r.Sheets[0].Rows;
+    ASSERT_EQ(rows.size(), 3u);  // the addition line prints only as a mark
+    EXPECT_EQ(rows[0].Day, QStringLiteral("5"));
+    EXPECT_EQ(rows[0].Week, QStringLiteral("月"));
+    EXPECT_EQ(rows[0].Naiyo, QStringLiteral("身体"));
+    EXPECT_EQ(rows[0].Hours, QStringLiteral("1.5"));  // 4 + 2 units
+    EXPECT_EQ(rows[0].Kinkyu, QStringLiteral("1"));   // 116026 counts from 2021-04
+    EXPECT_TRUE(rows[1].Day.isEmpty());
+    EXPECT_TRUE(rows[1].Naiyo.isEmpty());
+    EXPECT_TRUE(rows[1].Hours.isEmpty());
+    EXPECT_EQ(rows[1].Kinkyu, QStringLiteral("1"));   // continuations keep their marks
+    EXPECT_TRUE(rows[2].Day.isEmpty());
+    EXPECT_EQ(rows[2].Hours, QStringLiteral("1"));
+    EXPECT_EQ(totals(r, 1).Provided, QStringLiteral("2.5"));
+    EXPECT_EQ(r.Sheets[0].KinkyuCount, QStringLiteral("2"));
+
+    // Before 2021-04 only 116025 is an emergency response; the 2012-04 sheet leaves driving
+    // lines out but still counts their units in the visit's time.
+    in.ServiceYM = 202004;
+    for (auto& l : in.Lines)
+        l.ServiceDate -= 10000;
+    EXPECT_TRUE(BuildKiroku(P(TKirokuRevision::H3004), in, 31).Sheets[0].Rows[0].Kinkyu.isEmpty());
+    const TKirokuReport old = BuildKiroku(P(TKirokuRevision::H2404), in, 31);
+    ASSERT_EQ(old.Sheets[0].Rows.size(), 2u);
+    EXPECT_EQ(old.Sheets[0].Rows[0].Hours, QStringLiteral("1.5"));
+}
+
+TEST(JissekiKiroku, LineTextsPerRevision)
+{
+    struct Case {
+        TKirokuRevision rev;
+        int naiyo, tani, helper;
+        const char *name, *hours, *rides, *helperText;
+    };
+    using R = TKirokuRevision;
+    const Case cases[] = {
+        {R::H3004, 1, 10, 0, "身体", "2.5", "", "0"},
+        {R::H3004, 2, 9, 3, "家事", "2.25", "", "1"},       // two or more workers print 1
+        {R::H3004, 7, 8, 1, "身体(重訪)", "2", "", "1"},
+        {R::H3004, 5, 4, 1, "通院乗降", "", "2", "1"},       // rides: half the units
+        {R::H3004, 12, 4, 1, "", "1", "", ""},               // content outside the table
+        {R::H2404, 2, 5, 2, "家事援助", "1.25", "", "2"},
+        {R::H1810, 1, 3, 1, "身体介護", "1.5", "", "1"},     // half hours
+        {R::H1810, 5, 2, 1, "通院乗降", "", "1", "1"},
+    };
+    for (const Case& c : cases) {
+        TKirokuInput in = input(c.rev == R::H1810 ? 200704 : 202104);
+        in.Lines.push_back(line(in.ServiceYM * 100 + 3, c.naiyo, "0900", "1000", c.tani, c.helper));
+        const TKirokuRow& row = BuildKiroku(P(c.rev), in, 31).Sheets[0].Rows.at(0);
+        EXPECT_EQ(row.Naiyo, QString::fromUtf8(c.name)) << c.naiyo;
+        EXPECT_EQ(row.Hours, QString::fromLatin1(c.hours)) << c.naiyo;
+        EXPECT_EQ(row.PlanHours, QString::fromLatin1(c.hours)) << c.naiyo;
+        EXPECT_EQ(row.Rides, QString::fromLatin1(c.rides)) << c.naiyo;
+        EXPECT_EQ(row.Helper, QString::fromLatin1(c.helperText)) << c.naiyo;
+    }
+}
+
+TEST(JissekiKiroku, TotalsByContentAndRateColumn)
+{
+    TKirokuInput in = input(202104);
+    TKirokuVisitLine kaji = line(20210401, 2, "0900", "1115", 9);
+    kaji.ServiceSikaku = 3;                                      // 重訪 column of 家事援助
+    in.Lines.push_back(kaji);
+    TKirokuVisitLine shintai = line(20210402, 1, "0900", "1000", 9);
+    shintai.ServiceSikaku = 2;                                   // 70%
+    in.Lines.push_back(shintai);
+    in.Lines.push_back(line(20210403, 5, "0900", "0930", 6));   // 3 rides
+    in.Lines.push_back(line(20210404, 6, "0900", "1000", 4));   // content 6: no total
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H3004), in, 31);
+    EXPECT_EQ(totals(r, 1).Provided, QStringLiteral("2.3"));    // 9 / 4 half away from zero; content 6 not added
+    EXPECT_EQ(totals(r, 1).Rates[2], QStringLiteral("2.3"));
+    EXPECT_TRUE(totals(r, 1).Rates[0].isEmpty());
+    EXPECT_TRUE(totals(r, 1).StruckRate[1]);                    // 90% of 身体
+    EXPECT_EQ(totals(r, 3).Provided, QStringLiteral("2.25"));   // row 3 keeps two decimals
+    EXPECT_EQ(totals(r, 3).Rates[3], QStringLiteral("2.25"));
+    EXPECT_FALSE(totals(r, 3).StruckRate[3]) << "a filled 重訪 cell is printed, not struck";
+    EXPECT_EQ(totals(r, 5).Plan, QStringLiteral("3"));          // rides halved as on the line
+    EXPECT_EQ(totals(r, 5).Rates[0], QStringLiteral("3"));
+    EXPECT_TRUE(totals(r, 5).StruckRate[3]);
+
+    in.Lines.erase(in.Lines.begin());
+    EXPECT_TRUE(totals(BuildKiroku(P(TKirokuRevision::H3004), in, 31), 3).StruckRate[3]) << "an empty 重訪 cell is struck";
+    EXPECT_EQ(totals(BuildKiroku(P(TKirokuRevision::H2404), input(202104, 0), 31), 3).Provided, QString());
+
+    TKirokuInput k = input(201504);
+    k.Lines.push_back(line(20150401, 2, "0900", "1115", 9));
+    EXPECT_EQ(totals(BuildKiroku(P(TKirokuRevision::H2404), k, 31), 3).Provided, QStringLiteral("2.3"));
+}
+
+TEST(JissekiKiroku, TotalsPerSheetAndAdditionCountsPerRecipient)
+{
+    TKirokuInput in = input(202104);
+    for (int d = 1; d <= 3; ++d) {
+        in.Lines.push_back(line(20210400 + d, 1, "0900", "1000", 4));
+        TKirokuVisitLine first = line(20210400 + d, 1, "0900", "1000", 0, 1, 116020);
+        first.KasanCode = 116020;
+        in.Lines.push_back(first);
+    }
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H3004), in, 2);
+    ASSERT_EQ(r.SheetCount, 2);
+    EXPECT_EQ(totals(r, 1, 0).Provided, QStringLiteral("2.0"));
+    EXPECT_EQ(totals(r, 1, 1).Provided, QStringLiteral("1.0"));
+    EXPECT_EQ(r.Sheets[0].SyokaiCount, QStringLiteral("2"));
+    EXPECT_EQ(r.Sheets[1].SyokaiCount, QStringLiteral("3"));
+    EXPECT_TRUE(r.Sheets[1].KinkyuCount.isEmpty());
+}
+
+TEST(JissekiKiroku, HeaderTexts)
+{
+    TKirokuInput in = input(202104);
+    in.JidouName = QStringLiteral("山田　太郎");
+    in.JigyosyaNo1 = QStringLiteral("123");
+    in.SichosonId = QStringLiteral("1320123");
+    in.KeiyakuSikyuRyo = {600, 15, 90, 1200};
+    in.Lines.push_back(line(20210231, 1, "0900", "1000", 4));  // not in the month
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H3004), in, 31);
+    EXPECT_EQ(r.Title, QStringLiteral("令和  3 年  4 月分"));
+    EXPECT_EQ(r.Name, QStringLiteral("山田　花子（山田　太郎）"));
+    EXPECT_EQ(r.JigyosyaNo, QStringLiteral("0000000123"));
+    EXPECT_EQ(r.SichosonNo, QStringLiteral("132012"));
+    EXPECT_EQ(r.KeiyakuText, QStringLiteral("居宅介護（身体介護中心）：10.0時間/月　　　居宅介護（家事援助中心）： 0.3時間/月\n\r"
+                                            "通院介護（身体伴う）： 1.5時間/月　　　通院介護　　　　　　：20.0時間/月"));
+    EXPECT_TRUE(r.Sheets[0].Rows.empty());
+    EXPECT_EQ(KeiyakuText({0, 0, 0, 0}), QString());
+    EXPECT_EQ(KeiyakuText({0, 0, 45, 0}), QStringLiteral("通院介護（身体伴う）： 0.8時間/月"));
+    EXPECT_EQ(KirokuTitle(201904), QStringLiteral("平成 31 年  4 月分"));
+    EXPECT_EQ(FormatUnits(4001, 4, 1, 1), QStringLiteral("1,000.3"));
+
+}
+
+TEST(JissekiKiroku, RevisionOfTheMonth)
+{
+    EXPECT_EQ(KirokuRevisionForMonth(201804), TKirokuRevision::H3004);
+    EXPECT_EQ(KirokuRevisionForMonth(201803), TKirokuRevision::H2404);
+    EXPECT_EQ(KirokuRevisionForMonth(201204), TKirokuRevision::H2404);
+    EXPECT_EQ(KirokuRevisionForMonth(201203), TKirokuRevision::H1810);
+    EXPECT_EQ(KirokuRevisionForMonth(200610), TKirokuRevision::H1810);
+    EXPECT_FALSE(KirokuRevisionForMonth(200609).has_value());
+    EXPECT_EQ(FindKirokuProfile(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404")), &P(TKirokuRevision::H2404));
+}

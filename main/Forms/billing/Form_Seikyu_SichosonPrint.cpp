@@ -2,6 +2,7 @@
 
 #include "DataModule1.h"
 #include "Form_Menu.h"
+#include "Form_Service_KeiyakuPrint.h"
 #include "Rep_SichosonSeikyu2.h"
 #include "Rep_SichosonSeikyu2Detail.h"
 #include "UnitShare.h"
@@ -245,6 +246,7 @@ void TFormSeikyuSichosonPrint::closeEvent(QCloseEvent* e)
 
 void RegisterBillingDocumentOpeners()
 {
+    RegisterServiceKeiyakuOpener();
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonPrint"), [](TFormMenu* m, int) {
         if (!FormSeikyuSichosonPrint)
             FormSeikyuSichosonPrint = new TFormSeikyuSichosonPrint(m);

@@ -2,6 +2,7 @@
 
 #include "Form_Mas_Riyousya.h"
 #include "Form_Mas_Riyousya_H1804.h"
+#include "Form_Mas_RiyousyaPrint.h"
 #include "Form_Mas_Riyousya_H1810.h"
 #include "Form_Menu.h"
 
@@ -23,4 +24,10 @@ void RegisterRecipientOpeners()
                                   [](TFormMenu* m, int) { OpenRegister(FormMasRiyousya_H1804, m); });
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousya_H1810"),
                                   [](TFormMenu* m, int) { OpenRegister(FormMasRiyousya_H1810, m); });
+    // The ledger's selection form is an ordinary window.
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousyaPrint"), [](TFormMenu* m, int) {
+        if (!FormMasRiyousyaPrint) FormMasRiyousyaPrint = new TFormMasRiyousyaPrint(m);
+        FormMasRiyousyaPrint->markOpenedByMenu();
+        m->ShowWindow(FormMasRiyousyaPrint);
+    });
 }

@@ -50,12 +50,13 @@ std::vector<int> LoadHistoryNos(nb::db::Connection& db, nb::db::Transaction* tr,
     return out;
 }
 
-std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::Transaction* tr, bool withHidden)
+namespace {
+
+// The list lines of a query selecting the columns of kListColumns.
+const QString kListColumns = QStringLiteral("RIYOUSYA_ID, JYUKYUSYA_NO, RIYOUSYA_NAME, KANA, SEX, HOU_KUBUN, NON_DISPLAY, BIRTH_DAY");
+
+std::vector<TRiyousyaListRow> ReadListRows(Query& q)
 {
-    Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, JYUKYUSYA_NO, RIYOUSYA_NAME, KANA, SEX, HOU_KUBUN, NON_DISPLAY "
-                            "FROM M_RIYOUSYA WHERE USED_FLAG = 1%1 ORDER BY KANA")
-                 .arg(withHidden ? QString() : QStringLiteral(" AND COALESCE(NON_DISPLAY, 0) = 0")));
     std::vector<TRiyousyaListRow> out;
     for (q.open(); !q.eof(); q.next()) {
         TRiyousyaListRow r;
@@ -66,7 +67,59 @@ std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::T
         r.sex = q.field(4).asInteger();
         r.category = q.field(5).asInteger();
         r.nonDisplay = q.field(6).asInteger();
+        r.birthDay = q.field(7).asInteger();
         out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::Transaction* tr, bool withHidden)
+{
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT %1 FROM M_RIYOUSYA WHERE USED_FLAG = 1%2 ORDER BY KANA")
+                 .arg(kListColumns, withHidden ? QString() : QStringLiteral(" AND COALESCE(NON_DISPLAY, 0) = 0")));
+    return ReadListRows(q);
+}
+
+std::vector<TRiyousyaListRow> LoadLedgerList(nb::db::Connection& db, nb::db::Transaction* tr)
+{
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT %1 FROM M_RIYOUSYA WHERE USED_FLAG = 1 ORDER BY HOU_KUBUN, KANA").arg(kListColumns));
+    return ReadListRows(q);
+}
+
+int StoreLedgerIds(nb::db::Connection& db, nb::db::Transaction* tr, const std::vector<int>& ids)
+{
+    Query del(db, tr);
+    del.setSql(QStringLiteral("DELETE FROM P_RIYOUSYA"));
+    del.execute();
+    Query ins(db, tr);
+    ins.setSql(QStringLiteral("INSERT INTO P_RIYOUSYA (RIYOUSYA_ID) VALUES (:RIYOUSYA_ID)"));
+    for (int id : ids) {
+        ins.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
+        ins.execute();
+    }
+    Query n(db, tr);
+    n.setSql(QStringLiteral("SELECT COUNT(RIYOUSYA_ID) FROM P_RIYOUSYA"));
+    n.open();
+    return n.eof() ? 0 : n.field(0).asInteger();
+}
+
+std::vector<TRiyousyaRow> LoadLedgerRows(nb::db::Connection& db, nb::db::Transaction* tr)
+{
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT M_RIYOUSYA.*, M_SICHOSON.SICHOSON_NAME FROM P_RIYOUSYA "
+                            "JOIN M_RIYOUSYA ON P_RIYOUSYA.RIYOUSYA_ID = M_RIYOUSYA.RIYOUSYA_ID AND M_RIYOUSYA.USED_FLAG = 1 "
+                            "LEFT JOIN M_SICHOSON ON M_RIYOUSYA.SIKYU_SICHOSON_ID = M_SICHOSON.SICHOSON_ID "
+                            "ORDER BY M_RIYOUSYA.KANA"));
+    std::vector<TRiyousyaRow> out;
+    for (q.open(); !q.eof(); q.next()) {
+        TRiyousyaRow row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.values[q.field(i).name()] = q.field(i).value();
+        out.push_back(std::move(row));
     }
     return out;
 }

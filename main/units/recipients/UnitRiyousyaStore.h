@@ -25,9 +25,18 @@ struct TRiyousyaListRow {
     int id = 0;
     QString number, name, kana;
     int sex = 0, category = 0, nonDisplay = 0;
+    int birthDay = 0;  // YYYYMMDD, 0 when none
 };
 // withHidden: also the recipients marked hidden (NULL counts as shown).
 std::vector<TRiyousyaListRow> LoadRiyousyaList(nb::db::Connection& db, nb::db::Transaction* tr, bool withHidden);
+
+// The ledger's list: the used history of every recipient, by category and kana.
+std::vector<TRiyousyaListRow> LoadLedgerList(nb::db::Connection& db, nb::db::Transaction* tr);
+// Replaces the ledger's work rows (P_RIYOUSYA) with `ids` and returns how many it holds.
+// A failing insert is an error of the print action, not a recipient left out.
+int StoreLedgerIds(nb::db::Connection& db, nb::db::Transaction* tr, const std::vector<int>& ids);
+// The marked recipients' used rows with the municipality's name (SICHOSON_NAME), by kana.
+std::vector<TRiyousyaRow> LoadLedgerRows(nb::db::Connection& db, nb::db::Transaction* tr);
 
 // The items ("code\tname") of the register's choice lists.
 enum class TMasterList {

@@ -7,6 +7,7 @@
 #include "MasterFormFixture.h"
 #include "Rep_Helper.h"
 #include "platform/report/PageRenderer.h"
+#include "tests/support/PageDump.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,22 +22,7 @@ using masterstest::Fixture;
 using nb::win::MsgResult;
 namespace drive = nb::test::drive;
 
-namespace {
-// The laid-out page as text: every text with its rectangle, every line with its style.
-QString dumpPage(const nb::report::Page& p)
-{
-    QString out;
-    QTextStream s(&out);
-    s << "page " << p.number() << "\n";
-    for (const auto& t : p.texts())
-        if (!t.text.isEmpty())
-            s << "text " << t.rect.x() << ',' << t.rect.y() << ',' << t.rect.width() << ',' << t.rect.height() << ' '
-              << t.text << "\n";
-    for (const auto& l : p.lines())
-        s << "line " << l.line.x1() << ',' << l.line.y1() << ',' << l.line.x2() << ',' << l.line.y2() << ' ' << int(l.style) << "\n";
-    return out;
-}
-} // namespace
+using nb::test::dumpPage;
 
 class TestSyokuin : public QObject {
     Q_OBJECT

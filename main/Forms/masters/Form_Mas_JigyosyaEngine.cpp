@@ -225,13 +225,17 @@ TFormMasJigyosyaEngine::TFormMasJigyosyaEngine(QWidget* owner, const TOfficeProf
         c->setVisible(profile.reductions);
     g->setRowStretch(g->rowCount(), 1);
 
-    BitBtnEdit = makeButton(QStringLiteral("BitBtnEdit"), QStringLiteral("編　集"));
-    BitBtnCancel = makeButton(QStringLiteral("BitBtnCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtnDel = makeButton(QStringLiteral("BitBtnDel"), QStringLiteral("削　除"));
-    BitBtnSave = makeButton(QStringLiteral("BitBtnSave"), QStringLiteral("登　録"));
-    BitBtnNew = makeButton(QStringLiteral("BitBtnNew"), QStringLiteral("新規追加"));
-    BitBtnClose = makeButton(QStringLiteral("BitBtnClose"), QStringLiteral("閉じる"));
-    QWidget* bar = makeBar(QColor(0xC0, 0xFF, 0xC0), {BitBtnEdit, BitBtnCancel, BitBtnDel, BitBtnSave, BitBtnNew});
+    // The delete acts on the office of the entry panel, so it is enabled in edit mode only.
+    const MasterButtons buttons = makeMasterButtons(QStringLiteral("BitBtnDel"));
+    BitBtnEdit = buttons.Edit;
+    BitBtnCancel = buttons.Cancel;
+    BitBtnDel = buttons.Delete;
+    BitBtnSave = buttons.Save;
+    BitBtnNew = buttons.New;
+    BitBtnClose = buttons.Close;
+    BitBtnDel->setText(QStringLiteral("削　除"));
+    BitBtnSave->setText(QStringLiteral("登　録"));
+    QWidget* bar = buttons.bar;
     auto* top = new QHBoxLayout;
     top->addWidget(GridList);
     top->addWidget(panel, 1);
@@ -258,13 +262,6 @@ TFormMasJigyosyaEngine::TFormMasJigyosyaEngine(QWidget* owner, const TOfficeProf
     for (QRadioButton* r : rbTokuteiKasan) ctl->addField(r);
     ctl->addFields({CheckBoxKousokuGensan, CheckBoxGyakutaiGensan, CheckBoxJouhouGensan, CheckBoxGyoumuGensan,
                     CheckSyokujiKasan, CheckSougeiKasan, CheckNyuyokuKasan});
-    ctl->addButton(BitBtnEdit, {MasterMode::Idle});
-    ctl->addButton(BitBtnNew, {MasterMode::Idle});
-    ctl->addButton(BitBtnClose, {MasterMode::Idle});
-    ctl->addButton(BitBtnCancel, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnSave, {MasterMode::New, MasterMode::Edit});
-    // The delete acts on the office of the entry panel, so it needs one.
-    ctl->addButton(BitBtnDel, {MasterMode::Edit});
     ctl->setModeHook([this](MasterMode) { updateCareerButton(); });
     ctl->setLeaveQuestion({QStringLiteral("登録内容を変更しています。登録しますか？")});
     ctl->setSaveAction([this] { return CheckInput() && SaveRecord(JigyosyaId, EditMode); });
@@ -274,7 +271,6 @@ TFormMasJigyosyaEngine::TFormMasJigyosyaEngine(QWidget* owner, const TOfficeProf
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormMasJigyosyaEngine::BitBtnCancelClick);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormMasJigyosyaEngine::BitBtnSaveClick);
     connect(BitBtnDel, &QPushButton::clicked, this, &TFormMasJigyosyaEngine::BitBtnDelClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(btnCarriaPath, &QPushButton::clicked, this, &TFormMasJigyosyaEngine::btnCarriaPathClick);
     connect(GridList, &TStringGridEx::rowDoubleClicked, this, &TFormMasJigyosyaEngine::GridListDblClick);
     connect(cmbSelJigyousyo, &QComboBox::activated, this, [this](int i) { LoadList(i); });
@@ -367,18 +363,17 @@ void TFormMasJigyosyaEngine::ComboServiceNaiyoClick()
 
 void TFormMasJigyosyaEngine::LoadList(int filter)
 {
-    const int keep = GridList->currentDataRow();
     std::vector<TOfficeListRow> rows;
     if (!read([&](auto& db, auto* tr) { rows = LoadOfficeList(db, tr, filter); })) return;
-    GridList->clearRows();
+    std::vector<QStringList> cells;
     int i = 0;
-    for (const auto& r : rows) GridList->appendRow({QString::number(++i), QString::number(r.JigyosyaId), r.Number, r.Name});
-    GridList->restoreRow(keep);
+    for (const auto& r : rows) cells.push_back({QString::number(++i), QString::number(r.JigyosyaId), r.Number, r.Name});
+    fillList(GridList, cells, true);
 }
 
 void TFormMasJigyosyaEngine::ClearInput()
 {
-    ctl->clearFields();
+    TMasterForm::ClearInput();
     ComboServiceNaiyo->setCodeItems({});
     ComboTeiinKibo->setCodeItems({});
 }
@@ -391,16 +386,8 @@ void TFormMasJigyosyaEngine::updateCareerButton()
 
 void TFormMasJigyosyaEngine::SetEditMode(int mode)
 {
-    EditMode = mode;
-    ctl->setMode(MasterMode(mode));
+    TMasterForm::SetEditMode(mode);
     updateCareerButton();
-}
-
-void TFormMasJigyosyaEngine::toIdle()
-{
-    ClearInput();
-    SetEditMode(2);
-    ctl->takeSnapshot();
 }
 
 void TFormMasJigyosyaEngine::BitBtnNewClick()
@@ -415,11 +402,7 @@ bool TFormMasJigyosyaEngine::LoadRecord(int id)
     JigyosyaId = -1;
     std::optional<TOfficeRow> row;
     if (!read([&](auto& db, auto* tr) { row = LoadOffice(db, tr, id); })) return false;
-    if (!row) {
-        box(kRowGone, MsgKind::Information);
-        reload();
-        return false;
-    }
+    if (!row) return rowGone();
     const TOfficeRow& r = *row;
     JigyosyaId = id;
     EditStartYearMonth->setYmd(r.i("START_YEAR_MONTH"));
@@ -470,8 +453,7 @@ bool TFormMasJigyosyaEngine::LoadRecord(int id)
 
 void TFormMasJigyosyaEngine::BitBtnEditClick()
 {
-    const int row = GridList->currentDataRow();
-    const int id = row < 0 ? -1 : GridList->cellInt(row, 1, -1);
+    const int id = currentKey(GridList);
     if (id <= 0) return;
     if (!LoadRecord(id)) return;
     SetEditMode(0);
@@ -480,17 +462,7 @@ void TFormMasJigyosyaEngine::BitBtnEditClick()
 
 void TFormMasJigyosyaEngine::GridListDblClick(int row)
 {
-    const QString key = GridList->cell(row, 1);
-    if (GridList->cellInt(row, 1, -1) <= 0) return;
-    if (ctl->entering()) {
-        const auto r = ctl->leave();
-        if (r == MasterController::LeaveResult::Stayed) return;
-        toIdle();
-        if (r == MasterController::LeaveResult::Saved) reload();
-        const int again = GridList->findRow(1, key);
-        if (again < 0) return;
-        GridList->setCurrentDataRow(again);
-    }
+    if (!guardRowChange(GridList, row)) return;
     BitBtnEditClick();
 }
 
@@ -551,12 +523,7 @@ bool TFormMasJigyosyaEngine::SaveRecord(int id, int mode)
     int newId = id;
     const TOfficeEntry e = toEntry();
     if (!act([&](TDM1::Work& w) { written = SaveOffice(w.db(), &w.tr(), e, Profile, &newId, mode); })) return false;
-    if (written == 0) {
-        box(kNothingUpdated, MsgKind::Information);
-        toIdle();
-        reload();
-        return false;
-    }
+    if (!savedSomething(written)) return false;
     JigyosyaId = newId;
     Saved = true;
     return true;
@@ -572,10 +539,7 @@ void TFormMasJigyosyaEngine::BitBtnSaveClick()
 
 void TFormMasJigyosyaEngine::BitBtnCancelClick()
 {
-    const auto r = ctl->leave();
-    if (r == MasterController::LeaveResult::Stayed) return;
-    toIdle();
-    if (r == MasterController::LeaveResult::Saved) reload();
+    leaveEntry();
 }
 
 void TFormMasJigyosyaEngine::BitBtnDelClick()

@@ -76,12 +76,11 @@ public:
     TStyledButton* BitBtnClose = nullptr;
 
     int JigyosyaId = -1;
-    int EditMode = 2;
     bool Saved = false;
 
     void LoadList(int filter);
-    void ClearInput();
-    void SetEditMode(int mode);
+    void ClearInput() override;
+    void SetEditMode(int mode) override;
     bool LoadRecord(int id);
     bool CheckInput();
     bool SaveRecord(int id, int mode);
@@ -102,8 +101,8 @@ protected:
 
 private:
     nb::masters::TOfficeEntry toEntry() const;
-    void toIdle();
     void reload() { LoadList(cmbSelJigyousyo->currentIndex()); }
+    void ReloadList() override { reload(); }
     void updateCareerButton();
     void setCodeItems(TCodeCombo* box, const QString& table, const QString& nameCol, const QString& idCol);
 };

@@ -54,13 +54,14 @@ TFormMasServicegai::TFormMasServicegai(QWidget* owner)
     addEntryRow(g, QStringLiteral("単価"), EditTanka);
     g->setRowStretch(g->rowCount(), 1);
 
-    BitBtnEdit = makeButton(QStringLiteral("BitBtnEdit"), QStringLiteral("編　集"));
-    BitBtnCancel = makeButton(QStringLiteral("BitBtnCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtnDelete = makeButton(QStringLiteral("BitBtnDelete"), QStringLiteral("削除"));
-    BitBtnSave = makeButton(QStringLiteral("BitBtnSave"), QStringLiteral("登録"));
-    BitBtnNew = makeButton(QStringLiteral("BitBtnNew"), QStringLiteral("新規追加"));
-    BitBtnClose = makeButton(QStringLiteral("BitBtnClose"), QStringLiteral("閉じる"));
-    QWidget* bar = makeBar(QColor(0xC0, 0xFF, 0xC0), {BitBtnEdit, BitBtnCancel, BitBtnDelete, BitBtnSave, BitBtnNew});
+    const MasterButtons buttons = makeMasterButtons();
+    BitBtnEdit = buttons.Edit;
+    BitBtnCancel = buttons.Cancel;
+    BitBtnDelete = buttons.Delete;
+    BitBtnSave = buttons.Save;
+    BitBtnNew = buttons.New;
+    BitBtnClose = buttons.Close;
+    QWidget* bar = buttons.bar;
     auto* top = new QHBoxLayout;
     top->addWidget(GridList);
     top->addWidget(entry, 1);
@@ -74,12 +75,6 @@ TFormMasServicegai::TFormMasServicegai(QWidget* owner)
     v->addLayout(bottom);
 
     ctl->addFields({EditName, EditTani, EditTanka});
-    ctl->addButton(BitBtnEdit, {MasterMode::Idle});
-    ctl->addButton(BitBtnNew, {MasterMode::Idle});
-    ctl->addButton(BitBtnClose, {MasterMode::Idle});
-    ctl->addButton(BitBtnCancel, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnSave, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnDelete, {MasterMode::Edit});
     ctl->setLeaveQuestion({QStringLiteral("登録内容を変更しています。登録しますか？")});
     ctl->setSaveAction([this] { return CheckInput() && SaveRecord(ServiceGaiId, EditMode); });
 
@@ -88,7 +83,6 @@ TFormMasServicegai::TFormMasServicegai(QWidget* owner)
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormMasServicegai::BitBtnCancelClick);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormMasServicegai::BitBtnSaveClick);
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormMasServicegai::BitBtnDeleteClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(GridList, &TStringGridEx::rowDoubleClicked, this, &TFormMasServicegai::GridListDblClick);
 
     ServiceGaiId = -1;
@@ -112,32 +106,13 @@ void TFormMasServicegai::InitGrid()
 
 void TFormMasServicegai::LoadList()
 {
-    const int keep = GridList->currentDataRow();
     std::vector<TServiceGaiRow> rows;
     if (!read([&](auto& db, auto* tr) { rows = LoadServiceGaiList(db, tr); })) return;
-    GridList->clearRows();
+    std::vector<QStringList> cells;
     int i = 0;
     for (const auto& r : rows)
-        GridList->appendRow({QString::number(++i), QString::number(r.ServiceGaiId), r.Name, r.Tani, QString::number(r.Tanka)});
-    if (!rows.empty()) GridList->restoreRow(keep);
-}
-
-void TFormMasServicegai::ClearInput()
-{
-    ctl->clearFields();
-}
-
-void TFormMasServicegai::SetEditMode(int mode)
-{
-    EditMode = mode;
-    ctl->setMode(MasterMode(mode));
-}
-
-void TFormMasServicegai::toIdle()
-{
-    ClearInput();
-    SetEditMode(2);
-    ctl->takeSnapshot();
+        cells.push_back({QString::number(++i), QString::number(r.ServiceGaiId), r.Name, r.Tani, QString::number(r.Tanka)});
+    fillList(GridList, cells);
 }
 
 void TFormMasServicegai::BitBtnNewClick()
@@ -152,11 +127,7 @@ bool TFormMasServicegai::LoadRecord(int number)
     ServiceGaiId = -1;
     std::optional<TServiceGaiRow> r;
     if (!read([&](auto& db, auto* tr) { r = LoadServiceGai(db, tr, number); })) return false;
-    if (!r) {
-        box(kRowGone, MsgKind::Information);
-        LoadList();
-        return false;
-    }
+    if (!r) return rowGone();
     ServiceGaiId = number;
     EditName->setText(r->Name);
     EditTani->setText(r->Tani);
@@ -166,8 +137,7 @@ bool TFormMasServicegai::LoadRecord(int number)
 
 void TFormMasServicegai::BitBtnEditClick()
 {
-    const int row = GridList->currentDataRow();
-    const int number = row < 0 ? -1 : GridList->cellInt(row, 1, -1);
+    const int number = currentKey(GridList);
     if (number <= 0) return;
     if (!LoadRecord(number)) return;
     SetEditMode(0);
@@ -176,17 +146,7 @@ void TFormMasServicegai::BitBtnEditClick()
 
 void TFormMasServicegai::GridListDblClick(int row)
 {
-    const QString key = GridList->cell(row, 1);
-    if (GridList->cellInt(row, 1, -1) <= 0) return;
-    if (ctl->entering()) {
-        const auto r = ctl->leave();
-        if (r == MasterController::LeaveResult::Stayed) return;
-        toIdle();
-        // The list may have been read again: find the clicked row by its key.
-        const int again = GridList->findRow(1, key);
-        if (again < 0) return;
-        GridList->setCurrentDataRow(again);
-    }
+    if (!guardRowChange(GridList, row)) return;
     BitBtnEditClick();
 }
 
@@ -200,12 +160,7 @@ bool TFormMasServicegai::SaveRecord(int number, int mode)
     int written = 0;
     const TServiceGaiEntry e{EditName->text(), EditTani->text(), EditTanka->text()};
     if (!act([&](TDM1::Work& w) { written = SaveServiceGai(w.db(), &w.tr(), e, number, mode); })) return false;
-    if (written == 0) {
-        box(kNothingUpdated, MsgKind::Information);
-        toIdle();
-        LoadList();
-        return false;
-    }
+    if (!savedSomething(written)) return false;
     Saved = true;
     LoadList();
     return true;
@@ -220,8 +175,7 @@ void TFormMasServicegai::BitBtnSaveClick()
 
 void TFormMasServicegai::BitBtnCancelClick()
 {
-    if (ctl->leave() == MasterController::LeaveResult::Stayed) return;
-    toIdle();
+    leaveEntry();
 }
 
 void TFormMasServicegai::BitBtnDeleteClick()

@@ -28,13 +28,10 @@ public:
     TStyledButton* BitBtnClose = nullptr;
 
     int ServiceGaiId = -1;
-    int EditMode = 2;
     bool Saved = false;
 
     void InitGrid();
     void LoadList();
-    void ClearInput();
-    void SetEditMode(int mode);
     bool LoadRecord(int number);
     bool CheckInput();
     bool SaveRecord(int number, int mode);
@@ -48,7 +45,7 @@ public:
     void GridListDblClick(int row);
 
 private:
-    void toIdle();
+    void ReloadList() override { LoadList(); }
 };
 
 extern TFormMasServicegai* FormMasServicegai;

@@ -63,13 +63,14 @@ TFormMasSichoson::TFormMasSichoson(QWidget* owner)
     addEntryRow(g, QStringLiteral("電話番号"), EditTEL);
     g->setRowStretch(g->rowCount(), 1);
 
-    BitBtnEdit = makeButton(QStringLiteral("BitBtnEdit"), QStringLiteral("編　集"));
-    BitBtnCancel = makeButton(QStringLiteral("BitBtnCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtnDelete = makeButton(QStringLiteral("BitBtnDelete"), QStringLiteral("削除"));
-    BitBtnSave = makeButton(QStringLiteral("BitBtnSave"), QStringLiteral("登録"));
-    BitBtnNew = makeButton(QStringLiteral("BitBtnNew"), QStringLiteral("新規追加"));
-    BitBtnClose = makeButton(QStringLiteral("BitBtnClose"), QStringLiteral("閉じる"));
-    QWidget* bar = makeBar(QColor(0xC0, 0xFF, 0xC0), {BitBtnEdit, BitBtnCancel, BitBtnDelete, BitBtnSave, BitBtnNew});
+    const MasterButtons buttons = makeMasterButtons();
+    BitBtnEdit = buttons.Edit;
+    BitBtnCancel = buttons.Cancel;
+    BitBtnDelete = buttons.Delete;
+    BitBtnSave = buttons.Save;
+    BitBtnNew = buttons.New;
+    BitBtnClose = buttons.Close;
+    QWidget* bar = buttons.bar;
 
     auto* top = new QHBoxLayout;
     top->addWidget(GridList);
@@ -85,12 +86,6 @@ TFormMasSichoson::TFormMasSichoson(QWidget* owner)
 
     ctl->addFields({EditSichosonID, EditHukusiJimusyoCode, EditSichosonName, EditPostNumber, EditAddress1, EditAddress2,
                     EditTantoKa, EditTEL});
-    ctl->addButton(BitBtnEdit, {MasterMode::Idle});
-    ctl->addButton(BitBtnNew, {MasterMode::Idle});
-    ctl->addButton(BitBtnClose, {MasterMode::Idle});
-    ctl->addButton(BitBtnCancel, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnSave, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnDelete, {MasterMode::Edit});
     ctl->setLeaveQuestion({kQuestion});
     ctl->setSaveAction([this] { return CheckInput() && SaveRecord(SichosonId, EditMode); });
 
@@ -99,7 +94,6 @@ TFormMasSichoson::TFormMasSichoson(QWidget* owner)
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormMasSichoson::BitBtnCancelClick);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormMasSichoson::BitBtnSaveClick);
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormMasSichoson::BitBtnDeleteClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(GridList, &TStringGridEx::rowDoubleClicked, this, &TFormMasSichoson::GridListDblClick);
 
     // FormCreate
@@ -124,25 +118,12 @@ void TFormMasSichoson::InitGrid()
 
 void TFormMasSichoson::LoadList()
 {
-    const int keep = GridList->currentDataRow();
     std::vector<TSichosonListRow> rows;
     if (!read([&](auto& db, auto* tr) { rows = LoadSichosonList(db, tr); })) return;
-    GridList->clearRows();
+    std::vector<QStringList> cells;
     int i = 0;
-    for (const auto& r : rows)
-        GridList->appendRow({QString::number(++i), ZeroPad(r.SichosonId, 6), r.SichosonName});
-    if (!rows.empty()) GridList->restoreRow(keep);
-}
-
-void TFormMasSichoson::ClearInput()
-{
-    ctl->clearFields();
-}
-
-void TFormMasSichoson::SetEditMode(int mode)
-{
-    EditMode = mode;
-    ctl->setMode(MasterMode(mode));
+    for (const auto& r : rows) cells.push_back({QString::number(++i), ZeroPad(r.SichosonId, 6), r.SichosonName});
+    fillList(GridList, cells);
 }
 
 TSichosonEntry TFormMasSichoson::toEntry() const
@@ -163,13 +144,6 @@ void TFormMasSichoson::fromEntry(const TSichosonEntry& e)
     EditTEL->setText(e.Tel);
 }
 
-void TFormMasSichoson::toIdle()
-{
-    ClearInput();
-    SetEditMode(2);
-    ctl->takeSnapshot();
-}
-
 void TFormMasSichoson::BitBtnNewClick()
 {
     SichosonId = -1;
@@ -182,11 +156,7 @@ bool TFormMasSichoson::LoadRecord(int number)
     SichosonId = -1;
     std::optional<TSichosonEntry> e;
     if (!read([&](auto& db, auto* tr) { e = LoadSichoson(db, tr, number); })) return false;
-    if (!e) {
-        box(kRowGone, MsgKind::Information);
-        LoadList();
-        return false;
-    }
+    if (!e) return rowGone();
     SichosonId = number;
     fromEntry(*e);
     return true;
@@ -194,9 +164,8 @@ bool TFormMasSichoson::LoadRecord(int number)
 
 void TFormMasSichoson::BitBtnEditClick()
 {
-    const int row = GridList->currentDataRow();
-    const int number = row < 0 ? -1 : GridList->cellInt(row, 1, -1);
-    if (number < 0 || GridList->cell(row, 1).isEmpty()) return;
+    const int number = currentKey(GridList);
+    if (number < 0) return;
     if (!LoadRecord(number)) return;
     SetEditMode(0);
     ctl->takeSnapshot();
@@ -205,18 +174,7 @@ void TFormMasSichoson::BitBtnEditClick()
 
 void TFormMasSichoson::GridListDblClick(int row)
 {
-    const QString key = GridList->cell(row, 1);
-    if (GridList->cell(row, 1).isEmpty()) return;
-    if (ctl->entering()) {
-        const auto r = ctl->leave();
-        if (r == nb::widgets::MasterController::LeaveResult::Stayed) return;
-        toIdle();
-        if (r == nb::widgets::MasterController::LeaveResult::Saved) LoadList();
-        // The list may have been read again: find the clicked row by its key.
-        const int again = GridList->findRow(1, key);
-        if (again < 0) return;
-        GridList->setCurrentDataRow(again);
-    }
+    if (!guardRowChange(GridList, row)) return;
     BitBtnEditClick();
 }
 
@@ -235,12 +193,7 @@ bool TFormMasSichoson::SaveRecord(int number, int mode)
     int written = 0;
     const TSichosonEntry e = toEntry();
     if (!act([&](TDM1::Work& w) { written = SaveSichoson(w.db(), &w.tr(), e, number, mode); })) return false;
-    if (written == 0) {
-        box(kNothingUpdated, MsgKind::Information);
-        toIdle();
-        LoadList();
-        return false;
-    }
+    if (!savedSomething(written)) return false;
     Saved = true;
     LoadList();
     return true;
@@ -255,9 +208,7 @@ void TFormMasSichoson::BitBtnSaveClick()
 
 void TFormMasSichoson::BitBtnCancelClick()
 {
-    const auto r = ctl->leave();
-    if (r == nb::widgets::MasterController::LeaveResult::Stayed) return;
-    toIdle();
+    leaveEntry();
 }
 
 void TFormMasSichoson::BitBtnDeleteClick()

@@ -32,14 +32,11 @@ public:
     TStyledButton* BitBtnNew = nullptr;
     TStyledButton* BitBtnClose = nullptr;
 
-    int EditMode = 2;
     int SichosonId = -1;
     bool Saved = false;
 
     void InitGrid();
     void LoadList();
-    void ClearInput();
-    void SetEditMode(int mode);
     bool LoadRecord(int number);
     bool CheckInput();
     bool SaveRecord(int number, int mode);
@@ -55,7 +52,7 @@ public:
 private:
     nb::masters::TSichosonEntry toEntry() const;
     void fromEntry(const nb::masters::TSichosonEntry& e);
-    void toIdle();
+    void ReloadList() override { LoadList(); }
 };
 
 extern TFormMasSichoson* FormMasSichoson;

@@ -110,13 +110,14 @@ TFormMasSyokuin::TFormMasSyokuin(QWidget* owner)
     g->setRowStretch(g->rowCount(), 1);
 
     btnPrint = makeButton(QStringLiteral("btnPrint"), QStringLiteral("印　刷"));
-    BitBtnEdit = makeButton(QStringLiteral("BitBtnEdit"), QStringLiteral("編　集"));
-    BitBtnCancel = makeButton(QStringLiteral("BitBtnCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtnDelete = makeButton(QStringLiteral("BitBtnDelete"), QStringLiteral("削除"));
-    BitBtnSave = makeButton(QStringLiteral("BitBtnSave"), QStringLiteral("登録"));
-    BitBtnNew = makeButton(QStringLiteral("BitBtnNew"), QStringLiteral("新規追加"));
-    BitBtnClose = makeButton(QStringLiteral("BitBtnClose"), QStringLiteral("閉じる"));
-    QWidget* bar = makeBar(QColor(0xC0, 0xFF, 0xC0), {BitBtnEdit, BitBtnCancel, BitBtnDelete, BitBtnSave, BitBtnNew});
+    const MasterButtons buttons = makeMasterButtons();
+    BitBtnEdit = buttons.Edit;
+    BitBtnCancel = buttons.Cancel;
+    BitBtnDelete = buttons.Delete;
+    BitBtnSave = buttons.Save;
+    BitBtnNew = buttons.New;
+    BitBtnClose = buttons.Close;
+    QWidget* bar = buttons.bar;
 
     auto* left = new QVBoxLayout;
     left->addWidget(BitCheckBoxDisplay);
@@ -142,12 +143,6 @@ TFormMasSyokuin::TFormMasSyokuin(QWidget* owner)
     ctl->addField(EditHelperNote);
     ctl->addField(ComboKyuuyoKubun, MC::Snapshot | MC::Clear | MC::IdleClearsSelection);
     ctl->addField(chkHidden, MC::Snapshot | MC::Clear);
-    ctl->addButton(BitBtnEdit, {MasterMode::Idle});
-    ctl->addButton(BitBtnNew, {MasterMode::Idle});
-    ctl->addButton(BitBtnClose, {MasterMode::Idle});
-    ctl->addButton(BitBtnCancel, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnSave, {MasterMode::New, MasterMode::Edit});
-    ctl->addButton(BitBtnDelete, {MasterMode::Edit});
     ctl->setModeHook([this](MasterMode m) {
         const QColor c = m == MasterMode::Idle ? MC::inactiveColor() : MC::activeColor();
         for (QWidget* w : {static_cast<QWidget*>(ComboSikaku1), static_cast<QWidget*>(ComboKyuuyoKubun)}) MC::setFieldColor(w, c);
@@ -162,7 +157,6 @@ TFormMasSyokuin::TFormMasSyokuin(QWidget* owner)
     connect(BitBtnCancel, &QPushButton::clicked, this, &TFormMasSyokuin::BitBtnCancelClick);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFormMasSyokuin::BitBtnSaveClick);
     connect(BitBtnDelete, &QPushButton::clicked, this, &TFormMasSyokuin::BitBtnDeleteClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPrint, &QPushButton::clicked, this, &TFormMasSyokuin::btnPrintClick);
     connect(GridList, &TStringGridEx::rowDoubleClicked, this, &TFormMasSyokuin::GridListDblClick);
     connect(BitCheckBoxDisplay, &QCheckBox::clicked, this, [this] { reload(); });
@@ -206,27 +200,20 @@ void TFormMasSyokuin::InitGrid()
 
 void TFormMasSyokuin::LoadList(bool showHidden)
 {
-    const int keep = GridList->currentDataRow();
     std::vector<TSyokuinListRow> rows;
     if (!read([&](auto& db, auto* tr) { rows = LoadSyokuinList(db, tr, showHidden); })) return;
-    GridList->clearRows();
+    std::vector<QStringList> cells;
     int i = 0;
     for (const auto& r : rows)
-        GridList->appendRow({QString::number(++i), QString::number(r.HelperId), r.HelperNumber, r.HelperName,
-                             r.NonDisplay ? QStringLiteral("非表示") : QString()});
-    if (!rows.empty()) GridList->restoreRow(keep);
+        cells.push_back({QString::number(++i), QString::number(r.HelperId), r.HelperNumber, r.HelperName,
+                         r.NonDisplay ? QStringLiteral("非表示") : QString()});
+    fillList(GridList, cells);
 }
 
 void TFormMasSyokuin::ClearInput()
 {
-    ctl->clearFields();
+    TMasterForm::ClearInput();
     SetSex(0);
-}
-
-void TFormMasSyokuin::SetEditMode(int mode)
-{
-    EditMode = mode;
-    ctl->setMode(MasterMode(mode));
 }
 
 void TFormMasSyokuin::SetSex(int sex)
@@ -235,13 +222,6 @@ void TFormMasSyokuin::SetSex(int sex)
     pnlOnna->setPressed(sex == 2, QColor(Qt::red));
     const QString t = sex == 1 || sex == 2 ? QString::number(sex) : QString();
     if (EditSex->text() != t) EditSex->setText(t);
-}
-
-void TFormMasSyokuin::toIdle()
-{
-    ClearInput();
-    SetEditMode(2);
-    ctl->takeSnapshot();
 }
 
 TSyokuinEntry TFormMasSyokuin::toEntry() const
@@ -278,11 +258,7 @@ bool TFormMasSyokuin::LoadRecord(int id)
     HelperId = -1;
     std::optional<TSyokuinEntry> e;
     if (!read([&](auto& db, auto* tr) { e = LoadSyokuin(db, tr, id); })) return false;
-    if (!e) {
-        box(kRowGone, MsgKind::Information);
-        reload();
-        return false;
-    }
+    if (!e) return rowGone();
     HelperId = id;
     EditHelperNumber->setText(e->HelperNumber);
     EditHelperName->setText(e->HelperName);
@@ -305,8 +281,7 @@ bool TFormMasSyokuin::LoadRecord(int id)
 
 void TFormMasSyokuin::BitBtnEditClick()
 {
-    const int row = GridList->currentDataRow();
-    const int id = row < 0 ? -1 : GridList->cellInt(row, 1, -1);
+    const int id = currentKey(GridList);
     if (id <= 0) return;
     if (!LoadRecord(id)) return;
     SetEditMode(0);
@@ -316,18 +291,7 @@ void TFormMasSyokuin::BitBtnEditClick()
 
 void TFormMasSyokuin::GridListDblClick(int row)
 {
-    const QString key = GridList->cell(row, 1);
-    if (GridList->cellInt(row, 1, -1) <= 0) return;
-    if (ctl->entering()) {
-        const auto r = ctl->leave();
-        if (r == MasterController::LeaveResult::Stayed) return;
-        toIdle();
-        if (r == MasterController::LeaveResult::Saved) reload();
-        // The list may have been read again: find the clicked row by its key.
-        const int again = GridList->findRow(1, key);
-        if (again < 0) return;
-        GridList->setCurrentDataRow(again);
-    }
+    if (!guardRowChange(GridList, row)) return;
     BitBtnEditClick();
 }
 
@@ -344,12 +308,7 @@ bool TFormMasSyokuin::SaveRecord(int id, int mode)
     int newId = id;
     const TSyokuinEntry e = toEntry();
     if (!act([&](TDM1::Work& w) { written = SaveSyokuin(w.db(), &w.tr(), e, &newId, mode); })) return false;
-    if (written == 0) {
-        box(kNothingUpdated, MsgKind::Information);
-        toIdle();
-        reload();
-        return false;
-    }
+    if (!savedSomething(written)) return false;
     HelperId = newId;
     return true;
 }
@@ -365,10 +324,7 @@ void TFormMasSyokuin::BitBtnSaveClick()
 
 void TFormMasSyokuin::BitBtnCancelClick()
 {
-    const auto r = ctl->leave();
-    if (r == MasterController::LeaveResult::Stayed) return;
-    toIdle();
-    if (r == MasterController::LeaveResult::Saved) reload();
+    leaveEntry();
 }
 
 void TFormMasSyokuin::BitBtnDeleteClick()

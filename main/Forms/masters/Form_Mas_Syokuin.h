@@ -49,14 +49,12 @@ public:
     TStyledButton* BitBtnNew = nullptr;
     TStyledButton* BitBtnClose = nullptr;
 
-    int EditMode = 2;
     int HelperId = -1;
     QPointer<TRepHelper> RepHelper;
 
     void InitGrid();
     void LoadList(bool showHidden);
-    void ClearInput();
-    void SetEditMode(int mode);
+    void ClearInput() override;
     void SetSex(int sex);
     bool LoadRecord(int id);
     bool CheckInput();
@@ -72,8 +70,8 @@ public:
 
 private:
     nb::masters::TSyokuinEntry toEntry() const;
-    void toIdle();
     void reload() { LoadList(BitCheckBoxDisplay->isChecked()); }
+    void ReloadList() override { reload(); }
 };
 
 extern TFormMasSyokuin* FormMasSyokuin;

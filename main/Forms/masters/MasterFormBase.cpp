@@ -4,6 +4,7 @@
 #include "UnitShare.h"
 #include "platform/db/EngineMessages.h"
 #include "platform/widgets/EraDateEdit.h"
+#include "platform/widgets/StringGridEx.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,98 @@ void TMasterForm::closeEvent(QCloseEvent* e)
     }
     if (child_ && FormMenu) FormMenu->ShowSheet();
     e->accept();
+}
+
+void TMasterForm::SetEditMode(int mode)
+{
+    EditMode = mode;
+    ctl->setMode(nb::widgets::MasterMode(mode));
+}
+
+void TMasterForm::ClearInput()
+{
+    ctl->clearFields();
+}
+
+void TMasterForm::toIdle()
+{
+    ClearInput();
+    SetEditMode(2);
+    ctl->takeSnapshot();
+}
+
+TMasterForm::MasterButtons TMasterForm::makeMasterButtons(const QString& deleteName)
+{
+    using nb::widgets::MasterMode;
+    MasterButtons b;
+    b.Edit = makeButton(QStringLiteral("BitBtnEdit"), QStringLiteral("編　集"));
+    b.Cancel = makeButton(QStringLiteral("BitBtnCancel"), QStringLiteral("ｷｬﾝｾﾙ"));
+    b.Delete = makeButton(deleteName, QStringLiteral("削除"));
+    b.Save = makeButton(QStringLiteral("BitBtnSave"), QStringLiteral("登録"));
+    b.New = makeButton(QStringLiteral("BitBtnNew"), QStringLiteral("新規追加"));
+    b.Close = makeButton(QStringLiteral("BitBtnClose"), QStringLiteral("閉じる"));
+    b.bar = makeBar(QColor(0xC0, 0xFF, 0xC0), {b.Edit, b.Cancel, b.Delete, b.Save, b.New});
+    ctl->addButton(b.Edit, {MasterMode::Idle});
+    ctl->addButton(b.New, {MasterMode::Idle});
+    ctl->addButton(b.Close, {MasterMode::Idle});
+    ctl->addButton(b.Cancel, {MasterMode::New, MasterMode::Edit});
+    ctl->addButton(b.Save, {MasterMode::New, MasterMode::Edit});
+    ctl->addButton(b.Delete, {MasterMode::Edit});
+    connect(b.Close, &QPushButton::clicked, this, &QWidget::close);
+    return b;
+}
+
+void TMasterForm::fillList(TStringGridEx* grid, const std::vector<QStringList>& rows, bool restoreWhenEmpty)
+{
+    const int keep = grid->currentDataRow();
+    grid->clearRows();
+    for (const QStringList& r : rows) grid->appendRow(r);
+    if (!rows.empty() || restoreWhenEmpty) grid->restoreRow(keep);
+}
+
+int TMasterForm::currentKey(TStringGridEx* grid, int keyColumn)
+{
+    const int row = grid->currentDataRow();
+    if (row < 0 || grid->cell(row, keyColumn).isEmpty()) return -1;
+    return grid->cellInt(row, keyColumn, -1);
+}
+
+bool TMasterForm::leaveEntry()
+{
+    using LeaveResult = nb::widgets::MasterController::LeaveResult;
+    const LeaveResult r = ctl->leave();
+    if (r == LeaveResult::Stayed) return false;
+    toIdle();
+    if (r == LeaveResult::Saved) ReloadList();
+    return true;
+}
+
+bool TMasterForm::guardRowChange(TStringGridEx* grid, int row, int keyColumn)
+{
+    const QString key = grid->cell(row, keyColumn);
+    if (key.isEmpty()) return false;
+    if (!ctl->entering()) return true;
+    if (!leaveEntry()) return false;
+    const int again = grid->findRow(keyColumn, key);
+    if (again < 0) return false;
+    grid->setCurrentDataRow(again);
+    return true;
+}
+
+bool TMasterForm::rowGone()
+{
+    box(nb::masters::kRowGone, nb::win::MsgKind::Information);
+    ReloadList();
+    return false;
+}
+
+bool TMasterForm::savedSomething(int written)
+{
+    if (written != 0) return true;
+    box(nb::masters::kNothingUpdated, nb::win::MsgKind::Information);
+    toIdle();
+    ReloadList();
+    return false;
 }
 
 QString DbErrorText(const std::exception& e)

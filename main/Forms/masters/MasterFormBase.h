@@ -6,6 +6,10 @@
 //
 // A form derives from TMasterForm, builds its widgets, registers them with ctl, and
 // implements its handlers with the names of the old forms. Rules live in main/units/masters.
+// The list-and-entry masters share their scaffolding here: the standard button bar and its
+// mode table, the edit mode, going idle, the guarded row change and cancel, the list refill
+// keeping the current row, and the answers to a row that is gone or an update that found
+// nothing.
 
 #include "DataModule1.h"
 #include "MasterCommon.h"
@@ -13,11 +17,14 @@
 #include "platform/widgets/StyledControls.h"
 
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class TStringGridEx;
 
 class TMasterForm : public QWidget {
     Q_OBJECT
@@ -36,6 +43,12 @@ public:
 
     // Sets the date fields' readers to the program's era text (once per process).
     static void InstallDateFunctions();
+
+    // 0 edit, 1 new, 2 idle (the values of the old forms).
+    int EditMode = 2;
+    virtual void SetEditMode(int mode);
+    // Empties the entry (every field registered with ctl).
+    virtual void ClearInput();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -63,6 +76,42 @@ protected:
     QGridLayout* entryGrid(QWidget* parent);
     void addEntryRow(QGridLayout* grid, const QString& caption, QWidget* field, int titleWidth = 120,
                      QWidget* extra = nullptr);
+
+    // The buttons every list-and-entry master has, with their captions, registered with ctl
+    // (編集 and 新規追加 and 閉じる while idle, ｷｬﾝｾﾙ and 登録 while entering, 削除 in edit
+    // mode) and 閉じる closing the form; `bar` holds all but 閉じる on the green bar.
+    struct MasterButtons {
+        TStyledButton* Edit = nullptr;
+        TStyledButton* Cancel = nullptr;
+        TStyledButton* Delete = nullptr;
+        TStyledButton* Save = nullptr;
+        TStyledButton* New = nullptr;
+        TStyledButton* Close = nullptr;
+        QWidget* bar = nullptr;
+    };
+    MasterButtons makeMasterButtons(const QString& deleteName = QStringLiteral("BitBtnDelete"));
+
+    // Reads the list again as it is shown now (its filter kept). The default does nothing.
+    virtual void ReloadList() {}
+    // Empties the entry, goes idle and takes the snapshot unsaved changes are measured from.
+    void toIdle();
+    // Refills `grid` with `rows` (cells per row) keeping the current row number.
+    void fillList(TStringGridEx* grid, const std::vector<QStringList>& rows, bool restoreWhenEmpty = false);
+    // The key in `keyColumn` of the grid's current row; -1 without one.
+    static int currentKey(TStringGridEx* grid, int keyColumn = 1);
+    // Leaves the entry through the guarded leave (the question, Yes saving): false when the
+    // user stays. The form is idle afterwards and, when the entry was saved, its list is read
+    // again.
+    bool leaveEntry();
+    // Before a double-clicked row is loaded: leaves a running entry as leaveEntry() does and
+    // finds the row again by its key, since the list may have been read again. False when
+    // the row is not to be loaded.
+    bool guardRowChange(TStringGridEx* grid, int row, int keyColumn = 1);
+    // A row to load is gone: says so and reads the list again. Gives false.
+    bool rowGone();
+    // After a save: an update that wrote no row is told, the form goes idle and the list is
+    // read again (false); otherwise true.
+    bool savedSomething(int written);
 
     bool child_ = false;
 };

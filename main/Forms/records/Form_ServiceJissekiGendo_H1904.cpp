@@ -12,6 +12,30 @@ using namespace nb::records;
 
 TFormServiceJissekiGendo_H1904* FormServiceJissekiGendo_H1904 = nullptr;
 
+namespace {
+
+// The payer's day and time on the host: mode 1 the user, mode 2 the liable person.
+int overDay(const TGendoHost& h, int mode) { return mode == 2 ? h.HuyouHutanOver() : h.HonninHutanOver(); }
+int overTime(const TGendoHost& h, int mode) { return mode == 2 ? h.HuyouHutanOverYobi() : h.HonninHutanOverYobi(); }
+void setOver(TGendoHost& h, int mode, int day, int time)
+{
+    if (mode == 2)
+        h.SetHuyouHutanOver(day, time);
+    else
+        h.SetHonninHutanOver(day, time);
+}
+// After a change: the host refreshes its cap display and rewrites the payer's burdens.
+void refresh(TGendoHost& h, int mode)
+{
+    h.ShowHonninJogen();
+    if (mode == 2)
+        h.UpdateHuyouHutan();
+    else
+        h.UpdateHonninHutan();
+}
+
+} // namespace
+
 TFormServiceJissekiGendo_H1904::TFormServiceJissekiGendo_H1904(TGendoHost& host, QWidget* owner)
     : QDialog(owner), host_(host)
 {
@@ -65,7 +89,7 @@ void TFormServiceJissekiGendo_H1904::Prepare(const QString& dayText, const QStri
     LabelMsg2->setText(proposal + QStringLiteral("以降に設定します。"));
     LabelMsg3->setText(user ? QStringLiteral("これ以降は本人負担額は　『０円』　として登録されます。")
                             : QStringLiteral("これ以降は扶養義務者負担額は　『０円』　として登録されます。"));
-    BitBtnRelease->setEnabled(host_.HonninHutanOver() > 0);
+    BitBtnRelease->setEnabled(overDay(host_, mode_) > 0);
     BitBtnCancel->setFocus();
 }
 
@@ -88,11 +112,11 @@ void TFormServiceJissekiGendo_H1904::BitBtnSetClick()
     try {
         TDM1::Work work(*DM1);
         const auto row = ReadCapDay(work.db(), work.tr(), host_.GendoYMonth(), host_.GendoRiyousyaId(), mode_);
-        if (row && host_.HonninHutanOver() > 0 &&
-            (day != host_.HonninHutanOver() || time != host_.HonninHutanOverYobi())) {
+        const int currentDay = overDay(host_, mode_);
+        if (row && currentDay > 0 && (day != currentDay || time != overTime(host_, mode_))) {
             const QString q = (user ? QStringLiteral("本人の上限到達日は既に") : QStringLiteral("扶養義務者の上限到達日は既に")) +
                               StrConv(QString::number(host_.GendoYMonth() % 100) + QStringLiteral("月") +
-                                          QString::number(host_.HonninHutanOver()),
+                                          QString::number(currentDay),
                                       4) +
                               QStringLiteral("日に設定されています。変更しますか？");
             if (!nb::win::askYesNo(q)) {
@@ -106,9 +130,8 @@ void TFormServiceJissekiGendo_H1904::BitBtnSetClick()
         nb::win::showGeneralError(e);
         return;
     }
-    host_.SetHonninHutanOver(day, time);
-    host_.ShowHonninJogen();
-    host_.UpdateHonninHutan();
+    setOver(host_, mode_, day, time);
+    refresh(host_, mode_);
     done(1);
 }
 
@@ -131,9 +154,8 @@ void TFormServiceJissekiGendo_H1904::BitBtnReleaseClick()
         done(2);
         return;
     }
-    host_.SetHonninHutanOver(0, 0);
-    host_.ShowHonninJogen();
-    host_.UpdateHonninHutan();
+    setOver(host_, mode_, 0, 0);
+    refresh(host_, mode_);
     done(1);
 }
 

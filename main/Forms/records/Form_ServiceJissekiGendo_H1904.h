@@ -16,12 +16,18 @@ public:
     virtual ~TGendoHost() = default;
     virtual int GendoYMonth() const = 0;         // service month YYYYMM
     virtual int GendoRiyousyaId() const = 0;
-    virtual int HonninHutanOver() const = 0;     // current cap-reached day (0 none)
+    virtual int HonninHutanOver() const = 0;     // the user's cap-reached day (0 none)
     virtual int HonninHutanOverYobi() const = 0; // its time number
     virtual void SetHonninHutanOver(int day, int time) = 0;
     virtual void ShowHonninJogen() = 0;          // refresh the cap display
     // The 2006-10, 2007-04, 2006-04 and first-revision forms rewrite their lines' burden.
     virtual void UpdateHonninHutan() {}
+    // The liable person's cap-reached day and time (mode 2, the first revision's second
+    // payer). A host that opens the dialog in mode 2 keeps the pair; the others have none.
+    virtual int HuyouHutanOver() const { return 0; }
+    virtual int HuyouHutanOverYobi() const { return 0; }
+    virtual void SetHuyouHutanOver(int /*day*/, int /*time*/) {}
+    virtual void UpdateHuyouHutan() {}
 };
 
 class TFormServiceJissekiGendo_H1904 : public QDialog {

@@ -29,6 +29,7 @@ constexpr int kMonth = 202312;
 class FakeHost : public TGendoHost {
 public:
     int day = 0, time = 0, refreshed = 0, rewritten = 0;
+    int huyouDay = 0, huyouTime = 0, huyouRewritten = 0;
     int GendoYMonth() const override { return kMonth; }
     int GendoRiyousyaId() const override { return kRiyousya; }
     int HonninHutanOver() const override { return day; }
@@ -36,6 +37,10 @@ public:
     void SetHonninHutanOver(int d, int t) override { day = d; time = t; }
     void ShowHonninJogen() override { ++refreshed; }
     void UpdateHonninHutan() override { ++rewritten; }
+    int HuyouHutanOver() const override { return huyouDay; }
+    int HuyouHutanOverYobi() const override { return huyouTime; }
+    void SetHuyouHutanOver(int d, int t) override { huyouDay = d; huyouTime = t; }
+    void UpdateHuyouHutan() override { ++huyouRewritten; }
 };
 
 } // namespace
@@ -211,6 +216,57 @@ private slots:
         QCOMPARE(f.result(), 2);
         QCOMPARE(rows(), 0);
         QCOMPARE(host.day, 5);
+    }
+
+    // Mode 2 works on the liable person's pair only: its own day decides the release button
+    // and the change question, and the user's day and burdens stay as they are.
+    void capDayOfTheLiablePerson()
+    {
+        FakeHost host;
+        host.day = 3;
+        host.time = 900;
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, "
+                                    "HONNIN_HUTAN_OVER_YOBI) VALUES (%1, %2, 3, 900)").arg(kMonth).arg(kRiyousya));
+        {
+            TFormServiceJissekiGendo_H1904 f(host);
+            f.Prepare(QStringLiteral("20"), QStringLiteral("14:00"), 2);
+            QCOMPARE(f.LabelMsg1->text(), QStringLiteral("扶養義務者の上限到達日を"));
+            QVERIFY(!f.BitBtnRelease->isEnabled());
+            fx->rec.clear();
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f.BitBtnSet);
+            QCOMPARE(fx->rec.count(), 1);  // no change question: the liable person had no day
+            QCOMPARE(f.result(), 1);
+        }
+        QCOMPARE(stored("HUYOU_HUTAN_OVER"), 20);
+        QCOMPARE(stored("HUYOU_HUTAN_OVER_YOBI"), 1400);
+        QCOMPARE(stored("HONNIN_HUTAN_OVER"), 3);
+        QCOMPARE(host.huyouDay, 20);
+        QCOMPARE(host.huyouTime, 1400);
+        QCOMPARE(host.day, 3);
+        QCOMPARE(host.huyouRewritten, 1);
+        QCOMPARE(host.rewritten, 0);
+        {
+            TFormServiceJissekiGendo_H1904 f(host);
+            f.Prepare(QStringLiteral("25"), QStringLiteral("9:00"), 2);
+            QVERIFY(f.BitBtnRelease->isEnabled());
+            fx->rec.answer(MsgResult::Yes);
+            fx->rec.answer(MsgResult::No);
+            drive::click(f.BitBtnSet);
+            QCOMPARE(fx->rec.last().text, QStringLiteral("扶養義務者の上限到達日は既に１２月２０日に設定されています。変更しますか？"));
+            QCOMPARE(f.result(), 2);
+        }
+        {
+            TFormServiceJissekiGendo_H1904 f(host);
+            f.Prepare(QStringLiteral("25"), QStringLiteral("9:00"), 2);
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f.BitBtnRelease);
+            QCOMPARE(f.result(), 1);
+        }
+        QCOMPARE(stored("HUYOU_HUTAN_OVER"), 0);
+        QCOMPARE(stored("HONNIN_HUTAN_OVER"), 3);
+        QCOMPARE(host.huyouDay, 0);
+        QCOMPARE(host.day, 3);
     }
 
     void breakdownDialogsShowTheRows()

@@ -2,6 +2,7 @@
 
 #include "DataModule1.h"
 #include "Form_Menu.h"
+#include "Form_Seikyu_FutansyaPrint.h"
 #include "Form_Service_KeiyakuPrint.h"
 #include "Rep_SichosonSeikyu2.h"
 #include "Rep_SichosonSeikyu2Detail.h"
@@ -247,6 +248,7 @@ void TFormSeikyuSichosonPrint::closeEvent(QCloseEvent* e)
 void RegisterBillingDocumentOpeners()
 {
     RegisterServiceKeiyakuOpener();
+    RegisterFutansyaPrintOpener();
     TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonPrint"), [](TFormMenu* m, int) {
         if (!FormSeikyuSichosonPrint)
             FormSeikyuSichosonPrint = new TFormSeikyuSichosonPrint(m);

@@ -49,5 +49,6 @@ private:
 
 extern TFormSeikyuSichosonPrint* FormSeikyuSichosonPrint;
 
-// Registers the menu's openers of the municipality claim list and the contract report forms.
+// Registers the menu's openers of the municipality claim list, the co-payment list and the
+// contract report forms.
 void RegisterBillingDocumentOpeners();

@@ -4,6 +4,7 @@
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Form_Seikyu_RyousyuPrint.h"
+#include "Form_Seikyu_SichosonFD_H1910.h"
 #include "Form_ServiceJissekiPrint.h"
 #include "RecipientOpeners.h"
 #include "ShellGlobals.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     RegisterBillingOpeners();
     // The print dialog and the statements: how the menu opens them.
     RegisterStatementForms();
+    // The claim data selection and the claim data form.
+    RegisterClaimForms();
     RegisterRecipientOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous

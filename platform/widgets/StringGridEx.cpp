@@ -29,8 +29,10 @@ public:
         if (!selected && opt.backgroundBrush.style() == Qt::NoBrush)
             bg = (opt.features & QStyleOptionViewItem::Alternate) ? grid_->palette().alternateBase().color()
                                                                  : grid_->palette().base().color();
+        const QColor own = col < int(cols.size()) ? cols[col].textColor : QColor();
+        if (!selected && own.isValid()) bg = Qt::white;
         p->fillRect(opt.rect, bg);
-        p->setPen(selected ? Qt::white : Qt::black);
+        p->setPen(selected ? QColor(Qt::white) : own.isValid() ? own : QColor(Qt::black));
         p->setFont(opt.font);
         QString text = index.data(Qt::DisplayRole).toString();
         if (check) text = text == QLatin1String("1") ? QStringLiteral("✓") : QString();
@@ -175,6 +177,14 @@ void TStringGridEx::setStriped(bool on)
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::AlternateBase, on ? stripe_ : QColor(Qt::white));
     setPalette(pal);
+}
+
+void TStringGridEx::setColumnTextColor(int column, const QColor& color)
+{
+    if (column >= 0 && column < int(columns_.size())) {
+        columns_[column].textColor = color;
+        viewport()->update();
+    }
 }
 
 void TStringGridEx::clearRows()

@@ -36,6 +36,7 @@ struct GridColumn {
     GridCellEditor editor = GridCellEditor::None;
     QStringList items;        // the choices of a List editor
     int maxLength = 0;        // Text and Digit editors; 0 = no limit
+    QColor textColor;         // the column's text colour on white (invalid: black on the stripes)
 };
 
 class TStringGridEx : public QTableWidget {
@@ -59,6 +60,8 @@ public:
     }
 
     void setColumns(const std::vector<GridColumn>& columns);
+    // Draws the column's data cells in `color` on white (e.g. a remark column in red).
+    void setColumnTextColor(int column, const QColor& color);
     const std::vector<GridColumn>& columns() const { return columns_; }
     Qt::Alignment columnAlignment(int column) const;
 

@@ -326,4 +326,182 @@ TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate
     return out;
 }
 
+// --- lists and the upper-limit result file ---------------------------------------------------
+
+std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int m, int officeId) {
+    nb::db::Transaction tr(db);
+    tr.start();
+    Query q(db, &tr);
+    q.setSql(QStringLiteral(
+        "SELECT T.SERVICE_TOTAL_YEN, T.KYOTAKU_TOKUTEI_POINT, T.HONNIN_RIYOUSYA_HUTAN, T.HUYO_RIYOUSYA_HUTAN, "
+        "T.OUTPUT_FLAG, T.JOGEN_KANRI_KEKKA, T.JOSEI_JITITAI, T.JOSEI_SEIKYU, T.JOSEI_RIYOUSYA_FUTAN, "
+        "T.SYOGU_KAIZEN_POINT, T.TOKUTEI_SYOGU_KAIZEN_POINT, T.BASEUP_KASAN_POINT, "
+        "R.JYUKYUSYA_NO, R.GAISYUTU_JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.KANA, R.RIYOUSYA_FUTAN_JIGYOUSYO, "
+        "S.SICHOSON_NAME, J.SIEN_KUBUN_ID, J.JIGYO_SERVICE_ID "
+        "FROM R_SERVICE_TOTAL T "
+        "LEFT OUTER JOIN M_JIGYOSYA J ON (J.JIGYOSYA_ID = T.JIGYOSYA_ID) "
+        "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+        "LEFT OUTER JOIN M_SICHOSON S ON (S.SICHOSON_ID = R.SIKYU_SICHOSON_ID) "
+        "WHERE T.SERVICE_YMONTH = :M AND (:OFFICE = 0 OR J.JIGYOSYA_ID = :OFFICE2) "
+        "AND ((DIV(R.KYOTAKU_SUPPLY_START_DATE, 100) <= :M2 AND DIV(R.KYOTAKU_SUPPLY_END_DATE, 100) >= :M3) "
+        "OR (DIV(R.GAISYUTU_SUPPLY_START_DATE, 100) <= :M4 AND DIV(R.GAISYUTU_SUPPLY_END_DATE, 100) >= :M5)) "
+        "ORDER BY R.KANA, T.R_SERVICE_TOTAL_ID"));
+    for (const char* p : {"M", "M2", "M3", "M4", "M5"}) q.paramByName(QString::fromLatin1(p)).setInteger(m);
+    q.paramByName(QStringLiteral("OFFICE")).setInteger(officeId);
+    q.paramByName(QStringLiteral("OFFICE2")).setInteger(officeId);
+    std::vector<TSeikyuListRow> rows;
+    for (q.open(); !q.eof(); q.next()) {
+        TSeikyuListRow r;
+        r.ServiceTotalYen = intOf(q, "SERVICE_TOTAL_YEN");
+        r.KyotakuTokuteiPoint = intOf(q, "KYOTAKU_TOKUTEI_POINT");
+        r.SyoguKaizenPoint = intOf(q, "SYOGU_KAIZEN_POINT");
+        r.TokuteiSyoguKaizenPoint = intOf(q, "TOKUTEI_SYOGU_KAIZEN_POINT");
+        r.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
+        r.HonninRiyousyaHutan = intOf(q, "HONNIN_RIYOUSYA_HUTAN");
+        r.HuyoRiyousyaHutan = intOf(q, "HUYO_RIYOUSYA_HUTAN");
+        r.OutputFlag = intOf(q, "OUTPUT_FLAG");
+        r.JogenKanriKekka = optionalOf(q, "JOGEN_KANRI_KEKKA");
+        r.JoseiJititai = intOf(q, "JOSEI_JITITAI");
+        r.JoseiSeikyu = optionalOf(q, "JOSEI_SEIKYU");
+        r.JoseiRiyousyaFutan = optionalOf(q, "JOSEI_RIYOUSYA_FUTAN");
+        r.JyukyusyaNo = textOf(q, "JYUKYUSYA_NO");
+        r.GaisyutuJyukyusyaNo = textOf(q, "GAISYUTU_JYUKYUSYA_NO");
+        r.RiyousyaName = textOf(q, "RIYOUSYA_NAME");
+        r.RiyousyaFutanJigyousyo = intOf(q, "RIYOUSYA_FUTAN_JIGYOUSYO");
+        r.SichosonName = textOf(q, "SICHOSON_NAME");
+        r.SienKubunId = intOf(q, "SIEN_KUBUN_ID");
+        r.JigyoServiceId = intOf(q, "JIGYO_SERVICE_ID");
+        rows.push_back(r);
+    }
+    q.close();
+    tr.commit();
+    return rows;
+}
+
+namespace {
+
+const char* kJougenFrom =
+    "FROM R_JOUGEN_KANRI_MONTH K "
+    "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = K.RIYOUSYA_ID AND R.HISTORY_NO = K.HISTORY_NO) "
+    "LEFT OUTER JOIN M_SICHOSON S ON (S.SICHOSON_ID = R.SIKYU_SICHOSON_ID) "
+    "LEFT OUTER JOIN M_JIGYOSYA J ON (J.JIGYOSYA_ID = R.RIYOUSYA_FUTAN_JIGYOUSYO) "
+    "WHERE K.JOUGEN_MONTH = :M AND R.RIYOUSYA_FUTAN_JIGYOUSYO = :OFFICE "
+    "ORDER BY R.KANA, K.RIYOUSYA_ID";
+
+} // namespace
+
+std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, int m, int officeId) {
+    nb::db::Transaction tr(db);
+    tr.start();
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT K.SAKUSEI, K.KANRI_KEKKA, K.SOUHIYOU, K.FUTAN, K.KEKKA_FUTAN, R.JYUKYUSYA_NO, "
+                            "R.RIYOUSYA_NAME, R.KANA, S.SICHOSON_NAME ") +
+             QString::fromLatin1(kJougenFrom));
+    q.paramByName(QStringLiteral("M")).setInteger(m);
+    q.paramByName(QStringLiteral("OFFICE")).setInteger(officeId);
+    std::vector<TJougenListRow> rows;
+    for (q.open(); !q.eof(); q.next()) {
+        TJougenListRow r;
+        r.Sakusei = intOf(q, "SAKUSEI");
+        r.KanriKekka = intOf(q, "KANRI_KEKKA");
+        r.Souhiyou = intOf(q, "SOUHIYOU");
+        r.Futan = intOf(q, "FUTAN");
+        r.KekkaFutan = intOf(q, "KEKKA_FUTAN");
+        r.JyukyusyaNo = textOf(q, "JYUKYUSYA_NO");
+        r.RiyousyaName = textOf(q, "RIYOUSYA_NAME");
+        r.SichosonName = textOf(q, "SICHOSON_NAME");
+        rows.push_back(r);
+    }
+    q.close();
+    tr.commit();
+    return rows;
+}
+
+TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, int officeId, const QStringList& checked) {
+    TJougenRunInput in;
+    in.Month = m;
+    in.ClaimDate = claimDate;
+    in.Checked = checked;
+    if (officeId == 0) return in;
+    nb::db::Transaction tr(db);
+    tr.start();
+    Query office(db, &tr);
+    office.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :ID"));
+    office.paramByName(QStringLiteral("ID")).setInteger(officeId);
+    office.open();
+    TSeikyuOffice o;
+    o.JigyosyaId = officeId;
+    if (!office.eof()) {
+        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
+        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
+        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
+    }
+    office.close();
+    in.Office = o;
+
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT K.RIYOUSYA_ID, K.SAKUSEI, K.KANRI_KEKKA, K.SOUHIYOU, K.FUTAN, K.KEKKA_FUTAN, "
+                            "R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.KANA, R.JIDOU_KANA, R.SIKYU_SICHOSON_ID, "
+                            "R.HONNIN_GENDO_YEN, J.JIGYOSYA_NO1 ") +
+             QString::fromLatin1(kJougenFrom));
+    q.paramByName(QStringLiteral("M")).setInteger(m);
+    q.paramByName(QStringLiteral("OFFICE")).setInteger(officeId);
+    Query lines(db, &tr);
+    lines.setSql(QStringLiteral("SELECT LINE_NO, JIGYOUSYO_NO, SOUHIYOU, FUTAN, KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI "
+                                "WHERE JOUGEN_MONTH = :M AND RIYOUSYA_ID = :RIYOUSYA_ID ORDER BY LINE_NO"));
+    for (q.open(); !q.eof(); q.next()) {
+        TJougenResult j;
+        j.RiyousyaId = intOf(q, "RIYOUSYA_ID");
+        j.Sakusei = intOf(q, "SAKUSEI");
+        j.KanriKekka = intOf(q, "KANRI_KEKKA");
+        j.Souhiyou = intOf(q, "SOUHIYOU");
+        j.Futan = intOf(q, "FUTAN");
+        j.KekkaFutan = intOf(q, "KEKKA_FUTAN");
+        j.JyukyusyaNo = textOf(q, "JYUKYUSYA_NO");
+        j.RiyousyaName = textOf(q, "RIYOUSYA_NAME");
+        j.Kana = textOf(q, "KANA");
+        j.JidouKana = textOf(q, "JIDOU_KANA");
+        j.SikyuSichosonId = intOf(q, "SIKYU_SICHOSON_ID");
+        j.HonninGendoYen = intOf(q, "HONNIN_GENDO_YEN");
+        j.ManagingOfficeNo = textOf(q, "JIGYOSYA_NO1");
+        if (checked.contains(j.JyukyusyaNo)) {
+            lines.paramByName(QStringLiteral("M")).setInteger(m);
+            lines.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(j.RiyousyaId);
+            for (lines.open(); !lines.eof(); lines.next())
+                j.Lines.push_back({intOf(lines, "LINE_NO"), textOf(lines, "JIGYOUSYO_NO"), intOf(lines, "SOUHIYOU"),
+                                   intOf(lines, "FUTAN"), intOf(lines, "KEKKA_FUTAN")});
+            lines.close();
+        }
+        in.Results.push_back(std::move(j));
+    }
+    q.close();
+    tr.commit();
+    return in;
+}
+
+TSeikyuWriteOutcome WriteJougenFile(nb::db::Connection& db, int m, int claimDate, int officeId,
+                                    const QStringList& checked, const std::function<QString()>& chooseFile) {
+    TSeikyuWriteOutcome out;
+    out.Run = CreateJougenFile(ReadJougenInput(db, m, claimDate, officeId, checked));
+    if (!out.Run.ok()) {
+        out.Kind = TSeikyuWriteOutcome::Stopped;
+        out.Message = out.Run.StopMessage;
+        return out;
+    }
+    out.Path = chooseFile ? chooseFile() : QString();
+    if (out.Path.isEmpty()) {
+        out.Kind = TSeikyuWriteOutcome::Cancelled;
+        return out;
+    }
+    QString error;
+    const QByteArray bytes(out.Run.FileBytes.data(), static_cast<qsizetype>(out.Run.FileBytes.size()));
+    if (!nb::win::writeFileSafely(out.Path, bytes, &error)) {
+        out.Kind = TSeikyuWriteOutcome::WriteFailed;
+        out.Message = QStringLiteral("ファイル「%1」を書き込めませんでした。\n\r%2").arg(out.Path, error);
+        return out;
+    }
+    out.Kind = TSeikyuWriteOutcome::Written;
+    return out;
+}
+
 } // namespace nb::claims

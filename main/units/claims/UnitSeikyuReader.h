@@ -9,7 +9,9 @@
 // its own that is committed at once; a cancel or a failed write marks nothing, and a failed
 // mark is rolled back and reported as such (the file stays).
 
+#include "claims/UnitJougenFile.h"
 #include "claims/UnitSeikyuFile.h"
+#include "claims/UnitSeikyuList.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -52,5 +54,23 @@ struct TSeikyuWriteOutcome {
 TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
                                     const QStringList& checked, const std::function<QString()>& chooseFile,
                                     TSeikyuForm form = TSeikyuForm::Claim);
+
+// --- the claim data form's lists and the upper-limit result file -----------------------------
+
+// The claim list (kinds 1 and 2) of the month: the month totals of the office (every office
+// when 0) whose recipient's home-care or mobility supply period covers the month, by kana.
+std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int month, int officeId);
+// The upper-limit list (kind 3): the month's results whose recipient's cap the office manages
+// (no office: none), by kana.
+std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, int month, int officeId);
+// The upper-limit run's rows: the office, and the month's results the office manages with
+// their lines.
+TJougenRunInput ReadJougenInput(nb::db::Connection& db, int month, int claimDate, int officeId,
+                                const QStringList& checked);
+
+// The upper-limit result action: reads, builds, asks for the path (empty cancels) and writes
+// the file safely. Nothing is marked: Written, Cancelled, Stopped or WriteFailed.
+TSeikyuWriteOutcome WriteJougenFile(nb::db::Connection& db, int month, int claimDate, int officeId,
+                                    const QStringList& checked, const std::function<QString()>& chooseFile);
 
 } // namespace nb::claims

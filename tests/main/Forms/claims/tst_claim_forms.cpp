@@ -1,0 +1,309 @@
+// The claim data selection dialog and the claim data form driven through their controls on a
+// working database: the dialog's checks and office kinds, the claim list's cells and remarks,
+// the tick handlers, the claim file written through the save procedure (answered by the
+// hooks) with the list showing "提出済" afterwards, the refusal of a ticked row with a remark,
+// the upper-limit result file of the chosen office, and the return to the selection.
+// NB_SCREENSHOT_DIR saves the dialog and the form as PNG files.
+#include "DataModule1.h"
+#include "Form_Menu.h"
+#include "Form_SeikyuSelect.h"
+#include "Form_Seikyu_SichosonFD_H1910.h"
+#include "ShellGlobals.h"
+#include "platform/text/Cp932.h"
+#include "platform/widgets/CodeCombo.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/SaveDialog.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace nb::test::drive;
+
+class TestClaimForms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<nb::test::WorkingDatabase> wdb;
+    QTemporaryDir out;
+
+    void exec(const QString& sql) { wdb->exec(sql); }
+    void recipient(int id, const QString& no, const QString& kana, int supplyEnd, const QString& futanOffice)
+    {
+        exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                            "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE, "
+                            "RIYOUSYA_FUTAN_JIGYOUSYO, HONNIN_GENDO_YEN) "
+                            "VALUES (%1, 1, '利用者%1', '%2', '%3', 131016, 3, 20230401, %4, %5, 9300)")
+                 .arg(id).arg(no, kana).arg(supplyEnd).arg(futanOffice));
+    }
+    void total(int id, int rid, const QString& kekka, int flag, int baseup)
+    {
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, OUTPUT_FLAG, BASEUP_KASAN_POINT) "
+                            "VALUES (%1, 901, 1, %2, 1, 202305, 2, 400, 4288, 3860, 428, 0, 428, 9300, %3, %4, %5)")
+                 .arg(id).arg(rid).arg(kekka).arg(flag).arg(baseup));
+        for (int d = 1; d <= 2; ++d)
+            exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT) VALUES (%1, 901, 1, %2, 1, %3, 1, 111111, 'X', 200)")
+                     .arg(id * 10 + d).arg(rid).arg(20230500 + d));
+    }
+    QString shot(QWidget* w, const char* name)
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return {};
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+        grabPng(w, path);
+        return path;
+    }
+    QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wdb = std::make_unique<nb::test::WorkingDatabase>();
+        DM1 = new TDM1;
+        wdb->attach(*DM1);
+        exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, '千代田区')"));
+        exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                            "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO) "
+                            "VALUES (901, '1310000901', 'ひまわり居宅介護', 1, 1, 3, 1072, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                            "NOT_USE, TAJIGYOUSYO) VALUES (902, '1310000902', 'ひまわり移動支援', 2, 0, 0)"));
+        recipient(901, QStringLiteral("1000000901"), QStringLiteral("ｱ"), 20240331, QStringLiteral("901"));
+        recipient(902, QStringLiteral("1000000902"), QStringLiteral("ｲ"), 20240331, QStringLiteral("901"));
+        recipient(903, QStringLiteral("1000000903"), QStringLiteral("ｳ"), 20230331, QStringLiteral("NULL"));
+        recipient(904, QStringLiteral("1000000904"), QStringLiteral("ｴ"), 20240331, QStringLiteral("NULL"));
+        recipient(905, QStringLiteral("1000000905"), QStringLiteral("ｵ"), 20240331, QStringLiteral("902"));
+        total(9001, 901, QStringLiteral("1"), 0, 10);
+        total(9002, 902, QStringLiteral("NULL"), 0, 0);
+        total(9003, 903, QStringLiteral("0"), 0, 0);
+        total(9004, 904, QStringLiteral("0"), 1, 0);
+        // Upper-limit results: 901 and 902 managed by office 901, 905 by office 902.
+        for (int id : {901, 902, 905}) {
+            exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                                "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 1, 202305, 1, 2, 50000, 5000, 3000)")
+                     .arg(id));
+            exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 202305, 1, '1310000901', 50000, 5000, 3000)")
+                     .arg(id));
+        }
+        ServiceYMonth = 202305;
+        QVERIFY(out.isValid());
+    }
+    void cleanupTestCase()
+    {
+        wdb.reset();
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void selectionDialogChecksItsChoice()
+    {
+        auto* dlg = new TfrmSeikyuSelect(nullptr, QDate(2023, 6, 11));
+        dlg->show();
+        QCOMPARE(dlg->SaNumEditYear->text() + QLatin1Char('/') + dlg->SaNumEditMonth->text(), QStringLiteral("2023/5"));
+        QCOMPARE(dlg->SaNumEditSeikyuMonth->text(), QStringLiteral("6"));  // the 11th: this month
+        QCOMPARE(dlg->ComboBoxJigyosya->count(), 2);
+        QCOMPARE(dlg->ComboBoxJigyosya->currentText(), QStringLiteral("ひまわり居宅介護"));
+        shot(dlg, "claim-select");
+
+        nb::win::MessageRecorder rec;
+        struct Case { const char* year; const char* month; bool kind; const char* message; };
+        const Case cases[] = {
+            {"2023", "13", true, "請求年月日を西暦で入力して下さい。"},
+            {"2023", "", true, "請求年月日を西暦で入力して下さい。"},
+            {"2023", "6", false, "請求データの選択を行ってください。"},
+            {"2023", "5", true, "請求年月日は提供年月以降で入力して下さい。"},
+        };
+        for (const Case& c : cases) {
+            rec.clear();
+            enter(dlg->SaNumEditSeikyuYear, QString::fromLatin1(c.year));
+            enter(dlg->SaNumEditSeikyuMonth, QString::fromLatin1(c.month));
+            tick(dlg->rbSeikyu, c.kind);
+            if (!c.kind) dlg->rbSeikyu->setChecked(false);
+            click(dlg->btnOk);
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().text, QString::fromUtf8(c.message));
+            QVERIFY(dlg->isVisible());
+        }
+
+        // A mobility office offers the claim kind only, and unchecks what was chosen.
+        tick(dlg->rbJougen, true);
+        choose(dlg->ComboBoxJigyosya, 1);
+        QVERIFY(!dlg->rbJougen->isChecked());
+        QVERIFY(!dlg->rbServiceJisseki->isEnabled() && !dlg->rbJougen->isEnabled() && dlg->rbSeikyu->isEnabled());
+        choose(dlg->ComboBoxJigyosya, 0);
+
+        // Paging stops at 2003-04.
+        dlg->SaNumEditYear->setValue(2003);
+        dlg->SaNumEditMonth->setValue(4);
+        click(dlg->BitBtnDown);
+        QCOMPARE(dlg->SaNumEditMonth->text(), QStringLiteral("4"));
+        click(dlg->BitBtnUp);
+        QCOMPARE(dlg->SaNumEditMonth->text(), QStringLiteral("5"));
+
+        // Pre-filled with an office that no longer exists: the first office, the kind kept.
+        dlg->SetSelectCondition({202305, 20230601, 777, 3});
+        QCOMPARE(dlg->ComboBoxJigyosya->codeOr(0), 901);
+        QVERIFY(dlg->rbJougen->isChecked());
+        rec.clear();
+        click(dlg->btnOk);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(dlg->TeikyouMonth, 202305);
+        QCOMPARE(dlg->SeikyuDate, 20230601);
+        QCOMPARE(dlg->JigyosyaID, 901);
+        QCOMPARE(int(dlg->SeikyuKubun), 3);
+        delete dlg;
+        QVERIFY(!frmSeikyuSelect);
+    }
+
+    void noOfficeInUseIsRefused()
+    {
+        exec(QStringLiteral("UPDATE M_JIGYOSYA SET NOT_USE = 1"));
+        { TDM1::Work w(*DM1); w.commit(); }  // the program's reads see the change
+        auto* dlg = new TfrmSeikyuSelect(nullptr, QDate(2023, 6, 25));
+        dlg->show();
+        QCOMPARE(dlg->SaNumEditSeikyuMonth->text(), QStringLiteral("7"));  // the 25th: next month
+        nb::win::MessageRecorder rec;
+        tick(dlg->rbSeikyu, true);
+        click(dlg->btnOk);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("事業者")));
+        QVERIFY(dlg->result() != QDialog::Accepted);
+        delete dlg;
+        exec(QStringLiteral("UPDATE M_JIGYOSYA SET NOT_USE = 0"));
+        { TDM1::Work w(*DM1); w.commit(); }
+    }
+
+    void claimListTicksAndCreatesTheFile()
+    {
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202305, 20230601, 1, 901);
+        QCOMPARE(form->LabelTitle->text(), QStringLiteral("介護給付費等請求書"));
+        QCOMPARE(form->LabelTeikyouMonth->text(), QStringLiteral("令和０５年０５月分"));
+        QCOMPARE(form->PanelJigyousyo->text(), QStringLiteral("ひまわり居宅介護"));
+        TStringGridEx* g = form->GridList;
+        // 903's supply period ends before the month: not listed.
+        QCOMPARE(g->cell(0, 0), QStringLiteral("1000000901"));
+        QCOMPARE(g->cell(0, 3), QStringLiteral("居宅生活支援（居宅介護）"));
+        QCOMPARE(g->cell(0, 4), QStringLiteral("410"));  // base-up counted
+        QCOMPARE(g->cell(0, 8), QString());
+        QCOMPARE(g->cell(1, 8), QStringLiteral("上限管理結果異常"));
+        QCOMPARE(g->cell(2, 0), QStringLiteral("1000000904"));
+        QCOMPARE(g->cell(2, 6), QStringLiteral("提出済"));
+        QCOMPARE(g->cell(3, 0), QString());
+        shot(form, "claim-form");
+
+        click(form->btnSelectAll);
+        QCOMPARE(g->cell(0, 7) + g->cell(1, 7) + g->cell(2, 7) + g->cell(3, 7), QStringLiteral("111"));
+        nb::win::MessageRecorder rec;
+        int dialogs = 0;
+        const QString path = out.filePath(QStringLiteral("SEIKYU.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest& r) {
+            ++dialogs;
+            if (r.title != QStringLiteral("請求データの保存")) return QString();
+            return path;
+        });
+        click(form->BitBtnDataCreate);  // a ticked row with a remark
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("上限管理または自治体助成の異常を検出しています。実績を確認を行ってください。"));
+        QCOMPARE(dialogs, 0);
+
+        doubleClickRow(g, 1);  // unticks 902
+        QCOMPARE(g->cell(1, 7), QStringLiteral("0"));
+        doubleClickRow(g, 2);
+        doubleClickRow(g, 2);  // twice: ticked again
+        QCOMPARE(g->cell(2, 7), QStringLiteral("1"));
+        rec.clear();
+        click(form->BitBtnDataCreate);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存先を設定してください")});
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("1,1,0,"));
+        QVERIFY(bytes.contains("\"1000000901\""));
+        QVERIFY(!bytes.contains("\"1000000902\""));
+        // Refilled: the claimed row shows "提出済", every tick is gone.
+        QCOMPARE(g->cell(0, 6), QStringLiteral("提出済"));
+        QCOMPARE(g->cell(0, 7), QString());
+
+        // The file exists: No shows the dialog again, the second cancel writes nothing.
+        rec.clear();
+        g->setCell(0, 7, QStringLiteral("1"));
+        int calls = 0;
+        nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return ++calls == 1 ? path : QString(); });
+        rec.answer(nb::win::MsgResult::Ok);
+        rec.answer(nb::win::MsgResult::No);
+        click(form->BitBtnDataCreate);
+        QCOMPARE(calls, 2);
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.last().text, QStringLiteral("請求ファイル名『%1』は既に存在します。\n\r上書きしますか？").arg(path));
+        QCOMPARE(rec.last().defaultButton, nb::win::MsgResult::No);
+        nb::win::setSaveDialogHook(previous);
+        delete form;
+    }
+
+    void upperLimitFileOfTheChosenOffice()
+    {
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202305, 20230601, 3, 901);
+        TStringGridEx* g = form->GridList;
+        QCOMPARE(g->columnCount(), 11);
+        QCOMPARE(g->cell(0, 0), QStringLiteral("1000000901"));
+        QCOMPARE(g->cell(0, 3), QStringLiteral("◎"));
+        QCOMPARE(g->cell(0, 7), QStringLiteral("50,000"));
+        QCOMPARE(g->cell(1, 0), QStringLiteral("1000000902"));
+        QCOMPARE(g->cell(2, 0), QString());  // 905 is managed by another office
+        click(form->btnSelectAll);
+        QCOMPARE(g->cell(0, 10), QStringLiteral("1"));
+        QCOMPARE(g->cell(0, 7), QStringLiteral("50,000"));
+        doubleClickRow(g, 1);
+        QCOMPARE(g->cell(1, 10), QStringLiteral("0"));
+
+        nb::win::MessageRecorder rec;
+        const QString path = out.filePath(QStringLiteral("JOUGEN.CSV"));
+        QString title;
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest& r) {
+            title = r.title;
+            return path;
+        });
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        QCOMPARE(title, QStringLiteral("サービス提供実績記録票データの保存"));
+        QCOMPARE(nb::text::fromCp932(fileBytes(path)),
+                 QStringLiteral("1,1,0,2,\"J41\",0,1310000901,0,\"1\",202306,\r\n"
+                                "2,2,\"J411\",01,202305,1,131016,1310000901,\"1000000901\",\"ｱ\",\"\",9300,2,50000,5000,3000\r\n"
+                                "2,3,\"J411\",02,202305,131016,1310000901,\"1000000901\",1,1310000901,50000,5000,3000\r\n"
+                                "3,4\r\n"));
+        delete form;
+    }
+
+    void backToTheSelectionHandsTheChoiceToTheMenu()
+    {
+        FormMenu = new TFormMenu;
+        QPointer<TFormSeikyuSichosonFD_H1910> form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202305, 20230601, 1, 901);
+        click(form->btnSeikyuSelect);
+        QCOMPARE(FormMenu->SeikyuCondition.TeikyoYMonth, 202305);
+        QCOMPARE(FormMenu->SeikyuCondition.SeikyuDate, 20230601);
+        QCOMPARE(FormMenu->SeikyuCondition.JigyosyaId, 901);
+        QCOMPARE(int(FormMenu->SeikyuCondition.DataKind), 1);
+        settle();
+        QVERIFY(!form);
+        delete FormMenu;
+        FormMenu = nullptr;
+    }
+};
+
+QTEST_MAIN(TestClaimForms)
+#include "tst_claim_forms.moc"

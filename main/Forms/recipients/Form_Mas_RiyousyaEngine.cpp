@@ -561,7 +561,7 @@ QWidget* TFormMasRiyousyaEngine::buildPage(int pageIndex)
             line->addStretch(1);
             if (!caption.isEmpty()) {
                 auto* t = new TTitlePanel(caption, box);
-                t->setMinimumWidth(96);
+                t->setMinimumWidth(qMax(96, t->sizeHint().width() + 8));
                 t->setFixedHeight(22);
                 g->addWidget(t, row, 0);
             }
@@ -582,7 +582,7 @@ QWidget* TFormMasRiyousyaEngine::buildPage(int pageIndex)
 void TFormMasRiyousyaEngine::build()
 {
     const bool newer = Profile.revision == Revision::H1810;
-    resize(newer ? 1150 : 1100, newer ? 666 : 682);
+    resize(newer ? 1150 : (Profile.hasHiddenFlag ? 1200 : 1120), newer ? 666 : 682);
     auto* listPanel = new QWidget(this);
     auto* lv = new QVBoxLayout(listPanel);
     lv->setContentsMargins(0, 0, 0, 0);
@@ -595,7 +595,7 @@ void TFormMasRiyousyaEngine::build()
     GridList = new TMOStringGrid(listPanel);
     GridList->setObjectName(QStringLiteral("GridList"));
     lv->addWidget(GridList, 1);
-    listPanel->setFixedWidth(newer ? 436 : (Profile.hasHiddenFlag ? 400 : 350));
+    listPanel->setFixedWidth(newer ? 436 : (Profile.hasHiddenFlag ? 436 : 350));
 
     auto* detail = new QWidget(this);
     detail->setObjectName(QStringLiteral("pnlRiyousya"));

@@ -384,6 +384,26 @@ private slots:
         QCOMPARE(fx->rec.last().text, QStringLiteral("登録内容を変更しています。登録しますか？"));
     }
 
+    // Closing with a typed new recipient and answering Yes stores it as 登録 does; a
+    // failing check keeps the form open with the entry as typed.
+    void closeAnsweredYesSavesANewRecipient()
+    {
+        open<TFormMasRiyousya_H1810>();
+        QVERIFY(drive::click(form->BitBtnNew));
+        fillCover();
+        enter("POST_NUMBER", QStringLiteral("1234567"));
+        fx->rec.answer(MsgResult::Yes);
+        form->close();
+        QVERIFY(form->isVisible());
+        QCOMPARE(fx->rec.texts(), (QStringList{QStringLiteral("登録内容は変更されています。登録しますか？"),
+                                               QStringLiteral("不正な郵便番号が入力されました")}));
+        QCOMPARE(rows(), 0);
+        enter("POST_NUMBER", QStringLiteral("123-4567"));
+        fx->rec.answer(MsgResult::Yes);
+        QVERIFY(form->close());
+        QCOMPARE(rows(QStringLiteral("RIYOUSYA_ID = 1 AND HISTORY_NO = 1 AND USED_FLAG = 1 AND POST_NUMBER = '123-4567'")), 1);
+    }
+
     void aprilRevisionHasNoHiddenFlag()
     {
         open<TFormMasRiyousya_H1804>();

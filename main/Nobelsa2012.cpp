@@ -2,6 +2,7 @@
 // creation runs the login), then the message loop until the menu closes.
 
 #include "DataModule1.h"
+#include "Form_Jukyusya_Keiyaku.h"
 #include "Form_Menu.h"
 #include "Form_Seikyu_RyousyuPrint.h"
 #include "Form_Seikyu_SichosonFD_H1910.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     // The claim data selection and the claim data form.
     RegisterClaimForms();
     RegisterRecipientOpeners();
+    // The contract forms of the three revisions (居宅契約情報登録).
+    RegisterKeiyakuOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

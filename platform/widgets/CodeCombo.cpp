@@ -17,6 +17,7 @@ QString TCodeCombo::shown(const QString& full) const
     switch (display_) {
     case Display::CodeName: return tab < 0 ? full : full.left(tab) + QLatin1Char(' ') + name;
     case Display::BlankName: return QLatin1Char(' ') + name;
+    case Display::CodeDashName: return tab < 0 ? full : full.left(tab) + QLatin1Char('-') + name;
     default: return name;
     }
 }

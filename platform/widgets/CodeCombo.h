@@ -20,7 +20,7 @@
 class TCodeCombo : public QComboBox {
     Q_OBJECT
 public:
-    enum class Display { Name, CodeName, BlankName };
+    enum class Display { Name, CodeName, BlankName, CodeDashName };  // CodeDashName: "1-名前"
     explicit TCodeCombo(QWidget* parent = nullptr);
 
     void setDisplay(Display d);

@@ -7,6 +7,7 @@
 #include "Rep_KyotakuKyufuMeisai_H2110.h"
 #include "Rep_KyotakuKyufuMeisai_H2404.h"
 #include "Rep_KyotakuKyufuMeisai_R0304.h"
+#include "Rep_KyotakuKyufuSeikyu_H1810.h"
 #include "Rep_KyotakuSienMeisai2.h"
 #include "Rep_KyotakuSienMeisai2_H1804.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
@@ -479,6 +480,15 @@ void RegisterStatementForms()
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"), [](const TPrintRequest& q, QWidget* o) {
         return OpenKiroku(RepKyotakuSienJissekiKiroku2_H1810, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuKyufuSeikyu_H1810"), [](const TPrintRequest& q, QWidget* o) {
+        if (!RepKyotakuKyufuSeikyu_H1810) {
+            RepKyotakuKyufuSeikyu_H1810 = new TRepKyotakuKyufuSeikyu_H1810(o);
+            if (!TBaseLRep::frame())
+                RepKyotakuKyufuSeikyu_H1810->setWindowFlag(Qt::Window);
+        }
+        RepKyotakuKyufuSeikyu_H1810->PreviewMonth(q.Month, 0, q.Sichoson, q.ServiceKind, UnitStatementShare::IdFromText(q.Office));
+        return static_cast<QWidget*>(RepKyotakuKyufuSeikyu_H1810);
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuSienMeisai2"), [](const TPrintRequest& q, QWidget* o) {
         return OpenSien(RepKyotakuSienMeisai2, q, o);

@@ -1,6 +1,7 @@
 #include "Rep_KyotakuKyufuMeisai.h"
 
 #include "DataModule1.h"
+#include "StatementLayout.h"
 #include "UnitKyufuMeisaiQuery.h"
 #include "UnitStatementShare.h"
 
@@ -39,12 +40,7 @@ TRepKyotakuKyufuMeisai::TRepKyotakuKyufuMeisai(const TMeisaiProfile& profile, QW
 
 TLRItem* TRepKyotakuKyufuMeisai::label(TLRPanel* p, const QRectF& r, const QString& text, double pt, HAlign a)
 {
-    TLRItem* it = p->addItem(QString(), r, text);
-    it->setLines(lsSingle);
-    it->Font.pointSize = pt;
-    it->Alignment = a;
-    it->WordWrap = true;
-    return it;
+    return statementlayout::FramedLabel(p, r, text, pt, a);
 }
 
 TLRItem* TRepKyotakuKyufuMeisai::single(TLRPanel* p, const QString& group, const QRectF& r, double pt, HAlign a)

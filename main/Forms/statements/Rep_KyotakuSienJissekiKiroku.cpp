@@ -1,6 +1,7 @@
 #include "Rep_KyotakuSienJissekiKiroku.h"
 
 #include "DataModule1.h"
+#include "StatementLayout.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
@@ -77,17 +78,7 @@ TLRItem* TRepKyotakuSienJissekiKiroku::label(TLRPanel* p, const QRectF& r, const
 
 std::vector<TLRItem*> TRepKyotakuSienJissekiKiroku::digits(TLRPanel* p, double x, double y, double w, double h, int n)
 {
-    std::vector<TLRItem*> out;
-    for (int i = 0; i < n; ++i) {
-        TLRItem* c = p->addItem(QString(), QRectF(x + i * w, y, w, h));
-        c->setLines(lsSingle);
-        c->LineLeft = i == 0 ? lsSingle : lsHalf;
-        c->Alignment = HAlign::Center;
-        c->Padding = 0;
-        c->Font.pointSize = 9;
-        out.push_back(c);
-    }
-    return out;
+    return statementlayout::DigitCells(p, x, y, w, h, n, 9);
 }
 
 void TRepKyotakuSienJissekiKiroku::buildLayout()

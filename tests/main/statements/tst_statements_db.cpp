@@ -8,6 +8,7 @@
 #include "Rep_KyotakuKyufuMeisai_H1904.h"
 #include "Rep_KyotakuKyufuMeisai_H2110.h"
 #include "Rep_KyotakuKyufuMeisai_R0304.h"
+#include "Rep_KyotakuKyufuSeikyu_H1810.h"
 #include "Rep_KyotakuSienMeisai2.h"
 #include "Rep_KyotakuSienMeisai2_H1804.h"
 #include "UnitHistory.h"
@@ -15,6 +16,7 @@
 #include "claims/UnitMeisaiRecords.h"
 #include "claims/UnitSeikyuReader.h"
 
+#include "platform/report/PageRenderer.h"
 #include "platform/widgets/CodeCombo.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
@@ -127,6 +129,9 @@ private slots:
         for (int i = 0; i < 10; ++i)
             visit(db, 1, 1, 101, 20060301 + i, 110000 + i, 4020);
         visit(db, 2, 1, 101, 20060320, 119999, 1000);  // another office's line
+        // 2006-12 (the October 2006 claim layout): Yamada at office 1.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(51, 1, 1, 101, 200612, 8800));
+        visit(db, 1, 1, 101, 20061205, 111111, 800);
         db.defaultTransaction().commit();
 
         DM1 = new TDM1;
@@ -209,6 +214,53 @@ private slots:
             }
         }
         QCOMPARE(compared, 3);  // Yamada's two kinds, Sato's one
+    }
+
+    // The claim form: one sheet per paying municipality with the claim file's figures; the
+    // run ends after the last sheet.
+    void claimFormPerMunicipality()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuKyufuSeikyu_H1810 rep;
+        QVERIFY(rep.PrepareMonth(202104, QStringLiteral("0"), 1, 1));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(int(rep.Sheets().size()), 2);
+        const auto& setagaya = rep.Sheets()[0];
+        QCOMPARE(setagaya.SichosonName, QStringLiteral("世田谷区"));
+        QCOMPARE(setagaya.Form.JigyosyaNo, QStringLiteral("1310000001"));
+        QCOMPARE(int(setagaya.Form.Kaigo.size()), 1);  // service kind 1 only
+        const UnitKyufuSeikyu::TSeikyuFormRow& row = setagaya.Form.Kaigo[0];
+        QCOMPARE(row.Count, 1);
+        QCOMPARE(row.Units, 3055LL);     // 3000 units and the specific-office addition
+        QCOMPARE(row.Cost, 33000LL);
+        QCOMPARE(row.Seikyu, 29700LL);
+        QCOMPARE(row.Riyousya, 3300LL);
+        QCOMPARE(setagaya.Form.Total.Seikyu, 29700LL);
+        QCOMPARE(setagaya.Form.Amount, 29700LL);
+        QCOMPARE(rep.Sheets()[1].SichosonName, QStringLiteral("横浜市"));
+        const auto pages = rep.LayoutAllSheets();
+        QCOMPARE(int(pages.size()), 2);
+        QVERIFY(pages[0].findText(QStringLiteral("世田谷区")));
+        QVERIFY(pages[0].findText(QStringLiteral("29,700")));
+        QVERIFY(pages[0].findText(QStringLiteral("令和")));
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(nb::report::renderPageImage(pages[0], 1.6).save(dir + QStringLiteral("/claim_form.png")));
+        QVERIFY(rep.PrepareMonth(202104, QStringLiteral("141003"), 1, 0));
+        QCOMPARE(int(rep.Sheets().size()), 1);
+        // The October 2006 layout's totals records.
+        QVERIFY2(rep.PrepareMonth(200612, QStringLiteral("0"), 1, 1), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(int(rep.Sheets().size()), 1);
+        const UnitKyufuSeikyu::TSeikyuFormRow& old = rep.Sheets()[0].Form.Kaigo.at(0);
+        QCOMPARE(old.Units, 800LL);
+        QCOMPARE(old.Cost, 8800LL);
+        QCOMPARE(old.Seikyu, 7920LL);
+        QCOMPARE(old.Riyousya, 880LL);
+        QCOMPARE(rep.Sheets()[0].Form.Amount, 7920LL);
+        QVERIFY(rep.LayoutAllSheets()[0].findText(QStringLiteral("平 成")));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!rep.PrepareMonth(202105, QStringLiteral("0"), 1, 1));
+        QCOMPARE(rec.last().text, QStringLiteral("2021年5月分の印刷データは見つかりませんでした。"));
     }
 
     void municipalityTextSelects()

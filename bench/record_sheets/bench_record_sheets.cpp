@@ -1,0 +1,71 @@
+// 2021-04 record sheets (the 2018-04 revision) of 300 recipients with 60 visit lines each, on
+// the 31-line choice: the sheets built and the first laid out, then every sheet laid out; best
+// of three runs.
+#include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+std::vector<UnitJissekiKiroku::TKirokuInput> inputs()
+{
+    std::vector<UnitJissekiKiroku::TKirokuInput> out;
+    for (int r = 0; r < 300; ++r) {
+        UnitJissekiKiroku::TKirokuInput in;
+        in.ServiceYM = 202104;
+        in.RiyousyaName = QStringLiteral("利用者　%1").arg(r + 1);
+        in.JyukyusyaNo = QString::number(1000000000 + r);
+        in.SichosonId = QStringLiteral("132012");
+        in.SichosonName = QStringLiteral("世田谷区");
+        in.JigyosyaNo1 = QStringLiteral("1310000001");
+        in.JigyosyaName = QStringLiteral("ひまわり介護");
+        in.KeiyakuSikyuRyo = {1800, 600, 0, 0};
+        for (int i = 0; i < 60; ++i) {
+            UnitJissekiKiroku::TKirokuVisitLine l;
+            l.ServiceDate = 20210401 + i / 2;
+            l.ServiceNaiyoId = 1 + i % 2;
+            l.StartJikan = i % 2 ? QStringLiteral("1400") : QStringLiteral("0900");
+            l.EndJikan = i % 2 ? QStringLiteral("1530") : QStringLiteral("1000");
+            l.JikanTani = i % 2 ? 6 : 4;
+            l.HelperNumber = 1;
+            l.ServiceCode = 111111;
+            l.ServiceName = QStringLiteral("身体介護");
+            l.ServiceSikaku = 1;
+            in.Lines.push_back(l);
+        }
+        out.push_back(std::move(in));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qint64 bestFirst = -1, bestAll = -1;
+    size_t pages = 0;
+    for (int run = 0; run < 3; ++run) {
+        TRepKyotakuSienJissekiKiroku2_H3004 rep;
+        auto rows = inputs();
+        QElapsedTimer t;
+        t.start();
+        rep.SetInputs(std::move(rows));
+        rep.LightRep1.beginPreview();
+        rep.LightRep1.layoutNextPage();
+        rep.LightRep1.endPreview();
+        const qint64 first = t.elapsed();
+        t.restart();
+        pages = rep.LayoutAllSheets().size();
+        const qint64 all = t.elapsed();
+        if (bestFirst < 0 || first < bestFirst)
+            bestFirst = first;
+        if (bestAll < 0 || all < bestAll)
+            bestAll = all;
+    }
+    std::printf("sheets built, first sheet laid out: %lld ms\n", static_cast<long long>(bestFirst));
+    std::printf("all %zu sheets laid out: %lld ms\n", pages, static_cast<long long>(bestAll));
+    return 0;
+}

@@ -33,6 +33,14 @@ QString PeriodText(int month)
            + EraDayText(month * 100 + DaysInMonthYm(month));
 }
 
+QString PrintMonthText(int month)
+{
+    const TEraDate era = DateToEra(month * 100 + 1);
+    const QString text = EraTable[era.Row].EraNameText() + QString::number(era.EraDate / 10000) + QStringLiteral("年")
+                         + QString::number(era.EraDate / 100 % 100) + QStringLiteral("月分を印刷します。");
+    return StrConv(text, SC_WIDE);
+}
+
 QString TinginTitle(int year)
 {
     const TEraDate era = DateToEra(year * 10000 + 225);

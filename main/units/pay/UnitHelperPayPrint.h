@@ -42,6 +42,10 @@ QString TinginTitle(int year);
 // "ヘルパー支給集計（平成18年 5月分）".
 QString SyukeiTitle(int month);
 
+// The print dialog's month line, in full width: 200610 -> "平成１８年１０月分を印刷します。"
+// (era year and month without leading zeros: 201905 -> "令和１年５月分を印刷します。").
+QString PrintMonthText(int month);
+
 // The ledger's fixed pay-date headings, " 1月25日" .. "12月25日" (index 0 = January).
 std::array<QString, 12> TinginDayHeadings();
 

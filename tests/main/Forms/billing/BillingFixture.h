@@ -2,6 +2,7 @@
 // Rows for the billing document tests, written straight into a working database: two offices
 // (home care and mobility support), the issuer, a municipality, recipients with history rows,
 // month totals, visit lines and non-benefit lines for a billing month of each revision.
+#include "tests/support/InsertRow.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QString>
@@ -11,25 +12,9 @@
 
 namespace billing_test {
 
-using Row = std::initializer_list<std::pair<const char*, QVariant>>;
-
 // INSERT with bound parameters in a committed transaction of its own.
-inline void insert(nb::db::Connection& db, const char* table, Row row)
-{
-    QStringList cols, params;
-    for (const auto& [c, v] : row) {
-        cols << QString::fromLatin1(c);
-        params << QStringLiteral(":") + QString::fromLatin1(c);
-    }
-    nb::db::Transaction tr(db);
-    nb::db::Query q(db, &tr);
-    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromLatin1(table), cols.join(QStringLiteral(", ")),
-                                                                params.join(QStringLiteral(", "))));
-    for (const auto& [c, v] : row)
-        q.paramByName(QString::fromLatin1(c)).setValue(v);
-    q.execute();
-    tr.commit();
-}
+using Row = nb::test::RowValues;
+inline void insert(nb::db::Connection& db, const char* table, Row row) { nb::test::insertRow(db, table, row); }
 
 inline QVariant u(const char* s) { return QString::fromUtf8(s); }
 

@@ -43,6 +43,10 @@ TEST(HelperPayPrint, Titles)
     EXPECT_EQ(days[6], QStringLiteral(" 7月25日"));
     EXPECT_EQ(days[8], QStringLiteral("　9月25日"));
     EXPECT_EQ(days[11], QStringLiteral("12月25日"));
+    // The print dialog's month line: era year and month without leading zeros, full width.
+    EXPECT_EQ(PrintMonthText(200610), QStringLiteral("平成１８年１０月分を印刷します。"));
+    EXPECT_EQ(PrintMonthText(201905), QStringLiteral("令和１年５月分を印刷します。"));
+    EXPECT_EQ(PrintMonthText(201904), QStringLiteral("平成３１年４月分を印刷します。"));
 }
 
 TEST(HelperPayPrint, RevisionsByMonth)

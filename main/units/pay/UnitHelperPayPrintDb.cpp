@@ -1,0 +1,194 @@
+#include "UnitHelperPayPrintDb.h"
+
+#include "UnitHelperPayDb.h"
+
+#include <QStringList>
+#include <unordered_map>
+
+namespace UnitHelperPayPrint {
+
+using nb::db::Connection;
+using nb::db::Field;
+using nb::db::Query;
+
+namespace {
+
+QString Columns(const char* prefix, const char* table)
+{
+    QStringList parts;
+    for (int n = 1; n <= 15; ++n)
+        parts << QStringLiteral("%1.%2%3").arg(QLatin1String(table), QLatin1String(prefix)).arg(n);
+    return parts.join(QStringLiteral(", "));
+}
+
+TOptionalYen OptionalYen(const Field& f)
+{
+    if (f.isNull())
+        return std::nullopt;
+    return f.asInt64();
+}
+
+void ReadAmounts(Query& q, OneBasedArray<TOptionalYen, 15>& sikyu, OneBasedArray<TOptionalYen, 15>& koujo,
+                 const QString& prefix = QString())
+{
+    for (int n = 1; n <= 15; ++n) {
+        sikyu[n] = OptionalYen(q.fieldByName(prefix + QStringLiteral("SIKYU_%1").arg(n)));
+        koujo[n] = OptionalYen(q.fieldByName(prefix + QStringLiteral("KOUJO_%1").arg(n)));
+    }
+}
+
+// The latest history's name of every recipient named by the month's activity rows.
+std::unordered_map<int, QString> RecipientNames(Connection& conn, int month, int helperId)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT R.RIYOUSYA_ID, R.HISTORY_NO, R.RIYOUSYA_NAME FROM M_RIYOUSYA R "
+                            "WHERE R.RIYOUSYA_ID IN (SELECT J.RIYOUSYA_ID FROM R_HELPER_JISSEKI J "
+                            "WHERE J.YYYYMM = :YYYYMM%1) "
+                            "ORDER BY R.RIYOUSYA_ID, R.HISTORY_NO DESC")
+                 .arg(helperId != 0 ? QStringLiteral(" AND J.HELPER_ID = :HELPER_ID") : QString()));
+    q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
+    if (helperId != 0)
+        q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
+    std::unordered_map<int, QString> names;
+    for (q.open(); !q.eof(); q.next())
+        names.try_emplace(q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger(),
+                          q.fieldByName(QStringLiteral("RIYOUSYA_NAME")).asString());
+    return names;
+}
+
+} // namespace
+
+std::vector<TJissekiWorker> ReadJissekiWorkers(Connection& conn, int month, int helperId)
+{
+    const auto names = RecipientNames(conn, month, helperId);
+    QStringList kingaku;
+    for (int n = 1; n <= 10; ++n)
+        kingaku << QStringLiteral("J.KINGAKU_%1").arg(n);
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT J.JISSEKI_ID, J.HELPER_ID, H.HELPER_NAME, J.DD, J.START_JIKAN, J.END_JIKAN, "
+                            "J.SERVICE_JIKAN, J.RIYOUSYA_ID, %1 "
+                            "FROM R_HELPER_JISSEKI J LEFT JOIN M_HELPER H ON H.HELPER_ID = J.HELPER_ID "
+                            "WHERE J.YYYYMM = :YYYYMM%2 "
+                            "ORDER BY J.HELPER_ID, J.DD, J.START_JIKAN, J.JISSEKI_ID")
+                 .arg(kingaku.join(QStringLiteral(", ")),
+                      helperId != 0 ? QStringLiteral(" AND J.HELPER_ID = :HELPER_ID") : QString()));
+    q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
+    if (helperId != 0)
+        q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
+    std::vector<TJissekiWorker> workers;
+    for (q.open(); !q.eof(); q.next()) {
+        const int id = q.fieldByName(QStringLiteral("HELPER_ID")).asInteger();
+        if (workers.empty() || workers.back().HelperId != id) {
+            workers.push_back({id, q.fieldByName(QStringLiteral("HELPER_NAME")).asString(), {}});
+        }
+        TJissekiPrintRow r;
+        r.JissekiId = q.fieldByName(QStringLiteral("JISSEKI_ID")).asInteger();
+        r.Dd = q.fieldByName(QStringLiteral("DD")).asInteger();
+        r.StartJikan = q.fieldByName(QStringLiteral("START_JIKAN")).asString();
+        r.EndJikan = q.fieldByName(QStringLiteral("END_JIKAN")).asString();
+        r.ServiceJikan = q.fieldByName(QStringLiteral("SERVICE_JIKAN")).asDouble();
+        for (int n = 1; n <= 10; ++n)
+            r.Kingaku[n] = q.fieldByName(QStringLiteral("KINGAKU_%1").arg(n)).asInt64();
+        const auto it = names.find(q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger());
+        if (it != names.end())
+            r.RiyousyaName = it->second;
+        workers.back().Rows.push_back(std::move(r));
+    }
+    return workers;
+}
+
+std::vector<TSalaryPrintRow> ReadSalaryMonth(Connection& conn, int month, int helperId)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT S.HELPER_ID, S.YYYYMM, H.HELPER_NAME, %1, %2 "
+                            "FROM R_HELPER_SALARY S LEFT JOIN M_HELPER H ON H.HELPER_ID = S.HELPER_ID "
+                            "WHERE S.YYYYMM = :YYYYMM%3 ORDER BY S.HELPER_ID")
+                 .arg(Columns("SIKYU_", "S"), Columns("KOUJO_", "S"),
+                      helperId != 0 ? QStringLiteral(" AND S.HELPER_ID = :HELPER_ID") : QString()));
+    q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
+    if (helperId != 0)
+        q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
+    std::vector<TSalaryPrintRow> rows;
+    for (q.open(); !q.eof(); q.next()) {
+        TSalaryPrintRow r;
+        r.HelperId = q.fieldByName(QStringLiteral("HELPER_ID")).asInteger();
+        r.Yyyymm = q.fieldByName(QStringLiteral("YYYYMM")).asInteger();
+        r.HelperName = q.fieldByName(QStringLiteral("HELPER_NAME")).asString();
+        ReadAmounts(q, r.Sikyu, r.Koujo);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<TTinginWorker> ReadTinginYear(Connection& conn, int year, int helperId)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT S.HELPER_ID, S.YYYYMM, H.HELPER_NAME, H.HELPER_KANA, %1, %2 "
+                            "FROM R_HELPER_SALARY S LEFT JOIN M_HELPER H ON H.HELPER_ID = S.HELPER_ID "
+                            "WHERE S.YYYYMM BETWEEN :FROM_YM AND :TO_YM%3 "
+                            "ORDER BY H.HELPER_KANA, S.HELPER_ID, S.YYYYMM")
+                 .arg(Columns("SIKYU_", "S"), Columns("KOUJO_", "S"),
+                      helperId != 0 ? QStringLiteral(" AND S.HELPER_ID = :HELPER_ID") : QString()));
+    q.paramByName(QStringLiteral("FROM_YM")).setInteger(year * 100 + 1);
+    q.paramByName(QStringLiteral("TO_YM")).setInteger(year * 100 + 12);
+    if (helperId != 0)
+        q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
+    std::vector<TTinginWorker> workers;
+    for (q.open(); !q.eof(); q.next()) {
+        const int id = q.fieldByName(QStringLiteral("HELPER_ID")).asInteger();
+        if (workers.empty() || workers.back().HelperId != id)
+            workers.push_back({id, q.fieldByName(QStringLiteral("HELPER_NAME")).asString(), {}});
+        TSalaryMonth m;
+        m.Yyyymm = q.fieldByName(QStringLiteral("YYYYMM")).asInteger();
+        for (int n = 1; n <= 15; ++n) {
+            m.Salary.Sikyu[n] = q.fieldByName(QStringLiteral("SIKYU_%1").arg(n)).asInt64();
+            m.Salary.Koujo[n] = q.fieldByName(QStringLiteral("KOUJO_%1").arg(n)).asInt64();
+        }
+        workers.back().Months.push_back(std::move(m));
+    }
+    return workers;
+}
+
+std::optional<TSyukeiSums> ReadSyukeiSums(Connection& conn, int month)
+{
+    QStringList sums;
+    for (const char* p : {"SIKYU_", "KOUJO_"})
+        for (int n = 1; n <= 15; ++n)
+            sums << QStringLiteral("SUM(%1%2) AS SUM_%1%2").arg(QLatin1String(p)).arg(n);
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT YYYYMM, %1, COUNT(HELPER_ID) AS COUNT_HELPER FROM R_HELPER_SALARY "
+                            "WHERE YYYYMM = :YYYYMM GROUP BY YYYYMM")
+                 .arg(sums.join(QStringLiteral(", "))));
+    q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    TSyukeiSums s;
+    ReadAmounts(q, s.Sikyu, s.Koujo, QStringLiteral("SUM_"));
+    s.CountHelper = q.fieldByName(QStringLiteral("COUNT_HELPER")).asInteger();
+    return s;
+}
+
+std::vector<TMeisaiRow> ReadMeisaiRows(Connection& conn)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT ITEM_NO, SIKYU_KOUJO, ITEM_NAME FROM T_SIKYU_MEISAI ORDER BY ITEM_NO"));
+    std::vector<TMeisaiRow> rows;
+    for (q.open(); !q.eof(); q.next())
+        rows.push_back({q.fieldByName(QStringLiteral("ITEM_NO")).asInteger(),
+                        q.fieldByName(QStringLiteral("SIKYU_KOUJO")).asInteger(),
+                        q.fieldByName(QStringLiteral("ITEM_NAME")).asString()});
+    return rows;
+}
+
+std::optional<int> ReadSikyuDay(Connection& conn, int month)
+{
+    UnitHelperPay::THelperPayDb db(conn, month);
+    const auto rows = db.ReadTankaRows();
+    const auto row = UnitHelperPay::PriceRowForMonth(rows, month, /*requireValid=*/false);
+    if (!row)
+        return std::nullopt;
+    return row->SikyuDay;
+}
+
+} // namespace UnitHelperPayPrint

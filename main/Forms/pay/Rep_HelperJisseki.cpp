@@ -3,7 +3,7 @@
 #include "HelperPayReports.h"
 #include "Rep_HelperJisseki_H1804.h"
 #include "Rep_HelperJisseki_H1810.h"
-#include "UnitHelperPayPrintDb.h"
+#include "platform/win/MessageBox.h"
 
 using namespace nb::report;
 using namespace UnitHelperPayPrint;
@@ -77,14 +77,90 @@ QString ItemName(const char* prefix, std::size_t i) { return QStringLiteral("%1%
 
 } // namespace
 
+// The master data: one row per page. It holds the month's workers and the pages of the worker
+// it stands on, reading the next worker's rows when it moves past a worker's last page.
+class TRepHelperJissekiBase::PageSource : public RowSource {
+public:
+    explicit PageSource(TJissekiRevision revision) : revision_(revision) {}
+
+    void setMonth(int month, std::vector<TJissekiWorker> helpers, TRecipientNames names)
+    {
+        month_ = month;
+        helpers_ = std::move(helpers);
+        names_ = std::move(names);
+        open_ = false;
+    }
+    bool isOpen() const override { return open_; }
+    void open() override
+    {
+        open_ = true;
+        arrive(0);
+        scrolled();
+    }
+    void close() override { open_ = false; }
+    void first() override { open(); }
+    void next() override
+    {
+        if (eof())
+            return;
+        if (++page_ >= pages_.size())
+            arrive(worker_ + 1);
+        scrolled();
+    }
+    bool eof() const override { return !open_ || worker_ >= helpers_.size(); }
+    QVariant fieldValue(const QString& name) const override
+    {
+        if (eof())
+            return QVariant();
+        if (name == QLatin1String("HELPER_ID"))
+            return helpers_[worker_].HelperId;
+        if (name == QLatin1String("HELPER_NAME"))
+            return helpers_[worker_].HelperName;
+        return QVariant();
+    }
+    const TJissekiPage* page() const { return eof() ? nullptr : &pages_[page_]; }
+    QString helperName() const { return eof() ? QString() : helpers_[worker_].HelperName; }
+
+private:
+    // Stands on the first page of worker w (or at the end); a worker whose rows have gone
+    // since the entry is passed over. A failed read is shown and ends the report here.
+    void arrive(std::size_t w)
+    {
+        page_ = 0;
+        pages_.clear();
+        for (worker_ = w; worker_ < helpers_.size(); ++worker_) {
+            std::vector<TJissekiPrintRow> rows;
+            if (!HelperPayReports::Read([&](nb::db::Connection& db) {
+                    rows = ReadJissekiRows(db, month_, helpers_[worker_].HelperId, names_);
+                })) {
+                worker_ = helpers_.size();
+                return;
+            }
+            pages_ = JissekiPages(revision_, rows);
+            if (!pages_.empty())
+                return;
+        }
+    }
+
+    TJissekiRevision revision_;
+    int month_ = 0;
+    std::vector<TJissekiWorker> helpers_;
+    TRecipientNames names_;
+    std::vector<TJissekiPage> pages_;
+    std::size_t worker_ = 0;
+    std::size_t page_ = 0;
+    bool open_ = false;
+};
+
 TRepHelperJissekiBase::TRepHelperJissekiBase(TJissekiRevision revision, QWidget* parent)
     : TBaseLRep(QStringLiteral("ヘルパー活動内容明細書"), parent),
       revision_(revision),
-      categories_(revision == TJissekiRevision::First ? 4 : 5)
+      categories_(revision == TJissekiRevision::First ? 4 : 5),
+      source_(std::make_unique<PageSource>(revision))
 {
     build();
-    dsMast.DataSet = &source_;
-    ActPageAfterPrint.OnExecute = [this](QObject*) { source_.next(); };
+    dsMast.DataSet = source_.get();
+    ActPageAfterPrint.OnExecute = [this](QObject*) { source_->next(); };
 }
 
 TRepHelperJissekiBase::~TRepHelperJissekiBase()
@@ -96,28 +172,23 @@ TRepHelperJissekiBase::~TRepHelperJissekiBase()
 
 void TRepHelperJissekiBase::PreviewMonth(int month, int helperId)
 {
-    std::vector<TJissekiWorker> workers;
+    std::vector<TJissekiWorker> helpers;
+    TRecipientNames names;
     QString footer;
     if (!HelperPayReports::Read([&](nb::db::Connection& db) {
-            workers = ReadJissekiWorkers(db, month, helperId);
+            helpers = ReadJissekiHelpers(db, month, helperId);
+            names = ReadRecipientNames(db, month, helperId);
             footer = HelperPayReports::FooterText(db);
         }))
         return;
-    pages_.clear();
-    for (const TJissekiWorker& w : workers)
-        for (TJissekiPage& p : JissekiPages(revision_, w.Rows))
-            pages_.push_back({w.HelperName, std::move(p)});
     ItemFooter->Text = footer;
-    HelperPayReports::SetPageCount(source_, int(pages_.size()));
+    source_->setMonth(month, std::move(helpers), std::move(names));
     ShowPreview();
 }
 
-const TRepHelperJissekiBase::TPrintPage* TRepHelperJissekiBase::current() const
-{
-    if (source_.eof())
-        return nullptr;
-    return &pages_[static_cast<std::size_t>(source_.currentRow())];
-}
+const TJissekiPage* TRepHelperJissekiBase::current() const { return source_->page(); }
+
+QString TRepHelperJissekiBase::currentHelperName() const { return source_->helperName(); }
 
 void TRepHelperJissekiBase::build()
 {
@@ -134,8 +205,7 @@ void TRepHelperJissekiBase::build()
     ItemHelperName = LRLayoutPanelHead->addItem(QStringLiteral("ItemHelperName"), QRectF(130, 6, 260, 40));
     ItemHelperName->Font = kNameFont;
     LRLayoutPanelHead->OnBeforePrint = [this](TLRPanel&, PrintStatus&) {
-        const TPrintPage* p = current();
-        ItemHelperName->Text = p ? p->HelperName : QString();
+        ItemHelperName->Text = currentHelperName();
     };
 
     // The heading row and the data row.
@@ -217,16 +287,16 @@ void TRepHelperJissekiBase::build()
 void TRepHelperJissekiBase::DataBeforePrint(TLRPanel&, PrintStatus& status)
 {
     const std::vector<TColumn>& cols = Columns(revision_);
-    const TPrintPage* page = current();
+    const TJissekiPage* page = current();
     const std::size_t index = static_cast<std::size_t>(gridRow_ - 1);
-    if (!page || index >= page->Page.Rows.size()) {
+    if (!page || index >= page->Rows.size()) {
         // Below the worker's last row: empty ruled rows.
         for (TLRItem* d : dataItems_)
             d->Text.clear();
         status = psLineOnly;
         return;
     }
-    const TJissekiPrintRow& r = page->Page.Rows[index];
+    const TJissekiPrintRow& r = page->Rows[index];
     for (std::size_t i = 0; i < cols.size(); ++i) {
         QString text;
         switch (cols[i].Kind) {
@@ -246,9 +316,9 @@ void TRepHelperJissekiBase::DataBeforePrint(TLRPanel&, PrintStatus& status)
 void TRepHelperJissekiBase::GokeiBeforePrint(TLRPanel& p)
 {
     const std::vector<TColumn>& cols = Columns(revision_);
-    const TPrintPage* page = current();
+    const TJissekiPage* page = current();
     // The sums print on the worker's last page only.
-    const TJissekiSums* sums = page && page->Page.LastOfWorker ? &page->Page.Sums : nullptr;
+    const TJissekiSums* sums = page && page->LastOfWorker ? &page->Sums : nullptr;
     for (std::size_t i = 0; i < cols.size(); ++i) {
         TLRItem* amount = p.findItem(QStringLiteral("ItemSum0_%1").arg(i));
         TLRItem* hours = p.findItem(QStringLiteral("ItemSum1_%1").arg(i));

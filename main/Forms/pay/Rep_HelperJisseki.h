@@ -5,9 +5,14 @@
 // layout for the three revisions (TRepHelperJisseki before 2006-04 with four categories and an
 // empty "区分" column, TRepHelperJisseki_H1804 and _H1810 with five); each revision class only
 // chooses its profile. Pages, categories and sums come from UnitHelperPayPrint; this form
-// reads the month at its entry and lays the pages out. Reading only.
+// reads the month's workers at its entry and each worker's rows when the page loop reaches
+// the worker (so the first page shows at once however large the month), and lays the pages
+// out. Every layout run (preview, zoom, print) starts again from the first worker. Reading
+// only.
 #include "BaseLRepU.h"
-#include "UnitHelperPayPrint.h"
+#include "UnitHelperPayPrintDb.h"
+
+#include <memory>
 
 class TRepHelperJissekiBase : public TBaseLRep {
     Q_OBJECT
@@ -31,19 +36,16 @@ public:
     nb::report::TLRItem* ItemFooter = nullptr;
 
 private:
-    struct TPrintPage {
-        QString HelperName;
-        UnitHelperPayPrint::TJissekiPage Page;
-    };
+    class PageSource;
     void build();
-    const TPrintPage* current() const;
+    const UnitHelperPayPrint::TJissekiPage* current() const;
+    QString currentHelperName() const;
     void DataBeforePrint(nb::report::TLRPanel& p, nb::report::PrintStatus& status);
     void GokeiBeforePrint(nb::report::TLRPanel& p);
 
     UnitHelperPayPrint::TJissekiRevision revision_;
     int categories_ = 5;   // amount categories printed (4 in the first revision)
-    std::vector<TPrintPage> pages_;
-    nb::report::MemoryRowSource source_;
+    std::unique_ptr<PageSource> source_;
     int gridRow_ = 0;
     std::vector<nb::report::TLRItem*> dataItems_;   // the data row's cells, left to right
 };

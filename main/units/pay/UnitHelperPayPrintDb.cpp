@@ -3,7 +3,6 @@
 #include "UnitHelperPayDb.h"
 
 #include <QStringList>
-#include <unordered_map>
 
 namespace UnitHelperPayPrint {
 
@@ -37,8 +36,9 @@ void ReadAmounts(Query& q, OneBasedArray<TOptionalYen, 15>& sikyu, OneBasedArray
     }
 }
 
-// The latest history's name of every recipient named by the month's activity rows.
-std::unordered_map<int, QString> RecipientNames(Connection& conn, int month, int helperId)
+} // namespace
+
+TRecipientNames ReadRecipientNames(Connection& conn, int month, int helperId)
 {
     Query q(conn);
     q.setSql(QStringLiteral("SELECT R.RIYOUSYA_ID, R.HISTORY_NO, R.RIYOUSYA_NAME FROM M_RIYOUSYA R "
@@ -49,52 +49,60 @@ std::unordered_map<int, QString> RecipientNames(Connection& conn, int month, int
     q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
     if (helperId != 0)
         q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
-    std::unordered_map<int, QString> names;
+    TRecipientNames names;
     for (q.open(); !q.eof(); q.next())
         names.try_emplace(q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger(),
                           q.fieldByName(QStringLiteral("RIYOUSYA_NAME")).asString());
     return names;
 }
 
-} // namespace
-
-std::vector<TJissekiWorker> ReadJissekiWorkers(Connection& conn, int month, int helperId)
+std::vector<TJissekiWorker> ReadJissekiHelpers(Connection& conn, int month, int helperId)
 {
-    const auto names = RecipientNames(conn, month, helperId);
-    QStringList kingaku;
-    for (int n = 1; n <= 10; ++n)
-        kingaku << QStringLiteral("J.KINGAKU_%1").arg(n);
     Query q(conn);
-    q.setSql(QStringLiteral("SELECT J.JISSEKI_ID, J.HELPER_ID, H.HELPER_NAME, J.DD, J.START_JIKAN, J.END_JIKAN, "
-                            "J.SERVICE_JIKAN, J.RIYOUSYA_ID, %1 "
-                            "FROM R_HELPER_JISSEKI J LEFT JOIN M_HELPER H ON H.HELPER_ID = J.HELPER_ID "
-                            "WHERE J.YYYYMM = :YYYYMM%2 "
-                            "ORDER BY J.HELPER_ID, J.DD, J.START_JIKAN, J.JISSEKI_ID")
-                 .arg(kingaku.join(QStringLiteral(", ")),
-                      helperId != 0 ? QStringLiteral(" AND J.HELPER_ID = :HELPER_ID") : QString()));
+    q.setSql(QStringLiteral("SELECT J.HELPER_ID, H.HELPER_NAME FROM R_HELPER_JISSEKI J "
+                            "LEFT JOIN M_HELPER H ON H.HELPER_ID = J.HELPER_ID "
+                            "WHERE J.YYYYMM = :YYYYMM%1 GROUP BY J.HELPER_ID, H.HELPER_NAME ORDER BY J.HELPER_ID")
+                 .arg(helperId != 0 ? QStringLiteral(" AND J.HELPER_ID = :HELPER_ID") : QString()));
     q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
     if (helperId != 0)
         q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
     std::vector<TJissekiWorker> workers;
+    for (q.open(); !q.eof(); q.next())
+        workers.push_back({q.fieldByName(QStringLiteral("HELPER_ID")).asInteger(),
+                           q.fieldByName(QStringLiteral("HELPER_NAME")).asString(), {}});
+    return workers;
+}
+
+std::vector<TJissekiPrintRow> ReadJissekiRows(Connection& conn, int month, int helperId, const TRecipientNames& names)
+{
+    QStringList kingaku;
+    for (int n = 1; n <= 10; ++n)
+        kingaku << QStringLiteral("KINGAKU_%1").arg(n);
+    Query q(conn);
+    q.setSql(QStringLiteral("SELECT JISSEKI_ID, DD, START_JIKAN, END_JIKAN, SERVICE_JIKAN, RIYOUSYA_ID, %1 "
+                            "FROM R_HELPER_JISSEKI WHERE HELPER_ID = :HELPER_ID AND YYYYMM = :YYYYMM "
+                            "ORDER BY DD, START_JIKAN, JISSEKI_ID")
+                 .arg(kingaku.join(QStringLiteral(", "))));
+    q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
+    q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
+    // Fields by position, in the order of the select list.
+    enum { fJissekiId, fDd, fStart, fEnd, fJikan, fRiyousya, fKingaku1 };
+    std::vector<TJissekiPrintRow> rows;
     for (q.open(); !q.eof(); q.next()) {
-        const int id = q.fieldByName(QStringLiteral("HELPER_ID")).asInteger();
-        if (workers.empty() || workers.back().HelperId != id) {
-            workers.push_back({id, q.fieldByName(QStringLiteral("HELPER_NAME")).asString(), {}});
-        }
         TJissekiPrintRow r;
-        r.JissekiId = q.fieldByName(QStringLiteral("JISSEKI_ID")).asInteger();
-        r.Dd = q.fieldByName(QStringLiteral("DD")).asInteger();
-        r.StartJikan = q.fieldByName(QStringLiteral("START_JIKAN")).asString();
-        r.EndJikan = q.fieldByName(QStringLiteral("END_JIKAN")).asString();
-        r.ServiceJikan = q.fieldByName(QStringLiteral("SERVICE_JIKAN")).asDouble();
+        r.JissekiId = q.field(fJissekiId).asInteger();
+        r.Dd = q.field(fDd).asInteger();
+        r.StartJikan = q.field(fStart).asString();
+        r.EndJikan = q.field(fEnd).asString();
+        r.ServiceJikan = q.field(fJikan).asDouble();
         for (int n = 1; n <= 10; ++n)
-            r.Kingaku[n] = q.fieldByName(QStringLiteral("KINGAKU_%1").arg(n)).asInt64();
-        const auto it = names.find(q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger());
+            r.Kingaku[n] = q.field(fKingaku1 + n - 1).asInt64();
+        const auto it = names.find(q.field(fRiyousya).asInteger());
         if (it != names.end())
             r.RiyousyaName = it->second;
-        workers.back().Rows.push_back(std::move(r));
+        rows.push_back(std::move(r));
     }
-    return workers;
+    return rows;
 }
 
 std::vector<TSalaryPrintRow> ReadSalaryMonth(Connection& conn, int month, int helperId)

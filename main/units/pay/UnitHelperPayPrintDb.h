@@ -10,21 +10,32 @@
 
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace UnitHelperPayPrint {
 
-// One worker of the activity record with all its rows of the month, ordered by day, start
-// and row id. Every row is read (two rows equal in every printed column both print).
+// One worker of the activity record with its rows of the month.
 struct TJissekiWorker {
     int HelperId = 0;
     QString HelperName;   // empty when M_HELPER has no row for the id
     std::vector<TJissekiPrintRow> Rows;
 };
 
-// The month's activity rows by worker (ordered by HELPER_ID); helperId 0 reads every worker.
-// Each row carries the name of its recipient's latest history (empty when there is none).
-std::vector<TJissekiWorker> ReadJissekiWorkers(nb::db::Connection& conn, int month, int helperId);
+// The workers with activity rows in the month, ordered by HELPER_ID, without their rows;
+// helperId 0 reads every worker.
+std::vector<TJissekiWorker> ReadJissekiHelpers(nb::db::Connection& conn, int month, int helperId);
+
+// The name of the latest history of every recipient the month's activity rows name (of the
+// one worker, or of all for helperId 0).
+using TRecipientNames = std::unordered_map<int, QString>;
+TRecipientNames ReadRecipientNames(nb::db::Connection& conn, int month, int helperId);
+
+// One worker's activity rows of the month, ordered by day, start and row id, each with its
+// recipient's name (empty when the recipient has no row). Every row is read: two rows equal
+// in every printed column both print.
+std::vector<TJissekiPrintRow> ReadJissekiRows(nb::db::Connection& conn, int month, int helperId,
+                                              const TRecipientNames& names);
 
 // A pay row as printed: an empty column stays empty.
 using TOptionalYen = std::optional<std::int64_t>;

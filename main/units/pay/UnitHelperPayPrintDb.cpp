@@ -58,18 +58,29 @@ TRecipientNames ReadRecipientNames(Connection& conn, int month, int helperId)
 
 std::vector<TJissekiWorker> ReadJissekiHelpers(Connection& conn, int month, int helperId)
 {
+    // The ids first, then the names of the small worker table: grouping the month's rows
+    // joined to the names takes several times longer.
     Query q(conn);
-    q.setSql(QStringLiteral("SELECT J.HELPER_ID, H.HELPER_NAME FROM R_HELPER_JISSEKI J "
-                            "LEFT JOIN M_HELPER H ON H.HELPER_ID = J.HELPER_ID "
-                            "WHERE J.YYYYMM = :YYYYMM%1 GROUP BY J.HELPER_ID, H.HELPER_NAME ORDER BY J.HELPER_ID")
-                 .arg(helperId != 0 ? QStringLiteral(" AND J.HELPER_ID = :HELPER_ID") : QString()));
+    q.setSql(QStringLiteral("SELECT HELPER_ID FROM R_HELPER_JISSEKI WHERE YYYYMM = :YYYYMM%1 "
+                            "GROUP BY HELPER_ID ORDER BY HELPER_ID")
+                 .arg(helperId != 0 ? QStringLiteral(" AND HELPER_ID = :HELPER_ID") : QString()));
     q.paramByName(QStringLiteral("YYYYMM")).setInteger(month);
     if (helperId != 0)
         q.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
     std::vector<TJissekiWorker> workers;
     for (q.open(); !q.eof(); q.next())
-        workers.push_back({q.fieldByName(QStringLiteral("HELPER_ID")).asInteger(),
-                           q.fieldByName(QStringLiteral("HELPER_NAME")).asString(), {}});
+        workers.push_back({q.field(0).asInteger(), QString(), {}});
+    q.close();
+    if (workers.empty())
+        return workers;
+    Query n(conn);
+    n.setSql(QStringLiteral("SELECT HELPER_ID, HELPER_NAME FROM M_HELPER"));
+    std::unordered_map<int, QString> names;
+    for (n.open(); !n.eof(); n.next())
+        names.emplace(n.field(0).asInteger(), n.field(1).asString());
+    for (TJissekiWorker& w : workers)
+        if (const auto it = names.find(w.HelperId); it != names.end())
+            w.HelperName = it->second;
     return workers;
 }
 

@@ -3,6 +3,7 @@
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Form_SeikyuSelect.h"
+#include "Form_Seikyu_SichosonFD.h"
 #include "UnitSeikyuSave.h"
 #include "claims/UnitSeikyuReader.h"
 
@@ -381,6 +382,12 @@ void TFormSeikyuSichosonFD_H1910::keyPressEvent(QKeyEvent* e)
 
 void RegisterClaimForms()
 {
+    // The older claim data form, opened for provision months before 2007-09.
+    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonFD"), [](TFormMenu* m, int) {
+        if (!FormSeikyuSichosonFD)
+            FormSeikyuSichosonFD = new TFormSeikyuSichosonFD(m);
+        m->ShowChild(FormSeikyuSichosonFD, nb::win::Placement::FrameCentre);
+    });
     // The selection dialog: fresh (0) or pre-filled with the menu's SeikyuCondition (1). On
     // OK the claim data form is created when needed and given the choice.
     TFormMenu::RegisterFormOpener(QStringLiteral("TfrmSeikyuSelect"), [](TFormMenu* m, int arg) {

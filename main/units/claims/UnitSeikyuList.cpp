@@ -92,6 +92,20 @@ QStringList SeikyuListCells(const TSeikyuListRow& row, int formSienKubun) {
     return c;
 }
 
+QStringList OldSeikyuListCells(const TSeikyuListRow& row) {
+    QStringList c = SeikyuListCells(row, 1);
+    c[4] = QString::number(row.ServiceTotalYen);
+    c[5] = QString::number(row.HonninRiyousyaHutan + row.HuyoRiyousyaHutan);
+    c.removeLast();  // no remark column
+    return c;
+}
+
+QString OldFormLaterMonthQuestion(int m) {
+    return StrConv(QStringLiteral("%1年%2月分").arg(m / 100).arg(m % 100), SC_WIDE) +
+           QStringLiteral("の請求データは、メニューの「国保連請求データ作成」で作成してください。"
+                          "この画面では加算や処遇改善の明細が作成されません。\n\rこの画面で作成しますか？");
+}
+
 QStringList JougenListCells(const TJougenListRow& row) {
     QStringList c;
     c << row.JyukyusyaNo << row.RiyousyaName << row.SichosonName;

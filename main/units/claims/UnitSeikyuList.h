@@ -89,6 +89,13 @@ const std::vector<TListColumn>& JougenListColumns();
 // the base-up addition included.
 QStringList SeikyuListCells(const TSeikyuListRow& row, int formSienKubun);
 
+// The older claim data form's list row: the certificate number, the units without additions
+// in plain digits, no remark column.
+QStringList OldSeikyuListCells(const TSeikyuListRow& row);
+// The older form's question before it creates a month from 2007-09, whose claim the menu's
+// "国保連請求データ作成" writes with every addition record.
+QString OldFormLaterMonthQuestion(int serviceMonth);
+
 // One row of the upper-limit list's query.
 struct TJougenListRow {
     QString JyukyusyaNo;

@@ -378,6 +378,11 @@ std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int m, int of
     return rows;
 }
 
+std::vector<TSeikyuListRow> ReadOldSeikyuList(nb::db::Connection& db, int m, int officeId) {
+    if (officeId == 0) return {};
+    return ReadSeikyuList(db, m, officeId);
+}
+
 namespace {
 
 const char* kJougenFrom =

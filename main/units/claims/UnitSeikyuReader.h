@@ -60,6 +60,9 @@ TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int serviceMonth, in
 // The claim list (kinds 1 and 2) of the month: the month totals of the office (every office
 // when 0) whose recipient's home-care or mobility supply period covers the month, by kana.
 std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int month, int officeId);
+// The older claim data form's list: the month totals of the office whose recipient's
+// home-care or mobility supply period covers the month, by kana.
+std::vector<TSeikyuListRow> ReadOldSeikyuList(nb::db::Connection& db, int month, int officeId);
 // The upper-limit list (kind 3): the month's results whose recipient's cap the office manages
 // (no office: none), by kana.
 std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, int month, int officeId);

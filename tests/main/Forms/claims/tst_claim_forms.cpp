@@ -7,6 +7,7 @@
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Form_SeikyuSelect.h"
+#include "Form_Seikyu_SichosonFD.h"
 #include "Form_Seikyu_SichosonFD_H1910.h"
 #include "ShellGlobals.h"
 #include "platform/text/Cp932.h"
@@ -286,6 +287,58 @@ private slots:
                                 "2,3,\"J411\",02,202305,131016,1310000901,\"1000000901\",1,1310000901,50000,5000,3000\r\n"
                                 "3,4\r\n"));
         delete form;
+    }
+
+    void olderFormAsksForLaterMonthsAndWritesItsFile()
+    {
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU) "
+                            "VALUES (9101, 901, 1, 901, 1, 200710, 1, 500, 5000, 4500, 500, 500, 9300)"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT) "
+                            "VALUES (91011, 901, 1, 901, 1, 20071005, 1, 111111, 'X', 500)"));
+        exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20070401 WHERE RIYOUSYA_ID = 901"));
+        { TDM1::Work w(*DM1); w.commit(); }
+        ServiceYMonth = 200710;
+        auto* form = new TFormSeikyuSichosonFD;
+        form->show();
+        TStringGridEx* g = form->GridList;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("1000000901"));
+        QCOMPARE(g->cell(0, 4), QStringLiteral("500"));
+        QCOMPARE(g->cell(1, 0), QString());
+        shot(form, "claim-older-form");
+        nb::win::MessageRecorder rec;
+        click(form->BitBtnDataCreate);  // nothing ticked
+        QCOMPARE(rec.last().text, QStringLiteral("データ作成する受給者の作成欄に一つ以上チェックしてください。"));
+        click(form->btnSelectAll);
+        QCOMPARE(g->cell(0, 7), QStringLiteral("1"));
+
+        const QString path = out.filePath(QStringLiteral("OLD.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+        rec.clear();
+        click(form->BitBtnDataCreate);  // the question's default No: nothing
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("国保連請求データ作成")));
+        QCOMPARE(rec.last().defaultButton, nb::win::MsgResult::No);
+        QVERIFY(!QFile::exists(path));
+        rec.clear();
+        rec.answer(nb::win::MsgResult::Yes);
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("1,1,0,"));
+        QVERIFY(bytes.contains(",\"J11\",0,1310000901,0,\"1\",200710,\r\n"));
+        QCOMPARE(g->cell(0, 6), QStringLiteral("提出済"));
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 9101")).toInt(), 1);
+
+        // The buttons stop at 2003-04.
+        form->SaNumEditYear->setValue(2003);
+        form->SaNumEditMonth->setValue(4);
+        click(form->BitBtnDown);
+        QCOMPARE(form->SaNumEditMonth->text(), QStringLiteral("4"));
+        delete form;
+        ServiceYMonth = 202305;
     }
 
     void backToTheSelectionHandsTheChoiceToTheMenu()

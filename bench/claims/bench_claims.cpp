@@ -1,6 +1,6 @@
 // The claim run on a working database holding 300 recipients with 60 delivered lines each
 // (10 service codes, one month total, one contract) at one office: the whole run (reads,
-// build, write), the pure build alone, and isql-fb running the same SELECTs on the same file.
+// build, write), the pure build alone, the claim data form's list, and isql-fb running the same SELECTs on the same file.
 //
 //   bench_claims [recipients] [lines]      (default 300 60)
 
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         tr.start();
         nb::db::Query rin(db, &tr), tin(db, &tr), min(db, &tr), kin(db, &tr);
         rin.setSql(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
-                                  "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE) "
-                                  "VALUES (:ID, 1, :NAME, :NO, :KANA, 131016, 3, 20230401)"));
+                                  "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE) "
+                                  "VALUES (:ID, 1, :NAME, :NO, :KANA, 131016, 3, 20230401, 20240331)"));
         tin.setSql(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
                                   "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
                                   "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
@@ -97,6 +97,17 @@ int main(int argc, char** argv) {
                     linesEach, res.StatementCount, res.DataCount, res.FileBytes.size());
         std::printf("whole run (read, build, write): %.1f ms\n", whole);
         std::printf("pure build: %.1f ms\n", build);
+
+        // The claim data form's list: the query and the cells of every row.
+        double list = 1e9;
+        int listed = 0;
+        for (int rep = 0; rep < 5; ++rep) {
+            t.start();
+            listed = 0;
+            for (const TSeikyuListRow& row : ReadSeikyuList(db, m, 901)) listed += SeikyuListCells(row, 1).size() > 0;
+            list = std::min(list, t.nsecsElapsed() / 1e6);
+        }
+        std::printf("claim list (%d rows, query and cells): %.1f ms\n", listed, list);
 
         // isql-fb on the same SELECTs, with the values written in.
         QString script = QStringLiteral("SET LIST OFF;\nSELECT * FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 901;\n"

@@ -8,6 +8,7 @@
 #include "Form_Seikyu_SichosonFD_H1910.h"
 #include "Form_ServiceJissekiPrint.h"
 #include "RecipientOpeners.h"
+#include "Form_ServiceJisseki_H2404.h"
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     RegisterRecipientOpeners();
     // The contract forms of the three revisions (居宅契約情報登録).
     RegisterKeiyakuOpeners();
+    // The record list and the record forms.
+    RegisterRecordForms();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

@@ -1,0 +1,1059 @@
+#include "Form_ServiceJissekiFrame.h"
+
+#include "Form_Ent_Day.h"
+#include "Form_Ent_Kyotaku_H2404.h"
+#include "Form_Ent_Kyotaku_H2704.h"
+#include "Form_Ent_Kyotaku_R0304.h"
+#include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_Code.h"
+#include "Form_ServiceJisseki_Syogu.h"
+#include "Form_Menu.h"
+#include "ShellPlatform.h"
+#include "UniKokuhoCode_H2404.h"
+#include "UnitGaisyutuServiceCode_H1810.h"
+#include "UnitStrConv.h"
+#include "my_year.h"
+
+#include "platform/widgets/GridCalendar.h"
+#include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "platform/win/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace nb::records;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString Thousands(int n) { return QLocale(QLocale::English).toString(n); }
+QString Wide(int n) { return StrConv(QString::number(n), SC_WIDE); }
+
+QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener>& recordSheets()
+{
+    static QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener> map;
+    return map;
+}
+
+QLabel* valuePanel(QWidget* parent, const char* name, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(a);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px;}"));
+    return l;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7;}"));
+    return l;
+}
+
+void setPanelColor(QLabel* l, const QColor& c)
+{
+    l->setStyleSheet(QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name()));
+}
+
+} // namespace
+
+TFormServiceJissekiFrame::TFormServiceJissekiFrame(const TRecordFormProfile& profile, QWidget* parent)
+    : QWidget(parent), profile_(profile)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(S("サービス実績入力"));
+    setFixedSize(990, 685);
+    buildControls();
+}
+
+TFormServiceJissekiFrame::~TFormServiceJissekiFrame() = default;
+
+void TFormServiceJissekiFrame::RegisterRecordSheet(const QString& reportClass, RecordSheetOpener opener)
+{
+    recordSheets().insert(reportClass, std::move(opener));
+}
+
+void TFormServiceJissekiFrame::setList(TFormServiceJissekiList* list) { list_ = list; }
+
+QLabel* TFormServiceJissekiFrame::amountPanel(const QString& name) const
+{
+    const auto it = amountPanels_.find(name);
+    return it != amountPanels_.end() ? it->second : nullptr;
+}
+
+void TFormServiceJissekiFrame::buildControls()
+{
+    // Header band.
+    Panel6 = new QWidget(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setGeometry(0, 0, 990, 54);
+    Panel6->setEnabled(false);
+    struct H { const char* cap; int x, y, w; const char* name; int vw; };
+    const H hs[] = {
+        {"受給者", 4, 2, 56, "PanelJukyusyaNo", 96}, {nullptr, 0, 2, 0, "PanelRiyousyaName", 150},
+        {"市町村", 4, 28, 56, "PanelSichosonNo", 60}, {nullptr, 0, 28, 0, "PanelFukusiNo", 40},
+        {nullptr, 0, 28, 0, "PanelSichosonName", 146},
+        {"事業者", 316, 2, 56, "PanelJigyosyaNo", 110}, {nullptr, 0, 2, 0, "PanelJigyosyaName", 236},
+        {"地　域", 316, 28, 56, "PanelTiiki", 140}, {"障害区分", 518, 28, 60, "PanelHouKubun", 74},
+        {"障害程度区分", 720, 2, 84, "PanelSyougaiTeidoKubun", 70},
+        {"上限管理者", 720, 28, 84, "PanelJogenJigyosya", 80}, {nullptr, 0, 28, 0, "PanelJogenJigyosyaName", 0},
+    };
+    int x = 0;
+    for (const H& h : hs) {
+        if (h.cap) {
+            caption(Panel6, S(h.cap), QRect(h.x, h.y, h.w, 24));
+            x = h.x + h.w + 2;
+        }
+        const int w = h.vw > 0 ? h.vw : 986 - x;
+        HeaderPanels[QString::fromLatin1(h.name)] =
+            valuePanel(Panel6, h.name, QRect(x, h.y, w, 24), Qt::AlignLeft | Qt::AlignVCenter);
+        x += w + 2;
+    }
+
+    // Contract amounts.
+    PanelKeiyakuTitle = new TTitlePanel(QString(), this);
+    PanelKeiyakuTitle->setObjectName(QStringLiteral("PanelKeiyakuTitle"));
+    PanelKeiyakuTitle->setGeometry(4, 58, 300, 22);
+    PageControlKeiyaku = new QStackedWidget(this);
+    PageControlKeiyaku->setObjectName(QStringLiteral("PageControlKeiyaku"));
+    PageControlKeiyaku->setGeometry(4, 82, 300, 158);
+    for (const TKindPage& pg : profile_.Pages) {
+        auto* page = new QWidget(PageControlKeiyaku);
+        page->setObjectName(pg.PageName);
+        caption(page, QString(), QRect(0, 0, 110, 22));
+        caption(page, S("決定支給量"), QRect(112, 0, 62, 22));
+        caption(page, S("契約量"), QRect(176, 0, 60, 22));
+        caption(page, S("契約残量"), QRect(238, 0, 62, 22));
+        int y = 24;
+        for (const TAmountRow& r : pg.Rows) {
+            caption(page, r.Caption + (r.Times ? S("(回)") : S("(H)")), QRect(0, y, 110, 22))
+                ->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:10px;}"));
+            for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
+                const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);
+                QLabel* v = valuePanel(page, name.toLatin1().constData(), QRect(px, y, px == 112 ? 62 : 60, 22));
+                amountPanels_[name] = v;
+            }
+            y += 24;
+        }
+        if (pg.Kind == KindIdou) {
+            caption(page, S("利用者負担額"), QRect(0, y + 4, 110, 22));
+            PanelIdouHutan = valuePanel(page, "PanelIdouHutan", QRect(112, y + 4, 124, 22));
+        }
+        PageControlKeiyaku->addWidget(page);
+    }
+
+    // Calendar.
+    PanelServiceMonth = new TTitlePanel(QString(), this);
+    PanelServiceMonth->setObjectName(QStringLiteral("PanelServiceMonth"));
+    PanelServiceMonth->setGeometry(4, 246, 155, 22);
+    GridCalendar1 = new TGridCalendar(this);
+    GridCalendar1->setObjectName(QStringLiteral("GridCalendar1"));
+    GridCalendar1->setCellSize(22);
+    GridCalendar1->setGeometry(4, 270, 155, 155);
+    BitBtnSet = new TStyledButton(S("新規登録"), this);
+    BitBtnSet->setObjectName(QStringLiteral("BitBtnSet"));
+    BitBtnSet->setGeometry(166, 270, 138, 44);
+    BitBtnSet->setBold(true);
+
+    PanelJougen = new QWidget(this);
+    PanelJougen->setObjectName(QStringLiteral("PanelJougen"));
+    PanelJougen->setGeometry(166, 320, 138, 106);
+    BitBtnHonninJogen = new TStyledButton(S("本人上限"), PanelJougen);
+    BitBtnHonninJogen->setObjectName(QStringLiteral("BitBtnHonninJogen"));
+    BitBtnHonninJogen->setToolTip(S("受給者の上限到達日を設定します。"));
+    BitBtnHonninJogen->setGeometry(0, 0, 138, 32);
+    caption(PanelJougen, S("上限到達日"), QRect(0, 36, 70, 22));
+    PanelHonninJogenDate = valuePanel(PanelJougen, "PanelHonninJogenDate", QRect(72, 36, 66, 22), Qt::AlignCenter);
+    caption(PanelJougen, S("上限額"), QRect(0, 60, 70, 22));
+    PanelHonninJogen = valuePanel(PanelJougen, "PanelHonninJogen", QRect(72, 60, 66, 22));
+
+    // Visit list and non-benefit band.
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setGeometry(310, 58, 676, 452);
+    Splitter1->setChildrenCollapsible(false);
+    GridList = new THyperGrid(Splitter1);
+    GridList->setObjectName(QStringLiteral("GridList"));
+    GridList->setColumnCount(VcCount);
+    GridList->setColumnWidths(profile_.ColumnWidths);
+    for (const TListHeaderCell& h : profile_.Header)
+        GridList->setHeaderCell(h.Row, h.Column, h.Text, h.RowSpan, h.ColSpan);
+    GridList->setDataColor(QColor(0xE8, 0x0F0, 0xFF));  // 16774120
+    GridList->setShrinkLongText(22, 8);
+    for (int c : {VcDay, VcWeek, VcStart, VcEnd, VcHelperNumber, VcJikan})
+        GridList->setColumnAlignment(c, Qt::AlignHCenter);
+    GridList->setMinimumHeight(120);
+
+    PanelServiceGaiOwner = new QWidget(Splitter1);
+    PanelServiceGaiOwner->setObjectName(QStringLiteral("PanelServiceGaiOwner"));
+    PanelServiceGaiOwner->setMinimumHeight(40);
+    auto* gl = new QGridLayout(PanelServiceGaiOwner);
+    gl->setContentsMargins(0, 2, 0, 0);
+    GridServiceGai = new TMOStringGrid(PanelServiceGaiOwner);
+    GridServiceGai->setObjectName(QStringLiteral("GridServiceGai"));
+    GridServiceGai->setMinimumRows(4);
+    GridServiceGai->setRowHeight(18);
+    GridServiceGai->setColumns({{QStringLiteral("ID"), -1}, {S("◤日"), 30, 2}, {S("曜"), 28, 2}, {S("給付外項目"), 150},
+                                {S("数量"), 44, 1}, {S("単位"), 44, 2}, {S("単価"), 64, 1}, {S("金額"), 70, 1},
+                                {S("備考"), 150}});
+    gl->addWidget(GridServiceGai, 0, 0, 3, 1);
+    auto* gaiCap = caption(PanelServiceGaiOwner, S("給付外費用"), QRect());
+    gaiCap->setFixedSize(90, 22);
+    gl->addWidget(gaiCap, 0, 1);
+    PanelServiceGai = valuePanel(PanelServiceGaiOwner, "PanelServiceGai", QRect());
+    PanelServiceGai->setFixedSize(90, 22);
+    gl->addWidget(PanelServiceGai, 1, 1);
+    BitBtn3 = new TStyledButton(S("給付外削除"), PanelServiceGaiOwner);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setFixedSize(90, 30);
+    gl->addWidget(BitBtn3, 2, 1);
+    Splitter1->setSizes({330, 122});
+
+    // Totals area.
+    auto* totals = new QWidget(this);
+    totals->setObjectName(QStringLiteral("Panel28"));
+    totals->setGeometry(4, 514, 982, 120);
+    PanelGokei = new TTitlePanel(QString(), totals);
+    PanelGokei->setObjectName(QStringLiteral("PanelGokei"));
+    PanelGokei->setGeometry(0, 0, 300, 22);
+    struct T { const char* cap; const char* name; QLabel** out; int col, row; };
+    const T ts[] = {
+        {"給付単位数", "PanelServiceTotal", &PanelServiceTotal, 0, 0}, {"特定加算", "PanelServiceTokutei", &PanelServiceTokutei, 1, 0},
+        {"合計単位", "PanelServiceGokei", &PanelServiceGokei, 2, 0},    {"総費用", "PanelSienTotal", &PanelSienTotal, 0, 1},
+        {"負担（１割）", "PanelHonninHutan", &PanelHonninHutan, 1, 1}, {"利用者請求額", "PanelHutan", &PanelHutan, 2, 1},
+        {"請求額", "PanelSienSeikyu", &PanelSienSeikyu, 0, 2},
+    };
+    for (const T& t : ts) {
+        const int tx = t.col * 200, ty = 26 + t.row * 26;
+        caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
+        *t.out = valuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
+    }
+
+    // Upper-limit management panel.
+    ShapeJougen = new QFrame(totals);
+    ShapeJougen->setObjectName(QStringLiteral("ShapeJougen"));
+    static_cast<QFrame*>(ShapeJougen)->setFrameShape(QFrame::StyledPanel);
+    ShapeJougen->setGeometry(604, 0, 378, 82);
+    ShapeJougen->setMouseTracking(true);
+    ShapeJougen->installEventFilter(this);
+    (new QLabel(S("上限管理結果"), ShapeJougen))->setGeometry(6, 4, 84, 22);
+    ComboBoxJogenKanri = new QComboBox(ShapeJougen);
+    ComboBoxJogenKanri->setObjectName(QStringLiteral("ComboBoxJogenKanri"));
+    ComboBoxJogenKanri->addItems({S("0:上限管理なし"), S("1:自事業所分で上限超過"), S("2:自事業所分と関係事業所分を合算しても上限以下"),
+                                  S("3:自事業所分と関係事業所分を合算して上限超過")});
+    ComboBoxJogenKanri->setGeometry(92, 4, 280, 24);
+    (new QLabel(S("上限管理後調整額"), ShapeJougen))->setGeometry(6, 32, 110, 22);
+    SaNumJogenKekka = new TSaNumEdit(ShapeJougen);
+    SaNumJogenKekka->setObjectName(QStringLiteral("SaNumJogenKekka"));
+    SaNumJogenKekka->setDigits(7);
+    SaNumJogenKekka->setGrouping(true);
+    SaNumJogenKekka->setGeometry(118, 32, 90, 24);
+    SaNumJogenKekka->setAttribute(Qt::WA_InputMethodEnabled, false);
+    (new QLabel(S("円"), ShapeJougen))->setGeometry(212, 32, 16, 22);
+    btnJogenKeisan = new TStyledButton(S("上限管理加算"), ShapeJougen);
+    btnJogenKeisan->setObjectName(QStringLiteral("btnJogenKeisan"));
+    btnJogenKeisan->setGeometry(236, 30, 136, 28);
+
+    // Treatment-improvement panel.
+    auto* syogu = new QFrame(totals);
+    syogu->setFrameShape(QFrame::StyledPanel);
+    syogu->setGeometry(604, 86, 378, 34);
+    (new QLabel(S("処遇改善等加算"), syogu))->setGeometry(6, 6, 96, 22);
+    (new QLabel(S("請求単位数"), syogu))->setGeometry(104, 6, 70, 22);
+    PanelSyoguSeikyuGaku = valuePanel(syogu, "PanelSyoguSeikyuGaku", QRect(176, 5, 80, 24));
+    (new QLabel(S("点"), syogu))->setGeometry(258, 6, 16, 22);
+    plButtonUtieake = new TStyledButton(S("請求内訳"), syogu);
+    plButtonUtieake->setObjectName(QStringLiteral("plButtonUtieake"));
+    plButtonUtieake->setGeometry(280, 3, 92, 28);
+
+    // Buttons.
+    const auto button = [this](const QString& cap, const char* name, int x, int w) {
+        auto* b = new TStyledButton(cap, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, 640, w, 40);
+        return b;
+    };
+    BitBtnDelAll = button(S("全削除"), "BitBtnDelAll", 310, 100);
+    BitBtnDel = button(S("削　除"), "BitBtnDel", 414, 100);
+    BitBtnPrint = button(S("提供実績印刷"), "BitBtnPrint", 560, 120);
+    btnServiceCode = button(S("サービスコード"), "btnServiceCode", 684, 120);
+    BitBtnClose = button(S("閉じる"), "BitBtnClose", 866, 120);
+
+    // Drawing of the visit list.
+    GridList->setDisplayText([this](int row, int col, const QString& t) -> QString {
+        if (col == VcWeek) {
+            const int w = t.toInt();
+            return w >= 1 && w <= 7 ? WeekNames[static_cast<std::size_t>(w - 1)].Name : QString();
+        }
+        if (col == VcCode && !t.isEmpty()) {
+            const int code = t.toInt();
+            if (ServiceKind == KindIdou && code >= 1 && code <= 3) {
+                UnitGaisyutuServiceCode_H1810::TGaisyutuService g;
+                UnitGaisyutuServiceCode_H1810::GetGaisyutuServiceRec(code, JissekiYMonth, g);
+                return g.Name;
+            }
+            TKyotakuInfo k;
+            UniKokuhoCode_H2404::GetKyotakuInfo(code, GridList->cellInt(row, VcUnten, 0), k);
+            return k.Name;
+        }
+        return t;
+    });
+    GridList->setTextColor([](int, int col, const QString& t) -> std::optional<QColor> {
+        if (col == VcWeek) {
+            if (t == QStringLiteral("1")) return QColor(Qt::red);
+            if (t == QStringLiteral("7")) return QColor(Qt::blue);
+        }
+        return std::nullopt;
+    });
+    GridList->setSelectionColor([this](int row) {
+        const bool visitRow = !GridList->cell(row, VcStart).isEmpty() || !GridList->cell(row, VcEnd).isEmpty();
+        return visitRow ? QColor(0x00, 0xFF, 0x00) : palette().button().color();
+    });
+
+    // Handlers.
+    auto guarded = [](auto fn) { return [fn] { nb::win::runGuarded(fn); }; };
+    connect(BitBtnSet, &QPushButton::clicked, this, guarded([this] { BitBtnSetClick(); }));
+    connect(GridCalendar1, &TGridCalendar::doubleClicked, this, guarded([this] { BitBtnSetClick(); }));
+    connect(GridCalendar1, &TGridCalendar::clicked, this, [this] { GridCalendar1Click(); });
+    connect(GridList, &THyperGrid::rowDoubleClicked, this, guarded([this] { GridListDblClick(); }));
+    connect(BitBtnDelAll, &QPushButton::clicked, this, guarded([this] { BitBtnDelAllClick(); }));
+    connect(BitBtnDel, &QPushButton::clicked, this, guarded([this] { BitBtnDelClick(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, guarded([this] { BitBtn3Click(); }));
+    connect(BitBtnHonninJogen, &QPushButton::clicked, this, guarded([this] { BitBtnHonninJogenClick(); }));
+    connect(BitBtnPrint, &QPushButton::clicked, this, guarded([this] { BitBtnPintClick(); }));
+    connect(btnServiceCode, &QPushButton::clicked, this, guarded([this] { btnServiceCodeClick(); }));
+    connect(BitBtnClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(btnJogenKeisan, &QPushButton::clicked, this, guarded([this] { btnJogenKeisanClick(); }));
+    connect(plButtonUtieake, &QPushButton::clicked, this, guarded([this] { plButtonUtieakeClick(); }));
+    connect(ComboBoxJogenKanri, QOverload<int>::of(&QComboBox::activated), this, [this] { ComboBoxJogenKanriClick(); });
+    connect(SaNumJogenKekka, &QLineEdit::editingFinished, this, [this] { SaNumJogenKekkaExit(); });
+}
+
+// ------------------------------------------------------------------ opening
+
+bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const TKeiyakuInfo& keiyaku, int kind,
+                                           const QDate& date)
+{
+    RiyousyaInfo = riyousya;
+    KeiyakuInfo = keiyaku;
+    ServiceKind = kind;
+    JissekiYMonth = date.year() * 100 + date.month();
+    JissekiLastDate = nb::records::JissekiLastDate(JissekiYMonth);
+    const TKindPage* page = profile_.page(kind);
+    // A revision works only on the months of its period and its kinds: nothing is read,
+    // shown or saved for another month.
+    if (!profile_.covers(JissekiYMonth) || !page) {
+        nb::win::showInformation(profile_.PeriodRefusal);
+        close();
+        return false;
+    }
+    const bool ok = nb::win::runGuarded([&] {
+        GridCalendar1->setMonth(date.year(), date.month());
+        GridCalendar1->setDay(date.day());
+        fillHeader();
+        CareerPath = ReadFormCareerPath(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.JigyosyaId, JissekiYMonth,
+                                        KeiyakuInfo.SyoguKaizen);
+        if (CareerPath.UtieakeEnabled)
+            plButtonUtieake->setEnabled(*CareerPath.UtieakeEnabled);
+        // Names, amounts.
+        HeaderPanels[QStringLiteral("PanelRiyousyaName")]->setText(RiyousyaInfo.RiyousyaName);
+        if (kind == KindKyotaku) {
+            HeaderPanels[QStringLiteral("PanelJukyusyaNo")]->setText(RiyousyaInfo.JyukyusyaNo);
+            HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->setText(RiyousyaInfo.FutanJigyosyaNo);
+            HeaderPanels[QStringLiteral("PanelJogenJigyosyaName")]->setText(RiyousyaInfo.FutanJigyosyaName);
+        } else {
+            HeaderPanels[QStringLiteral("PanelJukyusyaNo")]->setText(RiyousyaInfo.GaisyutuJyukyusyaNo);
+            HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->clear();
+            HeaderPanels[QStringLiteral("PanelJogenJigyosyaName")]->clear();
+        }
+        for (const TAmountRow& r : page->Rows) {
+            amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Kettei"))
+                ->setText(AmountText(KeiyakuInfo.SupplyAmount[r.Content], r.Times));
+            amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Keiyaku"))
+                ->setText(AmountText(KeiyakuInfo.KeiyakuAmount[r.Content], r.Times));
+        }
+        LoadCalendarMarks();
+        JissekiMode = true;
+        setWindowTitle(page->Title + S("（") + QString::number(date.year()) + S("年") + QString::number(date.month()) +
+                       S("月分）"));
+        PageControlKeiyaku->setCurrentIndex(static_cast<int>(page - profile_.Pages.data()));
+        PanelKeiyakuTitle->setText(page->KeiyakuTitle);
+        PanelGokei->setText(page->GokeiTitle);
+        PanelJougen->setVisible(page->ShowsJougen);
+        LoadJogenKanri();
+        HonninHutanOver_ = HonninHutanOverYobi_ = 0;
+        if (page->ShowsJougen)
+            if (const std::optional<TCapDayRow> cap = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth,
+                                                                 RiyousyaInfo.RiyousyaId)) {
+                HonninHutanOver_ = cap->Day;
+                HonninHutanOverYobi_ = cap->Time;
+            }
+        ShowHonninJogen();
+        LoadVisitList();
+        ShowUsedAmounts();
+        CalcMonthTotals();
+    });
+    if (DM1->IBTransaction1.active() && DM1->WorkDepth() == 0)
+        DM1->IBTransaction1.commit();  // the opening only read
+    if (!ok) {
+        // A failed opening leaves no half-filled form behind.
+        closing_ = true;
+        close();
+        return false;
+    }
+    if (FormMenu)
+        FormMenu->ShowChild(this);
+    else
+        show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->move(0, 0);
+    if (list_)
+        list_->HideForRecordForm();
+    GridList->setFocus();
+    return true;
+}
+
+void TFormServiceJissekiFrame::fillHeader()
+{
+    const QDate first(JissekiYMonth / 100, JissekiYMonth % 100, 1);
+    TEraDateRec era;
+    DateToEraRec(JissekiYMonth * 100 + 1, era);
+    PanelServiceMonth->setText(era.EraName + era.EraYear + S("年") + QString::number(first.month()) + S("月"));
+    HeaderPanels[QStringLiteral("PanelSichosonNo")]->setText(QStringLiteral("%1").arg(RiyousyaInfo.SichosonId, 6, 10, QLatin1Char('0')));
+    HeaderPanels[QStringLiteral("PanelFukusiNo")]->setText(QString::number(RiyousyaInfo.HukusiJimusyoCode));
+    HeaderPanels[QStringLiteral("PanelSichosonName")]->setText(RiyousyaInfo.SichosonName);
+    QString no = KeiyakuInfo.JigyosyaNo1;
+    if (!KeiyakuInfo.JigyosyaNo2.isEmpty())
+        no += QStringLiteral("-") + KeiyakuInfo.JigyosyaNo2;
+    HeaderPanels[QStringLiteral("PanelJigyosyaNo")]->setText(no);
+    HeaderPanels[QStringLiteral("PanelJigyosyaName")]->setText(KeiyakuInfo.JigyosyaName);
+    static const char* hou[] = {"", "身障障害", "知的障害", "障害児", "精神障害"};
+    if (RiyousyaInfo.HouKubun >= 1 && RiyousyaInfo.HouKubun <= 4)
+        HeaderPanels[QStringLiteral("PanelHouKubun")]->setText(S(hou[RiyousyaInfo.HouKubun]));
+    for (const auto& c : UniKokuhoCode_H2404::SyougaiTeidoKubunCodes)
+        if (c.Code == RiyousyaInfo.SyougaiTeidoKubun)
+            HeaderPanels[QStringLiteral("PanelSyougaiTeidoKubun")]->setText(c.Name);
+    UniKokuhoCode_H1810::TKokuhoCode tiiki;
+    UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
+    HeaderPanels[QStringLiteral("PanelTiiki")]->setText(
+        tiiki.Name + S(" 【") + QStringLiteral("%1.%2").arg(KeiyakuInfo.TiikiWariai / 100).arg(KeiyakuInfo.TiikiWariai % 100, 2, 10, QLatin1Char('0')) + S("】"));
+}
+
+// ------------------------------------------------------------------ reads
+
+TJissekiMonthKey TFormServiceJissekiFrame::MonthKey() const
+{
+    return TJissekiMonthKey{JissekiYMonth, RiyousyaInfo.RiyousyaId, KeiyakuInfo.JigyosyaId, ServiceKind};
+}
+
+QStringList TFormServiceJissekiFrame::SelectedDays() const { return GridCalendar1->pickedDays(); }
+
+int TFormServiceJissekiFrame::ceilingOfKind() const
+{
+    return ServiceKind == KindIdou ? RiyousyaInfo.GaisyutuGendoYen : RiyousyaInfo.HonninGendoYen;
+}
+
+void TFormServiceJissekiFrame::LoadCalendarMarks()
+{
+    const TCalendarMarks m = ReadCalendarMarks(DM1->db(), DM1->IBTransaction1, MonthKey());
+    RecordDays = m.RecordDays;
+    PlanDays = m.PlanDays;
+    GridCalendar1->setMarks(RecordDays, PlanDays);
+}
+
+void TFormServiceJissekiFrame::ShowHonninJogen()
+{
+    PanelHonninJogenDate->setText(HonninJogenDateText(JissekiYMonth, HonninHutanOver_));
+    HonninJogenGaku = ceilingOfKind();
+    PanelHonninJogen->setText(Thousands(HonninJogenGaku));
+    GridCalendar1->setCircledDay(HonninHutanOver_);
+}
+
+void TFormServiceJissekiFrame::SetHonninHutanOver(int day, int time)
+{
+    HonninHutanOver_ = day;
+    HonninHutanOverYobi_ = time;
+}
+
+void TFormServiceJissekiFrame::ShowUsedAmounts()
+{
+    UsedTani = ReadUsedTani(DM1->db(), DM1->IBTransaction1, MonthKey());
+    if (const TKindPage* page = profile_.page(ServiceKind))
+        for (const TAmountRow& r : page->Rows) {
+            const TZanText z = ZanText(KeiyakuInfo.KeiyakuAmount[r.Content], UsedTani[static_cast<std::size_t>(r.Content)], r.Times);
+            QLabel* l = amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Zan"));
+            l->setText(z.Text);
+            setPanelColor(l, z.Over ? QColor(0xFF, 0xC5, 0xC4) : QColor(0xF0, 0xED, 0xEC));  // 12895487 / 15527920
+        }
+}
+
+void TFormServiceJissekiFrame::LoadVisitList()
+{
+    const int top = GridList->topDataRow();
+    const int current = GridList->currentDataRow();
+    GridList->setUpdatesEnabled(false);
+    try {
+        VisitRows = ReadVisitList(DM1->db(), DM1->IBTransaction1, MonthKey());
+        GaiRows = ReadServiceGaiList(DM1->db(), DM1->IBTransaction1, MonthKey());
+    } catch (...) {
+        GridList->setUpdatesEnabled(true);
+        throw;
+    }
+    GridList->clearContents();
+    GridList->clearCornerMarks();
+    GridList->setDataRowCount(std::max<int>(1, static_cast<int>(VisitRows.size())));
+    for (int i = 0; i < static_cast<int>(VisitRows.size()); ++i) {
+        const TVisitListRow& v = VisitRows[static_cast<std::size_t>(i)];
+        if (v.FirstOfDay) {
+            GridList->setCell(i, VcDay, QString::number(v.Date % 100));
+            GridList->setCell(i, VcWeek, QString::number(WeekdayNumber(v.Date)));
+        }
+        if (!v.Continuation) {
+            GridList->setCell(i, VcStart, v.Start);
+            GridList->setCell(i, VcEnd, v.End);
+            GridList->setCell(i, VcHelperNumber, QString::number(v.HelperNumber));
+        }
+        GridList->setCell(i, VcCode, QString::number(v.Code));
+        GridList->setCell(i, VcJikan, v.Jikan);
+        GridList->setCell(i, VcSikaku, v.Sikaku);
+        GridList->setCell(i, VcHelperName, v.HelperName);
+        GridList->setCell(i, VcTekiyou, v.Tekiyou);
+        GridList->setCell(i, VcGaiId, v.GaiId > 0 ? QString::number(v.GaiId) : QString());
+        GridList->setCell(i, VcUnten, QString::number(v.Unten));
+        GridList->setCell(i, VcContent, QString::number(v.Content));
+    }
+    // The visit's day column carries the red corner when one of its rows has non-benefit lines.
+    for (int i = 0; i < static_cast<int>(VisitRows.size()); ++i)
+        if (VisitRows[static_cast<std::size_t>(i)].GaiId > 0)
+            GridList->setCornerMark(i, VcDay, true);
+
+    GridServiceGai->clearRows();
+    for (const TServiceGaiRow& g : GaiRows)
+        GridServiceGai->appendRow({QString::number(g.Id), QString::number(g.Date % 100),
+                                   WeekNames[static_cast<std::size_t>(std::max(1, WeekdayNumber(g.Date)) - 1)].Name, g.Name,
+                                   QString::number(g.Su), g.Tani, Thousands(g.Tanka), Thousands(g.Yen), g.Bikou});
+    if (top < GridList->dataRowCount())
+        GridList->setTopDataRow(top);
+    GridList->setCurrentDataRow(current >= 0 && current < GridList->dataRowCount() ? current : 0);
+    GridList->setUpdatesEnabled(true);
+    GridList->viewport()->update();
+}
+
+void TFormServiceJissekiFrame::LoadJogenKanri()
+{
+    ComboBoxJogenKanri->setCurrentIndex(-1);
+    SaNumJogenKekka->clear();
+    JogenKanriChoseiGaku = 0;
+    for (QWidget* w : {static_cast<QWidget*>(ComboBoxJogenKanri), static_cast<QWidget*>(SaNumJogenKekka)})
+        w->setEnabled(false);
+    btnJogenKeisan->setEnabled(false);
+    if (ServiceKind == KindIdou) {
+        const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
+        if (r.Found && r.Gaku)
+            SaNumJogenKekka->setText(Thousands(*r.Gaku));
+        SaNumJogenKekka->setEnabled(true);
+        return;
+    }
+    if (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0) {
+        const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
+        if (r.Found) {
+            ComboBoxJogenKanri->setCurrentIndex(JogenKanriItemFor(r.Kekka));
+            SaNumJogenKekka->setText(r.Kekka >= 1 && r.Gaku ? QString::number(*r.Gaku) : QString());
+            JogenKanriChoseiGaku = r.ChoseiGaku;
+        }
+        if (RiyousyaInfo.FutanJigyousyo > 0) {
+            ComboBoxJogenKanri->setEnabled(true);
+            SaNumJogenKekka->setEnabled(true);
+            btnJogenKeisan->setEnabled(true);
+        }
+    }
+}
+
+std::optional<int> TFormServiceJissekiFrame::jogenKekkaValue() const
+{
+    QString t = SaNumJogenKekka->text();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return v;
+}
+
+void TFormServiceJissekiFrame::CalcMonthTotals()
+{
+    LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
+                                 TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+    TMonthTotalInput in;
+    in.Kind = ServiceKind;
+    in.YMonth = JissekiYMonth;
+    in.Lines = LineSums;
+    in.TiikiWariai = KeiyakuInfo.TiikiWariai;
+    in.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
+    in.BaseUp = KeiyakuInfo.BaseUp;
+    in.BaseUpRate = KeiyakuInfo.BaseUpRate;
+    in.SyoguKaizenRateOld = KeiyakuInfo.SyoguKaizenRate;
+    in.CareerClass = KeiyakuInfo.CareerPath;
+    in.CareerPathFound = CareerPath.CareerPathFound;
+    in.SyoguKaizen2 = CareerPath.SyoguKaizen2;
+    in.SyoguKaizenFactor = CareerPath.Factor;
+    in.SyoguKaizenRate = CareerPath.Rate;
+    in.TokuteiKasanClass = CareerPath.TokuteiKasanClass;
+    in.TokuteiRate = CareerPath.TokuteiRate;
+    in.Tatemono = RiyousyaInfo.Tatemono;
+    in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
+    in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
+    in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+    in.JogenKanriGaku = jogenKekkaValue();
+    Totals = profile_.Totals(in);
+
+    PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
+    btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
+    PanelHonninHutan->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px; color:%1;}")
+                                        .arg(Totals.HutanOverCeiling ? QStringLiteral("red") : QStringLiteral("black")));
+    if (ServiceKind == KindIdou && PanelIdouHutan)
+        PanelIdouHutan->setText(Thousands(Totals.IdouHutan));
+    PanelHonninHutan->setText(Thousands(Totals.RiyousyaHutanDefault));
+    PanelHutan->setText(Thousands(Totals.HonninRiyousyaHutan));
+    PanelServiceTotal->setText(Thousands(Totals.ServiceTotal));
+    PanelServiceTokutei->setText(Thousands(Totals.KyotakuTokuteiPoint));
+    PanelServiceGokei->setText(Thousands(Totals.GokeiPoint));
+    PanelSienTotal->setText(Thousands(Totals.SienhiTotalYen));
+    PanelSienSeikyu->setText(Thousands(Totals.SienhiSeikyuYen));
+    PanelServiceGai->setText(Thousands(Totals.ServiceGaiTotal));
+}
+
+bool TFormServiceJissekiFrame::runWork(const QString& failure, const std::function<void(TDM1::Work&)>& fn,
+                                       const QString& caption)
+{
+    try {
+        TDM1::Work w(*DM1);
+        fn(w);
+        w.commit();
+        return true;
+    } catch (...) {
+        nb::win::MessageRequest r;
+        r.text = failure + QStringLiteral("\n\r") + nb::win::currentExceptionText();
+        r.caption = caption;
+        r.kind = nb::win::MsgKind::Error;
+        nb::win::showMessage(r);
+        return false;
+    }
+}
+
+bool TFormServiceJissekiFrame::SaveMonthTotal()
+{
+    TMonthTotalRecord rec;
+    rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
+    rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
+    rec.HonninJogenGaku = HonninJogenGaku;
+    for (int i = 0; i < 5; ++i)
+        rec.KeiyakuSikyuRyo[i] = KeiyakuInfo.KeiyakuAmount[i + 1];
+    rec.HonninHutanTanka = KeiyakuInfo.ExtraValue3;
+    rec.HuyoHutanTanka = KeiyakuInfo.ExtraValue4;
+    rec.PlanDays = static_cast<int>(PlanDays.size());
+    rec.RecordDays = static_cast<int>(RecordDays.size());
+    rec.JissekiMode = JissekiMode;
+    rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+    rec.JogenKanriGaku = jogenKekkaValue();
+    rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
+    rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
+    rec.CareerPathFound = CareerPath.CareerPathFound;
+    rec.SyoguKaizen2 = CareerPath.SyoguKaizen2;
+    rec.Totals = Totals;
+    return runWork(QString(), [&](TDM1::Work& w) { nb::records::SaveMonthTotal(w.db(), w.tr(), rec); })
+               ? true
+               : false;
+}
+
+// ------------------------------------------------------------------ editing
+
+TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
+{
+    TVisitEntryContext c;
+    TVisitContext& v = c.Visit;
+    v.YMonth = JissekiYMonth;
+    v.RiyousyaId = RiyousyaInfo.RiyousyaId;
+    v.SichosonId = RiyousyaInfo.SichosonId;
+    v.Tatemono = RiyousyaInfo.Tatemono;
+    v.JigyosyaId = KeiyakuInfo.JigyosyaId;
+    v.Kind = ServiceKind;
+    v.JigyoServiceId = ServiceKind;
+    v.ContractStart = KeiyakuInfo.StartDate;
+    v.ContractEnd = KeiyakuInfo.EndDate;
+    v.HonninTanka = KeiyakuInfo.ExtraValue3;
+    v.HuyouTanka = KeiyakuInfo.ExtraValue4;
+    v.Beginner = KeiyakuInfo.Syoninsya;
+    for (const QString& d : GridCalendar1->pickedDays())
+        v.PickedDays.push_back(d.toInt());
+    v.HonninCap = ceilingOfKind();
+    v.HonninSoFar = Totals.HonninRiyousyaHutan;
+    v.CapDay = HonninHutanOver_;
+    v.CapTime = HonninHutanOverYobi_;
+    for (int i = 0; i < 5; ++i)
+        c.ContentAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i + 1];
+    c.SchoolCommuteAmount = KeiyakuInfo.SupplyAmount[4];
+    return c;
+}
+
+int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& start, const QString& end, int content,
+                                              int helperNumber)
+{
+    const TEntryDialogProfile& d = profile_.Dialog(ServiceKind, JissekiYMonth);
+    const TVisitEntryContext ctx = EntryContext();
+    const QString name = QString::fromLatin1(d.Name);
+    if (name == QStringLiteral("R0304")) {
+        if (!FormEntKyotaku_R0304)
+            new TFormEntKyotaku_R0304(ctx, this);
+        return FormEntKyotaku_R0304->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, KeiyakuInfo.Syoninsya);
+    }
+    if (name == QStringLiteral("H2704")) {
+        if (!FormEntKyotaku_H2704)
+            new TFormEntKyotaku_H2704(ctx, this);
+        return FormEntKyotaku_H2704->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, RiyousyaInfo.Tatemono,
+                                                  KeiyakuInfo.Syoninsya);
+    }
+    if (!FormEntKyotaku_H2404)
+        new TFormEntKyotaku_H2404(ctx, this);
+    return FormEntKyotaku_H2404->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+}
+
+void TFormServiceJissekiFrame::BitBtnSetClick()
+{
+    const QStringList days = GridCalendar1->pickedDays();
+    if (days.isEmpty())
+        return;
+    if (openEntryDialog(0, days.front().toInt(), QString(), QString(), 0, 0) == 1) {
+        LoadVisitList();
+        ShowUsedAmounts();
+        CalcMonthTotals();
+        GridCalendar1->clearPicks();
+        LoadCalendarMarks();
+    }
+    GridList->viewport()->update();
+}
+
+int TFormServiceJissekiFrame::dayRowAbove(int row) const
+{
+    for (int r = row; r >= 0; --r)
+        if (GridList->cellInt(r, VcDay, -1) > 0)
+            return r;
+    return -1;
+}
+
+void TFormServiceJissekiFrame::GridListDblClick()
+{
+    const int row = GridList->currentDataRow();
+    if (row < 0 || row >= static_cast<int>(VisitRows.size()))
+        return;  // the empty row of an empty month
+    const TVisitListRow& v = VisitRows[static_cast<std::size_t>(row)];
+    GridCalendar1->clearPicks();
+    QApplication::processEvents();
+    // The visit is addressed by its content id and its first row's times and ordinal, also
+    // from a continuation row or an addition row.
+    const int result = openEntryDialog(-1, v.Date % 100, v.KeyStart, v.KeyEnd, v.Content, v.KeyHelperNumber);
+    if (result == 1) {
+        LoadCalendarMarks();
+        LoadVisitList();
+        ShowUsedAmounts();
+        CalcMonthTotals();
+        SaveMonthTotal();
+    }
+    GridList->viewport()->update();
+}
+
+void TFormServiceJissekiFrame::BitBtnDelAllClick()
+{
+    const QString q = RiyousyaInfo.RiyousyaName + S("さんの") + Wide(JissekiYMonth % 100) +
+                      S("月分の実績を削除してもよろしいですか？");
+    if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = runWork(S("サービスの削除に失敗しました。"),
+                            [&](TDM1::Work& w) { DeleteJissekiMonth(w.db(), w.tr(), MonthKey()); }, windowTitle());
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        if (ServiceKind == KindIdou)
+            HonninHutanOver_ = HonninHutanOverYobi_ = 0;
+        LoadCalendarMarks();
+        LoadVisitList();
+        ShowUsedAmounts();
+        GridCalendar1->clearPicks();
+        CalcMonthTotals();
+        ShowHonninJogen();
+    }
+}
+
+void TFormServiceJissekiFrame::BitBtnDelClick()
+{
+    const int row = GridList->currentDataRow();
+    if (row < 0 || row >= static_cast<int>(VisitRows.size()))
+        return;  // no visit row: nothing is asked or deleted
+    const TVisitListRow& v = VisitRows[static_cast<std::size_t>(row)];
+    const int day = v.Date % 100;
+    const QString q = Wide(JissekiYMonth % 100) + S("月") + Wide(day) + S("日利用分") + S("【") + v.KeyStart.trimmed() +
+                      S("】～【") + v.KeyEnd.trimmed() + S("】の実績を削除してもよろしいですか？");
+    if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
+        return;
+    TVisitKey key;
+    key.Day = day;
+    key.StartMinutes = TimeTextMinutes(v.KeyStart).value_or(0);
+    key.EndMinutes = TimeTextMinutes(v.KeyEnd).value_or(0);
+    key.Content = v.Content;
+    key.HelperNumber = v.KeyHelperNumber;
+    const TVisitEntryContext ctx = EntryContext();
+    const bool ok = runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
+        const TSaveVisitResult r = DeleteVisit(w.db(), w.tr(), ctx.Visit, key);
+        if (r.Status != TSaveVisitStatus::Saved)
+            throw RecordsError(r.Message);
+    }, windowTitle());
+    if (!ok)
+        return;
+    GridCalendar1->clearPicks();
+    LoadCalendarMarks();
+    LoadVisitList();
+    ShowUsedAmounts();
+    CalcMonthTotals();
+    GridList->setCurrentDataRow(std::min(row, GridList->dataRowCount() - 1));
+}
+
+void TFormServiceJissekiFrame::BitBtn3Click()
+{
+    const int row = GridServiceGai->currentDataRow();
+    const int id = row >= 0 && row < GridServiceGai->filledRows() ? GridServiceGai->cellInt(row, 0, -1) : -1;
+    if (id <= 0)
+        return;  // no non-benefit row: nothing is asked or deleted
+    const QString q = Wide(GridServiceGai->cellInt(row, 1, 0)) + S("日の給付外費用を削除します。よろしいですか？");
+    if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
+        return;
+    if (!runWork(S("給付外費用の削除に失敗しました。"),
+                 [&](TDM1::Work& w) { DeleteServiceGai(w.db(), w.tr(), MonthKey(), id); }))
+        return;
+    LoadCalendarMarks();
+    LoadVisitList();
+    ShowUsedAmounts();
+    GridCalendar1->clearPicks();
+    CalcMonthTotals();
+}
+
+void TFormServiceJissekiFrame::BitBtnHonninJogenClick()
+{
+    // The kind's own ceiling decides whether a cap-reached day can be set.
+    if (ceilingOfKind() <= 0)
+        return;
+    const int row = GridList->currentDataRow();
+    if (row < 0 || GridList->cellInt(row, VcDay, -1) <= 0)
+        return;
+    if (!FormServiceJissekiGendo_H1904)
+        new TFormServiceJissekiGendo_H1904(*this, this);
+    if (FormServiceJissekiGendo_H1904->ExecuteGendo(GridList->cell(row, VcDay), GridList->cell(row, VcStart), 1) == 1) {
+        LoadVisitList();
+        CalcMonthTotals();
+        GridCalendar1->clearPicks();
+        ShowHonninJogen();
+    }
+}
+
+void TFormServiceJissekiFrame::BitBtnPintClick()
+{
+    const QString cls = profile_.RecordSheet(ServiceKind, JissekiYMonth);
+    const auto it = recordSheets().constFind(cls);
+    if (it == recordSheets().constEnd()) {
+        nb::shell::showNotAvailable(BitBtnPrint->text());
+        return;
+    }
+    it.value()(RiyousyaInfo.RiyousyaId, JissekiYMonth, QString::number(RiyousyaInfo.SichosonId), ServiceKind,
+               KeiyakuInfo.JigyosyaId, this);
+}
+
+void TFormServiceJissekiFrame::btnServiceCodeClick()
+{
+    const int row = GridList->currentDataRow();
+    const int dayRow = row >= 0 ? dayRowAbove(row) : -1;
+    if (dayRow < 0) {
+        nb::win::showInformation(S("日付を選択してください。"));
+        return;
+    }
+    try {
+        if (!FormServiceJisseki_Code)
+            new TFormServiceJisseki_Code(this);
+        FormServiceJisseki_Code->ShowServiceCode(JissekiYMonth * 100 + GridList->cellInt(dayRow, VcDay, 0), RiyousyaInfo,
+                                                 KeiyakuInfo);
+    } catch (...) {
+        nb::win::showInformation(S("日付を選択してください。"));
+    }
+}
+
+bool TFormServiceJissekiFrame::FormCloseQuery()
+{
+    TCloseCheckInput in;
+    in.Kind = ServiceKind;
+    for (int i = 1; i <= 5; ++i)
+        in.ContractAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i];
+    in.UsedTani = UsedTani;
+    in.Ceiling = ceilingOfKind();
+    in.HonninRiyousyaHutan = Totals.HonninRiyousyaHutan;
+    in.GimusyaGendoYen = RiyousyaInfo.GimusyaGendoYen;
+    in.HuyoRiyousyaHutan = Totals.HuyoRiyousyaHutan;
+    in.FutanJigyousyo = RiyousyaInfo.FutanJigyousyo;
+    in.JogenKanriItem = ComboBoxJogenKanri->currentIndex();
+    in.JogenKekkaIsInteger = jogenKekkaValue().has_value();
+    const TCloseChecks c = profile_.Close(in);
+    bool mayClose = true;
+    for (const QString& q : c.Questions) {
+        nb::win::MessageRequest r;
+        r.text = q;
+        r.kind = nb::win::MsgKind::Warning;
+        r.buttons = nb::win::MsgButtons::YesNo;
+        r.defaultButton = nb::win::MsgResult::Yes;
+        if (nb::win::showMessage(r) != nb::win::MsgResult::Yes) {
+            mayClose = false;
+            break;
+        }
+    }
+    if (!c.Refusal.isEmpty()) {
+        nb::win::showError(c.Refusal);
+        return false;
+    }
+    return mayClose;
+}
+
+void TFormServiceJissekiFrame::closeEvent(QCloseEvent* e)
+{
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    // FormClose: the month total, the dialogs still open, the list told and shown again.
+    SaveMonthTotal();
+    for (QWidget* d : {static_cast<QWidget*>(FormEntDay), static_cast<QWidget*>(FormEntTanki)})
+        if (d)
+            d->close();
+    if (list_) {
+        QCoreApplication::postEvent(list_, new TWindowMessageEvent(WM_REFRESH_JISSEKI, Totals.GokeiPoint, 0));
+        list_->ShowAfterRecordForm();
+    }
+    closing_ = true;
+    e->accept();
+}
+
+// ------------------------------------------------------------------ upper-limit panel
+
+bool TFormServiceJissekiFrame::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ShapeJougen && e->type() == QEvent::MouseMove) {
+        if (HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->text().isEmpty()) {
+            ShapeJougen->setToolTip(S("上限管理はできません。"));
+            QToolTip::showText(QCursor::pos(), ShapeJougen->toolTip(), ShapeJougen);
+        } else {
+            ShapeJougen->setToolTip(QString());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
+{
+    const std::optional<int> v = jogenKekkaValue();
+    if (!v)
+        return;
+    if (*v > Totals.SienhiTotalYen) {
+        nb::win::showWarning(S("上限管理後調整額は総費用（") + Thousands(Totals.SienhiTotalYen) +
+                             S("円）以下の金額を入力してください。"));
+        SaNumJogenKekka->setFocus();
+        return;
+    }
+    nb::win::runGuarded([this] { CalcMonthTotals(); });
+}
+
+void TFormServiceJissekiFrame::ComboBoxJogenKanriClick()
+{
+    if (jogenKekkaValue())
+        nb::win::runGuarded([this] { CalcMonthTotals(); });
+}
+
+void TFormServiceJissekiFrame::btnJogenKeisanClick()
+{
+    if (Totals.JougenKasanAri) {
+        if (nb::win::askYesNo(S("上限管理加算を解除します。よろしいですか？"), nb::win::MsgResult::No))
+            if (runWork(S("上限管理加算の解除に失敗しました。"),
+                        [&](TDM1::Work& w) { DeleteJougenKanriKasan(w.db(), w.tr(), MonthKey()); }))
+                LoadVisitList();
+    } else {
+        if (nb::win::askYesNo(S("上限管理加算を設定します。\n\r加算コードは最終日に設定されます。よろしいですか？"),
+                              nb::win::MsgResult::No))
+            if (runWork(S("上限管理加算の設定に失敗しました。"),
+                        [&](TDM1::Work& w) { AddJougenKanriKasan(w.db(), w.tr(), MonthKey()); }))
+                LoadVisitList();
+    }
+    CalcMonthTotals();
+}
+
+void TFormServiceJissekiFrame::plButtonUtieakeClick()
+{
+    TSyoguBreakdownInput in;
+    in.YMonth = JissekiYMonth;
+    in.SyoguKaizenPoint = Totals.SyoguKaizenPoint;
+    in.TokuteiSyoguKaizenPoint = Totals.TokuteiSyoguKaizenPoint;
+    in.BaseupKasanPoint = Totals.BaseupKasanPoint;
+    in.SyoguKaizenCode = Totals.SyoguKaizenCode;
+    in.TokuteiSyoguKaizenCode = Totals.TokuteiSyoguKaizenCode;
+    in.RateOld = KeiyakuInfo.SyoguKaizenRate;
+    in.SyoguKaizenName = CareerPath.Name;
+    in.CareerPathFound = CareerPath.CareerPathFound;
+    in.SyoguKaizen2 = CareerPath.SyoguKaizen2;
+    in.SyoguKaizenRate = CareerPath.Rate;
+    in.TokuteiRate = CareerPath.TokuteiRate;
+    in.BaseUp = KeiyakuInfo.BaseUp;
+    in.BaseUpRate = KeiyakuInfo.BaseUpRate;
+    const TSyoguBreakdown b = BuildSyoguBreakdown(in);
+    TFormServiceJisseki_Syogu* dlg = nullptr;
+    switch (profile_.Breakdown(JissekiYMonth)) {
+    case TSyoguLayout::H2404:
+        if (!FormServiceJisseki_Syogu_H2404) new TFormServiceJisseki_Syogu_H2404(this);
+        dlg = FormServiceJisseki_Syogu_H2404;
+        break;
+    case TSyoguLayout::R0110:
+        if (!FormServiceJisseki_Syogu_R0110) new TFormServiceJisseki_Syogu_R0110(this);
+        dlg = FormServiceJisseki_Syogu_R0110;
+        break;
+    case TSyoguLayout::R0410:
+        if (!FormServiceJisseki_Syogu_R0410) new TFormServiceJisseki_Syogu_R0410(this);
+        dlg = FormServiceJisseki_Syogu_R0410;
+        break;
+    }
+    dlg->Fill(b);
+    dlg->ShowSyogu();
+}
+
+void TFormServiceJissekiFrame::GridCalendar1Click()
+{
+    if (GridCalendar1->day() == 1)
+        GridList->setTopDataRow(0);
+}

@@ -1,0 +1,180 @@
+#pragma once
+// The monthly record form's frame: one recipient, one contract (office and service kind) and
+// one service month, with the header, the contract amounts and what is left of them, the
+// month calendar with its day picking and marks, the visit list, the non-benefit band under
+// a splitter, the totals with the upper-limit and treatment-improvement panels, and the
+// buttons. A TRecordFormProfile (UnitRecordFormProfile.h) says what a revision has; the
+// thin entries (TFormServiceJisseki_H2404 ...) select their profile and keep their global.
+//
+// The month's reads, deletes and the addition line are UnitJissekiMonth's, the totals
+// UnitMonthTotal's, visits are added and edited through the visit-entry dialogs and deleted
+// through the visit store. Each action that writes is one TDM1::Work committed at its end;
+// a failure shows its message and leaves the lists and picks as they were.
+
+#include "DataModule1.h"
+#include "Form_ServiceJissekiGendo_H1904.h"
+#include "UnitShare.h"
+#include "records/UnitJissekiMonth.h"
+#include "records/UnitMonthTotal.h"
+#include "records/UnitRecordFormProfile.h"
+#include "records/UnitVisitEntry.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class TGridCalendar;
+class THyperGrid;
+class TSaNumEdit;
+class TStringGridEx;
+class TStyledButton;
+class TFormServiceJissekiList;
+
+class TFormServiceJissekiFrame : public QWidget, public TGendoHost {
+    Q_OBJECT
+public:
+    TFormServiceJissekiFrame(const nb::records::TRecordFormProfile& profile, QWidget* parent = nullptr);
+    ~TFormServiceJissekiFrame() override;
+
+    // Fills the form for the recipient, contract, kind and month and shows it. False (after
+    // the message) when the month lies outside the revision's period or a read failed: the
+    // form is then freed and shows nothing.
+    bool ShowJisseki(const TRiyousyaInfo& riyousya, const TKeiyakuInfo& keiyaku, int kind, const QDate& date);
+
+    // The record sheet reports register how the form opens them (by report class).
+    using RecordSheetOpener = std::function<void(int riyousyaId, int ymonth, const QString& sichosonId, int kind,
+                                                 int jigyosyaId, QWidget* owner)>;
+    static void RegisterRecordSheet(const QString& reportClass, RecordSheetOpener opener);
+
+    // The list that opened the form (shown again when it closes).
+    void setList(TFormServiceJissekiList* list);
+
+    // Loads and refreshes (each reads in the shared transaction).
+    void LoadVisitList();
+    void ShowUsedAmounts();
+    void LoadCalendarMarks();
+    void ShowHonninJogen() override;
+    void CalcMonthTotals();
+    // One action: the month total written and committed; false after its message.
+    bool SaveMonthTotal();
+    void LoadJogenKanri();
+
+    // Handlers.
+    void BitBtnSetClick();
+    void GridListDblClick();
+    void BitBtnDelAllClick();
+    void BitBtnDelClick();
+    void BitBtn3Click();
+    void BitBtnHonninJogenClick();
+    void BitBtnPintClick();
+    void btnServiceCodeClick();
+    bool FormCloseQuery();
+    void btnJogenKeisanClick();
+    void plButtonUtieakeClick();
+    void SaNumJogenKekkaExit();
+    void ComboBoxJogenKanriClick();
+    void GridCalendar1Click();
+
+    // TGendoHost.
+    int GendoYMonth() const override { return JissekiYMonth; }
+    int GendoRiyousyaId() const override { return RiyousyaInfo.RiyousyaId; }
+    int HonninHutanOver() const override { return HonninHutanOver_; }
+    int HonninHutanOverYobi() const override { return HonninHutanOverYobi_; }
+    void SetHonninHutanOver(int day, int time) override;
+
+    const nb::records::TRecordFormProfile& profile() const { return profile_; }
+    // The context the visit-entry dialogs are given.
+    nb::records::TVisitEntryContext EntryContext() const;
+    nb::records::TJissekiMonthKey MonthKey() const;
+    QStringList SelectedDays() const;
+
+    // ---- state ----
+    TRiyousyaInfo RiyousyaInfo;
+    TKeiyakuInfo KeiyakuInfo;
+    int ServiceKind = 1;
+    int JissekiYMonth = 0;
+    int JissekiLastDate = 0;
+    bool JissekiMode = true;
+    QStringList RecordDays, PlanDays;
+    std::array<int, 6> UsedTani{};
+    int HonninJogenGaku = 0;
+    nb::records::TFormCareerPath CareerPath;
+    nb::records::TMonthTotals Totals;
+    nb::records::TMonthLineSums LineSums;
+    int JogenKanriChoseiGaku = 0;
+    std::vector<nb::records::TVisitListRow> VisitRows;
+    std::vector<nb::records::TServiceGaiRow> GaiRows;
+
+    // ---- controls ----
+    QWidget* Panel6 = nullptr;
+    std::map<QString, QLabel*> HeaderPanels;  // PanelJukyusyaNo ... by name
+    QStackedWidget* PageControlKeiyaku = nullptr;
+    QLabel* PanelKeiyakuTitle = nullptr;
+    QLabel* PanelIdouHutan = nullptr;
+    QLabel* PanelServiceMonth = nullptr;
+    TGridCalendar* GridCalendar1 = nullptr;
+    TStyledButton* BitBtnSet = nullptr;
+    QWidget* PanelJougen = nullptr;
+    TStyledButton* BitBtnHonninJogen = nullptr;
+    QLabel* PanelHonninJogenDate = nullptr;
+    QLabel* PanelHonninJogen = nullptr;
+    THyperGrid* GridList = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* PanelServiceGaiOwner = nullptr;
+    TStringGridEx* GridServiceGai = nullptr;
+    QLabel* PanelServiceGai = nullptr;
+    TStyledButton* BitBtn3 = nullptr;
+    TStyledButton* BitBtnDelAll = nullptr;
+    TStyledButton* BitBtnDel = nullptr;
+    TStyledButton* BitBtnPrint = nullptr;
+    TStyledButton* btnServiceCode = nullptr;
+    TStyledButton* BitBtnClose = nullptr;
+    QLabel* PanelGokei = nullptr;
+    QLabel* PanelHonninHutan = nullptr;
+    QLabel* PanelHutan = nullptr;
+    QLabel* PanelServiceTotal = nullptr;
+    QLabel* PanelServiceTokutei = nullptr;
+    QLabel* PanelServiceGokei = nullptr;
+    QLabel* PanelSienTotal = nullptr;
+    QLabel* PanelSienSeikyu = nullptr;
+    QComboBox* ComboBoxJogenKanri = nullptr;
+    TSaNumEdit* SaNumJogenKekka = nullptr;
+    TStyledButton* btnJogenKeisan = nullptr;
+    QWidget* ShapeJougen = nullptr;
+    QLabel* PanelSyoguSeikyuGaku = nullptr;
+    TStyledButton* plButtonUtieake = nullptr;
+
+    QLabel* amountPanel(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildControls();
+    void fillHeader();
+    void refreshAfterChange();
+    int ceilingOfKind() const;
+    int openEntryDialog(int mode, int day, const QString& start, const QString& end, int content, int helperNumber);
+    std::optional<int> jogenKekkaValue() const;
+    // Runs one writing action in its own unit of work; false after `failure` + the error.
+    bool runWork(const QString& failure, const std::function<void(TDM1::Work&)>& fn, const QString& caption = {});
+    // The data row of the visit's first row at or above `row` that holds a day; -1 none.
+    int dayRowAbove(int row) const;
+
+    const nb::records::TRecordFormProfile& profile_;
+    int HonninHutanOver_ = 0;
+    int HonninHutanOverYobi_ = 0;
+    QPointer<TFormServiceJissekiList> list_;
+    std::map<QString, QLabel*> amountPanels_;
+    bool closing_ = false;
+};
+

@@ -1,0 +1,34 @@
+#include "Form_ServiceJisseki_H2404.h"
+
+#include "Form_ServiceJissekiList.h"
+
+TFormServiceJisseki_H2404* FormServiceJisseki_H2404 = nullptr;
+
+TFormServiceJisseki_H2404::TFormServiceJisseki_H2404(QWidget* owner)
+    : TFormServiceJissekiFrame(nb::records::RecordFormProfileH2404(), nullptr)
+{
+    setObjectName(QStringLiteral("FormServiceJisseki_H2404"));
+    FormServiceJisseki_H2404 = this;
+    // Owned by the list: freed with it when the list goes first.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+TFormServiceJisseki_H2404::~TFormServiceJisseki_H2404()
+{
+    if (FormServiceJisseki_H2404 == this)
+        FormServiceJisseki_H2404 = nullptr;
+}
+
+void RegisterRecordForms()
+{
+    RegisterServiceJissekiListOpener();
+    TFormServiceJissekiList::RegisterRecordForm(
+        QStringLiteral("TFormServiceJisseki_H2404"),
+        [](TFormServiceJissekiList* list, const TRiyousyaInfo& r, const TKeiyakuInfo& k, int kind, const QDate& month) {
+            if (!FormServiceJisseki_H2404)
+                new TFormServiceJisseki_H2404(list);
+            FormServiceJisseki_H2404->setList(list);
+            FormServiceJisseki_H2404->ShowJisseki(r, k, kind, month);
+        });
+}

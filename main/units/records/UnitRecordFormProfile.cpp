@@ -1,0 +1,69 @@
+#include "UnitRecordFormProfile.h"
+
+namespace nb::records {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QString RecordSheetH2404(int kind, int ymonth)
+{
+    if (kind == KindIdou)
+        return QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810");
+    return ymonth >= 201804 ? QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004")
+                            : QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404");
+}
+
+TRecordFormProfile MakeH2404()
+{
+    TRecordFormProfile p;
+    p.Name = "H2404";
+    p.FirstYMonth = 201204;
+    p.PeriodRefusal = S("平成24年4月以前のデータを操作する事はできません。");
+    p.Pages = {
+        {KindKyotaku, S("居宅サービス計画・実績入力"), S("居宅サービス　契約量"), S("居宅サービス（実績）当月合計"), false,
+         QStringLiteral("TabSheetHomon"),
+         {{1, S("身体介護"), false, QStringLiteral("Sintai")},
+          {2, S("家事援助"), false, QStringLiteral("Kaji")},
+          {3, S("通院介助(身体伴う)"), false, QStringLiteral("Idou")},
+          {4, S("通院介助"), false, QStringLiteral("IdouSintai")},
+          {5, S("通院等乗降介助"), true, QStringLiteral("Joukou")}}},
+        {KindIdou, S("移動サービス計画・実績入力"), S("移動サービス　契約量"), S("移動サービス（実績）当月合計"), true,
+         QStringLiteral("TabSheetIdou"),
+         {{1, S("移動支援　ⅠＡ"), false, QStringLiteral("Idou1A")},
+          {2, S("移動支援　ⅠＣ"), false, QStringLiteral("Idou1C")},
+          {3, S("移動支援　ⅠＢ"), false, QStringLiteral("Idou1B")}}},
+    };
+    p.ColumnWidths = {0, 28, 28, 46, 46, 150, 44, 26, 70, 96, 110, 0, 0, 0};
+    p.Header = {
+        {0, VcDay, 1, 4, S("サービス提供")}, {1, VcDay, 1, 1, S("日")}, {1, VcWeek, 1, 1, S("曜")},
+        {1, VcStart, 1, 1, S("開始")}, {1, VcEnd, 1, 1, S("終了")}, {0, VcCode, 2, 1, S("サービス種類")},
+        {0, VcJikan, 2, 1, S("実施\n時間")}, {0, VcHelperNumber, 2, 1, S("人\n目")},
+        {0, VcSikaku, 1, 2, S("ヘルパー")}, {1, VcSikaku, 1, 1, S("資格")}, {1, VcHelperName, 1, 1, S("ヘルパー名")},
+        {0, VcTekiyou, 2, 1, S("備　　　　考")},
+    };
+    p.RecordSheet = &RecordSheetH2404;
+    p.Dialog = &EntryProfileFor;
+    p.Totals = &CalcMonthTotals;
+    p.Close = &CloseChecks;
+    p.Breakdown = &SyoguLayoutFor;
+    return p;
+}
+
+} // namespace
+
+const TKindPage* TRecordFormProfile::page(int kind) const
+{
+    for (const TKindPage& pg : Pages)
+        if (pg.Kind == kind)
+            return &pg;
+    return nullptr;
+}
+
+const TRecordFormProfile& RecordFormProfileH2404()
+{
+    static const TRecordFormProfile p = MakeH2404();
+    return p;
+}
+
+} // namespace nb::records

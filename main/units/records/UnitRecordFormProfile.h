@@ -1,0 +1,74 @@
+#pragma once
+// The revision profiles of the monthly record form: one frame (Form_ServiceJissekiFrame)
+// serves every record-form revision, and a profile row says what a revision has: its period,
+// the amount pages and captions per kind, the visit-list columns with their two header rows,
+// the visit-entry dialog and the record sheet a month uses, the totals computation, the
+// close checks and the breakdown layout. The current form (2012-04 on) is the first row; the
+// older revisions add rows (more pages, a subsidy panel, check-box cells, two cap panels).
+//
+// Pure data and lookups: no widgets, no database.
+
+#include "UnitJissekiMonth.h"
+#include "UnitMonthTotal.h"
+#include "UnitVisitEntry.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace nb::records {
+
+// One amount row of a contract page: content, caption, shown in times (not hours).
+struct TAmountRow {
+    int Content = 0;
+    QString Caption;
+    bool Times = false;
+    QString PanelPrefix;       // Sintai, Kaji, ... (the panels' names begin with it)
+};
+
+// What the form shows for one service kind.
+struct TKindPage {
+    int Kind = 0;
+    QString Title;             // the window caption's title
+    QString KeiyakuTitle;      // PanelKeiyakuTitle
+    QString GokeiTitle;        // PanelGokei
+    bool ShowsJougen = false;  // PanelJougen (cap-reached day)
+    QString PageName;          // TabSheetHomon / TabSheetIdou
+    std::vector<TAmountRow> Rows;
+};
+
+// A header cell of the visit list (row 0 or 1, spans).
+struct TListHeaderCell {
+    int Row = 0, Column = 0, RowSpan = 1, ColSpan = 1;
+    QString Text;
+};
+
+struct TRecordFormProfile {
+    const char* Name = "";
+    int FirstYMonth = 0;       // the form works on months from here
+    int LastYMonth = 0;        // ... to here (0: open)
+    QString PeriodRefusal;     // what a month outside the period is told
+    std::vector<TKindPage> Pages;
+    std::vector<int> ColumnWidths;   // visit list, 0 hides
+    std::vector<TListHeaderCell> Header;
+    // The report class of the record sheet of a kind and month.
+    QString (*RecordSheet)(int kind, int ymonth) = nullptr;
+    // The visit-entry dialog of a kind and month.
+    const TEntryDialogProfile& (*Dialog)(int kind, int ymonth) = nullptr;
+    TMonthTotals (*Totals)(const TMonthTotalInput&) = nullptr;
+    TCloseChecks (*Close)(const TCloseCheckInput&) = nullptr;
+    TSyoguLayout (*Breakdown)(int ymonth) = nullptr;
+
+    const TKindPage* page(int kind) const;
+    bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }
+};
+
+const TRecordFormProfile& RecordFormProfileH2404();
+
+// Visit-list columns of the current form.
+enum TVisitColumn {
+    VcNone = 0, VcDay = 1, VcWeek = 2, VcStart = 3, VcEnd = 4, VcCode = 5, VcJikan = 6, VcHelperNumber = 7,
+    VcSikaku = 8, VcHelperName = 9, VcTekiyou = 10, VcGaiId = 11, VcUnten = 12, VcContent = 13, VcCount = 14
+};
+
+} // namespace nb::records

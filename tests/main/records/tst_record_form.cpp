@@ -1,0 +1,414 @@
+// The record list and the current monthly record form, driven through their controls on a
+// working database: offices, a recipient with contracts and lines at two offices, a small
+// service-code master. The visit-entry dialogs are answered while they are modal.
+#include "Form_Ent_Kyotaku.h"
+#include "Form_Ent_Kyotaku_H2404.h"
+#include "Form_Ent_Kyotaku_H2704.h"
+#include "Form_Ent_Kyotaku_R0304.h"
+#include "Form_ServiceJissekiGendo_H1904.h"
+#include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H2404.h"
+#include "RecordsFixture.h"
+#include "platform/widgets/GridCalendar.h"
+#include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "tests/main/units/records/JissekiRows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace recordstest;
+using namespace nb::test;
+using nb::win::MsgResult;
+
+namespace {
+
+constexpr int kMonth = 202305;
+constexpr int kOther = 4;
+
+// Runs fn on the next modal dialog once it is shown (tries for a second).
+void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
+{
+    QTimer::singleShot(10, [fn, tries] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible())
+            fn(w);
+        else if (tries > 0)
+            whenModal(fn, tries - 1);
+    });
+}
+
+void pickDays(TGridCalendar* c, std::initializer_list<int> days)
+{
+    c->clearPicks();
+    bool first = true;
+    for (int d : days) {
+        const QPoint cell = c->cellOfDay(d);
+        const QPoint p = c->cellRect(cell.x(), cell.y()).center();
+        if (first) {
+            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
+            first = false;
+        } else {
+            // Further days join as drags from the first (a one-cell rectangle each).
+            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
+        }
+    }
+}
+
+} // namespace
+
+class TestRecordForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<jissekirows::Rows> rows;
+    QPointer<TFormServiceJissekiList> list;
+
+    // Opens the list on the month, chooses the recipient and presses a launch button.
+    TFormServiceJisseki_H2404* openForm(int month, int kind = 1)
+    {
+        ServiceYMonth = month;
+        list = new TFormServiceJissekiList;
+        list->show();
+        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
+        if (row < 0)
+            return nullptr;
+        drive::selectRow(list->GridList, row);
+        drive::click(list->BitBtnEdit);
+        drive::click(kind == 1 ? list->BitBtnKyotaku : list->BitBtnGaisyutu);
+        return FormServiceJisseki_H2404;
+    }
+    void closeAll()
+    {
+        if (FormServiceJisseki_H2404) {
+            fx->rec.setFallbackAnswer(MsgResult::Yes);
+            FormServiceJisseki_H2404->close();
+        }
+        delete list.data();
+        drive::settle();
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<Fixture>();
+        rows = std::make_unique<jissekirows::Rows>(jissekirows::Rows{fx->wdb});
+        RegisterRecordForms();
+        rows->office(kOffice, QStringLiteral("1310000003"), QStringLiteral("さくら介護"), 1000);
+        rows->office(kOther, QStringLiteral("1310000004"), QStringLiteral("他事業所"), 1000);
+        rows->sichoson(131016, QStringLiteral("千代田区"));
+        rows->riyousya(kRiyousya, 1, QStringLiteral("佐藤　一郎"), QStringLiteral("ｻﾄｳ"), 1, 20110401, 20261231, 20110401,
+                       20261231, 9300, 0, 4600);
+        rows->keiyaku(kRiyousya, 1, 1, 1, kOffice, 600, 20110401);
+        rows->keiyaku(kRiyousya, 1, 1, 2, kOffice, 600, 20110401);
+        rows->keiyaku(kRiyousya, 1, 2, 1, kOffice, 600, 20110401);
+        for (int m : {kMonth, 201404, 201504, 202104})
+            fx->code(m, 1, 2, 111120, 400);
+        fx->kasan(kMonth, 116020, 200);
+        // Another office's visit of the same recipient.
+        rows->line(900, kOther, 1, kRiyousya, 20230504, 1, QStringLiteral("14:00"), QStringLiteral("15:00"));
+    }
+    void cleanup()
+    {
+        closeAll();
+        rows.reset();
+        fx.reset();
+    }
+
+    void listPagingCountsAndRefusals()
+    {
+        rows->riyousya(10, 1, QStringLiteral("青木　花"), QStringLiteral("ｱｵｷ"), 3, 20230401, 20230531);
+        rows->keiyaku(10, 1, 1, 1, kOffice, 600, 20230401);
+        ServiceYMonth = kMonth;
+        list = new TFormServiceJissekiList;
+        QCOMPARE(list->lblDispCount->text(), QStringLiteral("2件"));
+        QCOMPARE(list->lblJissekiCount->text(), QStringLiteral("0件"));
+        QCOMPARE(list->GridList->cell(0, 2), QStringLiteral("青木　花"));
+        QCOMPARE(list->GridList->cell(0, 6), QStringLiteral("◎"));  // law class 3 under 児童
+        QVERIFY(!list->BitBtnKyotaku->isEnabled());
+
+        // Home care needs a recipient; the launch buttons follow the contracts.
+        drive::click(list->BitBtnMonthUp);
+        QCOMPARE(list->ShownMonth(), 202306);
+        QCOMPARE(list->lblDispCount->text(), QStringLiteral("1件"));
+        list->BitBtnKyotakuClick();
+        QCOMPARE(fx->rec.last().text, QStringLiteral("受給者を選択してください。"));
+        QCOMPARE(fx->rec.last().caption, QStringLiteral("サービス実績一覧表"));
+
+        // Paging down stops at 2003-04; home care before 2012-04 is refused first.
+        list->SaNumEditYear->setValue(2003);
+        list->SaNumEditMonth->setValue(4);
+        drive::click(list->BitBtnMonthDown);
+        QCOMPARE(list->ShownMonth(), 200304);
+        list->BitBtnKyotakuClick();
+        QCOMPARE(fx->rec.last().text, QStringLiteral("平成24年4月以前のデータを操作する事はできません。"));
+
+        // Mobility in 2011 opens the 2007-10 form, which this version does not have yet.
+        list->SaNumEditYear->setValue(2011);
+        list->SaNumEditMonth->setValue(6);
+        drive::click(list->BitBtnMonthUp);
+        drive::selectRow(list->GridList, list->GridList->findRow(0, QString::number(kRiyousya)));
+        drive::click(list->BitBtnEdit);
+        list->BitBtnGaisyutuClick();
+        QCOMPARE(fx->rec.last().text, QStringLiteral("「移動サービス実績登録」は、このバージョンではまだ使用できません。"));
+        // Day service from 2006-10 on would replace the home-care month: refused.
+        list->BitBtnDayClick();
+        QCOMPARE(fx->rec.last().text, QStringLiteral("平成18年10月以降のデータを操作する事はできません。"));
+        QVERIFY(!FormServiceJisseki_H2404);
+        shot(list, QStringLiteral("record_list"));
+    }
+
+    void officeWithoutRatioOpensNothing()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_JIGYOSYA SET TIIKI_KUBUN_WARIAI_4 = NULL WHERE JIGYOSYA_ID = 3"));
+        QVERIFY(!openForm(kMonth));
+        QVERIFY(fx->rec.last().text.contains(QStringLiteral("地域区分割合")));
+    }
+
+    void formShowsOnlyItsOfficeAndDeletesByTheVisitsFirstRow()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);
+        rows->line(2, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 116020, 200, 116020, 0);
+        rows->line(3, kOffice, 1, kRiyousya, 20230508, 2, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        rows->gai(1, 1, kOffice, 1, kRiyousya, 20230503, 500);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("居宅サービス計画・実績入力（2023年5月分）"));
+        QCOMPARE(f->GridList->dataRowCount(), 3);
+        QCOMPARE(f->GridList->displayText(0, nb::records::VcCode), QStringLiteral("身体介護"));
+        QVERIFY(f->GridList->cornerMark(0, nb::records::VcDay));
+        QCOMPARE(f->GridList->cell(1, nb::records::VcStart), QString());  // the addition row
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelSintaiZan"))->text(), QStringLiteral("9:00"));
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("1,000"));
+        QCOMPARE(f->PanelServiceGai->text(), QStringLiteral("500"));
+        shot(f, QStringLiteral("record_form_home_care"));
+
+        // Delete from the addition row: the question names the visit's own times, and the
+        // visit goes with its addition and non-benefit lines; the other office's stays.
+        f->GridList->setCurrentDataRow(1);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("５月３日利用分【9:00】～【10:00】の実績を削除してもよろしいですか？"));
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20230503")), 0);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 4")), 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_GAI_MEISAI")).toInt(), 0);
+        QCOMPARE(f->GridList->dataRowCount(), 1);
+
+        // No answers No: nothing goes. Yes deletes this office's month only.
+        fx->rec.answer(MsgResult::No);
+        drive::click(f->BitBtnDelAll);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 1);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDelAll);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("佐藤　一郎さんの５月分の実績を削除してもよろしいですか？"));
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 0);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 4")), 1);
+    }
+
+    void newVisitOnThreeDaysThenEditFromTheAdditionRow()
+    {
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        pickDays(f->GridCalendar1, {3});
+        // A drag from day 3 (Wednesday) to day 17 picks the Wednesdays 3, 10, 17.
+        {
+            auto* c = f->GridCalendar1;
+            c->clearPicks();
+            const QPoint a = c->cellRect(c->cellOfDay(3).x(), c->cellOfDay(3).y()).center();
+            const QPoint b = c->cellRect(c->cellOfDay(17).x(), c->cellOfDay(17).y()).center();
+            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, a);
+            QMouseEvent move(QEvent::MouseMove, b, c->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(c, &move);
+            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, b);
+        }
+        QCOMPARE(f->SelectedDays(), (QStringList{QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("17")}));
+        bool sawDialog = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            sawDialog = FormEntKyotaku_R0304 != nullptr;  // home care from 2021-04: the 2021-04 dialog
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            for (auto& [b, c] : d->KasanBoxes)
+                if (b == nb::records::TKasanBox::Syokai)
+                    drive::tick(c, true);
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QVERIFY(sawDialog);
+        for (int d : {3, 10, 17})
+            QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_CODE = 111120 AND SERVICE_DATE = %1").arg(kMonth * 100 + d)), 1);
+        QVERIFY(f->SelectedDays().isEmpty());
+        QCOMPARE(f->RecordDays, (QStringList{QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("17")}));
+        // Day 3 holds the visit and its first-visit addition row under it.
+        QCOMPARE(f->GridList->cell(1, nb::records::VcCode), QStringLiteral("116020"));
+
+        // Edit from the addition row: the dialog opens the visit itself (content 1, 10:00).
+        fx->code(kMonth, 1, 3, 111130, 580);
+        f->GridList->setCurrentDataRow(1);
+        QString loaded;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            loaded = d->EditStart->text() + QLatin1Char('|') + d->ComboBoxServiceItem->currentText();
+            drive::enter(d->EditEnd, QStringLiteral("11:30"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible()) {
+                loaded += QStringLiteral("|refused: ") + fx->rec.texts().join(QLatin1Char('/'));
+                static_cast<QDialog*>(d)->done(2);
+            }
+        });
+        emit f->GridList->rowDoubleClicked(1);
+        QVERIFY2(!loaded.contains(QStringLiteral("refused")), qPrintable(loaded));
+        QCOMPARE(loaded.section(QLatin1Char('|'), 0, 0), QStringLiteral("10:00"));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = 20230503 AND END_JIKAN = '11:30' AND SERVICE_CODE = 111130")), 1);
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = 20230503 AND SERVICE_CODE IN (111120, 111130)")), 1);  // no second copy
+        // The edit saved the month total.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 3);
+    }
+
+    void dialogAtEachMonthBoundary_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("home care 2014-04") << 201404 << 1 << QStringLiteral("H2404");
+        QTest::newRow("home care 2015-04") << 201504 << 1 << QStringLiteral("H2704");
+        QTest::newRow("home care 2021-04") << 202104 << 1 << QStringLiteral("R0304");
+        QTest::newRow("mobility 2021-04") << 202104 << 2 << QStringLiteral("H2704");
+        QTest::newRow("mobility 2014-04") << 201404 << 2 << QStringLiteral("H2404");
+    }
+    void dialogAtEachMonthBoundary()
+    {
+        QFETCH(int, month);
+        QFETCH(int, kind);
+        QFETCH(QString, dialog);
+        TFormServiceJisseki_H2404* f = openForm(month, kind);
+        QVERIFY(f);
+        pickDays(f->GridCalendar1, {2});
+        QString seen;
+        whenModal([&](QWidget* w) {
+            if (FormEntKyotaku_R0304) seen = QStringLiteral("R0304");
+            if (FormEntKyotaku_H2704) seen = QStringLiteral("H2704");
+            if (FormEntKyotaku_H2404) seen = QStringLiteral("H2404");
+            static_cast<QDialog*>(w)->reject();
+        });
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        drive::click(f->BitBtnSet);
+        QCOMPARE(seen, dialog);
+        QCOMPARE(f->SelectedDays(), QStringList{QStringLiteral("2")});  // a cancelled visit keeps the picks
+    }
+
+    void upperLimitAdditionSetTwiceRemovedAndCancelled()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"));
+        rows->line(2, kOffice, 1, kRiyousya, 20230520, 1, QStringLiteral("13:00"), QStringLiteral("14:00"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->btnJogenKeisan->isEnabled());
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1) {
+                // Set again while one exists: the button removes it first (answer No keeps it).
+                fx->rec.answer(MsgResult::No);
+                drive::click(f->btnJogenKeisan);
+                QCOMPARE(fx->rec.last().text, QStringLiteral("上限管理加算を解除します。よろしいですか？"));
+                QVERIFY(f->Totals.JougenKasanAri);
+                break;
+            }
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f->btnJogenKeisan);
+        }
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_CODE = 115010 AND SERVICE_DATE = 20230520 AND JIGYO_SERVICE_ID = 1")), 1);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("950"));
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_CODE = 115010")), 0);
+        QVERIFY(!f->Totals.JougenKasanAri);
+        // Committed at once: another connection sees the removal.
+        auto other = fx->wdb.openAnother();
+        nb::db::Query q(*other);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE SERVICE_CODE = 115010"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 0);
+        q.close();
+        other->defaultTransaction().commit();
+
+        // The upper-limit result: item 1 with an empty adjusted amount keeps the form open.
+        drive::choose(f->ComboBoxJogenKanri, 1);
+        fx->rec.clear();
+        f->close();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.last().text, QStringLiteral("上限管理後調整額を入力して下さい。"));
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1200"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,200"));
+    }
+
+    void mobilityCapDayAndCloseSavesAndRefreshesTheList()
+    {
+        rows->line(1, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 121111, 300);
+        TFormServiceJisseki_H2404* f = openForm(kMonth, 2);
+        QVERIFY(f);
+        QVERIFY(f->PanelJougen->isVisible());
+        QCOMPARE(f->PanelHonninJogen->text(), QStringLiteral("4,600"));  // the mobility ceiling
+        shot(f, QStringLiteral("record_form_mobility"));
+        f->GridList->setCurrentDataRow(0);
+        whenModal([](QWidget* w) {
+            auto* d = qobject_cast<TFormServiceJissekiGendo_H1904*>(w);
+            drive::click(d->BitBtnSet);
+        });
+        drive::click(f->BitBtnHonninJogen);
+        QCOMPARE(f->HonninHutanOver(), 8);
+        QCOMPARE(f->PanelHonninJogenDate->text(), QStringLiteral("５月８日"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER FROM R_SERVICE_OVER")).toInt(), 8);
+
+        // Closing saves the month total and the list's row shows the new units.
+        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
+        list->GridList->setCurrentDataRow(row);
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2")).toInt(), 300);
+        QCOMPARE(list->GridList->cell(row, 7), QStringLiteral("300"));
+        QVERIFY(list->isVisible());
+    }
+
+    void closeChecksInTheirOrder()
+    {
+        // Contents 1 and 2 beyond their contracts (600 minutes each).
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("19:00"), 1, 111120, 400, 0, 44);
+        rows->line(2, kOffice, 1, kRiyousya, 20230509, 2, QStringLiteral(" 9:00"), QStringLiteral("19:00"), 1, 112120, 200, 0, 44);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelSintaiZan"))->text(), QStringLiteral("-1:00"));
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::No);
+        f->close();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.count(), 1);
+        QVERIFY(fx->rec.last().text.startsWith(QStringLiteral("身体介護の使用量が契約料を超えています。")));
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::Yes);
+        fx->rec.answer(MsgResult::No);
+        f->close();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.count(), 2);
+        QVERIFY(fx->rec.last().text.startsWith(QStringLiteral("家事援助の使用量が契約料を超えています。")));
+        // Nothing was saved by the refused closes.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL")).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestRecordForm)
+#include "tst_record_form.moc"

@@ -23,6 +23,17 @@ const QStringList kNames5 = {QStringLiteral("身体介護"), QStringLiteral("家
 // remarks.
 const std::vector<double> kWidthsH3004 = {24, 24, 24, 56, 44, 44, 40, 40, 44, 44, 40, 40, 22, 22, 25, 25, 44, 44, 87};
 const std::vector<double> kWidthsOld = {25, 25, 25, 56, 56, 56, 43, 43, 56, 56, 43, 43, 25, 48, 48, 85};
+// Sheets before 2006-10. First revision: day, weekday, content, code (6 cells), plan start,
+// end, hours, provided start, end, hours, workers, co-payment, cap mark, guardian's
+// co-payment, cap mark, provider's seal, recipient's confirmation. 2006-04: day, weekday,
+// content, code, plan start, end, hours, boarding, provided start, end, hours, boarding,
+// workers, co-payment, reduction, benefit shift, provider's seal, recipient's confirmation.
+const std::vector<double> kWidthsFirst = {25, 25, 90, 72, 36, 36, 36, 36, 36, 36, 36, 43, 25, 43, 25, 47, 47};
+const std::vector<double> kWidthsH1804 = {25, 25, 66, 78, 40, 40, 40, 40, 40, 40, 40, 40, 20, 49, 49, 49, 26, 26};
+const QStringList kNamesFirst = {QStringLiteral("身体介護"), QStringLiteral("家事援助"), QStringLiteral("移動援助"),
+                                 QStringLiteral("移動援助(身体)"), QStringLiteral("日常生活")};
+const QStringList kNamesH1804 = {QStringLiteral("身体介護"), QStringLiteral("家事援助"), QStringLiteral("外出基本"),
+                                 QStringLiteral("外出身体"), QStringLiteral("日常生活")};
 
 const std::vector<TKirokuProfile>& profiles()
 {
@@ -36,6 +47,12 @@ const std::vector<TKirokuProfile>& profiles()
         {TKirokuRevision::H1810, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"),
          QStringLiteral("RepKyotakuSienJissekiKiroku2_H1810"), 200610, kNames5, false, 2, false, false, false, false,
          QStringLiteral("内訳（摘要単位別）"), kWidthsOld},
+        {TKirokuRevision::H1804, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1804"),
+         QStringLiteral("RepKyotakuSienJissekiKiroku2_H1804"), 200604, kNamesH1804, false, 2, false, false, false, false,
+         QString(), kWidthsH1804, true, true},
+        {TKirokuRevision::First, QStringLiteral("TRepKyotakuSienJissekiKiroku2"),
+         QStringLiteral("RepKyotakuSienJissekiKiroku2"), 0, kNamesFirst, false, 2, false, false, false, false,
+         QString(), kWidthsFirst, true, false},
     };
     return p;
 }
@@ -110,7 +127,7 @@ const TKirokuProfile* FindKirokuProfile(const QString& className)
 std::optional<TKirokuRevision> KirokuRevisionForMonth(int month)
 {
     for (const TKirokuProfile& p : profiles())
-        if (month >= p.FirstMonth)
+        if (!p.PerLine && month >= p.FirstMonth)
             return p.Revision;
     return std::nullopt;
 }
@@ -172,6 +189,152 @@ QString KirokuTitle(int month)
         .arg(month % 100, 2);
 }
 
+QString KeiyakuCell(int minutes, int above)
+{
+    // Tenths of an hour, halves up (15 minutes -> 0.3).
+    const int tenths = minutes > 0 ? (minutes * 10 + 30) / 60 : 0;
+    if (tenths <= above)
+        return QString();
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10).rightJustified(4, QLatin1Char(' ')) + QStringLiteral("H");
+}
+
+QString JigyosyaNo16(const QString& no1, const QString& no2)
+{
+    if (no1.isEmpty())
+        return QString();
+    bool ok = false;
+    const int suffix = no2.trimmed().toInt(&ok);
+    return no1.left(14).rightJustified(14, QLatin1Char('0')) +
+           (ok && suffix >= 1 ? QString::number(suffix).rightJustified(2, QLatin1Char('0')) : QStringLiteral("  "));
+}
+
+namespace {
+
+// The sheets before 2006-10: each stored line a row of its own, in the order of date, start,
+// workers and code; a line with the date, times and workers of the line before is a
+// continuation row (only its code, and from 2006-04 its benefit shift). The memory runs on
+// across the recipient's sheets.
+void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport& r)
+{
+    constexpr int kRows = 31;
+    const bool first = !p.Outing;
+    r.JigyosyaNo = QString();
+    r.KeiyakuText = QString();
+    r.JigyosyaNo16 = JigyosyaNo16(in.JigyosyaNo1, in.JigyosyaNo2);
+    for (int i = 0; i < 4; ++i)
+        r.KeiyakuCells[i] = KeiyakuCell(in.KeiyakuSikyuRyo[i], 0);
+    // Daily-life support prints only above one hour.
+    r.KeiyakuCells[4] = KeiyakuCell(in.KeiyakuSikyuRyo5, 10);
+
+    const int m = in.ServiceYM;
+    const int firstDay = m * 100 + 1, lastDay = m * 100 + DaysInMonthYm(m);
+    std::vector<const TKirokuVisitLine*> lines;
+    for (const TKirokuVisitLine& l : in.Lines) {
+        if (l.ServiceDate < firstDay || l.ServiceDate > lastDay)
+            continue;
+        if (p.Outing && (l.ServiceNaiyoId == 3 || l.ServiceNaiyoId == 4))
+            continue;
+        lines.push_back(&l);
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TKirokuVisitLine* a, const TKirokuVisitLine* b) {
+        return std::tie(a->ServiceDate, a->StartJikan, a->HelperNumber, a->ServiceCode) <
+               std::tie(b->ServiceDate, b->StartJikan, b->HelperNumber, b->ServiceCode);
+    });
+    r.SheetCount = std::max<int>(1, (int(lines.size()) + kRows - 1) / kRows);
+    const QStringList week = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                              QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")};
+    const auto hours = [](int units) { return FormatUnits(units, 2, 1, 1); };
+    const auto money = [](qint64 v) { return FormatUnits(int(v), 1, 0, 0).isEmpty() ? QStringLiteral("0") : FormatUnits(int(v), 1, 0, 0); };
+
+    int prevDate = 0, prevHelper = -1;
+    QString prevStart, prevEnd;
+    bool hasPrev = false;
+    for (int s = 0; s < r.SheetCount; ++s) {
+        TKirokuSheet sheet;
+        sheet.SheetNo = s + 1;
+        std::array<int, 6> plan{}, provided{};
+        int reckoned = 0;
+        qint64 hutan = 0, huyou = 0, ikou = 0;
+        const int from = s * kRows, to = std::min<int>(int(lines.size()), from + kRows);
+        for (int i = from; i < to; ++i) {
+            const TKirokuVisitLine& l = *lines[i];
+            TKirokuRow row;
+            row.Continuation = hasPrev && l.ServiceDate == prevDate && l.StartJikan == prevStart &&
+                               l.EndJikan == prevEnd && l.HelperNumber == prevHelper;
+            if (!(hasPrev && l.ServiceDate == prevDate)) {
+                row.Day = QString::number(l.ServiceDate % 100);
+                const QDate d(l.ServiceDate / 10000, l.ServiceDate / 100 % 100, l.ServiceDate % 100);
+                if (d.isValid())
+                    row.Week = week[d.dayOfWeek() % 7];
+            }
+            row.Code = QString::number(l.ServiceCode % 1000000).rightJustified(6, QLatin1Char(' '));
+            if (!row.Continuation) {
+                const int n = l.ServiceNaiyoId;
+                if (n >= 1 && n <= int(p.NaiyoNames.size()))
+                    row.Naiyo = p.NaiyoNames[n - 1];
+                row.Helper = first ? QString::number(l.HelperNumber) + QStringLiteral(" 名") : QString::number(l.HelperNumber);
+                row.PlanStart = row.Start = l.StartJikan;
+                row.PlanEnd = row.End = l.EndJikan;
+                row.PlanHours = row.Hours = hours(l.JikanTani);
+                if (first) {
+                    reckoned += l.JikanTani;
+                    row.Hutan = QString::number(l.HonninHutan);
+                    row.Huyou = QString::number(l.HuyouHutan);
+                    row.HutanOver = l.HonninHutanOver != 0;
+                    row.HuyouOver = l.HuyouHutanOver != 0;
+                    hutan += l.HonninHutan;
+                    huyou += l.HuyouHutan;
+                } else {
+                    if (n == 1 || n == 2 || n == 5) {
+                        plan[n] += l.JikanTani;
+                        provided[n] += l.JikanTani;
+                    }
+                    row.Hutan = QString::number(l.HonninHutan);
+                    hutan += l.HonninHutan;
+                }
+            }
+            if (!first && l.KyufuIkougaku >= 1) {
+                row.Ikou = FormatUnits(l.KyufuIkougaku, 1, 0, 0);
+                ikou += l.KyufuIkougaku;
+            }
+            prevDate = l.ServiceDate;
+            prevStart = l.StartJikan;
+            prevEnd = l.EndJikan;
+            prevHelper = l.HelperNumber;
+            hasPrev = true;
+            sheet.Rows.push_back(row);
+        }
+        if (first) {
+            sheet.Totals[0].Label = QStringLiteral("合計");
+            sheet.Totals[0].Provided = hours(reckoned);
+            sheet.HutanSum = money(hutan);
+            sheet.HuyouSum = money(huyou);
+        } else {
+            // Body care, housework, daily-life support, boarding assistance (never summed),
+            // and the whole.
+            static const char* labels[] = {"身体介護合計", "家事援助合計", "日常生活支援合計", "通院乗降介助合計", "合　　　　計"};
+            static const int naiyo[] = {1, 2, 5, 0};
+            int planAll = 0, providedAll = 0;
+            for (int t = 0; t < 4; ++t) {
+                sheet.Totals[t].Label = QString::fromUtf8(labels[t]);
+                const int pu = naiyo[t] ? plan[naiyo[t]] : 0, ru = naiyo[t] ? provided[naiyo[t]] : 0;
+                sheet.Totals[t].Plan = hours(pu);
+                sheet.Totals[t].Provided = hours(ru);
+                planAll += pu;
+                providedAll += ru;
+            }
+            sheet.Totals[4].Label = QString::fromUtf8(labels[4]);
+            sheet.Totals[4].Plan = hours(planAll);
+            sheet.Totals[4].Provided = hours(providedAll);
+            sheet.HutanSum = money(hutan);
+            sheet.IkouSum = ikou > 0 ? FormatUnits(int(ikou), 1, 0, 0) : QString();
+        }
+        r.Sheets.push_back(std::move(sheet));
+    }
+}
+
+} // namespace
+
 TKirokuReport BuildKiroku(const TKirokuProfile& p, const TKirokuInput& in, int linesPerSheet)
 {
     TKirokuReport r;
@@ -187,6 +350,10 @@ TKirokuReport BuildKiroku(const TKirokuProfile& p, const TKirokuInput& in, int l
         r.JigyosyaNo = in.JigyosyaNo1.left(10).rightJustified(10, QLatin1Char('0'));
     r.SichosonName = in.SichosonName;
     r.JigyosyaName = in.JigyosyaName;
+    if (p.PerLine) {
+        BuildPerLine(p, in, r);
+        return r;
+    }
 
     const int m = in.ServiceYM;
     const int firstDay = m * 100 + 1, lastDay = m * 100 + DaysInMonthYm(m);

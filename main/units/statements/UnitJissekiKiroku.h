@@ -1,6 +1,7 @@
 #pragma once
 // The home-care service provision record sheet "居宅介護サービス提供実績記録票": one engine for
-// the revisions from 2018-04, 2012-04 and 2006-10. A revision profile holds what differs
+// the revisions from 2018-04, 2012-04 and 2006-10, and for the two sheets before 2006-10 (the
+// first revision and 2006-04), which print one row per stored line. A revision profile holds what differs
 // (content names, driving lines and addition marks, units per hour, hour formats, column
 // widths); BuildKiroku turns one month row and the recipient's stored visit lines at its
 // office into the sheets: one row per visit group with its continuation rows, the per-sheet
@@ -19,7 +20,7 @@
 
 namespace UnitJissekiKiroku {
 
-enum class TKirokuRevision { H3004, H2404, H1810 };
+enum class TKirokuRevision { H3004, H2404, H1810, H1804, First };
 
 struct TKirokuProfile {
     TKirokuRevision Revision;
@@ -35,12 +36,17 @@ struct TKirokuProfile {
     bool HoursCentred;            // line hours centred (else right-aligned)
     QString RateHeading;          // "内訳（適用単位別）"
     std::vector<double> ColumnWidths;  // the line grid's columns, left to right
+    // Sheets before 2006-10: one row per stored line (a visit of several lines prints its
+    // further lines as continuation rows), a fixed 31 rows a sheet, the service code and
+    // co-payment columns, the 16-cell office number.
+    bool PerLine = false;
+    bool Outing = false;          // 2006-04: lines of contents 3 and 4 print on the outing sheet instead
 };
 
 const TKirokuProfile& GetKirokuProfile(TKirokuRevision revision);
 // The profile of a report class name; nullptr when none.
 const TKirokuProfile* FindKirokuProfile(const QString& className);
-// The revision serving a service month; nothing before 2006-10.
+// The revision of the grouped sheets serving a service month; nothing before 2006-10.
 std::optional<TKirokuRevision> KirokuRevisionForMonth(int month);
 
 // ---- input ----
@@ -59,6 +65,13 @@ struct TKirokuVisitLine {
     int Unten = 0;            // driving line when not 0
     int KasanCode = 0;        // addition line when not 0
     std::optional<int> ServiceSikaku;
+    // Co-payments of the line and their cap-reached flags, and the benefit shift (sheets
+    // before 2006-10).
+    int HonninHutan = 0;
+    int HuyouHutan = 0;
+    int HonninHutanOver = 0;
+    int HuyouHutanOver = 0;
+    int KyufuIkougaku = 0;
 };
 
 struct TKirokuInput {
@@ -70,7 +83,9 @@ struct TKirokuInput {
     QString SichosonName;
     QString JigyosyaNo1;      // empty when the office row is missing
     QString JigyosyaName;
+    QString JigyosyaNo2;      // the office number's suffix (sheets before 2006-10)
     std::array<int, 4> KeiyakuSikyuRyo{};  // contract supply amounts in minutes
+    int KeiyakuSikyuRyo5 = 0;             // daily-life support, minutes (sheets before 2006-10)
     std::vector<TKirokuVisitLine> Lines;   // the recipient's lines of the month at the office, in any order
 };
 
@@ -84,6 +99,13 @@ struct TKirokuRow {
     QString PlanStart, PlanEnd, PlanHours, PlanRides;
     QString Start, End, Hours, Rides;
     QString Syokai, Kinkyu, Fukusi;   // "1" when marked
+    // Sheets before 2006-10: the six code cells, the co-payments with their cap-reached
+    // marks (true = filled), the benefit shift; all empty on a continuation row but the code
+    // and the benefit shift.
+    QString Code;
+    QString Hutan, Huyou, Ikou;
+    bool HutanOver = false, HuyouOver = false;
+    bool Continuation = false;
 };
 
 // One totals row's texts: plan, the four rate columns, reckoned; the rate cells the row has
@@ -103,6 +125,9 @@ struct TKirokuSheet {
     std::array<TKirokuTotalsRow, TotalsRows> Totals;
     // The recipient's addition counts up to the end of this sheet (empty when 0).
     QString SyokaiCount, KinkyuCount, FukusiCount;
+    // Sheets before 2006-10: the sheet's co-payment sums ("0" when nothing) and the
+    // benefit-shift sum (empty when 0); the first revision's single "合計" row is Totals[0].
+    QString HutanSum, HuyouSum, IkouSum;
 };
 
 struct TKirokuReport {
@@ -114,11 +139,16 @@ struct TKirokuReport {
     QString SichosonNo;    // six cells
     QString JigyosyaNo;    // ten cells
     QString SichosonName, JigyosyaName;
+    // Sheets before 2006-10: the office number over 16 cells (14 characters and a two-digit
+    // suffix or two blanks) and the five contract cells (" 1.1H"; empty when not printed).
+    QString JigyosyaNo16;
+    std::array<QString, 5> KeiyakuCells;
     int SheetCount = 1;
     std::vector<TKirokuSheet> Sheets;
 };
 
-// Builds the recipient's sheets at `linesPerSheet` rows a sheet (31 or 22).
+// Builds the recipient's sheets at `linesPerSheet` rows a sheet (31 or 22; the sheets before
+// 2006-10 always have 31).
 TKirokuReport BuildKiroku(const TKirokuProfile& profile, const TKirokuInput& input, int linesPerSheet);
 
 // ---- text helpers ----
@@ -130,6 +160,14 @@ QString FormatUnits(int units, int divisor, int minDecimals, int maxDecimals);
 QString KeiyakuText(const std::array<int, 4>& minutes);
 // The title's month: era name, era year "%2d", " 年 ", month "%2d", " 月分".
 QString KirokuTitle(int month);
+// A contract amount of the sheets before 2006-10: hours with one decimal, halves up, right
+// in four characters, then "H" (66 minutes -> " 1.1H"); empty when the hours are not above
+// `above` tenths.
+QString KeiyakuCell(int minutes, int above);
+// The office number of 16 cells: the first 14 characters of number 1 filled on the left
+// with "0", then the suffix "%.2d" when it is a number of 1 or more, two blanks otherwise;
+// empty when number 1 is empty.
+QString JigyosyaNo16(const QString& no1, const QString& no2);
 // The month's emergency-response codes: 116025, and from 2021-04 also 116026, as the service
 // provision file counts them.
 bool IsKinkyuCode(int serviceCode, int month);

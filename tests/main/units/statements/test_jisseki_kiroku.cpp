@@ -216,3 +216,136 @@ TEST(JissekiKiroku, RevisionOfTheMonth)
     EXPECT_FALSE(KirokuRevisionForMonth(200609).has_value());
     EXPECT_EQ(FindKirokuProfile(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404")), &P(TKirokuRevision::H2404));
 }
+
+// ---- the sheets before 2006-10: one row per stored line ----
+
+namespace {
+
+TKirokuVisitLine oldLine(int date, int naiyo, const char* start, const char* end, int tani, int code, int hutan = 0)
+{
+    TKirokuVisitLine l = line(date, naiyo, start, end, tani, 1, code);
+    l.HonninHutan = hutan;
+    return l;
+}
+
+} // namespace
+
+TEST(JissekiKirokuPerLine, SheetsRowsAndContinuations)
+{
+    for (TKirokuRevision rev : {TKirokuRevision::First, TKirokuRevision::H1804}) {
+        const TKirokuProfile& p = P(rev);
+        ASSERT_TRUE(p.PerLine);
+        struct Case {
+            int lines, sheets, lastRows;
+        };
+        // The lines-per-sheet choice does not apply: always 31 rows.
+        for (const Case c : {Case{0, 1, 0}, Case{31, 1, 31}, Case{32, 2, 1}}) {
+            TKirokuInput in = input(200504);
+            for (int i = 0; i < c.lines; ++i)
+                in.Lines.push_back(oldLine(20050401 + i % 28, 1, QString::number(800 + i).toLatin1().constData(), "1000", 3, 111000 + i));
+            const TKirokuReport r = BuildKiroku(p, in, 22);
+            EXPECT_EQ(r.SheetCount, c.sheets) << c.lines;
+            EXPECT_EQ(int(r.Sheets.back().Rows.size()), c.lastRows) << c.lines;
+        }
+
+        // A visit of two lines: the second row has only its code; its hours and co-payment
+        // are not summed. The next sheet's first row on the same date has no day.
+        TKirokuInput in = input(200504);
+        in.Lines.push_back(oldLine(20050405, 1, "0900", "1000", 3, 111123, 100));
+        in.Lines.push_back(oldLine(20050405, 1, "0900", "1000", 3, 1111124, 100));
+        const TKirokuReport r = BuildKiroku(p, in, 31);
+        ASSERT_EQ(r.Sheets[0].Rows.size(), 2u);
+        const TKirokuRow& a = r.Sheets[0].Rows[0];
+        const TKirokuRow& b = r.Sheets[0].Rows[1];
+        EXPECT_EQ(a.Day, QStringLiteral("5"));
+        EXPECT_EQ(a.Week, QStringLiteral("火"));
+        EXPECT_EQ(a.Naiyo, QStringLiteral("身体介護"));
+        EXPECT_EQ(a.Hours, QStringLiteral("1.5"));
+        EXPECT_EQ(a.Code, QStringLiteral("111123"));
+        EXPECT_TRUE(b.Continuation);
+        EXPECT_TRUE(b.Day.isEmpty() && b.Naiyo.isEmpty() && b.Hours.isEmpty() && b.Hutan.isEmpty());
+        EXPECT_EQ(b.Code, QStringLiteral("111124"));  // the code mod 1000000
+        const int totalsRow = rev == TKirokuRevision::First ? 0 : 4;
+        EXPECT_EQ(r.Sheets[0].Totals[totalsRow].Provided, QStringLiteral("1.5"));
+        EXPECT_EQ(r.Sheets[0].HutanSum, QStringLiteral("100"));
+    }
+}
+
+TEST(JissekiKirokuPerLine, MemoryRunsAcrossSheets)
+{
+    TKirokuInput in = input(200504);
+    for (int i = 0; i < 31; ++i)
+        in.Lines.push_back(oldLine(20050401 + i / 2, 1, QString::number(800 + i).toLatin1().constData(), "1000", 2, 111000 + i));
+    in.Lines.push_back(oldLine(20050416, 1, "1200", "1300", 2, 111999));  // same date as line 31
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::First), in, 31);
+    ASSERT_EQ(r.SheetCount, 2);
+    EXPECT_EQ(r.Sheets[0].Rows.back().Day, QStringLiteral("16"));
+    EXPECT_TRUE(r.Sheets[1].Rows[0].Day.isEmpty());
+    EXPECT_FALSE(r.Sheets[1].Rows[0].Continuation);  // other times: a new visit
+    EXPECT_EQ(r.Sheets[1].Rows[0].Naiyo, QStringLiteral("身体介護"));
+}
+
+TEST(JissekiKirokuPerLine, April2006TotalsAndOutingLinesLeftOut)
+{
+    TKirokuInput in = input(200604);
+    TKirokuVisitLine body = oldLine(20060403, 1, "0900", "1000", 2, 111111, 300);
+    body.KyufuIkougaku = 1200;
+    in.Lines.push_back(body);
+    in.Lines.push_back(oldLine(20060403, 2, "1100", "1230", 3, 112222, 200));
+    in.Lines.push_back(oldLine(20060404, 3, "0900", "1000", 2, 113333));  // outing: its own sheet
+    in.Lines.push_back(oldLine(20060405, 4, "0900", "1000", 2, 114444));
+    TKirokuVisitLine boarding = oldLine(20060406, 5, "0900", "0930", 1, 115555);
+    in.Lines.push_back(boarding);
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::H1804), in, 31);
+    const TKirokuSheet& s = r.Sheets[0];
+    ASSERT_EQ(s.Rows.size(), 3u);
+    EXPECT_EQ(s.Rows[2].Naiyo, QStringLiteral("日常生活"));
+    EXPECT_EQ(s.Rows[0].Helper, QStringLiteral("1"));
+    EXPECT_EQ(s.Rows[0].Ikou, QStringLiteral("1,200"));
+    const char* labels[] = {"身体介護合計", "家事援助合計", "日常生活支援合計", "通院乗降介助合計", "合　　　　計"};
+    const char* hours[] = {"1.0", "1.5", "0.5", "", "3.0"};
+    for (int i = 0; i < TotalsRows; ++i) {
+        EXPECT_EQ(s.Totals[i].Label, QString::fromUtf8(labels[i]));
+        EXPECT_EQ(s.Totals[i].Plan, QString::fromLatin1(hours[i])) << i;
+        EXPECT_EQ(s.Totals[i].Provided, QString::fromLatin1(hours[i])) << i;
+    }
+    EXPECT_EQ(s.HutanSum, QStringLiteral("500"));
+    EXPECT_EQ(s.IkouSum, QStringLiteral("1,200"));
+
+    // The first revision keeps every content and prints workers with " 名"; a sheet without
+    // co-payments sums "0".
+    const TKirokuReport f = BuildKiroku(P(TKirokuRevision::First), input(200504), 31);
+    EXPECT_EQ(f.Sheets[0].HutanSum, QStringLiteral("0"));
+    EXPECT_EQ(f.Sheets[0].HuyouSum, QStringLiteral("0"));
+    in.ServiceYM = 200504;
+    for (auto& l : in.Lines)
+        l.ServiceDate -= 10000;  // the same days of 2005-04
+    const TKirokuReport g = BuildKiroku(P(TKirokuRevision::First), in, 31);
+    ASSERT_EQ(g.Sheets[0].Rows.size(), 5u);
+    EXPECT_EQ(g.Sheets[0].Rows[2].Naiyo, QStringLiteral("移動援助"));
+    EXPECT_EQ(g.Sheets[0].Rows[0].Helper, QStringLiteral("1 名"));
+}
+
+TEST(JissekiKirokuPerLine, HeaderCells)
+{
+    EXPECT_EQ(KeiyakuCell(60, 0), QStringLiteral(" 1.0H"));
+    EXPECT_EQ(KeiyakuCell(15, 0), QStringLiteral(" 0.3H"));
+    EXPECT_EQ(KeiyakuCell(0, 0), QString());
+    EXPECT_EQ(KeiyakuCell(60, 10), QString());      // daily-life support: only above one hour
+    EXPECT_EQ(KeiyakuCell(66, 10), QStringLiteral(" 1.1H"));
+    EXPECT_EQ(JigyosyaNo16(QStringLiteral("1310000001"), QStringLiteral("0")), QStringLiteral("00001310000001  "));
+    EXPECT_EQ(JigyosyaNo16(QStringLiteral("1310000001"), QStringLiteral("3")), QStringLiteral("0000131000000103"));
+    EXPECT_EQ(JigyosyaNo16(QStringLiteral("1310000001"), QStringLiteral("x")), QStringLiteral("00001310000001  "));
+    EXPECT_EQ(JigyosyaNo16(QString(), QStringLiteral("3")), QString());
+
+    TKirokuInput in = input(200504);
+    in.KeiyakuSikyuRyo = {60, 0, 0, 0};
+    in.KeiyakuSikyuRyo5 = 66;
+    in.JigyosyaNo2 = QStringLiteral("0");
+    const TKirokuReport r = BuildKiroku(P(TKirokuRevision::First), in, 31);
+    EXPECT_EQ(r.KeiyakuCells[0], QStringLiteral(" 1.0H"));
+    EXPECT_EQ(r.KeiyakuCells[4], QStringLiteral(" 1.1H"));
+    EXPECT_EQ(r.JigyosyaNo16, QStringLiteral("00001310000001  "));
+    EXPECT_EQ(FindKirokuProfile(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1804")), &P(TKirokuRevision::H1804));
+    EXPECT_EQ(P(TKirokuRevision::First).Caption, QStringLiteral("RepKyotakuSienJissekiKiroku2"));
+}

@@ -204,6 +204,13 @@ void JissekiMeisaiToCsv(const TJissekiMeisaiRec& rec, std::string& out) {
     formatCells(rec, ctx.from201804 ? 88 : 69, ctx, out);
 }
 
+void JissekiToCsvClaim(const TRecord& rec, int lastCell, bool longDigits, std::string& out) {
+    FormatContext ctx;
+    ctx.from201804 = longDigits;
+    ctx.writer = TWriter::Claim;
+    formatCells(rec, lastCell, ctx, out);
+}
+
 void JissekiKihonToCsvR0304(const TJissekiKihonRecR0304& rec, std::string& out) { formatPlain(rec, out); }
 void JissekiMeisaiToCsvR0304(const TJissekiMeisaiRecR0304& rec, std::string& out) { formatPlain(rec, out); }
 void JougenKihonToCsv(const TJougenKihonRec& rec, std::string& out) { formatPlain(rec, out); }

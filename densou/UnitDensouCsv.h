@@ -41,6 +41,10 @@ void JissekiKihonToCsv(const TJissekiKihonRec& rec, std::string& out);
 void JissekiMeisaiToCsv(const TJissekiMeisaiRec& rec, std::string& out);
 void JissekiKihonToCsvR0304(const TJissekiKihonRecR0304& rec, std::string& out);
 void JissekiMeisaiToCsvR0304(const TJissekiMeisaiRecR0304& rec, std::string& out);
+// A service provision record as the main program's claim writer writes it: cells 2 to
+// `lastCell`; the month-dependent digit cells take their longer width when `longDigits`
+// (the claim writer switches them at 2012-04, the merge tool at 2018-04).
+void JissekiToCsvClaim(const TRecord& rec, int lastCell, bool longDigits, std::string& out);
 void JougenKihonToCsv(const TJougenKihonRec& rec, std::string& out);
 void JougenMeisaiToCsv(const TJougenMeisaiRec& rec, std::string& out);
 

@@ -200,6 +200,29 @@ std::vector<TMeisaiRow> ReadMeisaiRows(Connection& conn)
     return rows;
 }
 
+void SaveMeisaiCaptions(Connection& conn, const TMeisaiCaptions& captions)
+{
+    Query find(conn), update(conn), insert(conn);
+    find.setSql(QStringLiteral("SELECT ITEM_NO FROM T_SIKYU_MEISAI WHERE ITEM_NO = :ITEM_NO AND SIKYU_KOUJO = :SIKYU_KOUJO"));
+    update.setSql(QStringLiteral("UPDATE T_SIKYU_MEISAI SET ITEM_NAME = :ITEM_NAME "
+                                 "WHERE ITEM_NO = :ITEM_NO AND SIKYU_KOUJO = :SIKYU_KOUJO"));
+    insert.setSql(QStringLiteral("INSERT INTO T_SIKYU_MEISAI (ITEM_NO, SIKYU_KOUJO, ITEM_NAME) "
+                                 "VALUES (:ITEM_NO, :SIKYU_KOUJO, :ITEM_NAME)"));
+    for (int kind = 1; kind <= 2; ++kind)
+        for (int n = 1; n <= 15; ++n) {
+            find.paramByName(QStringLiteral("ITEM_NO")).setInteger(n);
+            find.paramByName(QStringLiteral("SIKYU_KOUJO")).setInteger(kind);
+            find.open();
+            const bool exists = !find.eof();
+            find.close();
+            Query& w = exists ? update : insert;
+            w.paramByName(QStringLiteral("ITEM_NO")).setInteger(n);
+            w.paramByName(QStringLiteral("SIKYU_KOUJO")).setInteger(kind);
+            w.paramByName(QStringLiteral("ITEM_NAME")).setString(kind == 1 ? captions.Sikyu[n] : captions.Koujo[n]);
+            w.execute();
+        }
+}
+
 std::optional<int> ReadSikyuDay(Connection& conn, int month)
 {
     UnitHelperPay::THelperPayDb db(conn, month);

@@ -1,7 +1,7 @@
 #pragma once
 // Care-worker pay documents, database side: the reads of the activity record, the pay
 // statement, the wage ledger and the pay totals, each into plain structs the report forms lay
-// out with UnitHelperPayPrint.h. Reading only; every value is a bound parameter. The reads run
+// out with UnitHelperPayPrint.h, and the save of the item names. Every value is a bound parameter. The reads run
 // in the connection's default transaction (the data module's one transaction); the reports
 // wrap them in a unit of work of their own so each layout run sees what is committed now.
 
@@ -73,6 +73,11 @@ std::optional<TSyukeiSums> ReadSyukeiSums(nb::db::Connection& conn, int month);
 
 // Every row of T_SIKYU_MEISAI (MeisaiCaptions picks the usable ones).
 std::vector<TMeisaiRow> ReadMeisaiRows(nb::db::Connection& conn);
+
+// Writes the thirty captions (pay then deduction items 1..15): the row of each (ITEM_NO,
+// SIKYU_KOUJO) pair is updated when it exists, else inserted; rows of other numbers are left
+// alone. Does not commit.
+void SaveMeisaiCaptions(nb::db::Connection& conn, const TMeisaiCaptions& captions);
 
 // The pay day of the price row in force for the month (greatest START_DATE not after it);
 // nothing when no row applies. 0 when the row's pay day is empty.

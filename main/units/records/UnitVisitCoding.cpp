@@ -2,6 +2,7 @@
 
 #include "UnitGaisyutuServiceCode_H1810.h"
 #include "UnitHistory.h"
+#include "UnitJikantai.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>
@@ -68,7 +69,58 @@ std::vector<TVisitRuleProfile> makeProfiles()
                    {TKasanBox::Kinkyu, 116025, std::nullopt}};
     h2404.OverlapAskOnce = false;
     h2404.TwoHourIncludesZeroGap = false;
-    return {r0304, h2704, h2404};
+
+    // The 30-minute rules: quarter-hour band split, every content stepped by 30 minutes,
+    // base 3 units for 家事援助 and 6 for the rest, no remainder, beginner or building
+    // columns, one question per overlapping line, a two-hour gap above 0.
+    TVisitRuleProfile h1810;
+    h1810.Name = "H1810";
+    h1810.FirstYMonth = 200610;
+    h1810.Kinds = {1, 2};
+    h1810.UnitMinutes = 30;
+    h1810.MidnightStartNoRest = true;
+    h1810.StepMinutesShort = 30;
+    h1810.StepMinutesLong = 30;
+    h1810.BaseShortContents = {2};
+    h1810.BaseLengthShort = 3;
+    h1810.BaseLengthLong = 6;
+    h1810.MinBandUnits = {0, 1, 1, 1, 1, 1};
+    h1810.BandFlagsContent = 0;
+    h1810.Splitter = &SplitJikantai;
+    h1810.OverlapAskOnce = false;
+    h1810.TwoHourIncludesZeroGap = false;
+    h1810.ContractPeriodCheck = true;
+    h1810.WritesKasanCode = false;
+
+    TVisitRuleProfile h1904 = h1810;
+    h1904.Name = "H1904";
+    h1904.FirstYMonth = 200704;
+
+    // 2007-10: driving lines, 通院等乗降介助 by band flags, no contract-period check.
+    TVisitRuleProfile h1910 = h1904;
+    h1910.Name = "H1910";
+    h1910.FirstYMonth = 200710;
+    h1910.BandFlagsContent = 5;
+    h1910.Driving = true;
+    h1910.ContractPeriodCheck = false;
+
+    // 2009-04 .. 2012-03: the 2007-10 coding with the contract-period check and the two
+    // additions written with their code.
+    TVisitRuleProfile h2104 = h1910;
+    h2104.Name = "H2104";
+    h2104.FirstYMonth = 200904;
+    h2104.ContractPeriodCheck = true;
+    h2104.WritesKasanCode = true;
+    h2104.Kasan = {{TKasanBox::Syokai, 116020, std::nullopt},
+                   {TKasanBox::Kinkyu, 116025, std::nullopt}};
+    TVisitRuleProfile h2110 = h2104;
+    h2110.Name = "H2110";
+    h2110.FirstYMonth = 200910;
+    TVisitRuleProfile h2210 = h2104;
+    h2210.Name = "H2210";
+    h2210.FirstYMonth = 201010;
+
+    return {r0304, h2704, h2404, h1810, h1904, h1910, h2104, h2110, h2210};
 }
 
 } // namespace
@@ -81,6 +133,20 @@ const std::vector<TVisitRuleProfile>& VisitRuleProfiles()
 const TVisitRuleProfile& ProfileR0304() { return VisitRuleProfiles()[0]; }
 const TVisitRuleProfile& ProfileH2704() { return VisitRuleProfiles()[1]; }
 const TVisitRuleProfile& ProfileH2404() { return VisitRuleProfiles()[2]; }
+const TVisitRuleProfile& ProfileH1810() { return VisitRuleProfiles()[3]; }
+const TVisitRuleProfile& ProfileH1904() { return VisitRuleProfiles()[4]; }
+const TVisitRuleProfile& ProfileH1910() { return VisitRuleProfiles()[5]; }
+const TVisitRuleProfile& ProfileH2104() { return VisitRuleProfiles()[6]; }
+const TVisitRuleProfile& ProfileH2110() { return VisitRuleProfiles()[7]; }
+const TVisitRuleProfile& ProfileH2210() { return VisitRuleProfiles()[8]; }
+
+const TVisitRuleProfile* VisitRuleProfileNamed(const QString& name)
+{
+    for (const TVisitRuleProfile& p : VisitRuleProfiles())
+        if (name == QLatin1String(p.Name))
+            return &p;
+    return nullptr;
+}
 
 const TVisitRuleProfile& VisitRuleProfileFor(int kind, int ymonth)
 {
@@ -250,7 +316,7 @@ TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray
     const int minimum = content >= 0 && content < 6 ? p.MinBandUnits[static_cast<std::size_t>(content)] : 0;
     for (int i = 0; i < BandCount; ++i)
         if (cellMinutes[i] > 0)
-            u[i] = std::max(ceilDiv(cellMinutes[i], 15), minimum);
+            u[i] = std::max(ceilDiv(cellMinutes[i], p.UnitMinutes), minimum);
     return u;
 }
 
@@ -260,6 +326,16 @@ int DayRestUnits(int startMinutes, int stepMinutes)
     const int rounded = ceilDiv(left, stepMinutes) * stepMinutes;
     const int units = ceilDiv(rounded, 15);
     return units == 1 ? 2 : units;
+}
+
+int DayRestUnitsOf(const TVisitRuleProfile& p, int startMinutes, int stepMinutes)
+{
+    if (p.UnitMinutes == 15)
+        return DayRestUnits(startMinutes, stepMinutes);
+    const int left = 1440 - startMinutes;
+    if (p.MidnightStartNoRest && left >= 1440)
+        return 0;
+    return ceilDiv(left, p.UnitMinutes);
 }
 
 TPieceResult MakeCodePieces(const TBandArray& own, const TBandArray& extra, int B, int L)
@@ -360,10 +436,12 @@ TPieceLookup PieceLookupOf(const TVisitRuleProfile& p, const TCodingContext& ctx
                 break;
             }
     } else {
+        // The band columns count 30-minute units.
+        const int per = p.UnitMinutes >= 30 ? 1 : 30 / p.UnitMinutes;
         for (int i = 0; i < BandCount; ++i)
-            l.Jikan[i] = piece.Units[i] / 2;
+            l.Jikan[i] = piece.Units[i] / per;
         l.Zoubun = piece.Zoubun;
-        l.Matagi = piece.Matagi / 2;
+        l.Matagi = piece.Matagi / per;
         if (ctx.Kind == 1 && contains(p.Remainder15Contents, v.Content)) {
             TBandArray r{};
             for (int i = 0; i < BandCount; ++i)
@@ -544,7 +622,8 @@ TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& 
         TService s;
         if (UnitGaisyutuServiceCode_H1810::GetGaisyutuService(v.Content, ctx.SichosonId, ctx.ServiceYMonth, s) &&
             s.ServiceCode != 0) {
-            s.ServicePoint *= c.Units / 2;
+            // Points of the code x the visit's 30-minute units.
+            s.ServicePoint *= p.UnitMinutes >= 30 ? c.Units : c.Units * p.UnitMinutes / 30;
             c.Codes.push_back(s);
             c.BaseSum = s.ServicePoint;
         }
@@ -552,7 +631,7 @@ TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& 
     }
 
     const int base = contains(p.BaseShortContents, v.Content) ? p.BaseLengthShort : p.BaseLengthLong;
-    const TPieceResult pieces = MakeCodePieces(c.BandUnits, extra, base, DayRestUnits(v.StartMinutes, step));
+    const TPieceResult pieces = MakeCodePieces(c.BandUnits, extra, base, DayRestUnitsOf(p, v.StartMinutes, step));
     std::vector<TMissingCode> missing;
     for (const TCodePiece& piece : pieces.Pieces) {
         if (v.Unten) {

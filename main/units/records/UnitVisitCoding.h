@@ -1,6 +1,6 @@
 #pragma once
-// Coding of one visit into official service codes (visit-entry rules of 2012-04, 2015-04
-// and 2021-04; the older revisions add their own profiles to the same engine).
+// Coding of one visit into official service codes: the visit-entry rules of 2012-04, 2015-04
+// and 2021-04 in 15-minute units, and those of 2006-10 to 2012-03 in 30-minute units.
 //
 // One engine, rule profiles as data: TVisitRuleProfile holds what differs between periods
 // (step unit, base lengths, minimum band units, the contents with 15-minute remainder
@@ -8,7 +8,7 @@
 // two-hour rules). The steps are pure:
 //   FillTimeBands      start and end -> the four band cells (early morning, daytime, evening,
 //                      night), in minutes;
-//   BandUnitsOf        band cells -> 15-minute units per band;
+//   BandUnitsOf        band cells -> units of the profile per band;
 //   MakeCodePieces     band units (with the units of joined visits) -> code pieces;
 //   PieceLookupOf      piece -> the parameters of its M_KYOTAKU_SERVICE_CODE lookup;
 // and FindServiceCodes runs them against a TServiceCodeSource (the database, or a table in tests
@@ -51,18 +51,22 @@ struct TKasanRule {
 enum class TTatemonoCondition { None, Zero, Class };
 
 struct TVisitRuleProfile {
-    const char* Name = "";         // revision suffix of the dialog ("R0304", "H2704", "H2404")
+    const char* Name = "";         // revision suffix of the dialog ("R0304", "H2704", "H2404", "H1810", ...)
+    // Minutes of one unit: band units, base lengths, minimum band units and the rest of the
+    // day are counted in it (15 from 2012-04, 30 before). Lookups are in 30-minute units.
+    int UnitMinutes = 15;
+    bool MidnightStartNoRest = false;  // a start at 00:00 has no time left to midnight (30-minute rules)
     int FirstYMonth = 0;           // first service month the profile serves
     std::vector<int> Kinds;        // service kinds it serves (1 home care, 2 mobility support)
     int StepMinutesShort = 15;     // band step of the contents in StepShortContents (home care)
     int StepMinutesLong = 30;      // band step of every other content
     std::vector<int> StepShortContents;  // home-care contents stepped by 15 minutes
-    int BaseLengthShort = 6;       // base length in 15-minute units of BaseShortContents
+    int BaseLengthShort = 6;       // base length in units of BaseShortContents
     int BaseLengthLong = 12;       // of every other content and of mobility support
     std::vector<int> BaseShortContents;
     std::array<int, 6> MinBandUnits{};     // minimum units of a non-empty band, by content 0..5
     std::vector<int> Remainder15Contents;  // contents looked up with the 15-minute columns
-    int BandFlagsContent = 5;      // the content looked up by band flags (通院等乗降介助)
+    int BandFlagsContent = 5;      // the content looked up by band flags (通院等乗降介助); 0 none
     TBandSplitter Splitter = nullptr;
     // Office conditions of the code query, from the service month OfficeConditionYMonth.
     int OfficeConditionYMonth = 0;
@@ -72,6 +76,9 @@ struct TVisitRuleProfile {
     bool EmergencyPairCheck = false;  // refuse both emergency boxes ticked
     bool OverlapAskOnce = true;       // one question per save (else one per overlapping line)
     bool TwoHourIncludesZeroGap = true;  // a visit starting when another ends is within two hours
+    bool Driving = false;           // the dialog has the driving box; its lines carry UNTEN
+    bool WritesKasanCode = true;    // addition lines carry KASAN_CODE (not the 30-minute rules before 2009-04)
+    bool ContractPeriodCheck = true;  // the visit day must lie in the contract's period
 };
 
 // The profiles of this revision family, newest first.
@@ -79,10 +86,21 @@ const std::vector<TVisitRuleProfile>& VisitRuleProfiles();
 const TVisitRuleProfile& ProfileR0304();
 const TVisitRuleProfile& ProfileH2704();
 const TVisitRuleProfile& ProfileH2404();
+// The 30-minute rules: 2006-10, 2007-04, 2007-10 and the three of 2009-04 .. 2012-03 (one
+// behaviour under the names of their dialogs).
+const TVisitRuleProfile& ProfileH1810();
+const TVisitRuleProfile& ProfileH1904();
+const TVisitRuleProfile& ProfileH1910();
+const TVisitRuleProfile& ProfileH2104();
+const TVisitRuleProfile& ProfileH2110();
+const TVisitRuleProfile& ProfileH2210();
+// The profile of a dialog suffix ("H1810"); none for an unknown one.
+const TVisitRuleProfile* VisitRuleProfileNamed(const QString& name);
 // The profile of a service kind and month: among the profiles serving the kind, the one with
 // the latest FirstYMonth not after the month (the earliest for earlier months). Home care:
 // from 2021-04 R0304, 2015-04 .. 2021-03 H2704, before H2404; mobility support: from 2015-04
-// H2704, before H2404. An older revision adds its row to VisitRuleProfiles().
+// H2704, 2012-04 .. 2015-03 H2404, before that the 30-minute profile of the month (H2210
+// from 2010-10 back to H1810 from 2006-10); before 2006-10 the earliest.
 const TVisitRuleProfile& VisitRuleProfileFor(int kind, int ymonth);
 
 // "9:30", "9.30", " 9:05", "09:30" -> minutes of the day; none for anything else ("24:00",
@@ -99,11 +117,11 @@ TBandArray FillTimeBands(int startMinutes, int endMinutes, int stepMinutes);
 // Step of the band split for a content of a kind.
 int BandStepMinutes(const TVisitRuleProfile& p, int kind, int content);
 
-// 15-minute units per band of the band cells (minutes, 0 = empty): rounded up, and at least
-// the profile's minimum of the content for a non-empty cell.
+// Units of the profile per band of the band cells (minutes, 0 = empty): rounded up, and at
+// least the profile's minimum of the content for a non-empty cell.
 TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes);
 
-// One code piece: 15-minute units per band, the increment flag and the units after
+// One code piece: units of the profile per band, the increment flag and the units after
 // midnight.
 struct TCodePiece {
     TBandArray Units{};
@@ -115,7 +133,7 @@ struct TCodePiece {
 
 // The pieces of a home-care visit. own: the visit's band units; extra: the units of the
 // visits it is joined with (two-hour rule); base: the base length; left: the rest of the
-// day from the start in 15-minute units (DayRestUnits).
+// day from the start in units (DayRestUnitsOf).
 struct TPieceResult {
     std::vector<TCodePiece> Pieces;
     int Units = 0;        // the visit's own units
@@ -127,6 +145,9 @@ TPieceResult MakeCodePieces(const TBandArray& own, const TBandArray& extra, int 
 // The time from the start to the following midnight, its minutes rounded up to the step, in
 // 15-minute units rounded up; 1 becomes 2.
 int DayRestUnits(int startMinutes, int stepMinutes);
+// The rest of the day in the profile's units: DayRestUnits for 15-minute profiles; for
+// 30-minute ones the time to midnight in 30-minute units rounded up (21:10 -> 6, 00:00 -> 0).
+int DayRestUnitsOf(const TVisitRuleProfile& p, int startMinutes, int stepMinutes);
 
 // Everything the coding of a visit reads.
 struct TCodingContext {
@@ -199,7 +220,7 @@ struct TMissingCode {
 
 struct TVisitCoding {
     TBandArray CellMinutes{};   // the band cells used
-    TBandArray BandUnits{};     // the visit's own 15-minute units per band
+    TBandArray BandUnits{};     // the visit's own units (of the profile) per band
     int Units = 0;              // total own units
     std::vector<TService> Codes;      // base codes, in piece order
     std::vector<TService> Kasan;      // addition codes

@@ -27,7 +27,7 @@ std::vector<TMeisaiRow> BuildVisitRows(const TVisitRuleProfile& p, const TVisitR
     base.ServiceNaiyoId = v.Content;
     base.StartJikan = StoredTimeText(v.StartMinutes);
     base.EndJikan = StoredTimeText(v.EndMinutes);
-    base.ServiceJikan = HhMm(coding.Units * 15);
+    base.ServiceJikan = HhMm(coding.Units * p.UnitMinutes);
     base.HelperNumber = v.HelperNumber == 2 ? 2 : 1;
     base.HonninTanka = v.HonninTanka;
     base.HuyouTanka = v.HuyouTanka;
@@ -75,7 +75,7 @@ std::vector<TMeisaiRow> BuildVisitRows(const TVisitRuleProfile& p, const TVisitR
             r.ServiceCode = s.ServiceCode;
             r.ServiceName = s.ServiceName;
             r.ServicePoint = s.ServicePoint;
-            r.KasanCode = s.ServiceCode;
+            r.KasanCode = p.WritesKasanCode ? s.ServiceCode : 0;
             r.ServiceJikanTani = 0;
             r.ServiceJikantai = -1;
             r.HelperId1 = 0;

@@ -163,7 +163,7 @@ TCodingContext codingContext(const TVisitContext& ctx)
 }
 
 // The coding input of a stored visit: its stored band units as hand-entered cells.
-TVisitCodingInput storedInput(const TStoredVisit& v)
+TVisitCodingInput storedInput(const TVisitRuleProfile& p, const TStoredVisit& v)
 {
     TVisitCodingInput in;
     in.Content = v.V.Content;
@@ -171,7 +171,7 @@ TVisitCodingInput storedInput(const TStoredVisit& v)
     in.EndMinutes = v.V.EndMinutes;
     in.ManualBands = true;
     for (int b = 0; b < BandCount; ++b)
-        in.ManualCellMinutes[b] = v.V.BandUnits[b] * 15;
+        in.ManualCellMinutes[b] = v.V.BandUnits[b] * p.UnitMinutes;
     in.HelperNumber = v.V.HelperNumber;
     const TStoredRow* m = v.moneyRow();
     in.Sikaku = m ? m->Sikaku : 1;
@@ -214,7 +214,7 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
             continue;
         TRecode r;
         r.Index = i;
-        r.Coding = FindServiceCodes(p, cctx, storedInput(v), extraAfter, source);
+        r.Coding = FindServiceCodes(p, cctx, storedInput(p, v), extraAfter, source);
         r.Coding.Kasan.clear();
         out.push_back(r);
     }
@@ -500,11 +500,11 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
         r.Message = QStringLiteral("サービス種類（%1）の実績は登録できません。").arg(ctx.Kind);
         return r;
     }
-    const TVisitRuleProfile& p = VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
+    const TVisitRuleProfile& p = ctx.Rules ? *ctx.Rules : VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
     const std::vector<int> days = edit ? std::vector<int>{edit->Day} : ctx.PickedDays;
     if (days.empty())
         return refused(QStringLiteral("日付を選択してください。"), TEntryFocus::Days);
-    if (!edit)
+    if (!edit && p.ContractPeriodCheck)
         if (auto problem = CheckPickedDays(ctx.YMonth, days, ctx.ContractStart, ctx.ContractEnd))
             return refused(problem->Message, problem->Focus);
     if (auto problem = CheckInput(p, entry))
@@ -774,7 +774,7 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* givenSource)
 {
-    const TVisitRuleProfile& p = VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
+    const TVisitRuleProfile& p = ctx.Rules ? *ctx.Rules : VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
     const TCodingContext cctx = codingContext(ctx);
     return InTransaction(tr, [&]() -> TSaveVisitResult {
         std::unique_ptr<TDbServiceCodeSource> dbSource;

@@ -59,6 +59,8 @@ struct TVisitContext {
     // Room for a second payer (the first-revision rules add one): cap and amount so far.
     int HuyouCap = 0;
     int HuyouSoFar = 0;
+    // The rules of the dialog that saves (the opening form's); none: by kind and month.
+    const TVisitRuleProfile* Rules = nullptr;
 };
 
 // The stored visit an edit or delete addresses.

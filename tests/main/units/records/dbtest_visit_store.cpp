@@ -54,7 +54,7 @@ protected:
         wdb.exec(QStringLiteral("INSERT INTO M_HELPER (HELPER_ID, HELPER_NUMBER, SIKAKU_ID1) VALUES (42, '42', 1)"));
     }
 
-    void code(int naiyo, std::array<int, 4> j, int zoubun, int c, int points)
+    void code(int naiyo, std::array<int, 4> j, int zoubun, int c, int points, int month = kMonth)
     {
         Query q(db, &tr);
         q.setSql(QStringLiteral(
@@ -64,7 +64,7 @@ protected:
             "  KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_ZOUBUN, SERVICE_MATAGI, SYONINSYA, TATEMONO, CHAR_SERVICE_CODE) "
             "VALUES (:ID, :SUPPLY, :CODE, :NAME, :POINT, 1, 1, 1, :NAIYO, :J0, :J1, :J2, :J3, :Z, 0, 0, 0, :CHAR_CODE)"));
         q.paramByName(QStringLiteral("ID")).setInteger(serviceId++);
-        q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(kMonth));
+        q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(month));
         q.paramByName(QStringLiteral("CODE")).setInteger(c);
         q.paramByName(QStringLiteral("CHAR_CODE")).setString(QString::number(c));
         q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("居介身体%1").arg(c));
@@ -365,6 +365,41 @@ TMonthTotalRecord monthRecord(int office, int recordDays)
     rec.Totals.SienhiSeikyuYen = 9000;
     rec.Totals.HonninRiyousyaHutan = 1000;
     return rec;
+}
+
+TEST_F(VisitStore, ThirtyMinuteRulesWriteThirtyMinuteUnits)
+{
+    // 2006-10 codes of 17:00-23:00: base, evening increment, night increment.
+    constexpr int month = 200611;
+    code(1, {0, 2, 4, 0}, 0, 111001, 800, month);
+    code(1, {0, 0, 4, 0}, 1, 111002, 300, month);
+    code(1, {0, 0, 0, 2}, 1, 111003, 200, month);
+    TVisitContext c = context({6});
+    c.YMonth = month;
+    c.ContractStart = 20061001;
+    c.Rules = &ProfileH1810();
+    const TSaveVisitResult r = SaveVisit(db, tr, c, entry("17:00", "23:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    // One line per code, each with its band's 30-minute units; the money row holds the sum.
+    for (auto [code, units, band] : {std::tuple{111001, 2, 1}, {111002, 8, 2}, {111003, 2, 3}})
+        EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20061106 AND SERVICE_CODE = %1 AND SERVICE_JIKAN_TANI = %2 "
+                                       "AND SERVICE_JIKANTAI = %3 AND SERVICE_JIKAN = '06:00'")
+                            .arg(code).arg(units).arg(band)),
+                  1) << code;
+    EXPECT_EQ(value(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = %1")
+                        .arg(r.MoneyRowIds.at(0))),
+              1300);
+
+    // A day before the contract: refused by the 2006-10 rules, not checked by those of 2007-10.
+    c.ContractStart = 20061110;
+    c.PickedDays = {7};
+    EXPECT_EQ(SaveVisit(db, tr, c, entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Refused);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20061107")), 0);
+    c.Rules = &ProfileH1910();
+    code(1, {0, 2, 0, 0}, 0, 111004, 400, month);
+    const TSaveVisitResult r2 = SaveVisit(db, tr, c, entry("10:00", "11:00"), std::nullopt, ui);
+    ASSERT_EQ(r2.Status, TSaveVisitStatus::Saved) << r2.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20061107 AND SERVICE_CODE = 111004")), 1);
 }
 
 TEST_F(VisitStore, MonthTotalInsertUpdateDelete)

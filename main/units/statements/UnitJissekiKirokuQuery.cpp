@@ -31,7 +31,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         Query q(db);
         QString sql = QStringLiteral(
             "SELECT T.RIYOUSYA_ID, T.JIGYOSYA_ID, T.KEIYAKU_SIKYU_RYO1, T.KEIYAKU_SIKYU_RYO2, T.KEIYAKU_SIKYU_RYO3, "
-            "T.KEIYAKU_SIKYU_RYO4, R.RIYOUSYA_NAME, R.JIDOU_NAME, R.SIKYU_SICHOSON_ID, R.JYUKYUSYA_NO "
+            "T.KEIYAKU_SIKYU_RYO4, T.KEIYAKU_SIKYU_RYO5, R.RIYOUSYA_NAME, R.JIDOU_NAME, R.SIKYU_SICHOSON_ID, R.JYUKYUSYA_NO "
             "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
             "ON R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO "
             "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID");
@@ -59,6 +59,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
             in.JyukyusyaNo = Str(q, "JYUKYUSYA_NO");
             for (int i = 0; i < 4; ++i)
                 in.KeiyakuSikyuRyo[i] = q.fieldByName(QStringLiteral("KEIYAKU_SIKYU_RYO%1").arg(i + 1)).asInteger();
+            in.KeiyakuSikyuRyo5 = Int(q, "KEIYAKU_SIKYU_RYO5");
             keys.push_back({Int(q, "RIYOUSYA_ID"), Int(q, "JIGYOSYA_ID"), Int(q, "SIKYU_SICHOSON_ID")});
             out.push_back(std::move(in));
         }
@@ -67,10 +68,14 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         return out;
 
     // Offices and municipalities, each read once.
-    QHash<int, std::pair<QString, QString>> offices, sichosons;
+    struct Office {
+        QString No1, No2, Name;
+    };
+    QHash<int, Office> offices;
+    QHash<int, std::pair<QString, QString>> sichosons;
     {
         Query q(db);
-        q.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
+        q.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NO2, JIGYOSYA_NAME FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
         Query c(db);
         c.setSql(QStringLiteral("SELECT SICHOSON_ID, SICHOSON_NAME FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
         for (const MonthRow& k : keys) {
@@ -78,7 +83,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
                 q.close();
                 q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(k.JigyosyaId);
                 q.open();
-                offices.insert(k.JigyosyaId, q.eof() ? std::pair<QString, QString>() : std::pair(Str(q, "JIGYOSYA_NO1"), Str(q, "JIGYOSYA_NAME")));
+                offices.insert(k.JigyosyaId, q.eof() ? Office() : Office{Str(q, "JIGYOSYA_NO1"), Str(q, "JIGYOSYA_NO2"), Str(q, "JIGYOSYA_NAME")});
             }
             if (!sichosons.contains(k.SichosonId)) {
                 c.close();
@@ -96,8 +101,9 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
     for (int i = 0; i < int(keys.size()); ++i) {
         TKirokuInput& in = out[i];
         const auto& o = offices.value(keys[i].JigyosyaId);
-        in.JigyosyaNo1 = o.first;
-        in.JigyosyaName = o.second;
+        in.JigyosyaNo1 = o.No1;
+        in.JigyosyaNo2 = o.No2;
+        in.JigyosyaName = o.Name;
         const auto& s = sichosons.value(keys[i].SichosonId);
         in.SichosonId = s.first;
         in.SichosonName = s.second;
@@ -108,6 +114,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
     QString sql = QStringLiteral(
         "SELECT M.RIYOUSYA_ID, M.JIGYOSYA_ID, M.SERVICE_DATE, M.SERVICE_NAIYO_ID, M.START_JIKAN, M.END_JIKAN, "
         "M.HELPER_NUMBER, M.SERVICE_JIKAN_TANI, M.SERVICE_CODE, M.SERVICE_NAME, M.UNTEN, M.KASAN_CODE, "
+        "M.HONNIN_HUTAN, M.HUYOU_HUTAN, M.HONNIN_HUTAN_OVER, M.HUYOU_HUTAN_OVER, M.KYUFU_IKOUGAKU, "
         "%1 AS SERVICE_SIKAKU FROM R_SERVICE_MEISAI M "
         "WHERE M.SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO AND M.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID")
                       .arg(period ? QStringLiteral("(SELECT FIRST 1 C.SERVICE_SIKAKU FROM M_KYOTAKU_SERVICE_CODE C "
@@ -144,6 +151,11 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         l.ServiceName = Str(q, "SERVICE_NAME");
         l.Unten = Int(q, "UNTEN");
         l.KasanCode = Int(q, "KASAN_CODE");
+        l.HonninHutan = Int(q, "HONNIN_HUTAN");
+        l.HuyouHutan = Int(q, "HUYOU_HUTAN");
+        l.HonninHutanOver = Int(q, "HONNIN_HUTAN_OVER");
+        l.HuyouHutanOver = Int(q, "HUYOU_HUTAN_OVER");
+        l.KyufuIkougaku = Int(q, "KYUFU_IKOUGAKU");
         const nb::db::Field& sik = q.fieldByName(QStringLiteral("SERVICE_SIKAKU"));
         if (!sik.isNull())
             l.ServiceSikaku = sik.asInteger();

@@ -187,6 +187,46 @@ private slots:
         QVERIFY(!rep.isVisible());
     }
 
+    void sheetsBefore2006OneRowPerLine()
+    {
+        // 2005-04 at office 1 with co-payments, a cap-reached flag and daily-life support of
+        // 66 minutes; 2006-04 with a benefit shift and an outing line left out.
+        nb::db::Connection& db = wdb_->connection();
+        QVariantMap t = total(5, 1, 101, 200504);
+        t.insert(QStringLiteral("KEIYAKU_SIKYU_RYO5"), 66);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), t);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(6, 1, 101, 200604));
+        const int first = g_lineId;
+        visit(db, 1, 101, 20050405, 1, "0900", "1000", 3, 111123);
+        visit(db, 1, 101, 20050405, 1, "0900", "1000", 3, 111124);
+        visit(db, 2, 101, 20050406, 1, "0900", "1000", 2, 111111);  // another office's line
+        visit(db, 1, 101, 20060403, 1, "0900", "1000", 2, 111111);
+        visit(db, 1, 101, 20060404, 3, "0900", "1000", 2, 113333);
+        wdb_->exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = 150, HUYOU_HUTAN = 20, HONNIN_HUTAN_OVER = 1, "
+                                  "KYUFU_IKOUGAKU = 1200 WHERE SERVICE_MEISAI_ID >= %1").arg(first));
+        db.defaultTransaction().commit();
+
+        std::vector<TKirokuInput> in = LoadKiroku(db, {200504, 1, 0, 0, 0});
+        QCOMPARE(int(in.size()), 1);
+        TKirokuReport r = BuildKiroku(GetKirokuProfile(TKirokuRevision::First), in[0], 22);
+        QCOMPARE(r.KeiyakuCells[4], QStringLiteral(" 1.1H"));
+        QCOMPARE(r.JigyosyaNo16, QStringLiteral("00001310000001  "));
+        QCOMPARE(int(r.Sheets[0].Rows.size()), 2);  // the own office's two lines of one visit
+        QCOMPARE(r.Sheets[0].Rows[0].Hutan, QStringLiteral("150"));
+        QVERIFY(r.Sheets[0].Rows[0].HutanOver);
+        QVERIFY(r.Sheets[0].Rows[1].Continuation);
+        QCOMPARE(r.Sheets[0].Totals[0].Provided, QStringLiteral("1.5"));
+        QCOMPARE(r.Sheets[0].HutanSum, QStringLiteral("150"));
+        QCOMPARE(r.Sheets[0].HuyouSum, QStringLiteral("20"));
+
+        in = LoadKiroku(db, {200604, 1, 0, 0, 0});
+        QCOMPARE(int(in.size()), 1);
+        r = BuildKiroku(GetKirokuProfile(TKirokuRevision::H1804), in[0], 31);
+        QCOMPARE(int(r.Sheets[0].Rows.size()), 1);
+        QCOMPARE(r.Sheets[0].IkouSum, QStringLiteral("1,200"));
+        QCOMPARE(r.Sheets[0].Totals[0].Provided, QStringLiteral("1.0"));
+    }
+
     void sheetLaidOutPerRevision_data()
     {
         QTest::addColumn<int>("rev");

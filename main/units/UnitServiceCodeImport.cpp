@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,57 +29,121 @@ constexpr int kServiceNameBytes = 200;
 
 bool isBlankByte(unsigned char b) { return b <= 0x20; }
 
-// Splits one line at "," bytes that are not the second byte of a double-byte character,
-// trims blanks and control characters and removes double quotes from each field.
-void splitLine(const QByteArray& line, std::vector<QByteArray>& out)
+std::string_view trimmed(std::string_view s)
 {
-    out.clear();
-    QByteArray cur;
-    const int n = line.size();
-    auto flush = [&] {
-        int b = 0, e = cur.size();
-        while (b < e && isBlankByte(static_cast<unsigned char>(cur[b]))) ++b;
-        while (e > b && isBlankByte(static_cast<unsigned char>(cur[e - 1]))) --e;
-        QByteArray f = cur.mid(b, e - b);
-        f.replace('"', QByteArray());
-        // Trimmed again once the quotes are gone: a quoted " 250 " is 250.
-        b = 0;
-        e = f.size();
-        while (b < e && isBlankByte(static_cast<unsigned char>(f[b]))) ++b;
-        while (e > b && isBlankByte(static_cast<unsigned char>(f[e - 1]))) --e;
-        out.push_back(f.mid(b, e - b));
-        cur.clear();
-    };
-    for (int i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (nb::text::isCp932LeadByte(c) && i + 1 < n) {
-            cur.append(line[i]);
-            cur.append(line[i + 1]);
-            ++i;
-        } else if (c == ',') {
-            flush();
-        } else {
-            cur.append(line[i]);
-        }
-    }
-    flush();
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlankByte(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && isBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
 }
 
-// A whole number of the ASCII digits with an optional sign; false for anything else.
-bool toInteger(const QByteArray& text, int& value)
+// The fields a line's bytes are split into: views of the line, or of `scratch` for the
+// fields that held double quotes. `count` is the number of fields in the line; only the
+// first kMaxFields are kept, the others read as empty.
+constexpr int kMaxFields = 19;
+struct LineFields {
+    std::string_view f[kMaxFields];
+    int count = 0;
+    std::string scratch;
+};
+
+// Splits one line at "," bytes that are not the second byte of a double-byte character,
+// trims blanks and control characters and removes double quotes from each field.
+void splitLine(std::string_view line, LineFields& out)
 {
-    if (text.isEmpty())
+    for (auto& f : out.f) f = {};
+    out.count = 0;
+    // Fields without their quotes never outgrow the line, so the views into the scratch
+    // buffer stay valid while it is filled.
+    out.scratch.clear();
+    out.scratch.reserve(line.size());
+    const std::size_t n = line.size();
+    std::size_t start = 0;
+    bool quoted = false;
+    auto flush = [&](std::size_t end) {
+        std::string_view f = trimmed(line.substr(start, end - start));
+        if (quoted) {
+            const std::size_t at = out.scratch.size();
+            for (char c : f)
+                if (c != '"') out.scratch.push_back(c);
+            // Trimmed again once the quotes are gone: a quoted " 250 " is 250.
+            f = trimmed(std::string_view(out.scratch).substr(at));
+        }
+        if (out.count < kMaxFields)
+            out.f[out.count] = f;
+        ++out.count;
+        quoted = false;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (nb::text::isCp932LeadByte(c) && i + 1 < n) {
+            if (line[++i] == '"') quoted = true;
+        } else if (c == ',') {
+            flush(i);
+            start = i + 1;
+        } else if (c == '"') {
+            quoted = true;
+        }
+    }
+    flush(n);
+}
+
+// The third field of a line already decoded as a whole, with the same trimming and quote
+// removal as the bytes. In a line that decodes, every ",", double quote and blank is a
+// character of its own, so the field's text is the text of the field's bytes.
+QString nameField(const QString& line)
+{
+    const QChar* p = line.constData();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (int commas = 0; i < n && commas < 2; ++i)
+        if (p[i] == QLatin1Char(',')) ++commas;
+    qsizetype e = i;
+    while (e < n && p[e] != QLatin1Char(',')) ++e;
+    auto blank = [](QChar c) { return c.unicode() <= 0x20; };
+    auto trim = [&](QString s) {
+        qsizetype b = 0, t = s.size();
+        while (b < t && blank(s[b])) ++b;
+        while (t > b && blank(s[t - 1])) --t;
+        return (b == 0 && t == s.size()) ? s : s.mid(b, t - b);
+    };
+    QString f = trim(QString(p + i, e - i));
+    if (f.contains(QLatin1Char('"'))) {
+        f.remove(QLatin1Char('"'));
+        f = trim(f);
+    }
+    return f;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A whole number of the ASCII digits with an optional sign, within int; false for anything else.
+bool toInteger(std::string_view text, int& value)
+{
+    if (text.empty())
         return false;
-    int i = 0;
+    std::size_t i = 0;
+    bool negative = false;
     if (text[0] == '-' || text[0] == '+') {
         if (text.size() == 1) return false;
+        negative = text[0] == '-';
         i = 1;
     }
-    for (; i < text.size(); ++i)
+    long long v = 0;
+    for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return false;
-    bool ok = false;
-    value = text.toInt(&ok, 10);
-    return ok;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    value = static_cast<int>(v);
+    return true;
 }
 
 QString lineError(const char* what) { return QString::fromUtf8(what); }
@@ -131,20 +197,21 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
 {
     ServiceCodeParseResult res;
     // Lines end in CR LF, LF or CR; a final line break does not start another line.
-    std::vector<QByteArray> lines;
+    std::vector<std::string_view> lines;
     {
-        int start = 0;
-        const int n = content.size();
-        for (int i = 0; i < n; ++i) {
-            const char c = content[i];
+        const std::string_view all(content.constData(), static_cast<std::size_t>(content.size()));
+        std::size_t start = 0;
+        const std::size_t n = all.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = all[i];
             if (c == '\n' || c == '\r') {
-                lines.push_back(content.mid(start, i - start));
-                if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+                lines.push_back(all.substr(start, i - start));
+                if (c == '\r' && i + 1 < n && all[i + 1] == '\n') ++i;
                 start = i + 1;
             }
         }
         if (start < n)
-            lines.push_back(content.mid(start));
+            lines.push_back(all.substr(start));
     }
     res.lineCount = static_cast<int>(lines.size());
     res.rows.reserve(lines.size());
@@ -152,7 +219,8 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
     const int need = kRequiredFields;
     const bool withReductions = historyNo >= 10;
     int placeholder = 0;
-    std::vector<QByteArray> f;
+    LineFields fields;
+    std::string code;
     auto fail = [&](int lineNo, const QString& why) {
         res.ok = false;
         res.failedLine = lineNo;
@@ -162,7 +230,7 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
     };
 
     for (int i = 0; i < res.lineCount; ++i) {
-        const QByteArray& line = lines[i];
+        const std::string_view line = lines[i];
         const int lineNo = i + 1;
         bool blank = true;
         for (char c : line)
@@ -170,32 +238,37 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
         if (blank)
             continue;
 
+        // The line is decoded once, as the check that it is Shift-JIS; a line of ASCII only
+        // needs no decoding. The name is then taken from the decoded text.
+        const bool ascii = isAscii(line);
         QString decoded;
-        if (!nb::text::tryFromCp932(std::string_view(line.constData(), line.size()), decoded))
+        if (!ascii && !nb::text::tryFromCp932(line, decoded))
             return fail(lineNo, lineError("：Shift-JISとして読めない文字があります。"));
 
-        splitLine(line, f);
-        if (static_cast<int>(f.size()) < need)
+        splitLine(line, fields);
+        if (fields.count < need)
             return fail(lineNo, QStringLiteral("：項目の数が足りません（%1項目必要なところ%2項目です）。")
-                                    .arg(need).arg(f.size()));
-        f.resize(19);
+                                    .arg(need).arg(fields.count));
+        const std::string_view* f = fields.f;
 
         ServiceCodeRow row;
         row.lineNo = lineNo;
-        const QByteArray code = f[0] + f[1];
-        if (f[0].isEmpty() || f[1].isEmpty())
+        code.assign(f[0]);
+        code.append(f[1]);
+        if (f[0].empty() || f[1].empty())
             return fail(lineNo, lineError("：サービスコードがありません。"));
-        row.codeText = QString::fromLatin1(code);
+        row.codeText = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
         for (char c : code)
             if (static_cast<unsigned char>(c) >= 0x80)
                 return fail(lineNo, lineError("：サービスコードに使えない文字があります。"));
         if (!toInteger(code, row.serviceCode))
             row.serviceCode = --placeholder;
-        if (f[2].size() > kServiceNameBytes)
+        if (static_cast<int>(f[2].size()) > kServiceNameBytes)
             return fail(lineNo, QStringLiteral("：3項目目（サービス名称）が長すぎます（%1バイトまでのところ%2バイトです）。")
                                     .arg(kServiceNameBytes)
                                     .arg(f[2].size()));
-        row.serviceName = nb::text::fromCp932(f[2]);
+        row.serviceName = ascii ? QString::fromLatin1(f[2].data(), static_cast<qsizetype>(f[2].size()))
+                                : nameField(decoded);
         row.naiyoId = ClassifyServiceNaiyo(row.serviceCode, row.codeText);
 
         // Numeric fields: empty reads as 0; any other text is refused.
@@ -207,8 +280,8 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
                             &row.matagi15,
                             withReductions ? &row.tatemono : nullptr,
                             withReductions ? &row.syoninsya : nullptr};
-        for (int k = 3; k < 19; ++k) {
-            if (!targets[k] || f[k].isEmpty())
+        for (int k = 3; k < kMaxFields; ++k) {
+            if (!targets[k] || f[k].empty())
                 continue;
             if (!toInteger(f[k], *targets[k]))
                 return fail(lineNo, QStringLiteral("：%1項目目（%2）が数値ではありません（%3）。")

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace nb::contracts;
@@ -103,6 +104,12 @@ bool TFormRiyousyaKeiyaku_AllEnd::eventFilter(QObject* watched, QEvent* event)
 
 void TFormRiyousyaKeiyaku_AllEnd::EditStartDateExit()
 {
+    // A day that does not read keeps the focus (its text stays for correcting); a day goes to
+    // an empty end edit too.
+    if (!EditStartDate->isValidOrBlank()) {
+        QTimer::singleShot(0, EditStartDate, [e = EditStartDate] { e->setFocus(); });
+        return;
+    }
     if (EditStartDate->ymd() && EditEndDate->isBlank()) EditEndDate->setText(EditStartDate->text());
 }
 

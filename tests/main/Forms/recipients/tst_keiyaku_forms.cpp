@@ -394,6 +394,32 @@ private slots:
         ServiceYMonth = 0;
     }
 
+    void bulkEndDaysAsTyped()
+    {
+        TFormRiyousyaKeiyaku_AllEnd d(nullptr);
+        d.show();
+        // A start day that does not read stays, keeps the focus and fills nothing.
+        drive::enter(d.EditStartDate, QStringLiteral("2006/13/1"));
+        QCoreApplication::processEvents();
+        QCOMPARE(d.EditStartDate->text(), QStringLiteral("2006/13/1"));
+        QVERIFY(d.EditEndDate->text().isEmpty());
+        fx->rec.answer(MsgResult::Yes);
+        QVERIFY(drive::click(d.btnRun));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("契約開始日を入力してください。"));
+        // A day fills an empty end edit; one that holds text keeps it.
+        drive::enter(d.EditStartDate, QStringLiteral("2006.9.30"));
+        QCOMPARE(d.EditStartDate->text(), QStringLiteral("H18/09/30"));
+        QCOMPARE(d.EditEndDate->text(), QStringLiteral("H18/09/30"));
+        drive::enter(d.EditEndDate, QStringLiteral("2006/6/30"));
+        drive::enter(d.EditStartDate, QStringLiteral("2006/9/1"));
+        QCOMPARE(d.EditEndDate->text(), QStringLiteral("H18/06/30"));
+        // No running contract: said so, the dialog stays.
+        fx->rec.answer(MsgResult::Yes);
+        QVERIFY(drive::click(d.btnRun));
+        QCOMPARE(fx->rec.last().text, QStringLiteral("終了させる契約は見つかりませんでした。"));
+        QVERIFY(!d.ran());
+    }
+
     void bulkEndEndsTheNewestRunningRowsOrNothing()
     {
         recipient(9010, 1, 0);

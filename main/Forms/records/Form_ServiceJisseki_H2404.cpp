@@ -1,6 +1,7 @@
 #include "Form_ServiceJisseki_H2404.h"
 
 #include "Form_ServiceJissekiList.h"
+#include "Rep_KyotakuSienJissekiKiroku.h"
 
 TFormServiceJisseki_H2404* FormServiceJisseki_H2404 = nullptr;
 
@@ -31,4 +32,12 @@ void RegisterRecordForms()
             FormServiceJisseki_H2404->setList(list);
             FormServiceJisseki_H2404->ShowJisseki(r, k, kind, month);
         });
+    // The print button previews the home-care record sheet of the form's office, recipient and
+    // month; the mobility sheet is not registered yet, so its button says it is not available.
+    for (const QString& cls : {QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004"),
+                               QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404")})
+        TFormServiceJissekiFrame::RegisterRecordSheet(
+            cls, [](int riyousyaId, int ymonth, const QString&, int kind, int jigyosyaId, QWidget* owner) {
+                PreviewJissekiKiroku(jigyosyaId, riyousyaId, ymonth, kind, owner);
+            });
 }

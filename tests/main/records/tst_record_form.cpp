@@ -9,6 +9,7 @@
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecordsFixture.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
@@ -382,6 +383,23 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2")).toInt(), 300);
         QCOMPARE(list->GridList->cell(row, 7), QStringLiteral("300"));
         QVERIFY(list->isVisible());
+    }
+
+    void printButtonPreviewsTheMonthsRecordSheet()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        // The sheet reads the saved month total, as after a close.
+        QVERIFY(f->SaveMonthTotal());
+        drive::click(f->BitBtnPrint);
+        drive::settle();
+        auto* rep = RepKyotakuSienJissekiKiroku2_H3004;  // the sheet of months from 2018-04
+        QVERIFY(rep);
+        QVERIFY(rep->isVisible());
+        QCOMPARE(int(rep->Reports().size()), 1);
+        rep->close();
+        drive::settle();
     }
 
     void closeChecksInTheirOrder()

@@ -1,6 +1,7 @@
 // Entry of the main program: one copy per desktop, the data module, the main menu (whose
 // creation runs the login), then the message loop until the menu closes.
 
+#include "Form_JougenList.h"
 #include "DataModule1.h"
 #include "Form_Jukyusya_Keiyaku.h"
 #include "Form_Menu.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     RegisterKeiyakuOpeners();
     // The record list and the record forms.
     RegisterRecordForms();
+    RegisterJougenOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

@@ -1,0 +1,160 @@
+// The results entry driven through its controls on a working database: the proposal from
+// the managing office's month total, lines added and a result saved (seen from a second
+// connection with the listed history number), a line deleted then cancelled leaving the
+// stored lines, a failing save keeping the entry, the month delete acting on the month shown.
+
+#include "Form_JougenList.h"
+#include "DataModule1.h"
+#include "UnitShare.h"
+#include "platform/win/MessageBox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
+
+using nb::win::MsgResult;
+namespace drive = nb::test::drive;
+
+class TestJougenList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TDM1> dm;
+    std::unique_ptr<nb::test::WorkingDatabase> wdb;
+    std::unique_ptr<nb::win::MessageRecorder> rec;
+    QPointer<TFormJougenList> form;
+
+    int scalar(const QString& sql) { return wdb->scalar(sql).toInt(); }
+    void addLine(const char* no, const char* souhiyou, const char* futan, const char* kekka)
+    {
+        drive::enter(form->EditJigyousyoNo, QString::fromLatin1(no));
+        drive::enter(form->EditSouhiyou, QString::fromLatin1(souhiyou));
+        drive::enter(form->EditFutan, QString::fromLatin1(futan));
+        drive::enter(form->EditKekkaFutan, QString::fromLatin1(kekka));
+        QVERIFY(drive::click(form->btnAdd));
+    }
+
+private slots:
+    void init()
+    {
+        dm = std::make_unique<TDM1>();
+        wdb = std::make_unique<nb::test::WorkingDatabase>();
+        rec = std::make_unique<nb::win::MessageRecorder>();
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+        wdb->attach(*dm);
+        DM1 = dm.get();
+        wdb->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, JIGYO_SERVICE_ID, SIEN_KUBUN_ID, "
+                                 "NOT_USE, TAJIGYOUSYO) VALUES (5, '1310000005', '本事業所', 1, 1, 0, 0)"));
+        wdb->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, JIGYO_SERVICE_ID, SIEN_KUBUN_ID, "
+                                 "NOT_USE, TAJIGYOUSYO) VALUES (6, '1320000006', '他事業所', 1, 1, 0, 1)"));
+        wdb->exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, KANA, JYUKYUSYA_NO, HONNIN_GENDO_YEN, "
+                                 "RIYOUSYA_FUTAN_JIGYOUSYO, RIYOUSYA_FUTAN_START_DATE, RIYOUSYA_FUTAN_END_DATE) "
+                                 "VALUES (9, 3, '甲野太郎', 'ｺｳﾉ', '0000000009', 37200, 5, 20240115, 20250331)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                                 "SERVICE_YMONTH, SIENHI_TOTAL_YEN, HONNIN_RIYOUSYA_HUTAN) VALUES (1, 5, 1, 9, 202405, 300000, 30000)"));
+        ServiceYMonth = 202405;
+        form = new TFormJougenList(nullptr);
+        form->show();
+    }
+    void cleanup()
+    {
+        rec->setFallbackAnswer(MsgResult::Yes);
+        if (form) delete form.data();
+        drive::settle();
+        rec.reset();
+        wdb.reset();
+        DM1 = nullptr;
+        dm.reset();
+        ServiceYMonth = 0;
+    }
+
+    void proposalLinesSaveAndCancelKeepsTheStoredLines()
+    {
+        QCOMPARE(form->GridList->cell(0, 3), QStringLiteral("甲野太郎"));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QVERIFY(form->Editing);
+        QCOMPARE(form->PanelMonth->text(), QStringLiteral("２０２４年０５月分"));
+        QCOMPARE(form->GridJisseki->cell(0, 1), QStringLiteral("1310000005"));
+        QCOMPARE(form->GridJisseki->cell(0, 5), QStringLiteral("30,000"));
+        QCOMPARE(form->ComboBoxSakusei->codeOr(0), 1);
+        // Bad line inputs: one message per box, nothing added.
+        drive::enter(form->EditJigyousyoNo, QStringLiteral("132000000"));
+        drive::enter(form->EditSouhiyou, QStringLiteral("100.5"));
+        drive::enter(form->EditFutan, QStringLiteral("7200"));
+        drive::enter(form->EditKekkaFutan, QStringLiteral("7200"));
+        QVERIFY(drive::click(form->btnAdd));
+        QCOMPARE(rec->texts(), (QStringList{"事業所番号は１０桁で入力して下さい。", "総費用額を入力してください。"}));
+        QCOMPARE(int(form->Lines.size()), 1);
+        QVERIFY(drive::click(form->btnClear));
+        rec->clear();
+        addLine("1320000006", "50000", "7200", "7200");
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(form->GridJisseki->cell(1, 2), QStringLiteral("他事業所"));
+        QCOMPARE(form->PanelKanrigoFutan->text(), QStringLiteral("37,200 円"));
+        drive::enter(form->EditKekka, QStringLiteral("3"));
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->count(), 0);
+        QVERIFY(!form->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT HISTORY_NO FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9 AND JOUGEN_MONTH = 202405")), 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT KEKKA_FUTAN FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9")), 37200);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+        QCOMPARE(form->GridList->cell(0, 4), QStringLiteral("◎"));
+        // Delete a line, then cancel: the stored lines stay.
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(int(form->Lines.size()), 2);
+        drive::selectRow(form->GridJisseki, 0);
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->btnDel));
+        QCOMPARE(rec->last().text, QStringLiteral("事業所名『本事業所』を削除します。\n\rよろしいですか？"));
+        QCOMPARE(int(form->Lines.size()), 1);
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->BitBtnCancel));
+        QCOMPARE(rec->last().text, QStringLiteral("実績情報は修正されています。\n\r登録をキャンセルしますか？"));
+        QVERIFY(!form->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+        if (qEnvironmentVariableIsSet("NB_SHOT_DIR")) {
+            drive::selectRow(form->GridList, 0);
+            drive::click(form->BitBtnEdit);
+            drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list.png"));
+        }
+    }
+
+    void failingSaveKeepsTheEntry()
+    {
+        wdb->exec(QStringLiteral("CREATE EXCEPTION E_JOUGEN 'refused'"));
+        wdb->exec(QStringLiteral("CREATE TRIGGER T_JOUGEN FOR R_JOUGEN_KANRI_MEISAI BEFORE INSERT AS BEGIN EXCEPTION E_JOUGEN; END"));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        drive::enter(form->EditKekka, QStringLiteral("2"));
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->count(), 1);
+        QVERIFY2(rec->last().text.contains(QStringLiteral("refused")), qPrintable(rec->last().text));
+        QVERIFY(form->Editing);
+        QCOMPARE(form->EditKekka->text(), QStringLiteral("2"));
+        QCOMPARE(int(form->Lines.size()), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH")), 0);
+    }
+
+    void monthDeleteActsOnTheMonthShown()
+    {
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                 "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 3, 202405, 1, 2, 0, 0, 0)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                 "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 3, 202406, 1, 2, 0, 0, 0)"));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnMonthUp));
+        QCOMPARE(form->SaNumEditMonth->text(), QStringLiteral("6"));
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->btnJougenDelete));
+        QCOMPARE(rec->last().text, QStringLiteral("『甲野太郎』さんの上限管理『2024年6』月分を削除します。\n\rよろしいですか？"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH WHERE JOUGEN_MONTH = 202406")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH WHERE JOUGEN_MONTH = 202405")), 1);
+    }
+};
+
+QTEST_MAIN(TestJougenList)
+#include "tst_jougen_list.moc"

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     std::size_t rows = 0, pages = 0;
     const double list = worstOf(5, [&] {
         tr.start();
-        rows = ReadJougenList(db, tr, kMonth).size();
+        rows = ReadJougenResultList(db, tr, kMonth).size();
         tr.commit();
     });
     std::printf("result list of %zu results read: %.3f s%s\n", rows, list, list < 0.2 ? "" : "   OVER 0.2 s");

@@ -299,7 +299,7 @@ std::vector<std::pair<QString, QString>> ReadJougenOffices(nb::db::Connection& d
     return out;
 }
 
-std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, nb::db::Transaction& tr, int month)
+std::vector<TJougenResultListRow> ReadJougenResultList(nb::db::Connection& db, nb::db::Transaction& tr, int month)
 {
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral(
@@ -311,9 +311,9 @@ std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, nb::db::Trans
         "LEFT JOIN M_JIGYOSYA J ON J.JIGYOSYA_ID = R.RIYOUSYA_FUTAN_JIGYOUSYO "
         "WHERE H.JOUGEN_MONTH = :M ORDER BY R.KANA"));
     q.paramByName(QStringLiteral("M")).setInteger(month);
-    std::vector<TJougenListRow> out;
+    std::vector<TJougenResultListRow> out;
     for (q.open(); !q.eof(); q.next()) {
-        TJougenListRow r;
+        TJougenResultListRow r;
         r.JyukyusyaNo = q.field(0).asString();
         r.RiyousyaName = q.field(1).asString();
         r.SichosonName = q.field(2).asString();
@@ -328,10 +328,10 @@ std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, nb::db::Trans
     return out;
 }
 
-QString JougenAnomalyMessage(const std::vector<TJougenListRow>& rows)
+QString JougenAnomalyMessage(const std::vector<TJougenResultListRow>& rows)
 {
     int count = 0;
-    for (const TJougenListRow& r : rows)
+    for (const TJougenResultListRow& r : rows)
         count += r.JigyosyaNo1.trimmed().isEmpty();
     if (count == 0)
         return {};

@@ -131,14 +131,14 @@ std::optional<TJougenRecipient> ReadJougenRecipient(nb::db::Connection& db, nb::
 std::vector<std::pair<QString, QString>> ReadJougenOffices(nb::db::Connection& db, nb::db::Transaction& tr);
 
 // The stored results of a month for the result list, by kana.
-struct TJougenListRow {
+struct TJougenResultListRow {
     QString JyukyusyaNo, RiyousyaName, SichosonName, JigyosyaNo1;
     int Sakusei = 0, KanriKekka = 0;
     long long Souhiyou = 0, Futan = 0, KekkaFutan = 0;
 };
-std::vector<TJougenListRow> ReadJougenList(nb::db::Connection& db, nb::db::Transaction& tr, int month);
+std::vector<TJougenResultListRow> ReadJougenResultList(nb::db::Connection& db, nb::db::Transaction& tr, int month);
 // The warning for results whose recipient has no usable managing office; empty when none.
-QString JougenAnomalyMessage(const std::vector<TJougenListRow>& rows);
+QString JougenAnomalyMessage(const std::vector<TJougenResultListRow>& rows);
 
 // ---------------------------------------------------------------- result sheet
 

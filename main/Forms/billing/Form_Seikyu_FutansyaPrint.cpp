@@ -1,5 +1,6 @@
 #include "Form_Seikyu_FutansyaPrint.h"
 
+#include "BillingControls.h"
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Rep_FutanstaReceiptList2.h"
@@ -18,24 +19,8 @@ TFormSeikyuFutansyaPrint* FormSeikyuFutansyaPrint = nullptr;
 
 namespace {
 
-TSaNumEdit* numField(QWidget* parent, const char* name, int digits)
-{
-    auto* e = new TSaNumEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDigits(digits);
-    e->setAllowMinus(false);
-    e->setGrouping(false);
-    e->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return e;
-}
-
-TStyledButton* button(QWidget* parent, const char* name, const QString& caption, QRect r)
-{
-    auto* b = new TStyledButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
+using nb::billingforms::numField;
+using nb::billingforms::button;
 
 bool readFields(const TSaNumEdit* yearEdit, const TSaNumEdit* monthEdit, int& year, int& month)
 {

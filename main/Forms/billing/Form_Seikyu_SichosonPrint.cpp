@@ -1,5 +1,6 @@
 #include "Form_Seikyu_SichosonPrint.h"
 
+#include "BillingControls.h"
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Form_Seikyu_FutansyaPrint.h"
@@ -38,24 +39,8 @@ const TGridType SichosonPrintColumns[7] = {
 
 const QString kBadMonth = QStringLiteral("印刷可能な日付ではありません。");
 
-TSaNumEdit* numField(QWidget* parent, const char* name, int digits)
-{
-    auto* e = new TSaNumEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDigits(digits);
-    e->setAllowMinus(false);
-    e->setGrouping(false);
-    e->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return e;
-}
-
-TStyledButton* button(QWidget* parent, const char* name, const QString& caption, QRect r)
-{
-    auto* b = new TStyledButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
+using nb::billingforms::numField;
+using nb::billingforms::button;
 
 QString yen(std::int64_t v) { return nb::report::formatMask(QStringLiteral("#,##0"), v); }
 

@@ -1,5 +1,6 @@
 #include "Form_Service_KeiyakuPrint.h"
 
+#include "BillingControls.h"
 #include "DataModule1.h"
 #include "Form_Menu.h"
 #include "Rep_ServiceKeiyaku2.h"
@@ -40,13 +41,7 @@ const TGridType KeiyakuPrintColumns[6] = {
 };
 constexpr int kGridRecipientRows = 29;
 
-TStyledButton* button(QWidget* parent, const char* name, const QString& caption, QRect r)
-{
-    auto* b = new TStyledButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
+using nb::billingforms::button;
 
 } // namespace
 

@@ -79,6 +79,8 @@ QString colorCss(unsigned rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QL
 TFormEntKyotaku::TFormEntKyotaku(const TEntryDialogProfile& profile, const TVisitEntryContext& ctx, QWidget* owner)
     : QDialog(owner), profile_(profile), ctx_(ctx)
 {
+    // The dialog codes by its own rules, whatever month the opening form shows.
+    ctx_.Visit.Rules = profile_.Rules;
     setObjectName(QStringLiteral("FormEntKyotaku_%1").arg(QString::fromLatin1(profile.Name)));
     setWindowTitle(QStringLiteral("居宅サービス登録"));
     buildControls();
@@ -223,6 +225,11 @@ void TFormEntKyotaku::buildControls()
     BitBtnServiceSave->setObjectName(QStringLiteral("BitBtnServiceSave"));
     BitBtnClose = new TStyledButton(QStringLiteral("キャンセル") + (keys ? QStringLiteral("\n(ESC)") : QString()), this);
     BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
+    if (profile_.EscLabel) {
+        LabelEsc = new QLabel(QStringLiteral("(ESC)"), this);
+        LabelEsc->setObjectName(QStringLiteral("LabelEsc"));
+        LabelEsc->setAlignment(Qt::AlignCenter);
+    }
     connect(BitBtnServiceSave, &QPushButton::clicked, this, &TFormEntKyotaku::BitBtnServiceSaveClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &TFormEntKyotaku::BitBtnCloseClick);
     connect(BitCheckJikanTai, &QCheckBox::clicked, this, &TFormEntKyotaku::BitCheckJikanTaiClick);
@@ -242,6 +249,8 @@ void TFormEntKyotaku::SetFormHeight(int flag)
     const int by = h - 58;
     BitBtnServiceSave->setGeometry(300, by, 120, 48);
     BitBtnClose->setGeometry(428, by, 120, 48);
+    if (LabelEsc)
+        LabelEsc->setGeometry(428, by - 16, 120, 16);
     LabelServiceGai->setVisible(flag == 1);
 }
 
@@ -282,8 +291,8 @@ bool TFormEntKyotaku::Prepare(int mode, int day, const QString& startText, const
     setWindowTitle(PanelTitle->text());
     BitCheckBoxNinzu->setVisible(true);
     GroupBoxFutangaku->setVisible(!home);
-    CheckBoxTuugaku->setVisible(!home && ctx_.SchoolCommuteAmount > 0);
-    chkUnten->setVisible(home);
+    CheckBoxTuugaku->setVisible(!home && (!profile_.TuugakuNeedsAmount || ctx_.SchoolCommuteAmount > 0));
+    chkUnten->setVisible(home && profile_.DrivingBox);
     for (auto& [b, c] : KasanBoxes)
         c->setVisible(home);
 
@@ -433,7 +442,8 @@ void TFormEntKyotaku::EditEndExit()
     if (!s || !e)
         return;
     PanelTime->setText(HhMm(((*e - *s) % 1440 + 1440) % 1440));
-    const TBandArray cells = FillTimeBands(*s, *e, bandStep());
+    const TBandSplitter split = profile_.Rules->Splitter ? profile_.Rules->Splitter : &FillTimeBands;
+    const TBandArray cells = split(*s, *e, bandStep());
     for (int c = 0; c < BandCount; ++c)
         GridTime->item(0, c)->setText(cells[c] > 0 ? HhMm(cells[c]) : QString());
 }
@@ -442,8 +452,12 @@ void TFormEntKyotaku::BitCheckJikanTaiClick() { GridTime->setEnabled(BitCheckJik
 
 bool TFormEntKyotaku::GridTimeExit()
 {
-    // 家事援助 is coded in quarter hours, every other content in half hours.
-    const int step = ComboBoxServiceItem->currentData().toInt() == 2 && ctx_.Visit.Kind == KindKyotaku ? 15 : 30;
+    // 家事援助 is coded in quarter hours, every other content in half hours; the 30-minute
+    // rules take half hours throughout.
+    const int step = profile_.Rules->UnitMinutes == 15 && ComboBoxServiceItem->currentData().toInt() == 2 &&
+                             ctx_.Visit.Kind == KindKyotaku
+                         ? 15
+                         : 30;
     for (int c = 0; c < BandCount; ++c) {
         QTableWidgetItem* it = GridTime->item(0, c);
         QString t = it->text().trimmed();
@@ -485,7 +499,7 @@ TVisitEntry TFormEntKyotaku::toEntry() const
     }
     e.Second = BitCheckBoxNinzu->isChecked();
     const bool home = ctx_.Visit.Kind == KindKyotaku;
-    e.Unten = home && chkUnten->isChecked();
+    e.Unten = home && profile_.DrivingBox && chkUnten->isChecked();
     if (home)
         for (const auto& [b, c] : KasanBoxes)
             if (c->isChecked())
@@ -597,7 +611,7 @@ void TFormEntKyotaku::closeEvent(QCloseEvent* e)
 void TFormEntKyotaku::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        if (profile_.KeysEscF12)
+        if (profile_.KeysEscF12 || profile_.EscLabel)
             BitBtnCloseClick();
         e->accept();
         return;
@@ -622,7 +636,7 @@ bool TFormEntKyotaku::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     if (k->key() == Qt::Key_Escape) {
-        if (profile_.KeysEscF12)
+        if (profile_.KeysEscF12 || profile_.EscLabel)
             BitBtnCloseClick();
         return true;
     }

@@ -3,7 +3,8 @@
 // visit changed. One engine for every rule period; a TEntryDialogProfile (UnitVisitEntry.h)
 // says which addition boxes, keys, colours, heights and care-worker list the period has, and
 // names the coding rules. The thin entries TFormEntKyotaku_R0304, _H2704 and _H2404
-// (Form_Ent_Kyotaku_R0304.h ...) select their profile and keep their own ExecuteEntry.
+// (Form_Ent_Kyotaku_R0304.h ...) and those of the 30-minute rules in records_2006,
+// records_2007 and records_2009 select their profile and keep their own ExecuteEntry.
 //
 // The caller hands its whole state in one TVisitEntryContext (month, recipient, contract,
 // kind, picked days, co-payment so far, cap day); the dialog never reads another form.
@@ -112,4 +113,5 @@ public:
     QCheckBox* CheckBoxTuugaku = nullptr;
     TStyledButton* BitBtnServiceSave = nullptr;
     TStyledButton* BitBtnClose = nullptr;
+    QLabel* LabelEsc = nullptr;            // "(ESC)" at the cancel button where the profile has it
 };

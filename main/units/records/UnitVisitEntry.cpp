@@ -50,6 +50,30 @@ std::vector<TEntryDialogProfile> makeProfiles()
     h24.PanelColor = 13096653;
     h24.HeightWithGai = 404;
     h24.HeightWithoutGai = 350;
+
+    // The 30-minute rules. 2006-10 and 2007-04: no addition box, "(ESC)" at the cancel
+    // button, the commute box for every mobility visit; 2007-10 drops the label and adds the
+    // driving box (its rules); 2009-04 .. 2012-03 add the first-visit and emergency boxes and
+    // offer the commute box only with a decided commuting amount.
+    auto thirty = [](const char* name, std::vector<TKasanBox> boxes, bool escLabel, bool tuugakuNeedsAmount) {
+        // The driving box is there exactly where the rules code driving lines.
+        TEntryDialogProfile p;
+        p.Name = name;
+        p.Rules = VisitRuleProfileNamed(QString::fromLatin1(name));
+        p.Boxes = std::move(boxes);
+        p.DrivingBox = p.Rules->Driving;
+        p.PanelColor = 13096653;
+        p.HeightWithGai = 404;
+        p.HeightWithoutGai = 350;
+        p.EscLabel = escLabel;
+        p.TuugakuNeedsAmount = tuugakuNeedsAmount;
+        return p;
+    };
+    v.push_back(thirty("H1810", {}, true, false));
+    v.push_back(thirty("H1904", {}, true, false));
+    v.push_back(thirty("H1910", {}, false, false));
+    for (const char* n : {"H2104", "H2110", "H2210"})
+        v.push_back(thirty(n, {TKasanBox::Syokai, TKasanBox::Kinkyu}, false, true));
     return v;
 }
 
@@ -66,6 +90,20 @@ QString full(const QString& s) { return StrConv(s, 4); }
 const TEntryDialogProfile& EntryProfileR0304() { return profiles()[0]; }
 const TEntryDialogProfile& EntryProfileH2704() { return profiles()[1]; }
 const TEntryDialogProfile& EntryProfileH2404() { return profiles()[2]; }
+const TEntryDialogProfile& EntryProfileH1810() { return profiles()[3]; }
+const TEntryDialogProfile& EntryProfileH1904() { return profiles()[4]; }
+const TEntryDialogProfile& EntryProfileH1910() { return profiles()[5]; }
+const TEntryDialogProfile& EntryProfileH2104() { return profiles()[6]; }
+const TEntryDialogProfile& EntryProfileH2110() { return profiles()[7]; }
+const TEntryDialogProfile& EntryProfileH2210() { return profiles()[8]; }
+
+const TEntryDialogProfile* EntryProfileNamed(const QString& name)
+{
+    for (const TEntryDialogProfile& p : profiles())
+        if (name == QLatin1String(p.Name))
+            return &p;
+    return nullptr;
+}
 
 const TEntryDialogProfile& EntryProfileFor(int kind, int ymonth)
 {
@@ -198,7 +236,9 @@ TLoadedVisit LoadVisitForEdit(nb::db::Connection& db, nb::db::Transaction& tr, c
     q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
     q.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
     q.open();
-    const int factor = (ctx.Kind == KindKyotaku || ctx.Kind == KindIdou) ? 15 : 0;
+    // Stored units are of the dialog's rules: 15 minutes from 2012-04, 30 before.
+    const int unitMinutes = p.Rules ? p.Rules->UnitMinutes : 15;
+    const int factor = (ctx.Kind == KindKyotaku || ctx.Kind == KindIdou) ? unitMinutes : 0;
     for (bool first = true; !q.eof(); q.next(), first = false) {
         auto f = [&q](const char* n) -> nb::db::Field& { return q.fieldByName(QString::fromLatin1(n)); };
         if (first) {

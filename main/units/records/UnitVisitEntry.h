@@ -5,7 +5,8 @@
 // code list), the cap-reached day's write, and the treatment-improvement breakdown rows.
 //
 // The dialog engine (main/Forms/records/Form_Ent_Kyotaku) is one class configured by a
-// TEntryDialogProfile; the thin entries TFormEntKyotaku_R0304/_H2704/_H2404 select theirs.
+// TEntryDialogProfile; the thin entries TFormEntKyotaku_R0304/_H2704/_H2404 and those of the
+// 30-minute rules (_H1810, _H1904, _H1910, _H2104, _H2110, _H2210) select theirs.
 // A further period (2006-10 .. 2011, 2006-04, the first revision) adds a profile row here
 // and, where its coding differs, a rule profile to UnitVisitCoding; no copied dialog.
 //
@@ -38,11 +39,25 @@ struct TEntryDialogProfile {
     bool TakesBeginner = false;            // ExecuteEntry has the beginner argument
     bool TakesBuilding = false;            // ExecuteEntry has the building-kind argument
     bool HideNonDisplayHelpers = false;    // care workers with NON_DISPLAY 1 are not offered
+    bool DrivingBox = true;                // home care: the "運転" box
+    bool EscLabel = false;                 // "(ESC)" under the cancel button; Escape cancels
+    bool TuugakuNeedsAmount = true;        // "うち通学・通所" only with a decided commuting amount
 };
 
 const TEntryDialogProfile& EntryProfileR0304();
 const TEntryDialogProfile& EntryProfileH2704();
 const TEntryDialogProfile& EntryProfileH2404();
+// The dialogs of the 30-minute rules: 2006-10, 2007-04, 2007-10 (also serving mobility up to
+// 2012-03) and the three of 2009-04 .. 2012-03.
+const TEntryDialogProfile& EntryProfileH1810();
+const TEntryDialogProfile& EntryProfileH1904();
+const TEntryDialogProfile& EntryProfileH1910();
+const TEntryDialogProfile& EntryProfileH2104();
+const TEntryDialogProfile& EntryProfileH2110();
+const TEntryDialogProfile& EntryProfileH2210();
+// The dialog profile of a suffix ("H1810"), its coding rules found by VisitRuleProfileNamed;
+// none for an unknown suffix.
+const TEntryDialogProfile* EntryProfileNamed(const QString& name);
 // The dialog the record form opens for a kind and service month: home care from 2021-04
 // R0304, before 2015-04 H2404, else H2704; mobility before 2015-04 H2404, else H2704.
 const TEntryDialogProfile& EntryProfileFor(int kind, int ymonth);

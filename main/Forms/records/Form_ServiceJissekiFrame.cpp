@@ -13,6 +13,7 @@
 #include "UnitGaisyutuServiceCode_H1810.h"
 #include "UnitStrConv.h"
 #include "my_year.h"
+#include "records/UnitGendoStore.h"
 
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -495,6 +496,15 @@ void TFormServiceJissekiFrame::SetHonninHutanOver(int day, int time)
 {
     HonninHutanOver_ = day;
     HonninHutanOverYobi_ = time;
+}
+
+void TFormServiceJissekiFrame::RewriteGendoLines(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
+                                                 std::optional<TGendoPoint> before, std::optional<TGendoPoint> after)
+{
+    // The revisions that rewrite the lines say so by their split rule; the user's cap only.
+    if (!profile_.GendoSplit || mode != 1)
+        return;
+    RewriteStoredGendoBurdens(db, tr, MonthKey(), before, after, ceilingOfKind(), profile_.GendoSplit);
 }
 
 void TFormServiceJissekiFrame::ShowUsedAmounts()

@@ -89,6 +89,9 @@ public:
     int HonninHutanOver() const override { return HonninHutanOver_; }
     int HonninHutanOverYobi() const override { return HonninHutanOverYobi_; }
     void SetHonninHutanOver(int day, int time) override;
+    void RewriteGendoLines(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
+                           std::optional<nb::records::TGendoPoint> before,
+                           std::optional<nb::records::TGendoPoint> after) override;
 
     const nb::records::TRecordFormProfile& profile() const { return profile_; }
     // The context the visit-entry dialogs are given.

@@ -125,6 +125,10 @@ void TFormServiceJissekiGendo_H1904::BitBtnSetClick()
             }
         }
         WriteCapDay(work.db(), work.tr(), host_.GendoYMonth(), host_.GendoRiyousyaId(), day, time, mode_);
+        std::optional<TGendoPoint> before;
+        if (row)
+            before = TGendoPoint{row->Day, row->Time};
+        host_.RewriteGendoLines(work.db(), work.tr(), mode_, before, TGendoPoint{day, time});
         work.commit();
     } catch (const nb::db::DbError& e) {
         nb::win::showGeneralError(e);
@@ -144,7 +148,10 @@ void TFormServiceJissekiGendo_H1904::BitBtnReleaseClick()
     bool cleared = false;
     try {
         TDM1::Work work(*DM1);
+        const auto row = ReadCapDay(work.db(), work.tr(), host_.GendoYMonth(), host_.GendoRiyousyaId(), mode_);
         cleared = ClearCapDay(work.db(), work.tr(), host_.GendoYMonth(), host_.GendoRiyousyaId(), mode_);
+        if (cleared && row)
+            host_.RewriteGendoLines(work.db(), work.tr(), mode_, TGendoPoint{row->Day, row->Time}, std::nullopt);
         work.commit();
     } catch (const nb::db::DbError& e) {
         nb::win::showGeneralError(e);

@@ -5,7 +5,15 @@
 // removing are one action each, committed at their end; a failure shows the error and leaves
 // the host's cap day as it was.
 
+#include "records/UnitGendoRewrite.h"
+
 #include <QDialog>
+#include <optional>
+
+namespace nb::db {
+class Connection;
+class Transaction;
+}
 
 class QLabel;
 class TStyledButton;
@@ -22,6 +30,13 @@ public:
     virtual void ShowHonninJogen() = 0;          // refresh the cap display
     // The 2006-10, 2007-04, 2006-04 and first-revision forms rewrite their lines' burden.
     virtual void UpdateHonninHutan() {}
+    // Rewrites the stored lines' burdens of the payer (mode 1 the user, 2 the liable person)
+    // for the move of the cap point from `before` to `after` (none: no point), inside the
+    // dialog's unit of work, so the cap day and the lines commit together. By default the
+    // lines are left as they are.
+    virtual void RewriteGendoLines(nb::db::Connection& /*db*/, nb::db::Transaction& /*tr*/, int /*mode*/,
+                                   std::optional<nb::records::TGendoPoint> /*before*/,
+                                   std::optional<nb::records::TGendoPoint> /*after*/) {}
     // The liable person's cap-reached day and time (mode 2, the first revision's second
     // payer). A host that opens the dialog in mode 2 keeps the pair; the others have none.
     virtual int HuyouHutanOver() const { return 0; }

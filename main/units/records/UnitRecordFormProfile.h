@@ -8,6 +8,7 @@
 //
 // Pure data and lookups: no widgets, no database.
 
+#include "UnitGendoRewrite.h"
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
 #include "UnitVisitEntry.h"
@@ -58,6 +59,9 @@ struct TRecordFormProfile {
     TMonthTotals (*Totals)(const TMonthTotalInput&) = nullptr;
     TCloseChecks (*Close)(const TCloseCheckInput&) = nullptr;
     TSyoguLayout (*Breakdown)(int ymonth) = nullptr;
+    // The split of a visit's amount when the cap-reached day moves; null: the revision leaves
+    // the stored lines as they are (the visit-entry dialog applies the day to new lines).
+    TGendoSplit (*GendoSplit)(int ceiling, int soFar, const TGendoVisit& v) = nullptr;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }

@@ -69,7 +69,7 @@ QString normalisedTime(const QString& text)
     QString t = text;
     t.replace(QLatin1Char('.'), QLatin1Char(':'));
     const std::optional<int> m = ParseTimeText(t);
-    return m ? HhMm(*m) : t;
+    return m ? HhMm(*m) : text;  // not a time: left as typed
 }
 
 QString colorCss(unsigned rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')); }
@@ -330,8 +330,11 @@ bool TFormEntKyotaku::Prepare(int mode, int day, const QString& startText, const
         CheckBoxTuugaku->setChecked(loaded.Tuugaku);
         if (const auto s = ParseTimeText(loaded.StartText), e = ParseTimeText(loaded.EndText); s && e)
             PanelTime->setText(HhMm(((*e - *s) % 1440 + 1440) % 1440));
+        if (profile_.EditBandsFromTimes)
+            EditEndExit();  // nothing while the cells are typed by hand
         for (int c = 0; c < BandCount; ++c)
-            GridTime->item(0, c)->setText(loaded.BandCells[c]);
+            if (!profile_.EditBandsFromTimes || !loaded.BandCells[c].isEmpty() || loaded.Manual)
+                GridTime->item(0, c)->setText(loaded.BandCells[c]);
         for (auto& [b, c] : KasanBoxes)
             c->setChecked(std::find(loaded.Kasan.begin(), loaded.Kasan.end(), b) != loaded.Kasan.end());
         CheckBoxHonninOver->setChecked(loaded.HonninOver);

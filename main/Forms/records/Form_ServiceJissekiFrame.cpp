@@ -1,6 +1,12 @@
 #include "Form_ServiceJissekiFrame.h"
 
 #include "Form_Ent_Day.h"
+#include "Form_Ent_Kyotaku_H1810.h"
+#include "Form_Ent_Kyotaku_H1904.h"
+#include "Form_Ent_Kyotaku_H1910.h"
+#include "Form_Ent_Kyotaku_H2104.h"
+#include "Form_Ent_Kyotaku_H2110.h"
+#include "Form_Ent_Kyotaku_H2210.h"
 #include "Form_Ent_Kyotaku_H2404.h"
 #include "Form_Ent_Kyotaku_H2704.h"
 #include "Form_Ent_Kyotaku_R0304.h"
@@ -734,20 +740,52 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
     const TEntryDialogProfile& d = profile_.Dialog(ServiceKind, JissekiYMonth);
     const TVisitEntryContext ctx = EntryContext();
     const QString name = QString::fromLatin1(d.Name);
+    TFormEntKyotaku* dialog = nullptr;
+    int result = 2;
     if (name == QStringLiteral("R0304")) {
         if (!FormEntKyotaku_R0304)
             new TFormEntKyotaku_R0304(ctx, this);
-        return FormEntKyotaku_R0304->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, KeiyakuInfo.Syoninsya);
-    }
-    if (name == QStringLiteral("H2704")) {
+        dialog = FormEntKyotaku_R0304;
+        result = FormEntKyotaku_R0304->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, KeiyakuInfo.Syoninsya);
+    } else if (name == QStringLiteral("H2704")) {
         if (!FormEntKyotaku_H2704)
             new TFormEntKyotaku_H2704(ctx, this);
-        return FormEntKyotaku_H2704->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, RiyousyaInfo.Tatemono,
-                                                  KeiyakuInfo.Syoninsya);
+        dialog = FormEntKyotaku_H2704;
+        result = FormEntKyotaku_H2704->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, RiyousyaInfo.Tatemono,
+                                                    KeiyakuInfo.Syoninsya);
+    } else if (name == QStringLiteral("H2404")) {
+        if (!FormEntKyotaku_H2404)
+            new TFormEntKyotaku_H2404(ctx, this);
+        dialog = FormEntKyotaku_H2404;
+        result = FormEntKyotaku_H2404->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+    } else {
+        // The dialogs of the 30-minute rules, one per revision, each with its own global.
+        auto open = [&](auto*& global, auto create) {
+            if (!global)
+                create();
+            dialog = global;
+            result = global->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+        };
+        if (name == QStringLiteral("H1810"))
+            open(FormEntKyotaku_H1810, [&] { new TFormEntKyotaku_H1810(ctx, this); });
+        else if (name == QStringLiteral("H1904"))
+            open(FormEntKyotaku_H1904, [&] { new TFormEntKyotaku_H1904(ctx, this); });
+        else if (name == QStringLiteral("H1910"))
+            open(FormEntKyotaku_H1910, [&] { new TFormEntKyotaku_H1910(ctx, this); });
+        else if (name == QStringLiteral("H2104"))
+            open(FormEntKyotaku_H2104, [&] { new TFormEntKyotaku_H2104(ctx, this); });
+        else if (name == QStringLiteral("H2110"))
+            open(FormEntKyotaku_H2110, [&] { new TFormEntKyotaku_H2110(ctx, this); });
+        else
+            open(FormEntKyotaku_H2210, [&] { new TFormEntKyotaku_H2210(ctx, this); });
     }
-    if (!FormEntKyotaku_H2404)
-        new TFormEntKyotaku_H2404(ctx, this);
-    return FormEntKyotaku_H2404->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+    // A cap box ticked at the save recorded the cap-reached day: the form takes it at once for
+    // its next visits (the dialog is freed only when events run again).
+    if (result == 1 && dialog && dialog->lastSave().CapDayWritten) {
+        SetHonninHutanOver(dialog->lastSave().CapDay, dialog->lastSave().CapTime);
+        ShowHonninJogen();
+    }
+    return result;
 }
 
 void TFormServiceJissekiFrame::BitBtnSetClick()

@@ -52,9 +52,9 @@ std::vector<TEntryDialogProfile> makeProfiles()
     h24.HeightWithoutGai = 350;
 
     // The 30-minute rules. 2006-10 and 2007-04: no addition box, "(ESC)" at the cancel
-    // button, the commute box for every mobility visit; 2007-10 drops the label and adds the
-    // driving box (its rules); 2009-04 .. 2012-03 add the first-visit and emergency boxes and
-    // offer the commute box only with a decided commuting amount.
+    // button, the commute box for every mobility visit; 2007-10 drops the label, adds the
+    // driving box (its rules) and offers the commute box only with a decided commuting
+    // amount; 2009-04 .. 2012-03 add the first-visit and emergency boxes.
     auto thirty = [](const char* name, std::vector<TKasanBox> boxes, bool escLabel, bool tuugakuNeedsAmount) {
         // The driving box is there exactly where the rules code driving lines.
         TEntryDialogProfile p;
@@ -62,6 +62,7 @@ std::vector<TEntryDialogProfile> makeProfiles()
         p.Rules = VisitRuleProfileNamed(QString::fromLatin1(name));
         p.Boxes = std::move(boxes);
         p.DrivingBox = p.Rules->Driving;
+        p.EditBandsFromTimes = p.Rules->Driving;
         p.PanelColor = 13096653;
         p.HeightWithGai = 404;
         p.HeightWithoutGai = 350;
@@ -71,7 +72,7 @@ std::vector<TEntryDialogProfile> makeProfiles()
     };
     v.push_back(thirty("H1810", {}, true, false));
     v.push_back(thirty("H1904", {}, true, false));
-    v.push_back(thirty("H1910", {}, false, false));
+    v.push_back(thirty("H1910", {}, false, true));
     for (const char* n : {"H2104", "H2110", "H2210"})
         v.push_back(thirty(n, {TKasanBox::Syokai, TKasanBox::Kinkyu}, false, true));
     return v;

@@ -41,6 +41,8 @@ struct TEntryDialogProfile {
     bool HideNonDisplayHelpers = false;    // care workers with NON_DISPLAY 1 are not offered
     bool DrivingBox = true;                // home care: the "運転" box
     bool EscLabel = false;                 // "(ESC)" under the cancel button; Escape cancels
+    bool EditBandsFromTimes = false;       // an edit fills the band cells from the times first, so
+                                           // bands whose lines hold 0 units (driving) keep their time
     bool TuugakuNeedsAmount = true;        // "うち通学・通所" only with a decided commuting amount
 };
 

@@ -582,6 +582,12 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
             PlanDayJoins(p, cctx, d, added, in, source);
             if (!d.Zeroed && !d.Coding.found())
                 return refused(QStringLiteral("サービスコードは取得できませんでした。"), TEntryFocus::None);
+            // A typed co-payment (the cap box, or an edit) above the visit's amount would leave a
+            // negative transfer.
+            if (ctx.Kind == KindIdou && (entry.HonninOver || edit) && honninYen > d.Coding.BaseSum)
+                return refused(QStringLiteral("利用者負担額はサービスの金額（%1円）以下で入力してください。")
+                                   .arg(d.Coding.BaseSum),
+                               TEntryFocus::HonninYen);
             joined = joined || d.Joined;
             for (const TMissingCode& m : d.Coding.Missing)
                 if (std::find(missing.begin(), missing.end(), m.Description) == missing.end())
@@ -746,12 +752,15 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 
         execIds(db, tr, QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 0 WHERE SERVICE_MEISAI_ID = :ID"),
                 clearOver);
-        if (entry.HonninOver && ctx.Kind == KindIdou && !edit && days.size() == 1) {
+        // The cap box records the day of the visit: the single picked day of a new visit, the
+        // day of an edited one.
+        if (entry.HonninOver && ctx.Kind == KindIdou && (edit || days.size() == 1)) {
+            const int capDay = edit ? edit->Day : days.front();
             const int hhmm = (in.StartMinutes / 60) * 100 + in.StartMinutes % 60;
             Query u(db, &tr);
             u.setSql(QStringLiteral("UPDATE R_SERVICE_OVER SET HONNIN_HUTAN_OVER = :DAY, HONNIN_HUTAN_OVER_YOBI = :YOBI "
                                     "WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID"));
-            u.paramByName(QStringLiteral("DAY")).setInteger(days.front());
+            u.paramByName(QStringLiteral("DAY")).setInteger(capDay);
             u.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
             u.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
             u.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
@@ -762,10 +771,13 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                                           "  HONNIN_HUTAN_OVER_YOBI) VALUES (:SERVICE_YMONTH, :RIYOUSYA_ID, :DAY, :YOBI)"));
                 ins.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
                 ins.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
-                ins.paramByName(QStringLiteral("DAY")).setInteger(days.front());
+                ins.paramByName(QStringLiteral("DAY")).setInteger(capDay);
                 ins.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
                 ins.execute();
             }
+            result.CapDayWritten = true;
+            result.CapDay = capDay;
+            result.CapTime = hhmm;
         }
         return result;
     });

@@ -85,6 +85,11 @@ struct TSaveVisitResult {
     TEntryFocus Focus = TEntryFocus::None;
     std::vector<int> MoneyRowIds;    // money rows written, one per day
     int HonninSoFar = 0;             // the running co-payment after the save
+    // The cap-reached day the save recorded (the cap box ticked on a new visit of one day or
+    // on an edited visit): the opening form takes it for its next visits.
+    bool CapDayWritten = false;
+    int CapDay = 0;
+    int CapTime = 0;                 // hours x 100 + minutes
 };
 
 // Saves the visit: new on ctx.PickedDays (edit none), or in place of the visit `edit`.

@@ -11,6 +11,7 @@
 #include "RecordsFixture.h"
 
 #include "StyledControls.h"
+#include "TSaNumEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,73 @@ private slots:
     void init() { fx = std::make_unique<Fixture>(); }
     void cleanup() { fx.reset(); }
 
+    void controlsPerProfileAndKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("commuteAmount");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList mobility{"GroupBoxFutangaku", "BitCheckBoxNinzu"};
+        // Home care: the driving box from 2007-10, the two addition boxes from 2009-04;
+        // "(ESC)" only at the 2006-10 and 2007-04 cancel buttons.
+        QTest::newRow("H1810 home") << QStringLiteral("H1810") << 1 << 0 << QStringList{"BitCheckBoxNinzu", "LabelEsc"}
+                                    << QStringList{"chkUnten", "GroupBoxFutangaku", "CheckBoxTuugaku"};
+        QTest::newRow("H1904 home") << QStringLiteral("H1904") << 1 << 0 << QStringList{"LabelEsc"}
+                                    << QStringList{"chkUnten", "CheckBoxTuugaku"};
+        QTest::newRow("H1910 home") << QStringLiteral("H1910") << 1 << 0 << QStringList{"chkUnten"}
+                                    << QStringList{"chkSyokai", "chkKinkyu", "LabelEsc", "GroupBoxFutangaku"};
+        QTest::newRow("H2104 home") << QStringLiteral("H2104") << 1 << 0
+                                    << QStringList{"chkUnten", "chkSyokai", "chkKinkyu"}
+                                    << QStringList{"LabelEsc", "GroupBoxFutangaku", "CheckBoxTuugaku"};
+        QTest::newRow("H2210 home") << QStringLiteral("H2210") << 1 << 0
+                                    << QStringList{"chkUnten", "chkSyokai", "chkKinkyu"} << QStringList{"LabelEsc"};
+        // Mobility: the burden group; the commute box always in 2006-10 and 2007-04, from
+        // 2007-10 only with a decided commuting amount.
+        QTest::newRow("H1810 mobility") << QStringLiteral("H1810") << 2 << 0 << (mobility + QStringList{"CheckBoxTuugaku"})
+                                        << QStringList{"chkUnten"};
+        QTest::newRow("H1910 mobility 0") << QStringLiteral("H1910") << 2 << 0 << mobility
+                                          << QStringList{"chkUnten", "CheckBoxTuugaku"};
+        QTest::newRow("H1910 mobility 60") << QStringLiteral("H1910") << 2 << 60 << (mobility + QStringList{"CheckBoxTuugaku"})
+                                           << QStringList{"chkUnten"};
+        QTest::newRow("H2110 mobility 0") << QStringLiteral("H2110") << 2 << 0 << mobility
+                                          << QStringList{"chkUnten", "chkSyokai", "chkKinkyu", "CheckBoxTuugaku"};
+        QTest::newRow("H2110 mobility 60") << QStringLiteral("H2110") << 2 << 60
+                                           << (mobility + QStringList{"CheckBoxTuugaku"}) << QStringList{"chkSyokai"};
+    }
+    void controlsPerProfileAndKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(int, commuteAmount);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        const Entry& en = entryNamed(name);
+        TVisitEntryContext c = fx->context(200911, {4}, kind);
+        c.SchoolCommuteAmount = commuteAmount;
+        std::unique_ptr<TFormEntKyotaku> f(en.Create(c));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 4, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::settle();
+        for (const QString& n : shown) {
+            auto* w = f->findChild<QWidget*>(n);
+            QVERIFY2(w && w->isVisible(), qPrintable(n));
+        }
+        for (const QString& n : hidden) {
+            auto* w = f->findChild<QWidget*>(n);
+            QVERIFY2(!w || !w->isVisible(), qPrintable(n));
+        }
+        QCOMPARE(f->windowTitle(), kind == 1 ? QStringLiteral("居宅サービス登録") : QStringLiteral("移動支援サービス登録"));
+        QCOMPARE(f->height(), 404);
+        QVERIFY(f->LabelServiceGai->isVisible());
+        QCOMPARE(f->BitBtnServiceSave->text(), QStringLiteral("追加登録"));
+        QCOMPARE(f->BitBtnClose->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(f->EditStart->maxLength(), 5);
+        QCOMPARE(f->EditTekiyou->maxLength(), 100);
+        recordstest::shot(f.get(), QStringLiteral("visit_entry30_%1_%2_%3").arg(name).arg(kind).arg(commuteAmount));
+    }
+
     void eachEntrySavesAVisitInHalfHours_data()
     {
         QTest::addColumn<QString>("name");
@@ -129,6 +197,158 @@ private slots:
         QCOMPARE(g->GridTime->item(0, 1)->text(), QStringLiteral("01:30"));
         delete g.data();
         QVERIFY(!en.Global());
+    }
+
+    void drivingVisitOfThe2007_10Dialog()
+    {
+        constexpr int month = 200801;
+        fx->code(month, 1, 1, 111110, 230);
+        // An earlier body-care visit ending 08:30: a driving visit is never joined to it.
+        {
+            std::unique_ptr<TFormEntKyotaku> f(entryNamed(QStringLiteral("H1910")).Create(fx->context(month, {9})));
+            f->setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(f->Prepare(0, 9, {}, {}, 0, 0, 0, 0, 0));
+            f->show();
+            drive::choose(f->ComboBoxServiceItem, 0);
+            drive::choose(f->ComboBoxHelper1, 1);
+            drive::enter(f->EditStart, QStringLiteral("08:00"));
+            drive::enter(f->EditEnd, QStringLiteral("08:30"));
+            QVERIFY(drive::click(f->BitBtnServiceSave));
+            QVERIFY2(f->result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        }
+        std::unique_ptr<TFormEntKyotaku> f(entryNamed(QStringLiteral("H1910")).Create(fx->context(month, {9})));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 9, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::tick(f->chkUnten, true);
+        drive::enter(f->EditStart, QStringLiteral("09:00"));
+        drive::enter(f->EditEnd, QStringLiteral("10:00"));
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        QVERIFY2(f->result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = 20080109 AND SERVICE_CODE = 0 AND SERVICE_NAME = '運転' "
+                                          "AND SERVICE_POINT = 0 AND SERVICE_JIKAN_TANI = 0 AND SERVICE_YEN = 0 AND UNTEN = 1")),
+                 1);
+        QVERIFY(!fx->rec.texts().join(QString()).contains(QStringLiteral("２時間以内")));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = 20080109 AND SERVICE_CODE = 111110 AND SERVICE_POINT = 230")), 1);
+
+        // Opened again: the box is ticked and the grid shows the band times from the visit's
+        // start and end, although its line holds no units.
+        std::unique_ptr<TFormEntKyotaku> g(entryNamed(QStringLiteral("H1910")).Create(fx->context(month)));
+        g->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(g->Prepare(-1, 9, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 1, 0, 0, 0));
+        QVERIFY(g->chkUnten->isChecked());
+        QCOMPARE(g->GridTime->item(0, 1)->text(), QStringLiteral("01:00"));
+        QVERIFY(!g->IsEntryChanged());
+    }
+
+    void mobilityCoPaymentBeforeTheCapPointAndCapDayOfAnEdit()
+    {
+        constexpr int month = 200906;
+        TVisitEntryContext c = fx->context(month, {10}, 2);
+        c.Visit.HonninCap = 1000;
+        c.Visit.HonninSoFar = 900;
+        c.Visit.CapDay = 20;   // the cap point lies after this visit
+        c.Visit.CapTime = 900;
+        const Entry& en = entryNamed(QStringLiteral("H2104"));
+        std::unique_ptr<TFormEntKyotaku> f(en.Create(c));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 10, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::enter(f->EditStart, QStringLiteral("10:00"));
+        drive::enter(f->EditEnd, QStringLiteral("12:00"));
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        QVERIFY2(f->result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QVERIFY(!f->lastSave().CapDayWritten);
+        const QString money = QStringLiteral("SERVICE_MEISAI_ID = %1").arg(f->lastSave().MoneyRowIds.at(0));
+        const int amount = fx->scalar(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE ") + money).toInt();
+        QVERIFY(amount > 100);
+        // What is left of the ceiling is charged, the rest transferred: never a negative transfer.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE ") + money).toInt(), 100);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT KYUFU_IKOUGAKU FROM R_SERVICE_MEISAI WHERE ") + money).toInt(), amount - 100);
+
+        // The cap box ticked on the edited visit records its day and time and hands them back.
+        TVisitEntryContext e = c;
+        e.Visit.PickedDays.clear();
+        auto edit = [&](const QString& yen) {
+            std::unique_ptr<TFormEntKyotaku> g(en.Create(e));
+            g->setAttribute(Qt::WA_DeleteOnClose, false);
+            if (!g->Prepare(-1, 10, QStringLiteral("10:00"), QStringLiteral("12:00"), 1, 1, 0, 0, 0))
+                return std::make_pair(-1, TSaveVisitResult{});
+            g->show();
+            drive::tick(g->CheckBoxHonninOver, true);
+            drive::enter(g->SaNumEditHonninYen, yen);
+            drive::click(g->BitBtnServiceSave);
+            return std::make_pair(g->result(), g->lastSave());
+        };
+        auto [refusedResult, refused] = edit(QString::number(amount + 1));
+        QCOMPARE(refused.Status, TSaveVisitStatus::Refused);
+        QVERIFY(fx->rec.last().text.contains(QStringLiteral("利用者負担額")));
+        QCOMPARE(fx->count(QStringLiteral("HONNIN_HUTAN = 100 AND KYUFU_IKOUGAKU = %1").arg(amount - 100)), 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_OVER")).toInt(), 0);
+        Q_UNUSED(refusedResult);
+
+        auto [result, saved] = edit(QStringLiteral("50"));
+        QCOMPARE(result, 1);
+        QVERIFY(saved.CapDayWritten);
+        QCOMPARE(saved.CapDay, 10);
+        QCOMPARE(saved.CapTime, 1000);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER FROM R_SERVICE_OVER WHERE SERVICE_YMONTH = 200906")).toInt(), 10);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER_YOBI FROM R_SERVICE_OVER")).toInt(), 1000);
+        QCOMPARE(fx->count(QStringLiteral("HONNIN_HUTAN_OVER = 1 AND HONNIN_HUTAN = 50 AND KYUFU_IKOUGAKU = %1").arg(amount - 50)), 1);
+    }
+
+    void badInputIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no time") << QStringLiteral("25.00") << QStringLiteral("11:00") << QStringLiteral("提供開始時間を確認してください。");
+        QTest::newRow("no end") << QStringLiteral("10:00") << QString() << QStringLiteral("提供終了時間を確認してください。");
+        QTest::newRow("same times") << QStringLiteral("10:00") << QStringLiteral("10.00")
+                                    << QStringLiteral("開始時間と終了時間は同じ時間に設定されています。");
+    }
+    void badInputIsRefusedAndKept()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        fx->code(200611, 1, 2, 111120, 400);
+        std::unique_ptr<TFormEntKyotaku> f(entryNamed(QStringLiteral("H1810")).Create(fx->context(200611, {6})));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 6, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::enter(f->EditStart, start);
+        drive::enter(f->EditEnd, end);
+        drive::click(f->BitBtnServiceSave);
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.last().text, message);
+        QCOMPARE(f->EditStart->text(), start == QStringLiteral("25.00") ? start : QStringLiteral("10:00"));
+        QCOMPARE(fx->count(QStringLiteral("1 = 1")), 0);
+    }
+
+    void bandCellsInHalfHoursForEveryContent()
+    {
+        std::unique_ptr<TFormEntKyotaku> f(entryNamed(QStringLiteral("H1810")).Create(fx->context(200611, {6})));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 6, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 1);  // 家事援助: half hours too under these rules
+        drive::tick(f->BitCheckJikanTai, true);
+        QVERIFY(f->GridTime->isEnabled());
+        f->GridTime->item(0, 1)->setText(QStringLiteral("0:45"));
+        QVERIFY(!f->GridTimeExit());
+        QCOMPARE(fx->rec.last().text, QStringLiteral("３０分単位での時間を入力してください。"));
+        f->GridTime->item(0, 1)->setText(QStringLiteral("ab"));
+        QVERIFY(!f->GridTimeExit());
+        QCOMPARE(fx->rec.last().text, QStringLiteral("時間帯は３０分単位で入力してください。"));
+        f->GridTime->item(0, 1)->setText(QStringLiteral("1.30"));
+        QVERIFY(f->GridTimeExit());
+        QCOMPARE(f->GridTime->item(0, 1)->text(), QStringLiteral("01:30"));
     }
 };
 

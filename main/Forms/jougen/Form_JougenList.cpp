@@ -1,5 +1,6 @@
 #include "Form_JougenList.h"
 
+#include "Form_JougenListPrint.h"
 #include "Form_Menu.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
@@ -618,4 +619,5 @@ void RegisterJougenOpeners()
         FormJougenList->markOpenedByMenu();
         m->ShowChild(FormJougenList);
     });
+    RegisterJougenPrintOpener();
 }

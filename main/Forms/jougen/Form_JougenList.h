@@ -102,5 +102,5 @@ private:
 
 extern TFormJougenList* FormJougenList;
 
-// Registers the menu's opener of "上限管理結果入力".
+// Registers the menu's openers of "上限管理結果入力" and "上限管理結果印刷".
 void RegisterJougenOpeners();

@@ -381,6 +381,7 @@ TJougenSheets BuildJougenSheets(const std::vector<TJougenSheetInput>& heads)
             p.JyukyusyaCells = textCells(in.JyukyusyaNo, 10, false).cells;
             p.JigyosyaCells = textCells(in.JigyosyaNo1, 10, false).cells;
             p.GendoCells = gendo.cells;
+            p.GendoWhole = gendo.whole;
             p.RiyousyaName = in.RiyousyaName;
             p.JidouName = in.JidouName;
             p.JigyosyaName = in.JigyosyaName;

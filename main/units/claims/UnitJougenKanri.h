@@ -174,6 +174,7 @@ constexpr int kJougenColumnsPerPage = 9;
 struct TJougenSheetPage {
     int Input = 0;  // index of the head
     QStringList SichosonCells, JyukyusyaCells, JigyosyaCells, GendoCells;
+    QString GendoWhole;  // the cap when it is wider than its cells (which then stay blank)
     QString RiyousyaName, JidouName, JigyosyaName, Kekka;
     std::array<TJougenSheetColumn, kJougenColumnsPerPage> Columns;
     TJougenCells TotalSouhiyou, TotalFutan, TotalKekkaFutan;  // of every line printed so far

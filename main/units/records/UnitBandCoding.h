@@ -9,6 +9,7 @@
 // the chosen start addition is a fifth piece. Amounts are yen. The lookup goes through a
 // TBandCodeSource (the code master with bound parameters, or a table in tests).
 
+#include "UnitGendoRewrite.h"
 #include "UnitKagenzan.h"
 #include "UnitMonthTotal.h"
 #include "UnitVisitLines.h"
@@ -263,5 +264,47 @@ TSaveMonthResult SaveLineSumMonthTotal(nb::db::Connection& db, nb::db::Transacti
 
 // What a month outside the rules' period is told.
 QString BandRulesPeriodMessage(const TBandRules& rules);
+
+// --- Cap-reached day rewrite -------------------------------------------------------------------
+
+enum class TBandPayer { Honnin, Huyou };
+
+// One stored line of the month as the rewrite and the store read it.
+struct TStoredBandLine {
+    int Id = 0;
+    int Date = 0;               // YYYYMMDD
+    QString StartJikan, EndJikan;
+    int Content = 0;
+    int HelperNumber = 1;
+    int Code = 0;
+    int Units = 0;              // SERVICE_JIKAN_TANI
+    int HonninHutan = 0, HonninOver = 0;
+    int HuyouHutan = 0, HuyouOver = 0;
+    int KyufuIkougaku = 0;
+    int HonninTanka = 0, HuyouTanka = 0;
+};
+
+// The stored visits of the month for one payer, in date and start order: lines are grouped
+// into visits (consecutive ids with the same date, times, content and worker count); the
+// money line is the one MoneyPieceOf chooses when the visit was written. The amount split is
+// the visit's tenth (one payer: burden + transfer as stored) or its units x the payer's
+// burden per unit (two payers).
+std::vector<TGendoVisit> BandGendoVisits(const TBandRules& rules, TBandPayer payer,
+                                            const std::vector<TStoredBandLine>& linesInIdOrder);
+
+// The new burdens after a change of the payer's cap-reached point, through the shared
+// rewrite, split to the payer's cap (nothing beyond it).
+std::vector<TGendoLine> RewriteBandGendo(const TBandRules& rules, TBandPayer payer,
+                                         const std::vector<TStoredBandLine>& linesInIdOrder,
+                                         std::optional<TGendoPoint> oldPoint,
+                                         std::optional<TGendoPoint> newPoint, int cap);
+
+// The month's delivered lines of the key in id order.
+std::vector<TStoredBandLine> ReadBandMonthLines(nb::db::Connection& db, nb::db::Transaction& tr,
+                                                const TMonthTotalKey& key);
+// Writes the changed lines of a rewrite for the payer (the one payer's transfer with it) in
+// the caller's transaction; returns the number written.
+int ApplyBandGendo(nb::db::Connection& db, nb::db::Transaction& tr, const TBandRules& rules,
+                   TBandPayer payer, const std::vector<TGendoLine>& lines);
 
 } // namespace nb::records

@@ -837,6 +837,15 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
     });
 }
 
+int NextMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr) { return NewMeisaiId(db, tr); }
+
+void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows)
+{
+    RowWriter w(db, tr);
+    for (const TMeisaiRow& r : rows)
+        w.write(r);
+}
+
 QString VisitSaveFailedMessage(const QString& errorText)
 {
     return QStringLiteral("サービス明細の保存に失敗しました！\r\n") + errorText;

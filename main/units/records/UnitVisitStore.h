@@ -103,6 +103,11 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* source = nullptr);
 
+// The id of the next new line (the table's maximum + 1) and the line writer, shared with
+// the stores of the older rules.
+int NextMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr);
+void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows);
+
 // The failure message of a save, with the error's own text.
 QString VisitSaveFailedMessage(const QString& errorText);
 

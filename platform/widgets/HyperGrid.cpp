@@ -1,4 +1,5 @@
 #include "HyperGrid.h"
+#include "CornerMark.h"
 
 #include "platform/text/Cp932.h"
 
@@ -274,13 +275,7 @@ void THyperGrid::paintDataCell(QPainter& p, const QRect& r, int row, int column)
     p.setPen(color);
     p.drawText(r.adjusted(2, 2, -2, -2), static_cast<int>(columnAlignment(column) | Qt::AlignVCenter | Qt::TextSingleLine),
                text);
-    if (cornerMark(row, column)) {
-        const QPoint tl = r.topLeft();
-        const QPoint pts[3] = {tl, tl + QPoint(0, 9), tl + QPoint(9, 0)};
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::red);
-        p.drawPolygon(pts, 3);
-    }
+    if (cornerMark(row, column)) PaintCornerMark(p, r);
     p.restore();
     if (painter_) {
         p.save();

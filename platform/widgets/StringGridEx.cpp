@@ -1,6 +1,8 @@
 #include "StringGridEx.h"
+#include "CornerMark.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +11,23 @@
 #include <QStyledItemDelegate>
 
 namespace {
+
+// The column header, drawn by the style, with the corner mark on the sections asked for.
+class MarkedHeader : public QHeaderView {
+public:
+    explicit MarkedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    std::vector<int> marked;
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        p->save();
+        QHeaderView::paintSection(p, rect, logicalIndex);
+        p->restore();
+        for (int c : marked)
+            if (c == logicalIndex) PaintCornerMark(*p, rect);
+    }
+};
 
 // Paints every cell aligned by its column, the selected row navy with white text, and
 // makes the editors of editable columns.
@@ -97,6 +116,7 @@ TStringGridEx::TStringGridEx(QWidget* parent) : QTableWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setWordWrap(false);
+    setHorizontalHeader(new MarkedHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
@@ -119,6 +139,20 @@ TStringGridEx::TStringGridEx(QWidget* parent) : QTableWidget(parent)
             setCell(r, c, cell(r, c) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"));
     });
     clearRows();
+}
+
+void TStringGridEx::setHeaderCornerMark(int column, bool on)
+{
+    auto* h = static_cast<MarkedHeader*>(horizontalHeader());
+    std::erase(h->marked, column);
+    if (on) h->marked.push_back(column);
+    h->viewport()->update();
+}
+
+bool TStringGridEx::headerCornerMark(int column) const
+{
+    const auto* h = static_cast<const MarkedHeader*>(horizontalHeader());
+    return std::find(h->marked.begin(), h->marked.end(), column) != h->marked.end();
 }
 
 void TStringGridEx::setColumns(const std::vector<GridColumn>& columns)

@@ -63,6 +63,9 @@ public:
     // Draws the column's data cells in `color` on white (e.g. a remark column in red).
     void setColumnTextColor(int column, const QColor& color);
     const std::vector<GridColumn>& columns() const { return columns_; }
+    // The red corner triangle in a column's header cell (the legend of a mark in the data).
+    void setHeaderCornerMark(int column, bool on = true);
+    bool headerCornerMark(int column) const;
     Qt::Alignment columnAlignment(int column) const;
 
     void setMinimumRows(int dataRows);   // default 29

@@ -222,9 +222,10 @@ void TFormServiceJissekiFrame::buildControls()
     GridServiceGai->setObjectName(QStringLiteral("GridServiceGai"));
     GridServiceGai->setMinimumRows(4);
     GridServiceGai->setRowHeight(18);
-    GridServiceGai->setColumns({{QStringLiteral("ID"), -1}, {S("◤日"), 30, 2}, {S("曜"), 28, 2}, {S("給付外項目"), 150},
+    GridServiceGai->setColumns({{QStringLiteral("ID"), -1}, {S("日"), 30, 2}, {S("曜"), 28, 2}, {S("給付外項目"), 150},
                                 {S("数量"), 44, 1}, {S("単位"), 44, 2}, {S("単価"), 64, 1}, {S("金額"), 70, 1},
                                 {S("備考"), 150}});
+    GridServiceGai->setHeaderCornerMark(1);
     gl->addWidget(GridServiceGai, 0, 0, 3, 1);
     auto* gaiCap = caption(PanelServiceGaiOwner, S("給付外費用"), QRect());
     gaiCap->setFixedSize(90, 22);

@@ -2,6 +2,9 @@
 // header rows: spans, display hooks, corner marks, long texts and the selection colour.
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+
+#include <QHeaderView>
 
 #include <QImage>
 #include <QtTest>
@@ -14,6 +17,7 @@ private slots:
     void modifierKeepsPicks();
     void marksAreDrawn();
     void hyperGridHeaderAndCells();
+    void headerCornerMarkIsDrawn();
 };
 
 namespace {
@@ -125,6 +129,25 @@ void TstRecordGrids::hyperGridHeaderAndCells()
     const QImage img = g.grab().toImage();
     const QRect cell = g.visualItemRect(g.item(0, 1)).translated(g.viewport()->pos());
     QCOMPARE(img.pixelColor(cell.left() + 1, cell.top() + 1), QColor(Qt::red));  // the corner mark
+}
+
+// The legend of the non-benefit mark: a red triangle drawn in one header cell only.
+void TstRecordGrids::headerCornerMarkIsDrawn()
+{
+    TMOStringGrid g;
+    g.setColumns({{QStringLiteral("ID"), -1}, {QStringLiteral("日"), 30, 2}, {QStringLiteral("曜"), 28, 2}});
+    g.setHeaderCornerMark(1);
+    QVERIFY(g.headerCornerMark(1));
+    QVERIFY(!g.headerCornerMark(2));
+    g.resize(200, 120);
+    g.show();
+    QHeaderView* h = g.horizontalHeader();
+    const QImage img = h->grab().toImage();
+    const int x1 = h->sectionViewportPosition(1), x2 = h->sectionViewportPosition(2);
+    QCOMPARE(img.pixelColor(x1 + 1, 1), QColor(Qt::red));
+    QVERIFY(img.pixelColor(x2 + 1, 1) != QColor(Qt::red));
+    g.setHeaderCornerMark(1, false);
+    QVERIFY(h->grab().toImage().pixelColor(x1 + 1, 1) != QColor(Qt::red));
 }
 
 QTEST_MAIN(TstRecordGrids)

@@ -287,6 +287,36 @@ bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
     return false;
 }
 
+// Whether a step can be passed over when presentIn finds its change: an update of every row
+// is never "present" beforehand, so it always runs.
+bool checkableBeforehand(const SchemaStep& s)
+{
+    const QString sql = s.sql.simplified();
+    if (s.pendingCheck.isEmpty() && sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive) &&
+        sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive) < 0)
+        return false;
+    return true;
+}
+
+// The step's change is already in the database, looked at in the run's read-only
+// transaction; any failure to look (a column a later check names is not there yet) means
+// the step runs as usual.
+bool alreadyPresent(Connection& conn, Transaction& look, const SchemaStep& s)
+{
+    if (!checkableBeforehand(s))
+        return false;
+    try {
+        look.start();
+        return presentIn(conn, look, s);
+    } catch (const std::exception&) {
+        try {
+            look.rollback();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
 } // namespace
 
 bool changePresent(Connection& conn, const SchemaStep& s)
@@ -365,12 +395,26 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
         if (opened)
             opened();
         const auto& list = changeList();
+        // Each step's change is looked for first in one read-only transaction that sees what
+        // the steps before it committed: a step whose change is there is not run, so an
+        // up-to-date database opens no writing transaction for it. A step with work to do runs
+        // and commits on its own, as before.
+        Transaction look(conn);
+        look.setReadOnlyCommitted(true);
         for (std::size_t i = 0; i < list.size(); ++i) {
-            result.steps.push_back(applyStep(conn, list[i]));
+            if (alreadyPresent(conn, look, list[i])) {
+                StepResult skipped;
+                skipped.label = list[i].label();
+                skipped.group = list[i].group;
+                result.steps.push_back(skipped);
+            } else {
+                result.steps.push_back(applyStep(conn, list[i]));
+            }
             const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
             if (lastOfGroup && progress)
                 progress(list[i].group);
         }
+        look.commit();
         // A refused step counts only when its change is still missing now.
         for (std::size_t i = 0; i < list.size(); ++i) {
             StepResult& st = result.steps[i];

@@ -58,5 +58,13 @@ int main(int argc, char** argv)
     std::printf("search     : %.3f s\n", searchS);
     std::printf("first run  : %.2f s (%.0f ms per database)\n", firstS, 1000 * firstS / std::max(1, folders));
     std::printf("second run : %.2f s (%.0f ms per database)\n", secondS, 1000 * secondS / std::max(1, folders));
+    if (!results.empty()) {
+        QStringList ran;
+        for (const StepResult& s : results.front().steps)
+            if (s.ran)
+                ran << s.label;
+        std::printf("steps that still ran on the second run: %d (%s)\n", static_cast<int>(ran.size()),
+                    qPrintable(ran.join(QStringLiteral(" "))));
+    }
     return 0;
 }

@@ -256,6 +256,7 @@ struct Transaction::Impl {
     Connection* conn = nullptr;
     ITransaction* tra = nullptr;
     std::function<void()> writeGuard;
+    bool readOnlyCommitted = false;
     void endCursors();
     // Commits the open handle, its cursors closed first; throws what the engine reports.
     void commitHandle();
@@ -529,8 +530,13 @@ void Transaction::start() {
     if (!impl_->conn) throw DbError(QStringLiteral("データベース接続がありません。"));
     impl_->conn->impl()->ensureOpen();
     Status st;
-    // The client's default parameters: concurrency, wait, read-write.
-    ITransaction* t = impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
+    // The client's default parameters (concurrency, wait, read-write), or read only and
+    // read committed with record versions.
+    static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                                  isc_tpb_rec_version, isc_tpb_wait};
+    ITransaction* t = impl_->readOnlyCommitted
+        ? impl_->conn->impl()->att->startTransaction(&st, sizeof readCommitted, readCommitted)
+        : impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
     st.check();
     impl_->tra = t;
 }
@@ -558,6 +564,8 @@ void Transaction::rollback() {
 }
 
 bool Transaction::active() const { return impl_->tra != nullptr; }
+
+void Transaction::setReadOnlyCommitted(bool on) { impl_->readOnlyCommitted = on; }
 Connection& Transaction::connection() const { return *impl_->conn; }
 
 // ---------------------------------------------------------------------------------------

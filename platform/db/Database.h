@@ -116,6 +116,9 @@ public:
     void rollback();
     bool active() const;
     Connection& connection() const;
+    // From the next start(): read only and read committed (each statement sees what other
+    // transactions committed so far), for a long-lived transaction that only looks.
+    void setReadOnlyCommitted(bool on);
 
     // Called before every statement that writes (anything but a SELECT) runs in this
     // transaction; it may throw to refuse the write. The data module uses it to find writes

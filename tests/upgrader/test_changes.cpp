@@ -188,16 +188,13 @@ TEST_P(OldDatabase, UpgradesOnceAndTheSecondRunChangesNothing)
 
     const DatabaseResult first = upgradeDatabase(db.path(), kLogin);
     ASSERT_TRUE(first.opened) << first.error.toStdString();
-    // Expected refusals: no domain RDB$363 here (1, 2); 15 and 16 repeat 7 and 10; 77 is
-    // refused because the code table holds rows (77a to 77c do its work).
-    QSet<QString> expected = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("15"), QStringLiteral("16"),
-                              QStringLiteral("77")};
-    if (!older)
-        expected += QStringLiteral("3");  // no R_SERVICE_GAI_MEISAI yet: step 8 brings CAR_FARE
-    if (older) {
-        // Already there: the tables of 8, 11, 36; step 43 meets KYUUHOU_NYUUSYO and adds nothing.
-        expected += {QStringLiteral("8"), QStringLiteral("11"), QStringLiteral("36"), QStringLiteral("43")};
-    }
+    // Steps whose change is already there are looked at and passed over, never refused: the
+    // missing domain RDB$363 (1, 2), 15 and 16 repeating 7 and 10, and with the older objects
+    // the tables of 8, 11, 36. What is refused: 77, because the code table holds rows (77a to
+    // 77c do its work); without R_SERVICE_GAI_MEISAI 3 (step 8 brings CAR_FARE); with the older
+    // objects 43, which meets KYUUHOU_NYUUSYO and adds nothing.
+    QSet<QString> expected = {QStringLiteral("77")};
+    expected += older ? QStringLiteral("43") : QStringLiteral("3");
     EXPECT_EQ(expected, failedLabels(first)) << failures(first).toStdString();
     // A refusal counts only where the change is still missing afterwards: with the older
     // objects step 43 meets one of its columns and none of the others arrives.
@@ -246,19 +243,26 @@ TEST_P(OldDatabase, UpgradesOnceAndTheSecondRunChangesNothing)
     const DatabaseResult second = upgradeDatabase(db.path(), kLogin);
     ASSERT_TRUE(second.opened);
     EXPECT_EQ(before, snapshot(db.path()));
-    // On an up-to-date database only the updating steps (and helpers that change nothing)
-    // succeed; the column check finds NON_DISPLAY, so 87 and 88 do not run.
-    const QSet<QString> mayWork = {QStringLiteral("13b"), QStringLiteral("37a"), QStringLiteral("71"),
-                                   QStringLiteral("72"),  QStringLiteral("73"),  QStringLiteral("74"),
-                                   QStringLiteral("77b"), QStringLiteral("77c"), QStringLiteral("78"),
-                                   QStringLiteral("79"),  QStringLiteral("80"),  QStringLiteral("92")};
-    for (const StepResult& s : second.steps) {
-        if (s.label == QStringLiteral("87") || s.label == QStringLiteral("88") || s.label == QStringLiteral("77a")) {
-            EXPECT_FALSE(s.ran) << s.label.toStdString();
-        } else if (!mayWork.contains(s.label)) {
-            EXPECT_FALSE(s.ok) << s.label.toStdString() << " changed something on the second run";
-        }
-    }
+    // Up to date, every change is found where it belongs: no step runs, so no writing
+    // transaction is opened (only a step the first run could not bring in tries again).
+    const QStringList stillMissing = first.missingSteps();
+    for (const StepResult& s : second.steps)
+        EXPECT_EQ(stillMissing.contains(s.label), s.ran) << s.label.toStdString();
+
+    // One column taken away: exactly the step that adds it runs again.
+    c.open(db.path(), kLogin.user, kLogin.password);
+    exec(c, QStringLiteral("ALTER TABLE M_RIYOUSYA DROP TATEMONO"));
+    c.close();
+    const DatabaseResult third = upgradeDatabase(db.path(), kLogin);
+    ASSERT_TRUE(third.opened);
+    QStringList ran;
+    for (const StepResult& s : third.steps)
+        if (s.ran && !stillMissing.contains(s.label))
+            ran << s.label + (s.ok ? QString() : QStringLiteral(" refused"));
+    EXPECT_EQ(QStringList{QStringLiteral("81")}, ran);
+    c.open(db.path(), kLogin.user, kLogin.password);
+    EXPECT_TRUE(nb::test::columnTypes(c).contains(QStringLiteral("M_RIYOUSYA.TATEMONO")));
+    c.close();
     c.open(db.path(), kLogin.user, kLogin.password);
     EXPECT_EQ(1100, scalar(c, QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 1")).toInt());
     EXPECT_EQ(1060, scalar(c, QStringLiteral("SELECT TIIKI_KUBUN_WARIAI_5 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 2")).toInt());

@@ -1,13 +1,15 @@
 // Upper-limit management results of one month: the result list read and the result sheets
-// read and laid out into their pages, on a working database holding `results` heads of
-// `lines` office lines each (defaults 300 x 3).
+// read and laid out into their pages, and the report's rendering of those sheets into printed
+// pages (TRepJougenKanri), on a working database holding `results` heads of `lines` office
+// lines each (defaults 300 x 3). Runs offscreen.
 //
 //     bench_jougen [results] [lines]
 
+#include "Rep_JougenKanri.h"
 #include "claims/UnitJougenKanri.h"
 #include "tests/support/WorkingDatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,8 @@ using namespace nb::claims;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int results = argc > 1 ? std::atoi(argv[1]) : 300;
     const int perHead = argc > 2 ? std::atoi(argv[2]) : 3;
     constexpr int kMonth = 202405;
@@ -80,5 +83,16 @@ int main(int argc, char** argv)
     });
     std::printf("%zu result sheets read and laid out into their pages: %.3f s%s\n", pages, sheets,
                 sheets < 1.5 ? "" : "   OVER 1.5 s");
+    std::size_t rendered = 0;
+    const double report = worstOf(5, [&] {
+        tr.start();
+        const auto inputs = ReadJougenSheetInputs(db, tr, kMonth);
+        tr.commit();
+        TRepJougenKanri rep;
+        rep.SetSheets(kMonth, inputs);
+        rendered = rep.LayoutAllPages().size();
+    });
+    std::printf("%zu result sheets read and rendered by the report: %.3f s%s\n", rendered, report,
+                report < 1.5 ? "" : "   OVER 1.5 s");
     return 0;
 }

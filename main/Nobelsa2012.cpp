@@ -2,6 +2,7 @@
 // creation runs the login), then the message loop until the menu closes.
 
 #include "Form_JougenList.h"
+#include "Form_HelperJisseki.h"
 #include "DataModule1.h"
 #include "Form_Jukyusya_Keiyaku.h"
 #include "Form_Menu.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // The record list and the record forms.
     RegisterRecordForms();
     RegisterJougenOpeners();
+    RegisterHelperPayOpeners();
     {
         // The main form is created under the short date format "yyyy/MM/dd"; the previous
         // format is back before the message loop runs.

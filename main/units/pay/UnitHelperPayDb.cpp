@@ -285,8 +285,12 @@ bool THelperPayDb::WriteSalary(int helperId)
         if (!any)
             return false;
     }
-    const THelperSalary s = SalaryFromSums(sums);
+    WriteSalaryRow(helperId, SalaryFromSums(sums));
+    return true;
+}
 
+bool THelperPayDb::WriteSalaryRow(int helperId, const THelperSalary& s)
+{
     Query& e = st_->salaryExists;
     e.paramByName(QStringLiteral("HELPER_ID")).setInteger(helperId);
     e.paramByName(QStringLiteral("YYYYMM")).setInteger(month_);
@@ -309,7 +313,7 @@ bool THelperPayDb::WriteSalary(int helperId)
     setText("VISIT", s.Visit);
     q.paramByName(QStringLiteral("MODE")).setInteger(s.Mode);
     q.execute();
-    return true;
+    return !exists;
 }
 
 // ---------------------------------------------------------------------------------------------

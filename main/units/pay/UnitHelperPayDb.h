@@ -79,6 +79,9 @@ public:
     // included): updated when it exists, else inserted; nothing when the worker has no
     // activity rows in the month. Returns whether a row was written.
     bool WriteSalary(int helperId);
+    // Writes the worker's pay row of the month as given (update when it exists, else insert);
+    // true when it was inserted.
+    bool WriteSalaryRow(int helperId, const THelperSalary& salary);
 
 private:
     struct Statements;

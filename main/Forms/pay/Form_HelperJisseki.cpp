@@ -510,6 +510,7 @@ QWidget* TFormHelperJisseki::buildSikyuTab()
             g->addWidget(e, row, 1);
             (koujo ? EditKoujo : EditSikyu)[n] = e;
             (koujo ? lblKoujo : lblSikyu)[n] = l;
+            g->setRowStretch(17, 1);
             connect(e, &QLineEdit::textEdited, this, [this] { sikyuChanged_ = true; });
             connect(e, &QLineEdit::editingFinished, this, [this, koujo, n] { payFieldLeft(koujo, n); });
         }

@@ -245,7 +245,7 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
     q.setSql(QStringLiteral(
         "SELECT COUNT(*) AS LINE_COUNT, SUM(SERVICE_POINT) AS TOTAL_POINT, "
         "SUM(HONNIN_HUTAN) AS TOTAL_HONNIN_HUTAN, "
-        "SUM(CASE WHEN KASAN_CODE = 0 THEN SERVICE_POINT ELSE 0 END) AS KIHON_POINT, "
+        "SUM(CASE WHEN COALESCE(KASAN_CODE, 0) = 0 THEN SERVICE_POINT ELSE 0 END) AS KIHON_POINT, "
         "SUM(CASE WHEN SERVICE_CODE = :JOUGEN_CODE THEN 1 ELSE 0 END) AS JOUGEN_COUNT "
         "FROM R_SERVICE_MEISAI "
         "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
@@ -286,8 +286,14 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
 TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
                                 const TMonthTotalRecord& rec)
 {
+    return SaveMonthTotalColumns(db, tr, rec.Key, rec.PlanDays, rec.RecordDays, MonthTotalColumns(rec));
+}
+
+TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transaction& tr,
+                                       const TMonthTotalKey& key, int planDays, int recordDays,
+                                       const TColumnValues& cols)
+{
     tr.start();
-    const TMonthTotalKey& key = rec.Key;
     const QString keyWhere = QStringLiteral(
         " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
         "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID");
@@ -304,7 +310,7 @@ TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
         q.close();
     }
 
-    if (rec.PlanDays == 0 && rec.RecordDays == 0) {
+    if (planDays == 0 && recordDays == 0) {
         // A month whose only lines are of content 5 (or additions) counts no day, but it is
         // still claimed: its row stays while the office has lines in the month.
         const TMonthLineSums sums = ReadMonthLineSums(db, tr, key);
@@ -319,7 +325,6 @@ TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
         }
     }
 
-    const TColumnValues cols = MonthTotalColumns(rec);
     nb::db::Query w(db, &tr);
     QString sql;
     if (id) {

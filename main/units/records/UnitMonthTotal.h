@@ -172,6 +172,11 @@ enum class TSaveMonthResult { Inserted, Updated, Deleted, Unchanged };
 TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
                                 const TMonthTotalRecord& rec);
 
+// SaveMonthTotal with the columns given (the older record forms write their own column sets).
+TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transaction& tr,
+                                       const TMonthTotalKey& key, int planDays, int recordDays,
+                                       const TColumnValues& cols);
+
 // The failure message of a month-total save, with the error's own text.
 QString MonthTotalSaveFailedMessage(const QString& errorText);
 

@@ -79,6 +79,16 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& r)
     return l;
 }
 
+// The whole yen of a numeric field; none when its text is no integer.
+std::optional<int> IntOf(const TSaNumEdit* e)
+{
+    QString t = e->text();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
 void setPanelColor(QLabel* l, const QColor& c)
 {
     l->setStyleSheet(QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name()));
@@ -253,10 +263,16 @@ void TFormServiceJissekiFrame::buildControls()
         {"負担（１割）", "PanelHonninHutan", &PanelHonninHutan, 1, 1}, {"利用者請求額", "PanelHutan", &PanelHutan, 2, 1},
         {"請求額", "PanelSienSeikyu", &PanelSienSeikyu, 0, 2},
     };
+    const bool tokuteiShown = !profile_.Era || profile_.Era->TokuteiKasan;
     for (const T& t : ts) {
         const int tx = t.col * 200, ty = 26 + t.row * 26;
-        caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
+        QLabel* cap = caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
         *t.out = valuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
+        // The 2007-10 rules know no specific-office addition: its two panels are not shown.
+        if (!tokuteiShown && (t.out == &PanelServiceTokutei || t.out == &PanelServiceGokei)) {
+            cap->hide();
+            (*t.out)->hide();
+        }
     }
 
     // Upper-limit management panel.
@@ -271,6 +287,10 @@ void TFormServiceJissekiFrame::buildControls()
     ComboBoxJogenKanri->setObjectName(QStringLiteral("ComboBoxJogenKanri"));
     ComboBoxJogenKanri->addItems({S("0:上限管理なし"), S("1:自事業所分で上限超過"), S("2:自事業所分と関係事業所分を合算しても上限以下"),
                                   S("3:自事業所分と関係事業所分を合算して上限超過")});
+    if (!profile_.JogenKanriItems.isEmpty()) {
+        ComboBoxJogenKanri->clear();
+        ComboBoxJogenKanri->addItems(profile_.JogenKanriItems);
+    }
     ComboBoxJogenKanri->setGeometry(92, 4, 280, 24);
     (new QLabel(S("上限管理後調整額"), ShapeJougen))->setGeometry(6, 32, 110, 22);
     SaNumJogenKekka = new TSaNumEdit(ShapeJougen);
@@ -286,15 +306,47 @@ void TFormServiceJissekiFrame::buildControls()
 
     // Treatment-improvement panel.
     auto* syogu = new QFrame(totals);
+    PanelSyogu = syogu;
+    syogu->setObjectName(QStringLiteral("Panel12"));
     syogu->setFrameShape(QFrame::StyledPanel);
     syogu->setGeometry(604, 86, 378, 34);
-    (new QLabel(S("処遇改善等加算"), syogu))->setGeometry(6, 6, 96, 22);
-    (new QLabel(S("請求単位数"), syogu))->setGeometry(104, 6, 70, 22);
+    // The older grant box claims yen ("処遇改善" "請求金額" ... "円"); the 2007-10 and 2009-04
+    // rules have none.
+    const bool grantYen = profile_.Era != nullptr;
+    (new QLabel(grantYen ? S("処遇改善") : S("処遇改善等加算"), syogu))->setGeometry(6, 6, 96, 22);
+    (new QLabel(grantYen ? S("請求金額") : S("請求単位数"), syogu))->setGeometry(104, 6, 70, 22);
     PanelSyoguSeikyuGaku = valuePanel(syogu, "PanelSyoguSeikyuGaku", QRect(176, 5, 80, 24));
-    (new QLabel(S("点"), syogu))->setGeometry(258, 6, 16, 22);
+    (new QLabel(grantYen ? S("円") : S("点"), syogu))->setGeometry(258, 6, 16, 22);
+    if (profile_.Era && profile_.Era->Grant == TEraGrant::None)
+        syogu->hide();
     plButtonUtieake = new TStyledButton(S("請求内訳"), syogu);
     plButtonUtieake->setObjectName(QStringLiteral("plButtonUtieake"));
     plButtonUtieake->setGeometry(280, 3, 92, 28);
+
+    // Municipal subsidy panel of the older revisions, under the calendar.
+    if (profile_.JoseiPanel) {
+        PanelJosei = new QFrame(this);
+        PanelJosei->setObjectName(QStringLiteral("PanelJosei"));
+        static_cast<QFrame*>(PanelJosei)->setFrameShape(QFrame::StyledPanel);
+        PanelJosei->setGeometry(4, 432, 300, 78);
+        auto* title = new TTitlePanel(S("市町村助成"), PanelJosei);
+        title->setObjectName(QStringLiteral("Panel11"));
+        title->setGeometry(2, 2, 120, 20);
+        const auto field = [this](const QString& cap, const char* name, int y) {
+            caption(PanelJosei, cap, QRect(6, y, 150, 24));
+            auto* e = new TSaNumEdit(PanelJosei);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setDigits(7);
+            e->setGrouping(true);
+            e->setGeometry(160, y, 100, 24);
+            e->setAttribute(Qt::WA_InputMethodEnabled, false);
+            (new QLabel(S("円"), PanelJosei))->setGeometry(264, y, 16, 24);
+            connect(e, &QLineEdit::editingFinished, this, [this] { SaNumJogenKekkaExit(); });
+            return e;
+        };
+        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 24);
+        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 50);
+    }
 
     // Buttons.
     const auto button = [this](const QString& cap, const char* name, int x, int w) {
@@ -323,7 +375,10 @@ void TFormServiceJissekiFrame::buildControls()
                 return g.Name;
             }
             TKyotakuInfo k;
-            UniKokuhoCode_H2404::GetKyotakuInfo(code, GridList->cellInt(row, VcUnten, 0), k);
+            if (profile_.Era)
+                UniKokuhoCode_H1810::GetKyotakuInfo_H1810(code, GridList->cellInt(row, VcUnten, 0), k);
+            else
+                UniKokuhoCode_H2404::GetKyotakuInfo(code, GridList->cellInt(row, VcUnten, 0), k);
             return k.Name;
         }
         return t;
@@ -372,7 +427,10 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     const TKindPage* page = profile_.page(kind);
     // A revision works only on the months of its period and its kinds: nothing is read,
     // shown or saved for another month.
-    if (!profile_.covers(JissekiYMonth) || !page) {
+    // An older revision serves the months of its era for the kind (home care of the 2007-10
+    // form ends with 2009-03; its mobility runs to 2012-03).
+    const bool eraOk = !profile_.Era || MonthTotalEraFor(kind, JissekiYMonth) == profile_.Era;
+    if (!profile_.covers(JissekiYMonth) || !page || !eraOk) {
         nb::win::showInformation(profile_.PeriodRefusal);
         close();
         return false;
@@ -383,7 +441,14 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         fillHeader();
         CareerPath = ReadFormCareerPath(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.JigyosyaId, JissekiYMonth,
                                         KeiyakuInfo.SyoguKaizen);
-        if (CareerPath.UtieakeEnabled)
+        if (profile_.Era) {
+            // The grant is switched by the era's rule in the totals; the button follows it.
+            CareerPath = TFormCareerPath{};
+            EraCareerKbn.reset();
+            if (profile_.Era->Grant == TEraGrant::CareerPath)
+                EraCareerKbn = ReadEraCareerPath(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.JigyosyaId, JissekiYMonth);
+            plButtonUtieake->setEnabled(false);
+        } else if (CareerPath.UtieakeEnabled)
             plButtonUtieake->setEnabled(*CareerPath.UtieakeEnabled);
         // Names, amounts.
         HeaderPanels[QStringLiteral("PanelRiyousyaName")]->setText(RiyousyaInfo.RiyousyaName);
@@ -459,7 +524,9 @@ void TFormServiceJissekiFrame::fillHeader()
     HeaderPanels[QStringLiteral("PanelJigyosyaName")]->setText(KeiyakuInfo.JigyosyaName);
     static const char* hou[] = {"", "身障障害", "知的障害", "障害児", "精神障害"};
     if (RiyousyaInfo.HouKubun >= 1 && RiyousyaInfo.HouKubun <= 4)
-        HeaderPanels[QStringLiteral("PanelHouKubun")]->setText(S(hou[RiyousyaInfo.HouKubun]));
+        HeaderPanels[QStringLiteral("PanelHouKubun")]->setText(
+            profile_.HouKubunNames.size() > RiyousyaInfo.HouKubun ? profile_.HouKubunNames[RiyousyaInfo.HouKubun]
+                                                                  : S(hou[RiyousyaInfo.HouKubun]));
     for (const auto& c : UniKokuhoCode_H2404::SyougaiTeidoKubunCodes)
         if (c.Code == RiyousyaInfo.SyougaiTeidoKubun)
             HeaderPanels[QStringLiteral("PanelSyougaiTeidoKubun")]->setText(c.Name);
@@ -586,6 +653,22 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
     for (QWidget* w : {static_cast<QWidget*>(ComboBoxJogenKanri), static_cast<QWidget*>(SaNumJogenKekka)})
         w->setEnabled(false);
     btnJogenKeisan->setEnabled(false);
+    if (PanelJosei) {
+        // The subsidy fields: enabled for a subsidised home-care recipient, filled from the row.
+        for (TSaNumEdit* e : {SaNumJoseiSeikyuGaku, SaNumJoseiRiyousyaSeikyuGaku}) {
+            e->clear();
+            e->setEnabled(ServiceKind != KindIdou && RiyousyaInfo.FutanJosei > 0);
+        }
+        if (ServiceKind != KindIdou && (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0)) {
+            const TJoseiAmounts a = ReadJoseiAmounts(
+                DM1->db(), DM1->IBTransaction1,
+                TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+            if (a.Seikyu)
+                SaNumJoseiSeikyuGaku->setText(QString::number(*a.Seikyu));
+            if (a.RiyousyaFutan)
+                SaNumJoseiRiyousyaSeikyuGaku->setText(QString::number(*a.RiyousyaFutan));
+        }
+    }
     if (ServiceKind == KindIdou) {
         const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
         if (r.Found && r.Gaku)
@@ -623,6 +706,45 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
 {
     LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
                                  TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+    if (profile_.Era) {
+        TMonthTotalEraInput e;
+        e.Kind = ServiceKind;
+        e.YMonth = JissekiYMonth;
+        e.Lines = LineSums;
+        e.TiikiTanka = KeiyakuInfo.TiikiWariai;
+        e.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
+        e.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
+        e.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
+        e.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+        e.JogenKanriGaku = jogenKekkaValue();
+        if (ServiceKind == KindIdou)
+            e.JogenKanriGaku = IntOf(SaNumJogenKekka);  // a typed amount below 0 counts as none
+        e.Grant.SyoguKaizen = KeiyakuInfo.SyoguKaizen;
+        e.Grant.SyoguKaizenStartMonth = KeiyakuInfo.SyoguKaizenStartMonth;
+        e.Grant.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
+        e.Grant.CareerPathFound = EraCareerKbn.has_value();
+        e.Grant.CareerPassKbn = EraCareerKbn.value_or(0);
+        EraTotals = CalcMonthTotalsEra(*profile_.Era, e);
+        TMonthTotals t;
+        t.ServiceTotal = EraTotals.TotalPoint;
+        t.KihonPoint = EraTotals.TokuteiBasePoint;
+        t.KyotakuTokuteiPoint = EraTotals.TokuteiPoint;
+        t.KyotakuTokuteiCode = EraTotals.TokuteiCode;
+        t.GokeiPoint = EraTotals.GokeiPoint;
+        t.SienhiTotalYen = EraTotals.SouhiyouYen;
+        t.RiyousyaHutanDefault = EraTotals.RiyousyaHutanDefault;
+        t.HutanOverCeiling = EraTotals.HutanOverCeiling;
+        t.HonninRiyousyaHutan = EraTotals.HonninRiyousyaHutan;
+        t.HuyoRiyousyaHutan = EraTotals.HuyoRiyousyaHutan;
+        t.SienhiSeikyuYen = EraTotals.SeikyuYen;
+        t.ServiceGaiTotal = EraTotals.TotalSvsGai;
+        t.JougenKasanAri = EraTotals.JogenKasanFlag;
+        t.IdouHutan = EraTotals.IdouHutan;
+        if (EraTotals.SyoguKaizenFlag)
+            t.SyoguSeikyuGaku = EraTotals.SyoguKaizenSeikyuGaku;
+        Totals = t;
+        plButtonUtieake->setEnabled(EraTotals.SyoguKaizenFlag);
+    } else {
     TMonthTotalInput in;
     in.Kind = ServiceKind;
     in.YMonth = JissekiYMonth;
@@ -645,6 +767,7 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
     in.JogenKanriGaku = jogenKekkaValue();
     Totals = profile_.Totals(in);
+    }
 
     PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
     btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
@@ -682,6 +805,30 @@ bool TFormServiceJissekiFrame::runWork(const QString& failure, const std::functi
 
 bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
+    if (profile_.Era) {
+        TMonthTotalEraRecord rec;
+        rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
+        rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
+        rec.HonninJogenGaku = HonninJogenGaku;
+        for (int i = 0; i < 5; ++i)
+            rec.KeiyakuSikyuRyo[i] = KeiyakuInfo.KeiyakuAmount[i + 1];
+        rec.HonninHutanTanka = KeiyakuInfo.ExtraValue3;
+        rec.HuyoHutanTanka = KeiyakuInfo.ExtraValue4;
+        rec.PlanDays = static_cast<int>(PlanDays.size());
+        rec.RecordDays = static_cast<int>(RecordDays.size());
+        rec.JissekiMode = JissekiMode;
+        rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+        rec.JogenKanriGaku = IntOf(SaNumJogenKekka);
+        rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
+        rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
+        if (PanelJosei) {
+            rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);
+            rec.JoseiRiyousyaFutan = IntOf(SaNumJoseiRiyousyaSeikyuGaku);
+        }
+        rec.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
+        rec.Totals = EraTotals;
+        return runWork(QString(), [&](TDM1::Work& w) { SaveMonthTotalEra(w.db(), w.tr(), *profile_.Era, rec); });
+    }
     TMonthTotalRecord rec;
     rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
     rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
@@ -1066,6 +1213,11 @@ void TFormServiceJissekiFrame::btnJogenKeisanClick()
 
 void TFormServiceJissekiFrame::plButtonUtieakeClick()
 {
+    if (profile_.Era) {
+        // The yen breakdown of the older grant is a layout of its own, not built yet.
+        nb::shell::showNotAvailable(plButtonUtieake->text());
+        return;
+    }
     TSyoguBreakdownInput in;
     in.YMonth = JissekiYMonth;
     in.SyoguKaizenPoint = Totals.SyoguKaizenPoint;

@@ -16,6 +16,7 @@
 #include "UnitShare.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
+#include "records/UnitMonthTotalEra.h"
 #include "records/UnitRecordFormProfile.h"
 #include "records/UnitVisitEntry.h"
 
@@ -111,6 +112,10 @@ public:
     int HonninJogenGaku = 0;
     nb::records::TFormCareerPath CareerPath;
     nb::records::TMonthTotals Totals;
+    // Older revisions: the era's totals (Totals holds the same figures for the shared code)
+    // and the class of the career-path row covering the month.
+    nb::records::TMonthTotalsEra EraTotals;
+    std::optional<int> EraCareerKbn;
     nb::records::TMonthLineSums LineSums;
     int JogenKanriChoseiGaku = 0;
     std::vector<nb::records::TVisitListRow> VisitRows;
@@ -154,6 +159,10 @@ public:
     QWidget* ShapeJougen = nullptr;
     QLabel* PanelSyoguSeikyuGaku = nullptr;
     TStyledButton* plButtonUtieake = nullptr;
+    QWidget* PanelSyogu = nullptr;
+    QWidget* PanelJosei = nullptr;
+    TSaNumEdit* SaNumJoseiSeikyuGaku = nullptr;
+    TSaNumEdit* SaNumJoseiRiyousyaSeikyuGaku = nullptr;
 
     QLabel* amountPanel(const QString& name) const;
 

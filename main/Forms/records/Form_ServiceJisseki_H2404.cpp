@@ -1,9 +1,30 @@
 #include "Form_ServiceJisseki_H2404.h"
 
 #include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H1910.h"
+#include "Form_ServiceJisseki_H2104.h"
+#include "Form_ServiceJisseki_H2110.h"
+#include "Form_ServiceJisseki_H2210.h"
 #include "Rep_KyotakuSienJissekiKiroku.h"
 
 TFormServiceJisseki_H2404* FormServiceJisseki_H2404 = nullptr;
+
+namespace {
+
+// The record list's opener of an older revision's form kept in its global.
+template <class Form, Form** Global>
+void RegisterOlderForm(const QString& cls)
+{
+    TFormServiceJissekiList::RegisterRecordForm(
+        cls, [](TFormServiceJissekiList* list, const TRiyousyaInfo& r, const TKeiyakuInfo& k, int kind, const QDate& month) {
+            if (!*Global)
+                new Form(list);
+            (*Global)->setList(list);
+            (*Global)->ShowJisseki(r, k, kind, month);
+        });
+}
+
+} // namespace
 
 TFormServiceJisseki_H2404::TFormServiceJisseki_H2404(QWidget* owner)
     : TFormServiceJissekiFrame(nb::records::RecordFormProfileH2404(), nullptr)
@@ -32,6 +53,12 @@ void RegisterRecordForms()
             FormServiceJisseki_H2404->setList(list);
             FormServiceJisseki_H2404->ShowJisseki(r, k, kind, month);
         });
+    // The older revisions (the list routes mobility 2007-09 .. 2012-03 to the 2007-10 form;
+    // home care before 2012-04 stays refused by the list).
+    RegisterOlderForm<TFormServiceJisseki_H1910, &FormServiceJisseki_H1910>(QStringLiteral("TFormServiceJisseki_H1910"));
+    RegisterOlderForm<TFormServiceJisseki_H2104, &FormServiceJisseki_H2104>(QStringLiteral("TFormServiceJisseki_H2104"));
+    RegisterOlderForm<TFormServiceJisseki_H2110, &FormServiceJisseki_H2110>(QStringLiteral("TFormServiceJisseki_H2110"));
+    RegisterOlderForm<TFormServiceJisseki_H2210, &FormServiceJisseki_H2210>(QStringLiteral("TFormServiceJisseki_H2210"));
     // The print button previews the home-care record sheet of the form's office, recipient and
     // month; the mobility sheet is not registered yet, so its button says it is not available.
     for (const QString& cls : {QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004"),

@@ -170,6 +170,43 @@ TColumnValues MonthTotalEraColumns(const TMonthTotalEraProfile& era, const TMont
     return c;
 }
 
+std::optional<int> ReadEraCareerPath(nb::db::Connection& db, nb::db::Transaction& tr, int jigyosyaId, int ymonth)
+{
+    nb::db::Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT CAREER_PASS_KBN FROM R_CAREER_PATH WHERE JIGYOSYA_ID = :JIGYOSYA_ID "
+                            "AND START_YMONTH <= :M AND END_YMONTH >= :M ORDER BY START_YMONTH DESC"));
+    q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(jigyosyaId);
+    q.paramByName(QStringLiteral("M")).setInteger(ymonth);
+    q.open();
+    std::optional<int> kbn;
+    if (!q.eof())
+        kbn = q.fieldByName(QStringLiteral("CAREER_PASS_KBN")).asInteger();
+    q.close();
+    return kbn;
+}
+
+TJoseiAmounts ReadJoseiAmounts(nb::db::Connection& db, nb::db::Transaction& tr, const TMonthTotalKey& key)
+{
+    nb::db::Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT JOSEI_SEIKYU, JOSEI_RIYOUSYA_FUTAN FROM R_SERVICE_TOTAL "
+                            "WHERE SERVICE_YMONTH = :M AND JIGYO_SERVICE_ID = :K AND RIYOUSYA_ID = :R AND JIGYOSYA_ID = :J"));
+    q.paramByName(QStringLiteral("M")).setInteger(key.YMonth);
+    q.paramByName(QStringLiteral("K")).setInteger(key.Kind);
+    q.paramByName(QStringLiteral("R")).setInteger(key.RiyousyaId);
+    q.paramByName(QStringLiteral("J")).setInteger(key.JigyosyaId);
+    q.open();
+    TJoseiAmounts a;
+    if (!q.eof()) {
+        for (auto [name, out] : {std::pair{"JOSEI_SEIKYU", &a.Seikyu}, {"JOSEI_RIYOUSYA_FUTAN", &a.RiyousyaFutan}}) {
+            const auto& f = q.fieldByName(QString::fromLatin1(name));
+            if (!f.isNull())
+                *out = f.asInteger();
+        }
+    }
+    q.close();
+    return a;
+}
+
 TSaveMonthResult SaveMonthTotalEra(nb::db::Connection& db, nb::db::Transaction& tr,
                                    const TMonthTotalEraProfile& era, const TMonthTotalEraRecord& rec)
 {

@@ -139,4 +139,15 @@ TColumnValues MonthTotalEraColumns(const TMonthTotalEraProfile& era, const TMont
 TSaveMonthResult SaveMonthTotalEra(nb::db::Connection& db, nb::db::Transaction& tr,
                                    const TMonthTotalEraProfile& era, const TMonthTotalEraRecord& rec);
 
+// The class (CAREER_PASS_KBN) of the office's R_CAREER_PATH row covering the service month;
+// none when no row covers it.
+std::optional<int> ReadEraCareerPath(nb::db::Connection& db, nb::db::Transaction& tr, int jigyosyaId, int ymonth);
+
+// The subsidy amounts of the month row; none for NULL or no row.
+struct TJoseiAmounts {
+    std::optional<int> Seikyu;
+    std::optional<int> RiyousyaFutan;
+};
+TJoseiAmounts ReadJoseiAmounts(nb::db::Connection& db, nb::db::Transaction& tr, const TMonthTotalKey& key);
+
 } // namespace nb::records

@@ -11,6 +11,7 @@
 #include "UnitGendoRewrite.h"
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
+#include "UnitMonthTotalEra.h"
 #include "UnitVisitEntry.h"
 
 #include <QString>
@@ -62,12 +63,24 @@ struct TRecordFormProfile {
     // The split of a visit's amount when the cap-reached day moves; null: the revision leaves
     // the stored lines as they are (the visit-entry dialog applies the day to new lines).
     TGendoSplit (*GendoSplit)(int ceiling, int soFar, const TGendoVisit& v) = nullptr;
+    // Older revisions: the month totals by the era's rules (nullptr: Totals above), the
+    // municipal subsidy panel, the upper-limit result items and the disability-class texts
+    // (index 1..4; empty lists keep the current ones).
+    const TMonthTotalEraProfile* Era = nullptr;
+    bool JoseiPanel = false;
+    QStringList JogenKanriItems;
+    QStringList HouKubunNames;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }
 };
 
 const TRecordFormProfile& RecordFormProfileH2404();
+// The 2007-10 (mobility to 2012-03), 2009-04, 2009-10 and 2010-10 revisions.
+const TRecordFormProfile& RecordFormProfileH1910();
+const TRecordFormProfile& RecordFormProfileH2104();
+const TRecordFormProfile& RecordFormProfileH2110();
+const TRecordFormProfile& RecordFormProfileH2210();
 
 // Visit-list columns of the current form.
 enum TVisitColumn {

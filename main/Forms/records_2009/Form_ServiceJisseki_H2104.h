@@ -1,0 +1,15 @@
+#pragma once
+// The monthly record form of the 2009-04 rules: the record-form frame with the H2104 profile.
+// The record list creates it into FormServiceJisseki_H2104 when that is empty (owner: the
+// list) and calls ShowJisseki; it frees itself when it closes and empties the global.
+
+#include "Form_ServiceJissekiFrame.h"
+
+class TFormServiceJisseki_H2104 : public TFormServiceJissekiFrame {
+    Q_OBJECT
+public:
+    explicit TFormServiceJisseki_H2104(QWidget* owner = nullptr);
+    ~TFormServiceJisseki_H2104() override;
+};
+
+extern TFormServiceJisseki_H2104* FormServiceJisseki_H2104;

@@ -1,0 +1,228 @@
+// The record forms of 2007-09 to 2012-03, driven through their controls on a working database:
+// the October 2007 mobility form opened from the record list (its totals, a visit through the
+// 2007-10 dialog, the cap-reached day, the typed amount, the close saving the month row of
+// this office only and refreshing the list) and the October 2010 home-care form opened
+// directly (specific-office units, the grant claim reduced by the career-path class).
+#include "Form_Ent_Kyotaku.h"
+#include "Form_Ent_Kyotaku_H1910.h"
+#include "Form_ServiceJissekiGendo_H1904.h"
+#include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H1910.h"
+#include "Form_ServiceJisseki_H2210.h"
+#include "Form_ServiceJisseki_H2404.h"
+#include "RecordsFixture.h"
+#include "platform/widgets/GridCalendar.h"
+#include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "tests/main/units/records/JissekiRows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace recordstest;
+using namespace nb::test;
+using nb::win::MsgResult;
+
+namespace {
+
+constexpr int kMonth = 200710;
+constexpr int kOther = 4;
+
+void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
+{
+    QTimer::singleShot(10, [fn, tries] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible())
+            fn(w);
+        else if (tries > 0)
+            whenModal(fn, tries - 1);
+    });
+}
+
+void pickDay(TGridCalendar* c, int day)
+{
+    c->clearPicks();
+    const QPoint cell = c->cellOfDay(day);
+    const QPoint p = c->cellRect(cell.x(), cell.y()).center();
+    QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+} // namespace
+
+class TestRecordFormEra : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<jissekirows::Rows> rows;
+    QPointer<TFormServiceJissekiList> list;
+
+    void closeAll()
+    {
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        if (FormServiceJisseki_H1910)
+            FormServiceJisseki_H1910->close();
+        if (FormServiceJisseki_H2210)
+            FormServiceJisseki_H2210->close();
+        delete list.data();
+        drive::settle();
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<Fixture>();
+        rows = std::make_unique<jissekirows::Rows>(jissekirows::Rows{fx->wdb});
+        RegisterRecordForms();
+        rows->office(kOffice, QStringLiteral("1310000003"), QStringLiteral("さくら介護"), 1000, 0, 2);
+        rows->office(kOther, QStringLiteral("1310000004"), QStringLiteral("他事業所"), 1000);
+        rows->sichoson(131016, QStringLiteral("千代田区"));
+        rows->riyousya(kRiyousya, 1, QStringLiteral("佐藤　一郎"), QStringLiteral("ｻﾄｳ"), 3, 20061001, 20261231, 20061001,
+                       20261231, 99999, 0, 4600);
+        rows->keiyaku(kRiyousya, 1, 1, 1, kOffice, 6000, 20061001);
+        rows->keiyaku(kRiyousya, 1, 2, 1, kOffice, 6000, 20061001);
+    }
+    void cleanup()
+    {
+        closeAll();
+        rows.reset();
+        fx.reset();
+    }
+
+    void mobility2007FromTheListThroughItsControls()
+    {
+        rows->line(1, kOffice, 2, kRiyousya, 20071008, 1, QStringLiteral(" 9:00"), QStringLiteral("14:00"), 1, 121111, 500);
+        rows->line(900, kOther, 2, kRiyousya, 20071009, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 121111, 77);
+        // Another office's month row of the same recipient stays as it is.
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_YMONTH, "
+                                    "SERVICE_TOTAL_YEN) VALUES (4, 2, 9, 200710, 77)"));
+        ServiceYMonth = kMonth;
+        list = new TFormServiceJissekiList;
+        list->show();
+        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
+        QVERIFY(row >= 0);
+        drive::selectRow(list->GridList, row);
+        drive::click(list->BitBtnEdit);
+        drive::click(list->BitBtnGaisyutu);
+        TFormServiceJisseki_H1910* f = FormServiceJisseki_H1910;
+        QVERIFY(f);
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(f->windowTitle(), QStringLiteral("移動サービス計画・実績入力（2007年10月分）"));
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelHouKubun")]->text(), QStringLiteral("精神障害"));
+        QVERIFY(!f->PanelServiceTokutei->isVisible());  // no specific-office addition in these rules
+        QVERIFY(f->PanelJosei);
+        QVERIFY(!f->SaNumJoseiSeikyuGaku->isEnabled());  // mobility has no subsidy
+        // 500 units: 5,000 yen, share 500 (the other office's 77 units not counted).
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("500"));
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("5,000"));
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("500"));
+        QCOMPARE(f->PanelSienSeikyu->text(), QStringLiteral("4,500"));
+        shot(f, QStringLiteral("record_form_h1910_mobility"));
+
+        // A typed 0 charges nothing.
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("0"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("0"));
+        QCOMPARE(f->PanelSienSeikyu->text(), QStringLiteral("5,000"));
+
+        // A visit through the 2007-10 dialog.
+        pickDay(f->GridCalendar1, 15);
+        bool sawDialog = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            sawDialog = d && FormEntKyotaku_H1910 != nullptr;
+            if (!d)
+                return;
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QVERIFY(sawDialog);
+        const int added = fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20071015"));
+        QVERIFY2(added > 0, "the dialog saved no line");
+        QVERIFY(f->RecordDays.contains(QStringLiteral("15")));
+
+        // The cap-reached day on the first visit.
+        f->GridList->setCurrentDataRow(0);
+        whenModal([](QWidget* w) {
+            if (auto* d = qobject_cast<TFormServiceJissekiGendo_H1904*>(w))
+                drive::click(d->BitBtnSet);
+        });
+        drive::click(f->BitBtnHonninJogen);
+        QCOMPARE(f->HonninHutanOver(), 8);
+
+        // Closing saves this office's month row and the list shows its units.
+        const int units = f->Totals.ServiceTotal;
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H1910);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), units);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), units * 10);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 2);
+        QVERIFY(fx->scalar(QStringLiteral("SELECT JOSEI_SEIKYU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).isNull());
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 4")).toInt(), 77);
+        // The list's row sums the recipient's month rows of the kind (the other office's 77 too).
+        QCOMPARE(list->GridList->cell(row, 7), QString::number(units + 77));
+        QVERIFY(list->isVisible());
+    }
+
+    void homeCare2010OpenedDirectly()
+    {
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, "
+                                    "CAREER_PASS_KBN) VALUES (1, 3, 1, 201010, 999999, 2)"));
+        rows->line(1, kOffice, 1, kRiyousya, 20101105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1234);
+        TRiyousyaInfo r;
+        r.RiyousyaId = kRiyousya;
+        r.HistoryNo = 1;
+        r.RiyousyaName = QStringLiteral("佐藤　一郎");
+        r.HonninGendoYen = 99999;
+        TKeiyakuInfo k;
+        k.JigyosyaId = kOffice;
+        k.JigyosyaName = QStringLiteral("さくら介護");
+        k.TiikiWariai = 1000;
+        k.TokuteiKasan = 2;
+        k.SyoguKaizenRate = 1230;
+        k.KeiyakuAmount[1] = 6000;
+        auto* f = new TFormServiceJisseki_H2210;
+        QVERIFY(f->ShowJisseki(r, k, 1, QDate(2010, 11, 1)));
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("1,234"));
+        QCOMPARE(f->PanelServiceTokutei->text(), QStringLiteral("123"));
+        QCOMPARE(f->PanelServiceGokei->text(), QStringLiteral("1,357"));
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("13,570"));
+        // 13,570 x 12.3 % x 0.8 = 1,335.3
+        QCOMPARE(f->PanelSyoguSeikyuGaku->text(), QStringLiteral("1,335"));
+        QVERIFY(f->plButtonUtieake->isEnabled());
+        QCOMPARE(f->ComboBoxJogenKanri->itemText(1), QStringLiteral("1:自事業所分で上限超過"));
+        shot(f, QStringLiteral("record_form_h2210_home_care"));
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2210);
+        const QString w = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 201011");
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT KYOTAKU_TOKUTEI_CODE") + w).toInt(), 116011);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT KYOTAKU_TOKUTEI_POINT") + w).toInt(), 123);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + w).toInt(), 1234);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SYOGU_KAIZEN") + w).toInt(), 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SYOGU_KAIZEN_KOUFURITU") + w).toInt(), 1230);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SYOGU_KAIZEN_SEIKYU_GAKU") + w).toInt(), 1335);
+
+        // A month outside the form's era is refused without opening.
+        auto* g = new TFormServiceJisseki_H2210;
+        QVERIFY(!g->ShowJisseki(r, k, 1, QDate(2010, 9, 1)));
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2210);
+    }
+};
+
+QTEST_MAIN(TestRecordFormEra)
+#include "tst_record_form_era.moc"

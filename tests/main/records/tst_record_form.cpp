@@ -7,6 +7,7 @@
 #include "Form_Ent_Kyotaku_R0304.h"
 #include "Form_ServiceJissekiGendo_H1904.h"
 #include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H1910.h"
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecordsFixture.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
@@ -152,14 +153,19 @@ private slots:
         list->BitBtnKyotakuClick();
         QCOMPARE(fx->rec.last().text, QStringLiteral("平成24年4月以前のデータを操作する事はできません。"));
 
-        // Mobility in 2011 opens the 2007-10 form, which this version does not have yet.
+        // Mobility in 2011 opens the 2007-10 form.
         list->SaNumEditYear->setValue(2011);
         list->SaNumEditMonth->setValue(6);
         drive::click(list->BitBtnMonthUp);
         drive::selectRow(list->GridList, list->GridList->findRow(0, QString::number(kRiyousya)));
         drive::click(list->BitBtnEdit);
         list->BitBtnGaisyutuClick();
-        QCOMPARE(fx->rec.last().text, QStringLiteral("「移動サービス実績登録」は、このバージョンではまだ使用できません。"));
+        QVERIFY(FormServiceJisseki_H1910);
+        QCOMPARE(FormServiceJisseki_H1910->windowTitle(), QStringLiteral("移動サービス計画・実績入力（2011年7月分）"));
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        FormServiceJisseki_H1910->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H1910);
         // Day service from 2006-10 on would replace the home-care month: refused.
         list->BitBtnDayClick();
         QCOMPARE(fx->rec.last().text, QStringLiteral("平成18年10月以降のデータを操作する事はできません。"));

@@ -10,7 +10,12 @@
 #include "Rep_KyotakuKyufuSeikyu_H1810.h"
 #include "Rep_KyotakuSienMeisai2.h"
 #include "Rep_KyotakuSienMeisai2_H1804.h"
+#include "Rep_KyotakuSienJissekiKiroku2.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_H1804.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1804.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
+#include "Rep_KyotakuSienJissekiKirokuHelper.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "UnitStatementShare.h"
@@ -480,6 +485,21 @@ void RegisterStatementForms()
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"), [](const TPrintRequest& q, QWidget* o) {
         return OpenKiroku(RepKyotakuSienJissekiKiroku2_H1810, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1804"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_H1804, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKirokuHelper"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKirokuHelper, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_H1804"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_Gaisyutu_H1804, q, o);
+    });
+    R::RegisterReport(QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810"), [](const TPrintRequest& q, QWidget* o) {
+        return OpenKiroku(RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810, q, o);
     });
     R::RegisterReport(QStringLiteral("TRepKyotakuKyufuSeikyu_H1810"), [](const TPrintRequest& q, QWidget* o) {
         if (!RepKyotakuKyufuSeikyu_H1810) {

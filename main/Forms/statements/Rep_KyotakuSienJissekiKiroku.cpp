@@ -2,6 +2,10 @@
 
 #include "DataModule1.h"
 #include "StatementLayout.h"
+#include "Rep_KyotakuSienJissekiKiroku2.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_H1804.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1804.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
@@ -62,7 +66,13 @@ TRepKyotakuSienJissekiKiroku::TRepKyotakuSienJissekiKiroku(const TKirokuProfile&
     ComboBoxMeisaiLine->addItem(StrConv(QStringLiteral("31") + QStringLiteral("行印刷"), SC_WIDE));
     ComboBoxMeisaiLine->addItem(StrConv(QStringLiteral("22") + QStringLiteral("行印刷"), SC_WIDE));
     h->addWidget(ComboBoxMeisaiLine);
-    addToolWidget(box);
+    // The one-row-per-line sheets have a fixed number of rows: no choice, no setting.
+    if (profile.PerLine) {
+        box->setParent(this);
+        box->hide();
+    } else {
+        addToolWidget(box);
+    }
     connect(ComboBoxMeisaiLine, &QComboBox::currentIndexChanged, this, [this] { ComboBoxMeisaiLineChange(); });
 }
 
@@ -83,6 +93,10 @@ std::vector<TLRItem*> TRepKyotakuSienJissekiKiroku::digits(TLRPanel* p, double x
 
 void TRepKyotakuSienJissekiKiroku::buildLayout()
 {
+    if (profile_.PerLine) {
+        buildLineLayout();
+        return;
+    }
     buildTitle();
     buildHeader();
     buildHeads();
@@ -316,7 +330,7 @@ void TRepKyotakuSienJissekiKiroku::buildTotals()
 void TRepKyotakuSienJissekiKiroku::buildFooter()
 {
     auto* p = LightRep1.addLayoutPanel(QStringLiteral("LRLayoutPanel15"), kFooterH);
-    const double x = kWidth - 140;
+    const double x = footerX_ >= 0 ? footerX_ : kWidth - 140;
     itemPageMax_ = p->addItem(QStringLiteral("ItemPageMax"), QRectF(x, 0, 30, kFooterH));
     itemPageMax_->Alignment = HAlign::Right;
     p->addItem(QString(), QRectF(x + 30, 0, 40, kFooterH), QStringLiteral("枚中"))->Alignment = HAlign::Center;
@@ -327,6 +341,10 @@ void TRepKyotakuSienJissekiKiroku::buildFooter()
 
 void TRepKyotakuSienJissekiKiroku::applyLines(int count)
 {
+    if (profile_.PerLine) {
+        lines_ = profile_.Rows;
+        return;
+    }
     lines_ = count == 22 ? 22 : 31;
     lines31_->Visible = lines_ == 31;
     lines22_->Visible = lines_ == 22;
@@ -363,6 +381,10 @@ void TRepKyotakuSienJissekiKiroku::strikeTotals(TLRPanel& p)
 
 void TRepKyotakuSienJissekiKiroku::fillCurrentSheet()
 {
+    if (profile_.PerLine) {
+        fillLineSheet();
+        return;
+    }
     if (sheets_.eof() || reports_.empty())
         return;
     const TKirokuReport& rep = reports_.at(sheets_.asInteger(QStringLiteral("S")));
@@ -429,12 +451,23 @@ void TRepKyotakuSienJissekiKiroku::SetInputs(std::vector<TKirokuInput> inputs)
 bool TRepKyotakuSienJissekiKiroku::Prepare(const TKirokuSelection& sel)
 {
     ServiceYM = sel.Month;
-    {
+    if (profile_.HelperNames) {
+        const QString refusal = HelperSheetRefusal(sel.Month);
+        if (!refusal.isEmpty()) {
+            SetInputs({});
+            nb::win::showInformation(refusal);
+            return false;
+        }
+    }
+    if (!profile_.PerLine) {
         const QSignalBlocker block(ComboBoxMeisaiLine);
         ComboBoxMeisaiLine->setCurrentIndex(ReadJissekiWidth() != 0 ? 1 : 0);
     }
     applyLines(ComboBoxMeisaiLine->currentIndex() == 1 ? 22 : 31);
-    std::vector<TKirokuInput> inputs = LoadKiroku(DM1->db(), sel);
+    TKirokuSelection read = sel;
+    if (profile_.LineSheet == TLineSheet::Book)
+        read.LineServiceId = 2;
+    std::vector<TKirokuInput> inputs = LoadKiroku(DM1->db(), read);
     if (inputs.empty()) {
         SetInputs({});
         nb::win::showInformation(UnitStatementShare::NoDataMessage(sel.Month));
@@ -485,6 +518,8 @@ void TRepKyotakuSienJissekiKiroku::ComboBoxMeisaiLineChange()
 void TRepKyotakuSienJissekiKiroku::FormClose()
 {
     TBaseLRep::FormClose();
+    if (profile_.PerLine)
+        return;
     try {
         nb::win::TRegistry reg;
         if (!reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true))
@@ -517,8 +552,9 @@ Report* Instance(Report*& global, QWidget* owner)
 
 QWidget* PreviewJissekiKiroku(int officeId, int riyousyaId, int month, int serviceId, QWidget* owner)
 {
-    const std::optional<TKirokuRevision> rev = KirokuRevisionForMonth(month);
-    if (!rev || serviceId != 1) {
+    // Home care: the sheet of the month's revision; another service: the mobility sheet.
+    const std::optional<TKirokuRevision> rev = serviceId == 1 ? KirokuRevisionForMonth(month) : IdouRevisionForMonth(month);
+    if (!rev) {
         nb::win::showInformation(QStringLiteral("「%1」は、このバージョンではまだ使用できません。")
                                      .arg(serviceId != 1 ? QStringLiteral("移動支援実績記録印刷") : QStringLiteral("実績記録印刷")));
         return nullptr;
@@ -528,6 +564,11 @@ QWidget* PreviewJissekiKiroku(int officeId, int riyousyaId, int month, int servi
     case TKirokuRevision::H3004: rep = Instance(RepKyotakuSienJissekiKiroku2_H3004, owner); break;
     case TKirokuRevision::H2404: rep = Instance(RepKyotakuSienJissekiKiroku2_H2404, owner); break;
     case TKirokuRevision::H1810: rep = Instance(RepKyotakuSienJissekiKiroku2_H1810, owner); break;
+    case TKirokuRevision::H1804: rep = Instance(RepKyotakuSienJissekiKiroku2_H1804, owner); break;
+    case TKirokuRevision::First: rep = Instance(RepKyotakuSienJissekiKiroku2, owner); break;
+    case TKirokuRevision::GaisyutuH1804: rep = Instance(RepKyotakuSienJissekiKiroku2_Gaisyutu_H1804, owner); break;
+    case TKirokuRevision::Gaisyutu341008: rep = Instance(RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810, owner); break;
+    case TKirokuRevision::Helper: return nullptr;
     }
     rep->PreviewRecipient(riyousyaId, month, QStringLiteral("0"), serviceId, officeId);
     return rep;

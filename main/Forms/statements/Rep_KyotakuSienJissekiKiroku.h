@@ -52,6 +52,16 @@ private:
         std::vector<nb::report::TLRItem*> cells;  // one per column
     };
     void buildLayout();
+    // The one-row-per-line sheets (before 2006-10, the care-worker sheet, the mobility
+    // sheets): their own header, column table, rows and totals, from the profile's kind.
+    void buildLineLayout();
+    void buildLineTitle();
+    void buildLineHeader();
+    void buildLineHeads();
+    void buildLineRows();
+    void buildLineTotals();
+    void buildBookTotals();
+    void fillLineSheet();
     void buildTitle();
     void buildHeader();
     void buildHeads();
@@ -84,10 +94,35 @@ private:
     // Column x positions of the totals area: plan hours, plan rides, rates, hours, rides.
     double tx_[10] = {};
     double totalsRowTop_ = 30, totalsRowH_ = 18;
+
+    // One-row-per-line sheets.
+    enum class LineField { Day, Week, Naiyo, Code, PlanStart, PlanEnd, PlanHours, Start, End, Hours, Helper, Hutan,
+                           HutanMark, Huyou, HuyouMark, Blank, Ikou, HelperName };
+    struct LineCol {
+        LineField field;
+        QString head, group, sub;
+    };
+    struct LineRowItems {
+        std::vector<nb::report::TLRItem*> cells;  // one per column (null for the code column)
+        std::vector<nb::report::TLRItem*> code;   // the six code cells
+        nb::report::TLRShape* marks[2] = {nullptr, nullptr};  // the filled cap-reached squares
+    };
+    std::vector<LineCol> lineCols_;
+    std::vector<double> lineX_;    // column edges
+    double ox_ = 0;                // left offset of the sheet inside the page
+    double footerX_ = -1;          // left of the sheet numbers (-1: at the right)
+    std::vector<LineRowItems> lineRows_;
+    // Totals rows: per row, per column, the item that shows a value (or null).
+    std::vector<std::vector<nb::report::TLRItem*>> lineTotals_;
+    std::vector<nb::report::TLRItem*> lineTotalLabels_;
+    std::vector<nb::report::TLRItem*> keiyaku_, bookMarks_;
+    std::vector<nb::report::TLRItem*> bookLabels_;  // ⅠＢ contract label and totals label
+    nb::report::TLRItem *itemJidou_ = nullptr, *itemCap_ = nullptr, *itemHouKubun_ = nullptr;
 };
 
-// The record sheet of a recipient at an office for the record forms: picks the revision of
-// the month (2018-04, 2012-04, 2006-10) and opens its preview; service 1 only (home care).
-// Another service or a month before 2006-10 gives the "not available in this version"
-// notice. Returns the report window, or nullptr when nothing was opened.
+// The record sheet of a recipient at an office for the record forms: home care (service 1)
+// opens the sheet of the month's revision, another service the mobility sheet of the month
+// (the record book from 2006-10, the outing-care sheet of 2006-04 to 2006-09). A mobility
+// month before 2006-04 gives the "not available in this version" notice. Returns the report
+// window, or nullptr when nothing was opened.
 QWidget* PreviewJissekiKiroku(int officeId, int riyousyaId, int month, int serviceId, QWidget* owner = nullptr);

@@ -1,6 +1,8 @@
 #include "UnitJissekiKiroku.h"
 
 #include "my_year.h"
+#include "UnitGaisyutuServiceCode_H1810.h"
+#include "UnitStrConv.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,6 +32,15 @@ const std::vector<double> kWidthsOld = {25, 25, 25, 56, 56, 56, 43, 43, 56, 56, 
 // workers, co-payment, reduction, benefit shift, provider's seal, recipient's confirmation.
 const std::vector<double> kWidthsFirst = {25, 25, 90, 72, 36, 36, 36, 36, 36, 36, 36, 43, 25, 43, 25, 47, 47};
 const std::vector<double> kWidthsH1804 = {25, 25, 66, 78, 40, 40, 40, 40, 40, 40, 40, 40, 20, 49, 49, 49, 26, 26};
+// The care-worker sheet: the first revision's columns with one care-worker column in place of
+// the two seal columns. The outing-care sheet: day, weekday, content, code, plan start, end,
+// hours, provided start, end, hours, workers, co-payment, reduction, benefit shift, provider's
+// seal, recipient's confirmation. The record book: day, weekday, content, code, plan start,
+// end, hours, provided start, end, hours, workers, co-payment, provider's seal, recipient's
+// confirmation.
+const std::vector<double> kWidthsHelper = {25, 25, 90, 72, 36, 36, 36, 36, 36, 36, 36, 43, 25, 43, 25, 94};
+const std::vector<double> kWidthsGaisyutu = {26, 25, 80, 78, 44, 44, 44, 44, 44, 44, 24, 52, 52, 52, 40, 40};
+const std::vector<double> kWidthsBook = {26, 25, 100, 72, 44, 44, 44, 44, 44, 44, 30, 60, 78, 78};
 const QStringList kNamesFirst = {QStringLiteral("身体介護"), QStringLiteral("家事援助"), QStringLiteral("移動援助"),
                                  QStringLiteral("移動援助(身体)"), QStringLiteral("日常生活")};
 const QStringList kNamesH1804 = {QStringLiteral("身体介護"), QStringLiteral("家事援助"), QStringLiteral("外出基本"),
@@ -49,10 +60,19 @@ const std::vector<TKirokuProfile>& profiles()
          QStringLiteral("内訳（摘要単位別）"), kWidthsOld},
         {TKirokuRevision::H1804, QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1804"),
          QStringLiteral("RepKyotakuSienJissekiKiroku2_H1804"), 200604, kNamesH1804, false, 2, false, false, false, false,
-         QString(), kWidthsH1804, true, true},
+         QString(), kWidthsH1804, true, true, TLineSheet::Home0604},
         {TKirokuRevision::First, QStringLiteral("TRepKyotakuSienJissekiKiroku2"),
          QStringLiteral("RepKyotakuSienJissekiKiroku2"), 0, kNamesFirst, false, 2, false, false, false, false,
-         QString(), kWidthsFirst, true, false},
+         QString(), kWidthsFirst, true, false, TLineSheet::HomeFirst},
+        {TKirokuRevision::Helper, QStringLiteral("TRepKyotakuSienJissekiKirokuHelper"), QStringLiteral("提供実績記録票"), 0,
+         kNamesFirst, false, 2, false, false, false, false, QString(), kWidthsHelper, true, false, TLineSheet::HomeFirst,
+         true, true, 31, 200609},
+        {TKirokuRevision::GaisyutuH1804, QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_H1804"),
+         QStringLiteral("RepKyotakuSienJissekiKiroku2_Gaisyutu_H1804"), 200604, kNamesH1804, false, 2, false, false, false,
+         false, QString(), kWidthsGaisyutu, true, false, TLineSheet::Outing, false, false, 31, 200609},
+        {TKirokuRevision::Gaisyutu341008, QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810"),
+         QStringLiteral("広島市障害者（児）移動支援事業提供実績記録簿"), 200610, QStringList(), false, 2, false, false, false,
+         false, QString(), kWidthsBook, true, false, TLineSheet::Book, false, false, 22, 0},
     };
     return p;
 }
@@ -126,10 +146,37 @@ const TKirokuProfile* FindKirokuProfile(const QString& className)
 
 std::optional<TKirokuRevision> KirokuRevisionForMonth(int month)
 {
-    for (const TKirokuProfile& p : profiles())
-        if (!p.PerLine && month >= p.FirstMonth)
+    for (const TKirokuProfile& p : profiles()) {
+        const bool home = p.LineSheet == TLineSheet::None || p.LineSheet == TLineSheet::Home0604 ||
+                          (p.LineSheet == TLineSheet::HomeFirst && !p.HelperNames);
+        if (home && month >= p.FirstMonth)
             return p.Revision;
+    }
     return std::nullopt;
+}
+
+std::optional<TKirokuRevision> IdouRevisionForMonth(int month)
+{
+    if (month >= 200610)
+        return TKirokuRevision::Gaisyutu341008;
+    if (month >= 200604)
+        return TKirokuRevision::GaisyutuH1804;
+    return std::nullopt;
+}
+
+bool IsIdou1BSichoson(int sichosonId)
+{
+    static const int ids[] = {343020};
+    return std::find(std::begin(ids), std::end(ids), sichosonId) != std::end(ids);
+}
+
+QString HelperSheetRefusal(int month)
+{
+    if (month < 200610)
+        return QString();
+    return QStringLiteral("%1年%2月分は、ヘルパー名入りの提供実績記録票では印刷できません（平成18年9月分までの様式です）。")
+        .arg(month / 100)
+        .arg(month % 100);
 }
 
 bool IsKinkyuCode(int code, int month)
@@ -210,29 +257,109 @@ QString JigyosyaNo16(const QString& no1, const QString& no2)
 
 namespace {
 
-// The sheets before 2006-10: each stored line a row of its own, in the order of date, start,
-// workers and code; a line with the date, times and workers of the line before is a
-// continuation row (only its code, and from 2006-04 its benefit shift). The memory runs on
-// across the recipient's sheets.
-void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport& r)
+// The month of the sheets before 2006-10: era name, a blank, the era year and the month in
+// full-width digits ("平成 １７ 年 　４ 月分"); the record book's in half-width digits with
+// no blank after the era name ("平成18 年 10 月分").
+QString PerLineMonthText(int month, bool wide)
 {
-    constexpr int kRows = 31;
-    const bool first = !p.Outing;
+    TEraDateRec rec;
+    DateToEraRec(month * 100 + 1, rec);
+    const TEraDate era = DateToEra(month * 100 + 1);
+    const QString y = QStringLiteral("%1").arg(era.EraDate / 10000, 2);
+    const QString m = QStringLiteral("%1").arg(month % 100, 2);
+    if (!wide)
+        return rec.EraName + y + QStringLiteral(" 年 ") + m + QStringLiteral(" 月分");
+    return rec.EraName + QLatin1Char(' ') + StrConv(y, SC_WIDE) + QStringLiteral(" 年 ") + StrConv(m, SC_WIDE) +
+           QStringLiteral(" 月分");
+}
+
+QString Yen(int v) { return v >= 1 ? FormatUnits(v, 1, 0, 0) + QStringLiteral(" 円") : QStringLiteral("0 円"); }
+
+// The header of the one-row-per-line sheets.
+void PerLineHeader(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport& r)
+{
     r.JigyosyaNo = QString();
     r.KeiyakuText = QString();
     r.JigyosyaNo16 = JigyosyaNo16(in.JigyosyaNo1, in.JigyosyaNo2);
-    for (int i = 0; i < 4; ++i)
-        r.KeiyakuCells[i] = KeiyakuCell(in.KeiyakuSikyuRyo[i], 0);
-    // Daily-life support prints only above one hour.
-    r.KeiyakuCells[4] = KeiyakuCell(in.KeiyakuSikyuRyo5, 10);
+    r.MonthText = PerLineMonthText(in.ServiceYM, p.LineSheet != TLineSheet::Book);
+    switch (p.LineSheet) {
+    case TLineSheet::Outing:
+        // With physical care (amount 4), without (amount 3).
+        r.KeiyakuCells[0] = KeiyakuCell(in.KeiyakuSikyuRyo[3], 0);
+        r.KeiyakuCells[1] = KeiyakuCell(in.KeiyakuSikyuRyo[2], 0);
+        r.CapText = Yen(in.HonninGendoYen);
+        break;
+    case TLineSheet::Book: {
+        r.JukyuNo = in.GaisyutuJyukyusyaNo.left(10);
+        r.SichosonNo = in.SikyuSichosonId > 0 ? QString::number(in.SikyuSichosonId).left(6) : QString();
+        r.Name = in.JidouName.isEmpty() ? in.RiyousyaName
+                                        : in.RiyousyaName + QStringLiteral("\n\r（") + in.JidouName + QStringLiteral("）");
+        r.JigyosyaNo = in.JigyosyaNo1.isEmpty() ? QString() : in.JigyosyaNo1.left(10).rightJustified(10, QLatin1Char('0'));
+        r.JigyosyaNo16.clear();
+        r.CapText = Yen(in.GaisyutuGendoYen);
+        r.BookTitle = in.SichosonName + QStringLiteral("障害者（児）移動支援事業提供実績記録簿");
+        r.Show1B = IsIdou1BSichoson(in.SikyuSichosonId);
+        // ⅠＡ (amount 1), ⅠＢ (amount 3), ⅠＣ (amount 2), school commute (amount 4).
+        const int amounts[] = {in.KeiyakuSikyuRyo[0], in.KeiyakuSikyuRyo[2], in.KeiyakuSikyuRyo[1], in.KeiyakuSikyuRyo[3]};
+        for (int i = 0; i < 4; ++i) {
+            QString cell = KeiyakuCell(amounts[i], 0);
+            if (i == 1 && !r.Show1B)
+                cell.clear();
+            r.BookMarks[i] = cell.isEmpty() ? QStringLiteral("□") : QStringLiteral("■");
+            r.KeiyakuCells[i] = cell.isEmpty() ? QString() : cell.chopped(1) + QStringLiteral("  H");
+        }
+        if (!r.Show1B)
+            r.BookMarks[1].clear();
+        break;
+    }
+    default: {
+        const int amounts[] = {in.HonninTanka, in.HonninGendoYen, in.HuyoTanka, in.GimusyaGendoYen};
+        for (int i = 0; i < 4; ++i)
+            r.FirstAmounts[i] = amounts[i] >= 1 ? QString::number(amounts[i]) + QStringLiteral("円") : QString();
+        r.HouKubun = in.HouKubun;
+        r.HukusiCode = in.HukusiCode;
+        for (int i = 0; i < 4; ++i)
+            r.KeiyakuCells[i] = KeiyakuCell(in.KeiyakuSikyuRyo[i], 0);
+        // Daily-life support prints only above one hour.
+        r.KeiyakuCells[4] = KeiyakuCell(in.KeiyakuSikyuRyo5, 10);
+        break;
+    }
+    }
+}
+
+// The one-row-per-line sheets: each stored line a row of its own, in the order of date,
+// start, workers and code; a line with the date, times and workers of the line before is a
+// continuation row (only its code, and where the sheet has one its benefit shift; the
+// care-worker name prints on it too). The memory runs on across the recipient's sheets but
+// on the care-worker sheet, which starts it again on every sheet.
+void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport& r)
+{
+    const int kRows = p.Rows;
+    const TLineSheet kind = p.LineSheet;
+    const bool first = kind == TLineSheet::HomeFirst;
+    const bool book = kind == TLineSheet::Book;
+    PerLineHeader(p, in, r);
 
     const int m = in.ServiceYM;
     const int firstDay = m * 100 + 1, lastDay = m * 100 + DaysInMonthYm(m);
     std::vector<const TKirokuVisitLine*> lines;
+    // Record book: the units of a visit summed over all its lines (content, date, times and
+    // workers sent), quarter hours of months from 2012-04 halved.
+    QHash<QString, int> visitUnits;
+    const auto visitKey = [](const TKirokuVisitLine& l) {
+        return QStringLiteral("%1|%2|%3|%4|%5").arg(l.ServiceNaiyoId).arg(l.ServiceDate).arg(l.StartJikan, l.EndJikan).arg(l.HelperNumber);
+    };
     for (const TKirokuVisitLine& l : in.Lines) {
         if (l.ServiceDate < firstDay || l.ServiceDate > lastDay)
             continue;
-        if (p.Outing && (l.ServiceNaiyoId == 3 || l.ServiceNaiyoId == 4))
+        const int n = l.ServiceNaiyoId;
+        if (book)
+            visitUnits[visitKey(l)] += l.JikanTani;
+        if (kind == TLineSheet::Home0604 && (n == 3 || n == 4))
+            continue;
+        if (kind == TLineSheet::Outing && n != 3 && n != 4)
+            continue;
+        if (book && (n < 1 || n > 3 || l.ServiceCode <= 0))
             continue;
         lines.push_back(&l);
     }
@@ -252,8 +379,10 @@ void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport
     for (int s = 0; s < r.SheetCount; ++s) {
         TKirokuSheet sheet;
         sheet.SheetNo = s + 1;
+        if (p.ClearPerSheet)
+            hasPrev = false;
         std::array<int, 6> plan{}, provided{};
-        int reckoned = 0;
+        int reckoned = 0, tugaku = 0;
         qint64 hutan = 0, huyou = 0, ikou = 0;
         const int from = s * kRows, to = std::min<int>(int(lines.size()), from + kRows);
         for (int i = from; i < to; ++i) {
@@ -267,33 +396,53 @@ void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport
                 if (d.isValid())
                     row.Week = week[d.dayOfWeek() % 7];
             }
-            row.Code = QString::number(l.ServiceCode % 1000000).rightJustified(6, QLatin1Char(' '));
+            row.Code = book ? QString::number(l.ServiceCode % 1000000).rightJustified(6, QLatin1Char('0'))
+                            : QString::number(l.ServiceCode % 1000000).rightJustified(6, QLatin1Char(' '));
+            if (p.HelperNames)
+                row.HelperName = l.HelperName;
             if (!row.Continuation) {
                 const int n = l.ServiceNaiyoId;
-                if (n >= 1 && n <= int(p.NaiyoNames.size()))
+                if (book) {
+                    UnitGaisyutuServiceCode_H1810::TGaisyutuService g;
+                    if (UnitGaisyutuServiceCode_H1810::GetGaisyutuServiceRec(n, m, g))
+                        row.Naiyo = g.ShortName;
+                    if (l.Tugaku != 0)
+                        row.Naiyo += QStringLiteral("\n\r（通学）");
+                } else if (n >= 1 && n <= int(p.NaiyoNames.size())) {
                     row.Naiyo = p.NaiyoNames[n - 1];
+                }
                 row.Helper = first ? QString::number(l.HelperNumber) + QStringLiteral(" 名") : QString::number(l.HelperNumber);
                 row.PlanStart = row.Start = l.StartJikan;
                 row.PlanEnd = row.End = l.EndJikan;
-                row.PlanHours = row.Hours = hours(l.JikanTani);
+                int units = l.JikanTani;
+                if (book) {
+                    units = visitUnits.value(visitKey(l));
+                    if (m >= 201204)
+                        units /= 2;
+                }
+                row.PlanHours = row.Hours = hours(units);
+                row.Hutan = QString::number(l.HonninHutan);
+                hutan += l.HonninHutan;
                 if (first) {
                     reckoned += l.JikanTani;
-                    row.Hutan = QString::number(l.HonninHutan);
                     row.Huyou = QString::number(l.HuyouHutan);
                     row.HutanOver = l.HonninHutanOver != 0;
                     row.HuyouOver = l.HuyouHutanOver != 0;
-                    hutan += l.HonninHutan;
                     huyou += l.HuyouHutan;
-                } else {
+                } else if (kind == TLineSheet::Home0604) {
                     if (n == 1 || n == 2 || n == 5) {
                         plan[n] += l.JikanTani;
                         provided[n] += l.JikanTani;
                     }
-                    row.Hutan = QString::number(l.HonninHutan);
-                    hutan += l.HonninHutan;
+                } else if (kind == TLineSheet::Outing) {
+                    plan[n] += l.JikanTani;
+                } else if (book) {
+                    plan[n] += units;
+                    if (l.Tugaku != 0)
+                        tugaku += units;
                 }
             }
-            if (!first && l.KyufuIkougaku >= 1) {
+            if ((kind == TLineSheet::Home0604 || kind == TLineSheet::Outing) && l.KyufuIkougaku >= 1) {
                 row.Ikou = FormatUnits(l.KyufuIkougaku, 1, 0, 0);
                 ikou += l.KyufuIkougaku;
             }
@@ -304,12 +453,18 @@ void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport
             hasPrev = true;
             sheet.Rows.push_back(row);
         }
-        if (first) {
+        const auto put = [&](int t, const char* label, int units) {
+            sheet.Totals[t].Label = QString::fromUtf8(label);
+            sheet.Totals[t].Plan = sheet.Totals[t].Provided = hours(units);
+        };
+        switch (kind) {
+        case TLineSheet::HomeFirst:
             sheet.Totals[0].Label = QStringLiteral("合計");
             sheet.Totals[0].Provided = hours(reckoned);
             sheet.HutanSum = money(hutan);
             sheet.HuyouSum = money(huyou);
-        } else {
+            break;
+        case TLineSheet::Home0604: {
             // Body care, housework, daily-life support, boarding assistance (never summed),
             // and the whole.
             static const char* labels[] = {"身体介護合計", "家事援助合計", "日常生活支援合計", "通院乗降介助合計", "合　　　　計"};
@@ -328,6 +483,27 @@ void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport
             sheet.Totals[4].Provided = hours(providedAll);
             sheet.HutanSum = money(hutan);
             sheet.IkouSum = ikou > 0 ? FormatUnits(int(ikou), 1, 0, 0) : QString();
+            break;
+        }
+        case TLineSheet::Outing:
+            // With physical care (content 4), without (content 3), both.
+            put(0, "身体介護を伴う", plan[4]);
+            put(1, "身体介護を伴わない", plan[3]);
+            put(2, "合　　　　　　　計", plan[3] + plan[4]);
+            sheet.HutanSum = money(hutan);
+            sheet.IkouSum = ikou > 0 ? FormatUnits(int(ikou), 1, 0, 0) : QString();
+            break;
+        case TLineSheet::Book:
+            // ⅠＡ (content 1), ⅠＢ (content 3, only where the municipality has it), ⅠＣ
+            // (content 2), school commute.
+            put(0, "移動個別支援ⅠＡ", plan[1]);
+            if (r.Show1B)
+                put(1, "移動個別支援ⅠＢ", plan[3]);
+            put(2, "移動個別支援ⅠＣ", plan[2]);
+            put(3, "うち通学・通所利用", tugaku);
+            break;
+        case TLineSheet::None:
+            break;
         }
         r.Sheets.push_back(std::move(sheet));
     }

@@ -20,7 +20,16 @@
 
 namespace UnitJissekiKiroku {
 
-enum class TKirokuRevision { H3004, H2404, H1810, H1804, First };
+enum class TKirokuRevision { H3004, H2404, H1810, H1804, First, Helper, GaisyutuH1804, Gaisyutu341008 };
+
+// What the rows of a one-row-per-line sheet hold.
+enum class TLineSheet {
+    None,      // grouped visits (from 2006-10)
+    HomeFirst, // first revision: co-payments of recipient and guardian with cap-reached marks
+    Home0604,  // 2006-04: co-payment and benefit shift, five totals rows
+    Outing,    // outing-care sheet of 2006-04: contents 3 and 4, three totals rows
+    Book,      // mobility-support record book: 22 rows, visit hours, school-commute lines
+};
 
 struct TKirokuProfile {
     TKirokuRevision Revision;
@@ -41,13 +50,27 @@ struct TKirokuProfile {
     // co-payment columns, the 16-cell office number.
     bool PerLine = false;
     bool Outing = false;          // 2006-04: lines of contents 3 and 4 print on the outing sheet instead
+    TLineSheet LineSheet = TLineSheet::None;
+    bool HelperNames = false;     // the care-worker column in place of the two seal columns
+    bool ClearPerSheet = false;   // the previous-line memory starts again on every sheet
+    int Rows = 31;                // rows of a one-row-per-line sheet
+    int LastMonth = 0;            // last service month served (YYYYMM), 0: no limit
 };
 
 const TKirokuProfile& GetKirokuProfile(TKirokuRevision revision);
 // The profile of a report class name; nullptr when none.
 const TKirokuProfile* FindKirokuProfile(const QString& className);
-// The revision of the grouped sheets serving a service month; nothing before 2006-10.
+// The revision of the home-care sheet serving a service month (2018-04, 2012-04, 2006-10,
+// 2006-04, the first revision).
 std::optional<TKirokuRevision> KirokuRevisionForMonth(int month);
+// The mobility sheet serving a service month: the record book from 2006-10, the outing-care
+// sheet of 2006-04 to 2006-09; nothing before.
+std::optional<TKirokuRevision> IdouRevisionForMonth(int month);
+// The municipalities whose recipients get the 移動個別支援ⅠＢ rows of the record book.
+bool IsIdou1BSichoson(int sichosonId);
+// The care-worker sheet prints the half-hour months before 2006-10 only: the refusal for a
+// later month ("" when the month is served).
+QString HelperSheetRefusal(int month);
 
 // ---- input ----
 
@@ -72,6 +95,8 @@ struct TKirokuVisitLine {
     int HonninHutanOver = 0;
     int HuyouHutanOver = 0;
     int KyufuIkougaku = 0;
+    QString HelperName;   // the line's first care worker, else its second (care-worker sheet)
+    int Tugaku = 0;       // school commute when not 0 (record book)
 };
 
 struct TKirokuInput {
@@ -86,6 +111,15 @@ struct TKirokuInput {
     QString JigyosyaNo2;      // the office number's suffix (sheets before 2006-10)
     std::array<int, 4> KeiyakuSikyuRyo{};  // contract supply amounts in minutes
     int KeiyakuSikyuRyo5 = 0;             // daily-life support, minutes (sheets before 2006-10)
+    int HonninGendoYen = 0;               // the co-payment cap (outing-care sheet)
+    int SikyuSichosonId = 0;              // the paying municipality (record book)
+    QString GaisyutuJyukyusyaNo;          // the mobility certificate number (record book)
+    int GaisyutuGendoYen = 0;             // the mobility co-payment cap (record book)
+    // First revision: legal class, the co-payments per half hour of recipient and guardian,
+    // the guardian's cap, the welfare-office code.
+    QString HouKubun;
+    int HonninTanka = 0, HuyoTanka = 0, GimusyaGendoYen = 0;
+    QString HukusiCode;
     std::vector<TKirokuVisitLine> Lines;   // the recipient's lines of the month at the office, in any order
 };
 
@@ -105,6 +139,7 @@ struct TKirokuRow {
     QString Code;
     QString Hutan, Huyou, Ikou;
     bool HutanOver = false, HuyouOver = false;
+    QString HelperName;
     bool Continuation = false;
 };
 
@@ -143,6 +178,21 @@ struct TKirokuReport {
     // suffix or two blanks) and the five contract cells (" 1.1H"; empty when not printed).
     QString JigyosyaNo16;
     std::array<QString, 5> KeiyakuCells;
+    // Sheets before 2006-10 and the mobility sheets: the title's month (full-width digits
+    // before 2006-10), the cap text ("12,300 円", "0 円").
+    QString MonthText;
+    QString CapText;
+    // Record book: the title, the municipality number (as stored, six cells), the contract
+    // marks ("■" / "□") of ⅠＡ, ⅠＢ, ⅠＣ and school commute (their amounts in
+    // KeiyakuCells[0..3]), and whether the ⅠＢ rows print.
+    QString BookTitle;
+    // First revision: the recipient's four amounts ("1000円"; empty when below 1): recipient's
+    // co-payment per half hour, recipient's cap, guardian's per half hour, guardian's cap; the
+    // legal class and the welfare-office code as stored.
+    std::array<QString, 4> FirstAmounts;
+    QString HouKubun, HukusiCode;
+    std::array<QString, 4> BookMarks;
+    bool Show1B = false;
     int SheetCount = 1;
     std::vector<TKirokuSheet> Sheets;
 };

@@ -31,7 +31,9 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         Query q(db);
         QString sql = QStringLiteral(
             "SELECT T.RIYOUSYA_ID, T.JIGYOSYA_ID, T.KEIYAKU_SIKYU_RYO1, T.KEIYAKU_SIKYU_RYO2, T.KEIYAKU_SIKYU_RYO3, "
-            "T.KEIYAKU_SIKYU_RYO4, T.KEIYAKU_SIKYU_RYO5, R.RIYOUSYA_NAME, R.JIDOU_NAME, R.SIKYU_SICHOSON_ID, R.JYUKYUSYA_NO "
+            "T.KEIYAKU_SIKYU_RYO4, T.KEIYAKU_SIKYU_RYO5, T.HONNIN_RIYOUSYA_HUTAN_TANKA, T.HUYO_RIYOUSYA_HUTAN_TANKA, "
+            "R.HOU_KUBUN, R.GIMUSYA_GENDO_YEN, R.RIYOUSYA_NAME, R.JIDOU_NAME, R.SIKYU_SICHOSON_ID, R.JYUKYUSYA_NO, "
+            "R.HONNIN_GENDO_YEN, R.GAISYUTU_JYUKYUSYA_NO, R.GAISYUTU_HONNIN_GENDO_YEN "
             "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
             "ON R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO "
             "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID");
@@ -60,6 +62,14 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
             for (int i = 0; i < 4; ++i)
                 in.KeiyakuSikyuRyo[i] = q.fieldByName(QStringLiteral("KEIYAKU_SIKYU_RYO%1").arg(i + 1)).asInteger();
             in.KeiyakuSikyuRyo5 = Int(q, "KEIYAKU_SIKYU_RYO5");
+            in.HonninGendoYen = Int(q, "HONNIN_GENDO_YEN");
+            in.HonninTanka = Int(q, "HONNIN_RIYOUSYA_HUTAN_TANKA");
+            in.HuyoTanka = Int(q, "HUYO_RIYOUSYA_HUTAN_TANKA");
+            in.GimusyaGendoYen = Int(q, "GIMUSYA_GENDO_YEN");
+            in.HouKubun = Str(q, "HOU_KUBUN");
+            in.SikyuSichosonId = Int(q, "SIKYU_SICHOSON_ID");
+            in.GaisyutuJyukyusyaNo = Str(q, "GAISYUTU_JYUKYUSYA_NO");
+            in.GaisyutuGendoYen = Int(q, "GAISYUTU_HONNIN_GENDO_YEN");
             keys.push_back({Int(q, "RIYOUSYA_ID"), Int(q, "JIGYOSYA_ID"), Int(q, "SIKYU_SICHOSON_ID")});
             out.push_back(std::move(in));
         }
@@ -72,12 +82,15 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         QString No1, No2, Name;
     };
     QHash<int, Office> offices;
-    QHash<int, std::pair<QString, QString>> sichosons;
+    struct Sichoson {
+        QString Id, Name, Hukusi;
+    };
+    QHash<int, Sichoson> sichosons;
     {
         Query q(db);
         q.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NO2, JIGYOSYA_NAME FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
         Query c(db);
-        c.setSql(QStringLiteral("SELECT SICHOSON_ID, SICHOSON_NAME FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
+        c.setSql(QStringLiteral("SELECT SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
         for (const MonthRow& k : keys) {
             if (!offices.contains(k.JigyosyaId)) {
                 q.close();
@@ -89,7 +102,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
                 c.close();
                 c.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(k.SichosonId);
                 c.open();
-                sichosons.insert(k.SichosonId, c.eof() ? std::pair<QString, QString>() : std::pair(Str(c, "SICHOSON_ID"), Str(c, "SICHOSON_NAME")));
+                sichosons.insert(k.SichosonId, c.eof() ? Sichoson() : Sichoson{Str(c, "SICHOSON_ID"), Str(c, "SICHOSON_NAME"), Str(c, "HUKUSI_JIMUSYO_CODE")});
             }
         }
     }
@@ -105,9 +118,19 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         in.JigyosyaNo2 = o.No2;
         in.JigyosyaName = o.Name;
         const auto& s = sichosons.value(keys[i].SichosonId);
-        in.SichosonId = s.first;
-        in.SichosonName = s.second;
+        in.SichosonId = s.Id;
+        in.SichosonName = s.Name;
+        in.HukusiCode = s.Hukusi;
         rowsOf[qMakePair(keys[i].RiyousyaId, keys[i].JigyosyaId)].push_back(i);
+    }
+    // Care-worker names, read once (the care-worker sheet prints the line's first worker, else
+    // its second).
+    QHash<int, QString> helpers;
+    {
+        Query h(db);
+        h.setSql(QStringLiteral("SELECT HELPER_ID, HELPER_NAME FROM M_HELPER"));
+        for (h.open(); !h.eof(); h.next())
+            helpers.insert(Int(h, "HELPER_ID"), Str(h, "HELPER_NAME"));
     }
     Query q(db);
     const bool period = UnitHistory::GetSupplyDate(sel.Month).has_value();
@@ -115,6 +138,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         "SELECT M.RIYOUSYA_ID, M.JIGYOSYA_ID, M.SERVICE_DATE, M.SERVICE_NAIYO_ID, M.START_JIKAN, M.END_JIKAN, "
         "M.HELPER_NUMBER, M.SERVICE_JIKAN_TANI, M.SERVICE_CODE, M.SERVICE_NAME, M.UNTEN, M.KASAN_CODE, "
         "M.HONNIN_HUTAN, M.HUYOU_HUTAN, M.HONNIN_HUTAN_OVER, M.HUYOU_HUTAN_OVER, M.KYUFU_IKOUGAKU, "
+        "M.GAISYUTU_TUGAKU, M.HELPER_ID1, M.HELPER_ID2, "
         "%1 AS SERVICE_SIKAKU FROM R_SERVICE_MEISAI M "
         "WHERE M.SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO AND M.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID")
                       .arg(period ? QStringLiteral("(SELECT FIRST 1 C.SERVICE_SIKAKU FROM M_KYOTAKU_SERVICE_CODE C "
@@ -129,7 +153,7 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
     q.setSql(sql);
     q.paramByName(QStringLiteral("DATE_FROM")).setInteger(sel.Month * 100 + 1);
     q.paramByName(QStringLiteral("DATE_TO")).setInteger(sel.Month * 100 + DaysInMonthYm(sel.Month));
-    q.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(sel.ServiceId);
+    q.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(sel.LineServiceId > 0 ? sel.LineServiceId : sel.ServiceId);
     if (sel.OfficeId > 0)
         q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(sel.OfficeId);
     if (sel.RiyousyaId > 0)
@@ -156,6 +180,14 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         l.HonninHutanOver = Int(q, "HONNIN_HUTAN_OVER");
         l.HuyouHutanOver = Int(q, "HUYOU_HUTAN_OVER");
         l.KyufuIkougaku = Int(q, "KYUFU_IKOUGAKU");
+        l.Tugaku = Int(q, "GAISYUTU_TUGAKU");
+        for (const char* col : {"HELPER_ID1", "HELPER_ID2"}) {
+            const nb::db::Field& f = q.fieldByName(QString::fromLatin1(col));
+            if (!f.isNull() && helpers.contains(f.asInteger())) {
+                l.HelperName = helpers.value(f.asInteger());
+                break;
+            }
+        }
         const nb::db::Field& sik = q.fieldByName(QStringLiteral("SERVICE_SIKAKU"));
         if (!sik.isNull())
             l.ServiceSikaku = sik.asInteger();

@@ -17,6 +17,7 @@ struct TKirokuSelection {
     int SichosonId = 0;   // above 0: only recipients paid by that municipality
     int OfficeId = 0;     // above 0: only month rows of that office
     int RiyousyaId = 0;   // above 0: only that recipient
+    int LineServiceId = 0; // above 0: the visit lines' service when it differs (the record book reads service 2)
 };
 
 // One input per month row (R_SERVICE_TOTAL), ordered by the recipients' kana.

@@ -6,7 +6,12 @@
 #include "DataModule1.h"
 #include "InsertRow.h"
 #include "Form_ServiceJissekiPrint.h"
+#include "Rep_KyotakuSienJissekiKiroku2.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_H1804.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1804.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
+#include "Rep_KyotakuSienJissekiKirokuHelper.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H2404.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "UnitHistory.h"
@@ -26,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using namespace nb::test::drive;
@@ -134,6 +140,33 @@ private slots:
         visit(db, 1, 101, 20150401, 2, "0900", "1115", 9, 121111);
         insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(4, 1, 101, 200704));
         visit(db, 1, 101, 20070402, 1, "0900", "1030", 3, 111111);
+        // 2005-04 (first revision, with a care worker), 2006-04 (home care and an outing line)
+        // and 2021-04 mobility lines at office 1 of a municipality with the ⅠＢ rows.
+        wdb_->exec(QStringLiteral("DELETE FROM M_HELPER WHERE HELPER_ID = 7"));
+        insert(db, QStringLiteral("M_SICHOSON"), {{"SICHOSON_ID", 343020}, {"SICHOSON_NAME", QStringLiteral("広島市")}});
+        insert(db, QStringLiteral("M_HELPER"), {{"HELPER_ID", 7}, {"HELPER_NAME", QStringLiteral("佐藤　一郎")}});
+        insert(db, QStringLiteral("M_RIYOUSYA"),
+               {{"RIYOUSYA_ID", 102}, {"HISTORY_NO", 1}, {"RIYOUSYA_NAME", QStringLiteral("広島　次郎")}, {"KANA", QStringLiteral("ﾋﾛｼﾏ")},
+                {"JYUKYUSYA_NO", QStringLiteral("0000000102")}, {"GAISYUTU_JYUKYUSYA_NO", QStringLiteral("9900000102")},
+                {"GAISYUTU_HONNIN_GENDO_YEN", 9300}, {"SIKYU_SICHOSON_ID", 343020}});
+        for (int m : {200505, 200605})
+            insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(m == 200505 ? 21 : 22, 1, 101, m));
+        QVariantMap book = total(30, 1, 102, 202104);
+        book.insert(QStringLiteral("JIGYO_SERVICE_ID"), 2);
+        book.insert(QStringLiteral("KEIYAKU_SIKYU_RYO3"), 120);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), book);
+        const int first = g_lineId;
+        visit(db, 1, 101, 20050502, 1, "0900", "1000", 2, 111123);
+        visit(db, 1, 101, 20060501, 1, "0900", "1000", 2, 111111);
+        visit(db, 1, 101, 20060502, 4, "1300", "1500", 4, 114444);
+        visit(db, 1, 102, 20210405, 1, "1000", "1130", 6, 991111);
+        visit(db, 1, 102, 20210405, 1, "1000", "1130", 2, 991112);  // the same visit: hours summed
+        visit(db, 1, 102, 20210406, 3, "1000", "1100", 4, 993333);
+        wdb_->exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HELPER_ID1 = 99, HELPER_ID2 = 7, HUYOU_HUTAN_OVER = 1, "
+                                  "KYUFU_IKOUGAKU = 500 WHERE SERVICE_MEISAI_ID >= %1").arg(first));
+        wdb_->exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET JIGYO_SERVICE_ID = 2, GAISYUTU_TUGAKU = 1 "
+                                  "WHERE RIYOUSYA_ID = 102 AND SERVICE_NAIYO_ID = 3"));
+        wdb_->exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET JIGYO_SERVICE_ID = 2 WHERE RIYOUSYA_ID = 102"));
         db.defaultTransaction().commit();
         DM1 = new TDM1;
         wdb_->attach(*DM1);
@@ -146,6 +179,11 @@ private slots:
         delete RepKyotakuSienJissekiKiroku2_H3004;
         delete RepKyotakuSienJissekiKiroku2_H2404;
         delete RepKyotakuSienJissekiKiroku2_H1810;
+        delete RepKyotakuSienJissekiKiroku2_H1804;
+        delete RepKyotakuSienJissekiKiroku2;
+        delete RepKyotakuSienJissekiKirokuHelper;
+        delete RepKyotakuSienJissekiKiroku2_Gaisyutu_H1804;
+        delete RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810;
         wdb_.reset();
         delete DM1;
         DM1 = nullptr;
@@ -330,10 +368,6 @@ private slots:
         settle();
         QVERIFY(!RepKyotakuSienJissekiKiroku2_H3004);
         QCOMPARE(storedWidth(), 0);
-        // Another service, or a month before 2006-10, is not available in this version.
-        QVERIFY(!PreviewJissekiKiroku(1, 101, 202104, 2));
-        QVERIFY(rec.last().text.contains(QStringLiteral("このバージョンではまだ使用できません")));
-        QVERIFY(!PreviewJissekiKiroku(1, 101, 200604, 1));
         // A value of another type counts as 0.
         {
             nb::win::TRegistry reg;
@@ -343,6 +377,129 @@ private slots:
         TRepKyotakuSienJissekiKiroku2_H2404 old;
         QVERIFY(old.Prepare({201504, 1, 0, 1, 101}));
         QCOMPARE(old.LinesPerSheet(), 31);
+    }
+
+    void lineSheetsLaidOut()
+    {
+        struct Case {
+            const char* tag;
+            std::function<TRepKyotakuSienJissekiKiroku*()> make;
+            int month, service;
+            QStringList texts;
+        };
+        const std::vector<Case> cases = {
+            {"first", [] { return new TRepKyotakuSienJissekiKiroku2; }, 200505, 1,
+             {QStringLiteral("平成 １７ 年 　５ 月分"), QStringLiteral("居宅介護サービス提供実績記録票"), QStringLiteral("（参考様式２８号）"),
+              QStringLiteral("合計"), QStringLiteral("1 名"), QStringLiteral("上限"), QStringLiteral("10.0H")}},
+            {"h1804", [] { return new TRepKyotakuSienJissekiKiroku2_H1804; }, 200605, 1,
+             {QStringLiteral("平成 １８ 年 　５ 月分"), QStringLiteral("身体介護合計"), QStringLiteral("通院乗降介助合計"),
+              QStringLiteral("合　　　　計"), QStringLiteral("500"), QStringLiteral("有・無")}},
+            {"helper", [] { return new TRepKyotakuSienJissekiKirokuHelper; }, 200505, 1,
+             {QStringLiteral("ヘルパー名"), QStringLiteral("佐藤　一郎")}},
+            {"gaisyutu", [] { return new TRepKyotakuSienJissekiKiroku2_Gaisyutu_H1804; }, 200605, 1,
+             {QStringLiteral("外出介護サービス提供実績記録票"), QStringLiteral("外出身体"), QStringLiteral("身体介護を伴う"),
+              QStringLiteral("2.0"), QStringLiteral("0 円")}},
+            {"book", [] { return new TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810; }, 202104, 2,
+             {QStringLiteral("令和 3 年  4 月分"), QStringLiteral("広島市障害者（児）移動支援事業提供実績記録簿"),
+              QStringLiteral("移動個別支援ⅠＢ"), QStringLiteral("うち通学・通所利用"), QStringLiteral("9,300 円"),
+              QStringLiteral("■"), QStringLiteral("受領委任払に係る委任状"), QStringLiteral("2.0"), QStringLiteral("1.0")}},
+        };
+        for (const Case& c : cases) {
+            nb::win::MessageRecorder rec;
+            std::unique_ptr<TRepKyotakuSienJissekiKiroku> rep(c.make());
+            QVERIFY2(rep->Prepare({c.month, c.service, 0, 1, 0}), c.tag);
+            const std::vector<nb::report::Page> pages = rep->LayoutAllSheets();
+            QCOMPARE(int(pages.size()), 1);
+            const QString all = sheetText(pages[0]);
+            for (const QString& t : c.texts)
+                QVERIFY2(all.contains(t), qPrintable(QStringLiteral("%1: %2 in %3").arg(QLatin1String(c.tag), t, all.left(600))));
+            // The six code cells and the sheet numbers.
+            QVERIFY2(pages[0].findText(QStringLiteral("枚中")), c.tag);
+            const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                QVERIFY(nb::report::renderPageImage(pages[0], 1.6).save(dir + QStringLiteral("/record_sheet_%1.png").arg(QLatin1String(c.tag))));
+            QCOMPARE(rec.count(), 0);
+        }
+        // The record book: the two lines of one visit print once with the summed units
+        // halved (8 quarter hours -> 4 -> 2.0 hours), the second as a continuation.
+        TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810 book2;
+        QVERIFY(book2.Prepare({202104, 2, 0, 1, 0}));
+        const TKirokuSheet& bs = book2.Reports()[0].Sheets[0];
+        QCOMPARE(int(bs.Rows.size()), 3);
+        QCOMPARE(bs.Rows[0].Hours, QStringLiteral("2.0"));
+        QVERIFY(bs.Rows[1].Continuation);
+        QCOMPARE(bs.Rows[1].Code, QStringLiteral("991112"));
+        QCOMPARE(bs.Rows[2].Naiyo.contains(QStringLiteral("（通学）")), true);
+        QCOMPARE(bs.Totals[1].Provided, QStringLiteral("1.0"));  // ⅠＢ: 4 quarter hours
+        QCOMPARE(bs.Totals[3].Provided, QStringLiteral("1.0"));  // school commute
+        QCOMPARE(book2.Reports()[0].SichosonNo, QStringLiteral("343020"));
+    }
+
+    void careWorkerSheetRefusedFromOctober2006()
+    {
+        nb::win::MessageRecorder rec;
+        TRepKyotakuSienJissekiKirokuHelper rep;
+        rep.PreviewMonth(200610, QStringLiteral("0"), 1);
+        QVERIFY(!rep.isVisible());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("2006年10月分は")));
+    }
+
+    void dialogButtonsBefore2006AndMobility_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("first") << 200505 << "print";
+        QTest::newRow("h1804") << 200605 << "print";
+        QTest::newRow("helper") << 200505 << "helper";
+        QTest::newRow("gaisyutu") << 200605 << "idou";
+        QTest::newRow("book") << 202104 << "idou";
+    }
+    void dialogButtonsBefore2006AndMobility()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, button);
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = month;
+        FormServiceJissekiPrint = new TFormServiceJissekiPrint;
+        TFormServiceJissekiPrint* f = FormServiceJissekiPrint;
+        f->ShowDialog(0);
+        choose(f->ComboBoxJigyosya, 0);
+        QVERIFY(click(button == QLatin1String("print") ? f->BitBtnPrint : button == QLatin1String("helper") ? f->BitBtnHelperPrint : f->BitBtnIdouPrint));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        TRepKyotakuSienJissekiKiroku* rep = tag == QLatin1String("first")   ? static_cast<TRepKyotakuSienJissekiKiroku*>(RepKyotakuSienJissekiKiroku2)
+                                            : tag == QLatin1String("h1804")  ? RepKyotakuSienJissekiKiroku2_H1804
+                                            : tag == QLatin1String("helper") ? RepKyotakuSienJissekiKirokuHelper
+                                            : tag == QLatin1String("gaisyutu") ? static_cast<TRepKyotakuSienJissekiKiroku*>(RepKyotakuSienJissekiKiroku2_Gaisyutu_H1804)
+                                                                               : RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810;
+        QVERIFY(rep);
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(rep->isVisible());
+        QCOMPARE(int(rep->Reports().size()), 1);
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && tag == QLatin1String("book")) {
+            rep->resize(1366, 740);
+            settle();
+            QVERIFY(grabPng(rep, dir + QStringLiteral("/record_book_preview.png")));
+        }
+        rep->close();
+        f->close();
+        settle();
+    }
+
+    void recordFormOpensTheMobilityBook()
+    {
+        nb::win::MessageRecorder rec;
+        QWidget* w = PreviewJissekiKiroku(1, 102, 202104, 2);
+        QVERIFY(w);
+        QCOMPARE(w, static_cast<QWidget*>(RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810));
+        QCOMPARE(int(RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810->Reports().size()), 1);
+        QCOMPARE(rec.count(), 0);
+        w->close();
+        settle();
+        // A mobility month before 2006-04 has no sheet.
+        QVERIFY(!PreviewJissekiKiroku(1, 101, 200504, 2));
+        QVERIFY(rec.last().text.contains(QStringLiteral("このバージョンではまだ使用できません")));
     }
 
     void pdfReadsBack()

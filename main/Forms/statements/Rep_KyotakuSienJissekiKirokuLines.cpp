@@ -210,7 +210,7 @@ void TRepKyotakuSienJissekiKiroku::buildLineHeader()
         label(p, QRectF(0, 0, 70, rh), L("受 給 者 証", "番   　　号"), 6.5);
         itemJukyuNo_ = DigitCells(p, 70, 0, 15, rh, 10, 9);
         label(p, QRectF(220, 0, 90, rh), L("支給決定障害者等氏名", "（児　童　氏　名）"), 5.5);
-        itemName_ = value(p, QStringLiteral("ItemName"), QRectF(310, 0, 170, rh), 8);
+        itemName_ = value(p, QStringLiteral("ItemName"), QRectF(310, 0, 170, rh), 7);
         label(p, QRectF(480, 0, 61, rh), kind == TLineSheet::Outing ? L("事業者及び", "その事業所") : QStringLiteral("事業者所号"), 6);
         itemJigyosya_ = DigitCells(p, 541, 0, 12, rh, 16, 8);
         keiyaku_.clear();
@@ -237,7 +237,7 @@ void TRepKyotakuSienJissekiKiroku::buildLineHeader()
         value(p, QString(), QRectF(330, 2 * rh, 50, rh), 8, HAlign::Center)->Text = QStringLiteral("有・無");
         label(p, QRectF(380, 2 * rh, 60, rh), L("利用者負担軽減", "額後上限月額"), 5.5);
         value(p, QString(), QRectF(440, 2 * rh, 40, rh));
-        label(p, QRectF(480, rh, 60, rh), L("事　業　者", "及びその", "事業所名称"), 5);
+        label(p, QRectF(480, rh, 60, rh), L("事　業　者", "及びその", "事業所名称"), 4.5);
         itemJigyosyaName_ = value(p, QStringLiteral("ItemJigyosyaName"), QRectF(540, rh, kWidth - 540, rh), 8);
         label(p, QRectF(480, 2 * rh, 160, rh), QStringLiteral("社福法人等軽減措置実施の有・無"), 6);
         value(p, QString(), QRectF(640, 2 * rh, kWidth - 640, rh), 8, HAlign::Center)->Text = QStringLiteral("有・無");

@@ -318,6 +318,8 @@ void PerLineHeader(const TKirokuProfile& p, const TKirokuInput& in, TKirokuRepor
             r.FirstAmounts[i] = amounts[i] >= 1 ? QString::number(amounts[i]) + QStringLiteral("円") : QString();
         r.HouKubun = in.HouKubun;
         r.HukusiCode = in.HukusiCode;
+        if (p.LineSheet == TLineSheet::Home0604)
+            r.CapText = Yen(in.HonninGendoYen);
         for (int i = 0; i < 4; ++i)
             r.KeiyakuCells[i] = KeiyakuCell(in.KeiyakuSikyuRyo[i], 0);
         // Daily-life support prints only above one hour.
@@ -487,8 +489,8 @@ void BuildPerLine(const TKirokuProfile& p, const TKirokuInput& in, TKirokuReport
         }
         case TLineSheet::Outing:
             // With physical care (content 4), without (content 3), both.
-            put(0, "身体介護を伴う", plan[4]);
-            put(1, "身体介護を伴わない", plan[3]);
+            put(0, "身体介護を伴う\n\r合　　　　　　　計", plan[4]);
+            put(1, "身体介護を伴わない\n\r合　　　　　　　計", plan[3]);
             put(2, "合　　　　　　　計", plan[3] + plan[4]);
             sheet.HutanSum = money(hutan);
             sheet.IkouSum = ikou > 0 ? FormatUnits(int(ikou), 1, 0, 0) : QString();

@@ -393,7 +393,7 @@ private slots:
               QStringLiteral("合計"), QStringLiteral("1 名"), QStringLiteral("上限"), QStringLiteral("10.0H")}},
             {"h1804", [] { return new TRepKyotakuSienJissekiKiroku2_H1804; }, 200605, 1,
              {QStringLiteral("平成 １８ 年 　５ 月分"), QStringLiteral("身体介護合計"), QStringLiteral("通院乗降介助合計"),
-              QStringLiteral("合　　　　計"), QStringLiteral("500"), QStringLiteral("有・無")}},
+              QStringLiteral("合　　　　計"), QStringLiteral("500"), QStringLiteral("有・無"), QStringLiteral("0 円")}},
             {"helper", [] { return new TRepKyotakuSienJissekiKirokuHelper; }, 200505, 1,
              {QStringLiteral("ヘルパー名"), QStringLiteral("佐藤　一郎")}},
             {"gaisyutu", [] { return new TRepKyotakuSienJissekiKiroku2_Gaisyutu_H1804; }, 200605, 1,

@@ -213,7 +213,16 @@ TEST(JissekiKiroku, RevisionOfTheMonth)
     EXPECT_EQ(KirokuRevisionForMonth(201204), TKirokuRevision::H2404);
     EXPECT_EQ(KirokuRevisionForMonth(201203), TKirokuRevision::H1810);
     EXPECT_EQ(KirokuRevisionForMonth(200610), TKirokuRevision::H1810);
-    EXPECT_FALSE(KirokuRevisionForMonth(200609).has_value());
+    EXPECT_EQ(KirokuRevisionForMonth(200609), TKirokuRevision::H1804);
+    EXPECT_EQ(KirokuRevisionForMonth(200604), TKirokuRevision::H1804);
+    EXPECT_EQ(KirokuRevisionForMonth(200603), TKirokuRevision::First);
+    EXPECT_EQ(IdouRevisionForMonth(200610), TKirokuRevision::Gaisyutu341008);
+    EXPECT_EQ(IdouRevisionForMonth(200604), TKirokuRevision::GaisyutuH1804);
+    EXPECT_FALSE(IdouRevisionForMonth(200603).has_value());
+    EXPECT_TRUE(HelperSheetRefusal(200609).isEmpty());
+    EXPECT_FALSE(HelperSheetRefusal(200610).isEmpty());
+    EXPECT_TRUE(IsIdou1BSichoson(343020));
+    EXPECT_FALSE(IsIdou1BSichoson(341002));
     EXPECT_EQ(FindKirokuProfile(QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404")), &P(TKirokuRevision::H2404));
 }
 

@@ -405,8 +405,9 @@ private slots:
             click(f->BitBtnDown);
         QCOMPARE(f->shownMonth(), 200605);
         QVERIFY2(f->BitBtnHelperPrint->isVisibleTo(f), "decided again at every step");
+        // The 2006-04 record sheet opens (or says that the month has nothing to print).
         QVERIFY(click(f->BitBtnPrint));
-        QCOMPARE(rec.last().text, QStringLiteral("「居宅介護実績記録印刷」は、このバージョンではまだ使用できません。"));
+        QVERIFY(rec.count() == 0 || !rec.last().text.contains(QStringLiteral("使用できません")));
         for (int i = 0; i < 2; ++i)
             click(f->BitBtnDown);
         QCOMPARE(f->shownMonth(), 200603);

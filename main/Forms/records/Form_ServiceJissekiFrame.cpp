@@ -10,6 +10,7 @@
 #include "Form_Ent_Kyotaku_H2404.h"
 #include "Form_Ent_Kyotaku_H2704.h"
 #include "Form_Ent_Kyotaku_R0304.h"
+#include "Form_ServiceJissekiGendo_H1810.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_Code.h"
 #include "Form_ServiceJisseki_Syogu.h"
@@ -269,10 +270,14 @@ void TFormServiceJissekiFrame::buildControls()
         QLabel* cap = caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
         *t.out = valuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
         // The 2007-10 rules know no specific-office addition: its two panels are not shown.
-        if (!tokuteiShown && (t.out == &PanelServiceTokutei || t.out == &PanelServiceGokei)) {
+        if ((!tokuteiShown || !profile_.AdditionPanels) && (t.out == &PanelServiceTokutei || t.out == &PanelServiceGokei)) {
             cap->hide();
             (*t.out)->hide();
         }
+    }
+    if (profile_.SyafukuPanel) {
+        caption(totals, S("社福軽減額"), QRect(200, 78, 92, 24));
+        PanelSyafukuGen = valuePanel(totals, "PanelSyafukuGen", QRect(294, 78, 100, 24));
     }
 
     // Upper-limit management panel.
@@ -310,6 +315,7 @@ void TFormServiceJissekiFrame::buildControls()
     syogu->setObjectName(QStringLiteral("Panel12"));
     syogu->setFrameShape(QFrame::StyledPanel);
     syogu->setGeometry(604, 86, 378, 34);
+    syogu->setVisible(profile_.AdditionPanels);
     // The older grant box claims yen ("処遇改善" "請求金額" ... "円"); the 2007-10 and 2009-04
     // rules have none.
     const bool grantYen = profile_.Era != nullptr;
@@ -619,7 +625,7 @@ void TFormServiceJissekiFrame::LoadVisitList()
             GridList->setCell(i, VcEnd, v.End);
             GridList->setCell(i, VcHelperNumber, QString::number(v.HelperNumber));
         }
-        GridList->setCell(i, VcCode, QString::number(v.Code));
+        GridList->setCell(i, VcCode, QString::number(profile_.ListShowsContent ? v.Content : v.Code));
         GridList->setCell(i, VcJikan, v.Jikan);
         GridList->setCell(i, VcSikaku, v.Sikaku);
         GridList->setCell(i, VcHelperName, v.HelperName);
@@ -764,6 +770,8 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     in.Tatemono = RiyousyaInfo.Tatemono;
     in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
     in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
+    in.SyafukuKeigen = RiyousyaInfo.SyafukuKeigen;
+    in.RiyosyaKaisouId = RiyousyaInfo.KaisouId;
     in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
     in.JogenKanriGaku = jogenKekkaValue();
     Totals = profile_.Totals(in);
@@ -783,6 +791,8 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     PanelSienTotal->setText(Thousands(Totals.SienhiTotalYen));
     PanelSienSeikyu->setText(Thousands(Totals.SienhiSeikyuYen));
     PanelServiceGai->setText(Thousands(Totals.ServiceGaiTotal));
+    if (PanelSyafukuGen)
+        PanelSyafukuGen->setText(Thousands(Totals.SyafukuGen));
 }
 
 bool TFormServiceJissekiFrame::runWork(const QString& failure, const std::function<void(TDM1::Work&)>& fn,
@@ -842,6 +852,8 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
     rec.JissekiMode = JissekiMode;
     rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
     rec.JogenKanriGaku = jogenKekkaValue();
+    if (profile_.JogenKanriGakuZero)
+        rec.JogenKanriGaku = rec.JogenKanriGaku.value_or(0);
     rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
     rec.CareerPathFound = CareerPath.CareerPathFound;
@@ -1062,9 +1074,17 @@ void TFormServiceJissekiFrame::BitBtnHonninJogenClick()
     const int row = GridList->currentDataRow();
     if (row < 0 || GridList->cellInt(row, VcDay, -1) <= 0)
         return;
-    if (!FormServiceJissekiGendo_H1904)
-        new TFormServiceJissekiGendo_H1904(*this, this);
-    if (FormServiceJissekiGendo_H1904->ExecuteGendo(GridList->cell(row, VcDay), GridList->cell(row, VcStart), 1) == 1) {
+    TFormServiceJissekiGendo_H1904* dialog = nullptr;
+    if (QString::fromLatin1(profile_.GendoDialog) == QStringLiteral("H1810")) {
+        if (!FormServiceJissekiGendo_H1810)
+            new TFormServiceJissekiGendo_H1810(*this, this);
+        dialog = FormServiceJissekiGendo_H1810;
+    } else {
+        if (!FormServiceJissekiGendo_H1904)
+            new TFormServiceJissekiGendo_H1904(*this, this);
+        dialog = FormServiceJissekiGendo_H1904;
+    }
+    if (dialog->ExecuteGendo(GridList->cell(row, VcDay), GridList->cell(row, VcStart), 1) == 1) {
         LoadVisitList();
         CalcMonthTotals();
         GridCalendar1->clearPicks();

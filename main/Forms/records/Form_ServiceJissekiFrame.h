@@ -153,6 +153,7 @@ public:
     QLabel* PanelServiceGokei = nullptr;
     QLabel* PanelSienTotal = nullptr;
     QLabel* PanelSienSeikyu = nullptr;
+    QLabel* PanelSyafukuGen = nullptr;  // only where the profile has the reduction
     QComboBox* ComboBoxJogenKanri = nullptr;
     TSaNumEdit* SaNumJogenKekka = nullptr;
     TStyledButton* btnJogenKeisan = nullptr;

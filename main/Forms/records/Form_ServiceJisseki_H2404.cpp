@@ -1,6 +1,8 @@
 #include "Form_ServiceJisseki_H2404.h"
 
 #include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H1810.h"
+#include "Form_ServiceJisseki_H1904.h"
 #include "Form_ServiceJisseki_H1910.h"
 #include "Form_ServiceJisseki_H2104.h"
 #include "Form_ServiceJisseki_H2110.h"
@@ -45,6 +47,8 @@ TFormServiceJisseki_H2404::~TFormServiceJisseki_H2404()
 void RegisterRecordForms()
 {
     RegisterServiceJissekiListOpener();
+    RegisterRecordFormH1810();
+    RegisterRecordFormH1904();
     TFormServiceJissekiList::RegisterRecordForm(
         QStringLiteral("TFormServiceJisseki_H2404"),
         [](TFormServiceJissekiList* list, const TRiyousyaInfo& r, const TKeiyakuInfo& k, int kind, const QDate& month) {

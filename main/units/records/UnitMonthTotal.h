@@ -79,6 +79,8 @@ struct TMonthTotalInput {
     int Tatemono = 0;             // building kind of the recipient (reduction from 2021-04)
     int HonninGendoYen = 0;       // home-care ceiling
     int GaisyutuGendoYen = 0;     // mobility ceiling
+    int SyafukuKeigen = 0;        // social-welfare reduction setting (2006-10 home care)
+    int RiyosyaKaisouId = 0;      // burden class
 
     // Upper-limit management panel.
     int JogenKanriKekka = -1;              // selected result 0..3; -1 none
@@ -112,6 +114,7 @@ struct TMonthTotals {
     int ServiceGaiTotal = 0;
     bool JougenKasanAri = false;
     int IdouHutan = 0;          // mobility: the co-payment of the lines (TotalHonninHutan)
+    int SyafukuGen = 0;         // social-welfare reduction taken off the claim (2006-10 home care)
     // What the treatment-improvement panel shows: the improvement units, or none when the
     // office takes no improvement or base-up addition.
     std::optional<int> SyoguSeikyuGaku;

@@ -70,6 +70,16 @@ struct TRecordFormProfile {
     bool JoseiPanel = false;
     QStringList JogenKanriItems;
     QStringList HouKubunNames;
+    // The cap-reached day dialog the form opens ("H1904" or "H1810").
+    const char* GendoDialog = "H1904";
+    // The totals panel has the addition units and the treatment-improvement panel.
+    bool AdditionPanels = true;
+    // The totals panel shows the social-welfare reduction ("社福軽減額").
+    bool SyafukuPanel = false;
+    // The list's service column shows the visit's content by name (not its service code).
+    bool ListShowsContent = false;
+    // An empty adjusted amount is stored as 0 (not left empty).
+    bool JogenKanriGakuZero = false;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }
@@ -81,6 +91,9 @@ const TRecordFormProfile& RecordFormProfileH1910();
 const TRecordFormProfile& RecordFormProfileH2104();
 const TRecordFormProfile& RecordFormProfileH2110();
 const TRecordFormProfile& RecordFormProfileH2210();
+// The 2006-10 (mobility 2006-10 .. 2007-03) and 2007-04 (2007-04 .. 2007-08) forms.
+const TRecordFormProfile& RecordFormProfileH1810();
+const TRecordFormProfile& RecordFormProfileH1904();
 
 // Visit-list columns of the current form.
 enum TVisitColumn {

@@ -1,11 +1,19 @@
-// Merges three generated transmission files of 100,000 lines each (read, check, merge,
-// write through a temporary file) and times it next to `cat` of the same three files into
-// one file in the same folder, the raw I/O floor. Each kind of merge is timed; the best of
-// five runs is reported.
+// Merges three generated transmission files of 100,000 lines each, one merge per process as
+// the user runs it (read, check, merge, write through a temporary file flushed to disk), and
+// times it against `cat` of the same three files into one file in the same folder followed
+// by an fsync of that file: the honest floor, since the merge's safe write syncs too. The two
+// run in turns, pair by pair; each kind's figures are the medians of the pairs. The peak
+// resident memory of each merge process is set against the size of its input.
 //
-//     bench_merge [folder [kind]]   (default: a new folder under /tmp, removed afterwards;
-//                                    a folder given keeps the generated files; a kind,
-//                                    "claims", "records" or "limits", times only that one)
+//     bench_merge [folder [kind [pairs]]]
+//         folder: default a new folder under /tmp, removed afterwards; a folder given keeps
+//                 the generated files
+//         kind:   "claims", "records" or "limits" times only that one ("all" for every kind)
+//         pairs:  pairs per kind, at least 5 (default 7)
+//     bench_merge --merge kind output file...   one merge (the timed child process)
+//
+// The last line reads "ratio to cat+fsync: <claims> <records> <limits>" ("-" for a kind not
+// timed).
 
 #include "merge/UnitMerge.h"
 
@@ -13,10 +21,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 namespace fs = std::filesystem;
 using namespace nb::merge;
 using Clock = std::chrono::steady_clock;
@@ -106,35 +118,73 @@ void jougenFiles(const fs::path& dir, std::vector<std::string>& files) {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double timeCat(const std::vector<std::string>& files, const fs::path& out) {
-    std::string cmd = "cat";
-    for (const auto& f : files) cmd += " '" + f + "'";
-    cmd += " > '" + out.string() + "'";
-    auto t0 = Clock::now();
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cat failed\n");
-    return seconds(Clock::now() - t0);
+struct Run {
+    double wall = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Runs `argv` as a child process and returns its wall time and peak resident memory.
+Run runProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Run run;
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    if (::wait4(pid, &status, 0, &ru) != pid) return run;
+    run.wall = seconds(Clock::now() - t0);
+    run.peakKb = ru.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
-// The whole merge; `write` receives the part spent writing the file (with its flush to disk).
-double timeMerge(TMergeKind kind, const std::vector<std::string>& files, const fs::path& out, int& lines,
-                 double& write) {
-    auto t0 = Clock::now();
-    TCsvFile csv;
-    csv.SetCSVFlags(coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate);
-    TMergeSources src;
-    src.files = files;
-    TMergeResult r = RunMerge(kind, src, csv);
-    auto t1 = Clock::now();
-    WriteMergedFile(out.string(), r);
-    lines = r.lines.Count();
-    auto t2 = Clock::now();
-    write = seconds(t2 - t1);
-    return seconds(t2 - t0);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string selfPath() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("bench_merge") : p.string();
+}
+
+// One merge as the main window runs it: the sources merged in list order, the merged file
+// written and flushed.
+int mergeOnce(const std::string& kindName, const std::string& out, const std::vector<std::string>& files) {
+    const TMergeKind kind = kindName == "records" ? TMergeKind::Jisseki
+                            : kindName == "limits" ? TMergeKind::Jougen
+                                                   : TMergeKind::Seikyu;
+    try {
+        TCsvFile csv;
+        csv.SetCSVFlags(coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate);
+        TMergeSources src;
+        src.files = files;
+        TMergeResult r = RunMerge(kind, src, csv);
+        csv.Close();
+        WriteMergedFile(out, r);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--merge") == 0)
+        return mergeOnce(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+
     fs::path dir;
     bool own = argc < 2;
     if (own) {
@@ -145,38 +195,59 @@ int main(int argc, char** argv) {
         dir = argv[1];
         fs::create_directories(dir);
     }
-    struct Kind { const char* name; TMergeKind kind; void (*make)(const fs::path&, std::vector<std::string>&); };
-    const Kind kinds[] = {{"claims and statements", TMergeKind::Seikyu, claimFiles},
-                          {"service provision records", TMergeKind::Jisseki, jissekiFiles},
-                          {"upper-limit results", TMergeKind::Jougen, jougenFiles}};
-    const std::string only = argc > 2 ? argv[2] : "";
-    const char* const shortNames[] = {"claims", "records", "limits"};
+    struct Kind { const char* name; const char* shortName; void (*make)(const fs::path&, std::vector<std::string>&); };
+    const Kind kinds[] = {{"claims and statements", "claims", claimFiles},
+                          {"service provision records", "records", jissekiFiles},
+                          {"upper-limit results", "limits", jougenFiles}};
+    const std::string only = argc > 2 && std::strcmp(argv[2], "all") != 0 ? argv[2] : "";
+    const int pairs = argc > 3 ? std::max(5, std::atoi(argv[3])) : 7;
+    const std::string self = selfPath();
+    std::string ratios;
     int rc = 0;
-    try {
-        for (const Kind& k : kinds) {
-            if (!only.empty() && only != shortNames[&k - kinds]) continue;
-            std::vector<std::string> files;
-            k.make(dir, files);
-            std::uintmax_t bytes = 0;
-            for (const auto& f : files) bytes += fs::file_size(f);
-            double bestCat = 1e9, bestMerge = 1e9, bestWrite = 0;
-            int lines = 0;
-            timeCat(files, dir / "cat.out"); // warm the page cache
-            for (int run = 0; run < 5; ++run) {
-                bestCat = std::min(bestCat, timeCat(files, dir / "cat.out"));
-                double write = 0;
-                double t = timeMerge(k.kind, files, dir / "merged.CSV", lines, write);
-                if (t < bestMerge) { bestMerge = t; bestWrite = write; }
-            }
-            std::printf("%-26s 3 x %d lines, %.1f MB: merge %.3f s (of which writing %.3f s; %d data lines), "
-                        "cat %.3f s, ratio %.2f\n", k.name, kLines, static_cast<double>(bytes) / 1e6, bestMerge,
-                        bestWrite, lines, bestCat, bestMerge / bestCat);
-            if (own) for (const auto& f : files) fs::remove(f);
+    for (const Kind& k : kinds) {
+        if (!only.empty() && only != k.shortName) {
+            ratios += " -";
+            continue;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
+        std::vector<std::string> files;
+        k.make(dir, files);
+        std::uintmax_t bytes = 0;
+        for (const auto& f : files) bytes += fs::file_size(f);
+        const std::string merged = (dir / "merged.CSV").string(), catOut = (dir / "cat.out").string();
+        std::vector<std::string> mergeArgs = {self, "--merge", k.shortName, merged};
+        mergeArgs.insert(mergeArgs.end(), files.begin(), files.end());
+        const std::vector<std::string> floorArgs = {"/bin/sh", "-c", "cat \"$@\" > \"$0\" && sync \"$0\"", catOut,
+                                                    files[0], files[1], files[2]};
+        runProcess(floorArgs); // warm the page cache
+        runProcess(mergeArgs);
+        std::vector<double> mergeT, floorT, ratio;
+        long peakKb = 0;
+        bool ok = true;
+        for (int i = 0; i < pairs; ++i) {
+            const Run m = runProcess(mergeArgs);
+            const Run f = runProcess(floorArgs);
+            ok = ok && m.ok && f.ok;
+            mergeT.push_back(m.wall);
+            floorT.push_back(f.wall);
+            ratio.push_back(m.wall / f.wall);
+            peakKb = std::max(peakKb, m.peakKb);
+        }
+        const double mb = static_cast<double>(bytes) / 1e6, peakMb = static_cast<double>(peakKb) * 1024 / 1e6;
+        std::printf("%-26s 3 x %d lines, %.1f MB: merge %.3f s, cat+fsync %.3f s, ratio %.2f (%.2f-%.2f); "
+                    "peak memory %.1f MB, %.2f x the input%s\n",
+                    k.name, kLines, mb, median(mergeT), median(floorT), median(ratio),
+                    *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()),
+                    peakMb, peakMb / mb, ok ? "" : " (A RUN FAILED)");
+        std::fflush(stdout);
+        if (!ok) rc = 1;
+        char r[32];
+        std::snprintf(r, sizeof r, " %.2f", median(ratio));
+        ratios += r;
+        fs::remove(merged);
+        fs::remove(catOut);
+        if (own) for (const auto& f : files) fs::remove(f);
     }
+    std::printf("ratio to cat+fsync:%s\n", ratios.c_str());
     if (own) fs::remove_all(dir);
     return rc;
 }

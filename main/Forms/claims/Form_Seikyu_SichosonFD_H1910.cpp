@@ -260,9 +260,7 @@ void TFormSeikyuSichosonFD_H1910::BitBtnDataCreateClick()
 {
     switch (SeikyuKubun) {
     case SeikyuKubunSeikyu: createSeikyu(); break;
-    case SeikyuKubunJisseki:
-        nb::win::showInformation(QStringLiteral("サービス提供実績記録票データの作成は、このバージョンではまだ使用できません。"));
-        break;
+    case SeikyuKubunJisseki: createJisseki(); break;
     case SeikyuKubunJougen: createJougen(); break;
     default: break;
     }
@@ -287,66 +285,84 @@ bool tellOutcome(const TSeikyuWriteOutcome& o)
 
 } // namespace
 
+std::optional<TSeikyuWriteOutcome> TFormSeikyuSichosonFD_H1910::runWriter(TSeikyuFileKind kind, const QString& failText,
+                                                                         const TWriter& writer)
+{
+    // The hourglass while reading and building; the save procedure runs with the normal cursor.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TSeikyuWriteOutcome o = writer([this, kind] {
+            QApplication::restoreOverrideCursor();
+            const QString path = ChooseSeikyuFile(this, kind);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return path;
+        });
+        QApplication::restoreOverrideCursor();
+        return o;
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        nb::win::showError(QStringLiteral("%1\n\r%2").arg(failText, errorText(e)));
+        return std::nullopt;
+    }
+}
+
+QStringList TFormSeikyuSichosonFD_H1910::checkedOrTell()
+{
+    const QStringList checked = CheckedRecipients(gridRows(), createColumn());
+    if (checked.isEmpty())
+        nb::win::showInformation(NoCheckedMessage());
+    return checked;
+}
+
 void TFormSeikyuSichosonFD_H1910::createSeikyu()
 {
-    const std::vector<QStringList> rows = gridRows();
-    const QStringList checked = CheckedRecipients(rows, SeikyuColCreate);
-    if (checked.isEmpty()) {
-        nb::win::showInformation(NoCheckedMessage());
+    const QStringList checked = checkedOrTell();
+    if (checked.isEmpty())
         return;
-    }
-    const QString remark = CheckSeikyuRemarks(rows);
+    const QString remark = CheckSeikyuRemarks(gridRows());
     if (!remark.isEmpty()) {
         nb::win::showError(remark);
         return;
     }
-    TSeikyuWriteOutcome o;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        o = WriteSeikyuFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, [this] {
-            QApplication::restoreOverrideCursor();
-            const QString path = ChooseSeikyuFile(this, TSeikyuFileKind::Seikyu);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            return path;
-        });
-        QApplication::restoreOverrideCursor();
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        nb::win::showError(QStringLiteral("請求データを作成できませんでした。\n\r%1").arg(errorText(e)));
-        return;
-    }
-    if (tellOutcome(o))
+    const auto o = runWriter(TSeikyuFileKind::Seikyu, QStringLiteral("請求データを作成できませんでした。"),
+                             [&](const std::function<QString()>& choose) {
+                                 return WriteSeikyuFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
+                             });
+    if (o && tellOutcome(*o))
         guarded(QStringLiteral("受給者一覧"), [&] { ShowSeikyuList(TeikyouMonth); });
+}
+
+void TFormSeikyuSichosonFD_H1910::createJisseki()
+{
+    const QStringList checked = checkedOrTell();
+    if (checked.isEmpty())
+        return;
+    // The file marks nothing: the list stays as it is.
+    const auto o = runWriter(TSeikyuFileKind::Jisseki, QStringLiteral("サービス提供実績記録票データを作成できませんでした。"),
+                             [&](const std::function<QString()>& choose) {
+                                 return WriteJissekiFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
+                             });
+    if (o)
+        tellOutcome(*o);
 }
 
 void TFormSeikyuSichosonFD_H1910::createJougen()
 {
-    const QStringList checked = CheckedRecipients(gridRows(), JougenColCreate);
-    if (checked.isEmpty()) {
-        nb::win::showInformation(NoCheckedMessage());
+    const QStringList checked = checkedOrTell();
+    if (checked.isEmpty())
         return;
-    }
-    TSeikyuWriteOutcome o;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        o = WriteJougenFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, [this] {
-            QApplication::restoreOverrideCursor();
-            const QString path = ChooseSeikyuFile(this, TSeikyuFileKind::Jougen);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            return path;
-        });
-        QApplication::restoreOverrideCursor();
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        nb::win::showError(QStringLiteral("上限管理データを作成できませんでした。\n\r%1").arg(errorText(e)));
+    const auto o = runWriter(TSeikyuFileKind::Jougen, QStringLiteral("上限管理データを作成できませんでした。"),
+                             [&](const std::function<QString()>& choose) {
+                                 return WriteJougenFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
+                             });
+    if (!o)
         return;
-    }
     // An abnormal managing office stops the run with its own message (error box).
-    if (o.Kind == TSeikyuWriteOutcome::Stopped && o.Message.contains(QStringLiteral("上限管理事業者に異常"))) {
-        nb::win::showError(o.Message);
+    if (o->Kind == TSeikyuWriteOutcome::Stopped && o->Message.contains(QStringLiteral("上限管理事業者に異常"))) {
+        nb::win::showError(o->Message);
         return;
     }
-    tellOutcome(o);
+    tellOutcome(*o);
 }
 
 void TFormSeikyuSichosonFD_H1910::btnSeikyuSelectClick()

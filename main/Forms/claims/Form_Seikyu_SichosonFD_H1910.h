@@ -2,16 +2,19 @@
 // "市町村請求データ作成": the claim data form opened after the selection dialog. It shows the
 // chosen kind, months and office, lists the month's recipients (claim and provision-record
 // kinds) or upper-limit results (kind 3) with their "作成" tick, and "作成実行" creates the
-// file of the kind: the claim file through the claim engine, the upper-limit result file;
-// the service provision record file is not built in this version and says so. "請求選択に戻る"
+// file of the kind: the claim file through the claim engine, the service provision record
+// file or the upper-limit result file. "請求選択に戻る"
 // hands the choice back to the menu, which reopens the selection pre-filled.
 //
 // The cells of the lists come from UnitSeikyuList; the form only shows them and the messages.
 
+#include "UnitSeikyuSave.h"
 #include "claims/UnitSeikyuList.h"
+#include "claims/UnitSeikyuReader.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -72,7 +75,15 @@ private:
     int createColumn() const;
     void setCreateCells(const QString& value);
     void createSeikyu();
+    void createJisseki();
     void createJougen();
+    // The checked recipients; none tells the user so.
+    QStringList checkedOrTell();
+    // Runs a writer with the hourglass, the save procedure of `kind` answering its path
+    // question; a database or build error is shown after `failText` and gives none.
+    using TWriter = std::function<nb::claims::TSeikyuWriteOutcome(const std::function<QString()>&)>;
+    std::optional<nb::claims::TSeikyuWriteOutcome> runWriter(TSeikyuFileKind kind, const QString& failText,
+                                                             const TWriter& writer);
     // Runs a step that reads the database; a failure is told with the step's name and the
     // form stays usable.
     bool guarded(const QString& step, const std::function<void()>& fn);

@@ -103,6 +103,10 @@ std::vector<std::string> BuildJissekiRecords(int month, const QString& officeNo,
     for (const TJissekiVisit& v : total.Visits)
         if (v.JigyoServiceId == total.JigyoServiceId) rows.push_back(&v);
     if (rows.empty()) return {};
+    if (!total.SichosonId)
+        throw std::runtime_error(QStringLiteral("支給市町村「%1」が市町村マスタにありません。")
+                                     .arg(total.SikyuSichosonId)
+                                     .toStdString());
 
     TKihon kihon{};
     std::vector<TLine> lines;
@@ -223,7 +227,7 @@ std::vector<std::string> BuildJissekiRecords(int month, const QString& officeNo,
     // tenths before (half an hour); the later layouts always hundredths.
     const int factor = (!first || month >= 201204) ? 25 : 5;
     const bool longDigits = !first || month >= 201204;
-    const QString municipality = QString::number(total.SichosonId);
+    const QString municipality = QString::number(*total.SichosonId);
     std::vector<std::string> out;
     std::string text;
     auto fillKihon = [&](nb::densou::TRecord& r, int lastCell) {

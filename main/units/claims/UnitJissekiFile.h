@@ -47,7 +47,8 @@ struct TJissekiTotal {
     QString JyukyusyaNo;
     QString RiyousyaName;
     int JigyoServiceId = 0;
-    int SichosonId = 0;  // the paying municipality's SICHOSON_ID
+    int SikyuSichosonId = 0;        // the recipient's SIKYU_SICHOSON_ID
+    std::optional<int> SichosonId;  // SICHOSON_ID of that municipality; empty when it is not in M_SICHOSON
     std::vector<TJissekiVisit> Visits;  // all the recipient's rows at the office
 };
 

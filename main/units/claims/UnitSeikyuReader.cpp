@@ -3,8 +3,11 @@
 #include "platform/win/FileOps.h"
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
+#include "records/UnitVisitCoding.h"
 
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace nb::claims {
 
@@ -80,6 +83,34 @@ auto cached(std::map<int, decltype(std::declval<F>()(0))>& cache, int key, F&& f
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, f(key)).first;
     return it->second;
+}
+
+// The writers' common end: a stopped run tells why; otherwise the path is asked (empty
+// cancels) and the file written safely, `failText` (with %1 for the path) naming it when
+// that fails. Written when the file is in place.
+TSeikyuWriteOutcome chooseAndWrite(TSeikyuRunResult run, const std::function<QString()>& chooseFile,
+                                   const QString& failText) {
+    TSeikyuWriteOutcome out;
+    out.Run = std::move(run);
+    if (!out.Run.ok()) {
+        out.Kind = TSeikyuWriteOutcome::Stopped;
+        out.Message = out.Run.StopMessage;
+        return out;
+    }
+    out.Path = chooseFile ? chooseFile() : QString();
+    if (out.Path.isEmpty()) {
+        out.Kind = TSeikyuWriteOutcome::Cancelled;
+        return out;
+    }
+    QString error;
+    const QByteArray bytes(out.Run.FileBytes.data(), static_cast<qsizetype>(out.Run.FileBytes.size()));
+    if (!nb::win::writeFileSafely(out.Path, bytes, &error)) {
+        out.Kind = TSeikyuWriteOutcome::WriteFailed;
+        out.Message = failText.arg(out.Path) + QStringLiteral("\n\r") + error;
+        return out;
+    }
+    out.Kind = TSeikyuWriteOutcome::Written;
+    return out;
 }
 
 } // namespace
@@ -290,26 +321,10 @@ void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std
 TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate, int officeId,
                                     const QStringList& checked, const std::function<QString()>& chooseFile,
                                     TSeikyuForm form) {
-    TSeikyuWriteOutcome out;
     const TSeikyuRunInput in = ReadSeikyuInput(db, m, claimDate, officeId, checked, form);
-    out.Run = form == TSeikyuForm::Older ? CreateSeikyuFile_Old(in) : CreateSeikyuFile(in);
-    if (!out.Run.ok()) {
-        out.Kind = TSeikyuWriteOutcome::Stopped;
-        out.Message = out.Run.StopMessage;
-        return out;
-    }
-    out.Path = chooseFile ? chooseFile() : QString();
-    if (out.Path.isEmpty()) {
-        out.Kind = TSeikyuWriteOutcome::Cancelled;
-        return out;
-    }
-    QString error;
-    const QByteArray bytes(out.Run.FileBytes.data(), static_cast<qsizetype>(out.Run.FileBytes.size()));
-    if (!nb::win::writeFileSafely(out.Path, bytes, &error)) {
-        out.Kind = TSeikyuWriteOutcome::WriteFailed;
-        out.Message = QStringLiteral("請求ファイル「%1」を書き込めませんでした。\n\r%2").arg(out.Path, error);
-        return out;
-    }
+    TSeikyuWriteOutcome out = chooseAndWrite(form == TSeikyuForm::Older ? CreateSeikyuFile_Old(in) : CreateSeikyuFile(in),
+                                             chooseFile, QStringLiteral("請求ファイル「%1」を書き込めませんでした。"));
+    if (out.Kind != TSeikyuWriteOutcome::Written) return out;
     nb::db::Transaction tr(db);
     try {
         tr.start();
@@ -486,27 +501,176 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
 
 TSeikyuWriteOutcome WriteJougenFile(nb::db::Connection& db, int m, int claimDate, int officeId,
                                     const QStringList& checked, const std::function<QString()>& chooseFile) {
-    TSeikyuWriteOutcome out;
-    out.Run = CreateJougenFile(ReadJougenInput(db, m, claimDate, officeId, checked));
-    if (!out.Run.ok()) {
-        out.Kind = TSeikyuWriteOutcome::Stopped;
-        out.Message = out.Run.StopMessage;
-        return out;
+    return chooseAndWrite(CreateJougenFile(ReadJougenInput(db, m, claimDate, officeId, checked)), chooseFile,
+                          QStringLiteral("ファイル「%1」を書き込めませんでした。"));
+}
+
+// --- the service provision record file ---------------------------------------------------
+
+namespace {
+
+// A stored time ("9:30", " 9:05") as hour * 100 + minute; none when it cannot be read.
+std::optional<int> clockOf(Query& q, const char* name) {
+    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
+    if (f.isNull()) return std::nullopt;
+    const std::optional<int> minutes = nb::records::ParseTimeText(f.asString());
+    if (!minutes) return std::nullopt;
+    return *minutes / 60 * 100 + *minutes % 60;
+}
+
+// The visit an addition row belongs to: same business, content, day and times (the office
+// and recipient are those of the query). A row without a time belongs to no visit.
+using TVisitOf = std::tuple<int, int, int, QString, QString>;
+
+std::optional<TVisitOf> visitOf(Query& q) {
+    nb::db::Field& start = q.fieldByName(QStringLiteral("START_JIKAN"));
+    nb::db::Field& end = q.fieldByName(QStringLiteral("END_JIKAN"));
+    if (start.isNull() || end.isNull()) return std::nullopt;
+    // Text comparison in the database ignores trailing blanks.
+    auto bare = [](QString t) {
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+        return t;
+    };
+    return TVisitOf{intOf(q, "JIGYO_SERVICE_ID"), intOf(q, "SERVICE_NAIYO_ID"), intOf(q, "SERVICE_DATE"),
+                    bare(start.asString()), bare(end.asString())};
+}
+
+} // namespace
+
+TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, int officeId, const QStringList& checked) {
+    TJissekiRunInput in;
+    in.Month = m;
+    in.ClaimDate = claimDate;
+    in.Checked = checked;
+    if (officeId == 0) return in;
+
+    nb::db::Transaction tr(db);
+    tr.start();
+    Query office(db, &tr);
+    office.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :ID"));
+    office.paramByName(QStringLiteral("ID")).setInteger(officeId);
+    office.open();
+    TSeikyuOffice o;
+    o.JigyosyaId = officeId;
+    if (!office.eof()) {
+        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
+        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
+        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
     }
-    out.Path = chooseFile ? chooseFile() : QString();
-    if (out.Path.isEmpty()) {
-        out.Kind = TSeikyuWriteOutcome::Cancelled;
-        return out;
+    office.close();
+    in.Office = o;
+
+    Query month(db, &tr);
+    month.setSql(QStringLiteral(
+        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.SIKYU_SICHOSON_ID "
+        "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
+        "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+        "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOUSYA_ID "
+        "ORDER BY R.KANA, T.R_SERVICE_TOTAL_ID"));
+    month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+    month.paramByName(QStringLiteral("JIGYOUSYA_ID")).setInteger(officeId);
+    std::vector<int> riyousya;
+    for (month.open(); !month.eof(); month.next()) {
+        TJissekiTotal t;
+        t.JyukyusyaNo = textOf(month, "JYUKYUSYA_NO");
+        t.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
+        t.JigyoServiceId = intOf(month, "JIGYO_SERVICE_ID");
+        t.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
+        riyousya.push_back(intOf(month, "RIYOUSYA_ID"));
+        in.Totals.push_back(std::move(t));
     }
-    QString error;
-    const QByteArray bytes(out.Run.FileBytes.data(), static_cast<qsizetype>(out.Run.FileBytes.size()));
-    if (!nb::win::writeFileSafely(out.Path, bytes, &error)) {
-        out.Kind = TSeikyuWriteOutcome::WriteFailed;
-        out.Message = QStringLiteral("ファイル「%1」を書き込めませんでした。\n\r%2").arg(out.Path, error);
-        return out;
+    month.close();
+
+    // Every row of the recipient at the office in the month, additions included: these give
+    // the flags of their visit and are then dropped.
+    Query visits(db, &tr);
+    visits.setSql(QStringLiteral(
+        "SELECT SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
+        "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN "
+        "FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO "
+        "AND JIGYOSYA_ID = :JIGYOSYA_ID "
+        "ORDER BY SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
+    const QString supply = UnitHistory::GetSupplyDateCondition(m);
+    Query sikaku(db, &tr);
+    sikaku.setSql(QStringLiteral("SELECT FIRST 1 SERVICE_SIKAKU FROM M_KYOTAKU_SERVICE_CODE "
+                                 "WHERE SERVICE_CODE = :SERVICE_CODE ") + supply);
+    Query sichoson(db, &tr);
+    sichoson.setSql(QStringLiteral("SELECT SICHOSON_ID FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
+    std::map<int, std::optional<int>> sikakuCache, sichosonCache;
+    std::map<int, std::vector<TJissekiVisit>> visitsOf;  // by recipient: two totals share the rows
+
+    const bool flags = m >= 201804;
+    const int kinkyu2 = m >= 202104 ? 116026 : 116025;
+    for (std::size_t i = 0; i < in.Totals.size(); ++i) {
+        TJissekiTotal& t = in.Totals[i];
+        if (!checked.contains(t.JyukyusyaNo)) continue;
+        t.SichosonId = cached(sichosonCache, t.SikyuSichosonId, [&](int id) {
+            sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
+            sichoson.open();
+            std::optional<int> v;
+            if (!sichoson.eof()) v = intOf(sichoson, "SICHOSON_ID");
+            sichoson.close();
+            return v;
+        });
+        auto it = visitsOf.find(riyousya[i]);
+        if (it == visitsOf.end()) {
+            std::vector<TJissekiVisit> rows;
+            std::vector<std::optional<TVisitOf>> keys;
+            std::set<TVisitOf> syokai, kinkyu, fukusi;
+            visits.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousya[i]);
+            visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(m * 100);
+            visits.paramByName(QStringLiteral("DATE_TO")).setInteger(m * 100 + 99);
+            visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+            for (visits.open(); !visits.eof(); visits.next()) {
+                const int code = intOf(visits, "SERVICE_CODE");
+                std::optional<TVisitOf> key = flags ? visitOf(visits) : std::nullopt;
+                if (key) {
+                    if (code == 116020) syokai.insert(*key);
+                    if (code == 116025 || code == kinkyu2) kinkyu.insert(*key);
+                    if (code == 116105) fukusi.insert(*key);
+                }
+                if (intOf(visits, "KASAN") != 0) continue;
+                TJissekiVisit v;
+                v.ServiceDate = intOf(visits, "SERVICE_DATE");
+                v.JigyoServiceId = intOf(visits, "JIGYO_SERVICE_ID");
+                v.ServiceNaiyoId = intOf(visits, "SERVICE_NAIYO_ID");
+                v.Start = clockOf(visits, "START_JIKAN");
+                v.End = clockOf(visits, "END_JIKAN");
+                v.HelperNumber = intOf(visits, "HELPER_NUMBER");
+                v.Unten = intOf(visits, "UNTEN");
+                v.JikanTani = intOf(visits, "SERVICE_JIKAN_TANI");
+                v.Tekiyou = textOf(visits, "TEKIYOU");
+                v.Sikaku = cached(sikakuCache, code, [&](int c) {
+                    sikaku.paramByName(QStringLiteral("SERVICE_CODE")).setInteger(c);
+                    if (!supply.isEmpty()) UnitHistory::BindSupplyDate(sikaku, m);
+                    sikaku.open();
+                    std::optional<int> v;
+                    if (!sikaku.eof()) v = intOf(sikaku, "SERVICE_SIKAKU");
+                    sikaku.close();
+                    return v;
+                });
+                rows.push_back(std::move(v));
+                keys.push_back(std::move(key));
+            }
+            visits.close();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (!keys[r]) continue;
+                rows[r].SyokaiKasan = syokai.count(*keys[r]) ? 1 : 0;
+                rows[r].KinkyuTaiou = kinkyu.count(*keys[r]) ? 1 : 0;
+                rows[r].FukusiSenmon = fukusi.count(*keys[r]) ? 1 : 0;
+            }
+            it = visitsOf.emplace(riyousya[i], std::move(rows)).first;
+        }
+        t.Visits = it->second;
     }
-    out.Kind = TSeikyuWriteOutcome::Written;
-    return out;
+    tr.commit();
+    return in;
+}
+
+TSeikyuWriteOutcome WriteJissekiFile(nb::db::Connection& db, int m, int claimDate, int officeId,
+                                     const QStringList& checked, const std::function<QString()>& chooseFile) {
+    return chooseAndWrite(CreateJissekiFile(ReadJissekiInput(db, m, claimDate, officeId, checked)), chooseFile,
+                          QStringLiteral("サービス提供実績記録票ファイル「%1」を書き込めませんでした。"));
 }
 
 } // namespace nb::claims

@@ -9,6 +9,7 @@
 // its own that is committed at once; a cancel or a failed write marks nothing, and a failed
 // mark is rolled back and reported as such (the file stays).
 
+#include "claims/UnitJissekiFile.h"
 #include "claims/UnitJougenFile.h"
 #include "claims/UnitSeikyuFile.h"
 #include "claims/UnitSeikyuList.h"
@@ -75,5 +76,22 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int month, int claimDate
 // the file safely. Nothing is marked: Written, Cancelled, Stopped or WriteFailed.
 TSeikyuWriteOutcome WriteJougenFile(nb::db::Connection& db, int month, int claimDate, int officeId,
                                     const QStringList& checked, const std::function<QString()>& chooseFile);
+
+// --- the service provision record file ---------------------------------------------------
+
+// The service provision record run's rows: the office, the month totals with used units at
+// the office in kana order with their recipient and paying municipality, and for each checked
+// recipient its visit rows at the office in date, start, worker and time band order. Addition
+// rows are not visit rows; from 2018-04 their codes set the first-time, emergency and
+// welfare-professional flags of the visit they belong to. Each row carries the qualification
+// class of its service code in the month's code revision, or none when the code is unknown.
+// `officeId` 0 gives no office, which CreateJissekiFile refuses. Throws nb::db::DbError.
+TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int month, int claimDate, int officeId,
+                                  const QStringList& checked);
+
+// The service provision record action: reads, builds, asks for the path (empty cancels) and
+// writes the file safely. Nothing is marked: Written, Cancelled, Stopped or WriteFailed.
+TSeikyuWriteOutcome WriteJissekiFile(nb::db::Connection& db, int month, int claimDate, int officeId,
+                                     const QStringList& checked, const std::function<QString()>& chooseFile);
 
 } // namespace nb::claims

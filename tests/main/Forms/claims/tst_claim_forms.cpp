@@ -2,7 +2,8 @@
 // working database: the dialog's checks and office kinds, the claim list's cells and remarks,
 // the tick handlers, the claim file written through the save procedure (answered by the
 // hooks) with the list showing "提出済" afterwards, the refusal of a ticked row with a remark,
-// the upper-limit result file of the chosen office, and the return to the selection.
+// the service provision record file with its messages, the upper-limit result file of the
+// chosen office, and the return to the selection.
 // NB_SCREENSHOT_DIR saves the dialog and the form as PNG files.
 #include "DataModule1.h"
 #include "Form_Menu.h"
@@ -339,6 +340,91 @@ private slots:
         QCOMPARE(form->SaNumEditMonth->text(), QStringLiteral("4"));
         delete form;
         ServiceYMonth = 202305;
+    }
+
+    void serviceRecordFileThroughTheForm()
+    {
+        // June: 901 with a two-worker visit and a two-band visit, 902 without visits, 906
+        // whose municipality is not in the master.
+        exec(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_SIKAKU, "
+                            "CHAR_SERVICE_CODE) VALUES (96001, 20210401, 111111, 1, '111111')"));
+        exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                            "SIKYU_SICHOSON_ID, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE) "
+                            "VALUES (906, 1, '利用者906', '1000000906', 'ｶ', 999999, 20230401, 20240331)"));
+        for (int rid : {901, 902, 906})
+            exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                                "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN) "
+                                "VALUES (%1, 901, 1, %2, 1, 202306, 4, 800)").arg(rid + 95000).arg(rid));
+        int id = 96000;
+        auto visit = [&](int rid, int date, const char* start, const char* end, int helper, int tani, int band) {
+            exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                                "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
+                                "HELPER_NUMBER, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, UNTEN) "
+                                "VALUES (%1, 901, 1, %2, 1, %3, 1, 111111, '%4', '%5', %6, %7, %8, 0)")
+                     .arg(++id).arg(rid).arg(date).arg(QString::fromLatin1(start), QString::fromLatin1(end))
+                     .arg(helper).arg(tani).arg(band));
+        };
+        visit(901, 20230605, " 9:00", "10:00", 1, 4, 1);
+        visit(901, 20230605, " 9:00", "10:00", 2, 4, 1);
+        visit(901, 20230612, "17:00", "19:00", 1, 4, 1);
+        visit(901, 20230612, "17:00", "19:00", 1, 4, 2);
+        visit(906, 20230605, "10:00", "11:00", 1, 4, 1);
+        { TDM1::Work w(*DM1); w.commit(); }
+
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202306, 20230701, 2, 901);
+        QCOMPARE(form->LabelTitle->text(), QStringLiteral("サービス提供実績記録票"));
+        TStringGridEx* g = form->GridList;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("1000000901"));
+        QCOMPARE(g->cell(1, 0), QStringLiteral("1000000902"));
+        QCOMPARE(g->cell(2, 0), QStringLiteral("1000000906"));
+        QCOMPARE(g->cell(3, 0), QString());
+
+        nb::win::MessageRecorder rec;
+        int dialogs = 0;
+        QString title;
+        const QString path = out.filePath(QStringLiteral("JISSEKI.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest& r) {
+            ++dialogs;
+            title = r.title;
+            return path;
+        });
+        click(form->BitBtnDataCreate);  // nothing ticked
+        QCOMPARE(rec.last().text, QStringLiteral("データ作成する受給者の作成欄に一つ以上チェックしてください。"));
+        doubleClickRow(g, 1);  // only 902, who has no visits
+        rec.clear();
+        click(form->BitBtnDataCreate);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("２０２３年６月分の作成するサービス提供実績記録票データは見つかりませんでした。"));
+        QCOMPARE(dialogs, 0);
+        QVERIFY(!QFile::exists(path));
+
+        click(form->btnSelectAll);
+        rec.clear();
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(title, QStringLiteral("サービス提供実績記録票データの保存"));
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts().first(), QStringLiteral("保存先を設定してください"));
+        QCOMPARE(rec.last().text, QStringLiteral("利用者906さんのデータに異常があります。確認してください。\n\r"
+                                                 "支給市町村「999999」が市町村マスタにありません。"));
+        const QStringList lines = nb::text::fromCp932(fileBytes(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("1,1,0,3,\"J61\",0,1310000901,0,\"1\",202307,"));
+        const QString head = QStringLiteral("\"J611\",%1,202306,131016,1310000901,\"1000000901\",0101,");
+        // 4 + 4 + 4 + 4 quarter hours in the totals; the two-worker visit one line of worker 2,
+        // the two-band visit one line of both bands' units.
+        QVERIFY2(lines[1].startsWith(QStringLiteral("2,2,") + head.arg(QStringLiteral("01")) +
+                                     QStringLiteral("0,0,0,0,0,0,0,0,00400,00000,00000,00400,")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("2,3,") + head.arg(QStringLiteral("02")) +
+                                     QStringLiteral("1,5,1,111000,11,0,0900,1000,0100,0,0,2,")), qPrintable(lines[2]));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("2,4,") + head.arg(QStringLiteral("02")) +
+                                     QStringLiteral("2,12,1,111000,11,0,1700,1900,0200,0,0,1,")), qPrintable(lines[3]));
+        QCOMPARE(lines[4], QStringLiteral("3,5"));
+        QCOMPARE(g->cell(0, 7), QStringLiteral("1"));  // nothing is marked: the list stays as it was
+        shot(form, "jisseki-form");
+        delete form;
     }
 
     void backToTheSelectionHandsTheChoiceToTheMenu()

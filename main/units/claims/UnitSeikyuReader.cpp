@@ -581,15 +581,6 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     }
     month.close();
 
-    // Every row of the recipient at the office in the month, additions included: these give
-    // the flags of their visit and are then dropped.
-    Query visits(db, &tr);
-    visits.setSql(QStringLiteral(
-        "SELECT SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
-        "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN "
-        "FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO "
-        "AND JIGYOSYA_ID = :JIGYOSYA_ID "
-        "ORDER BY SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
     const QString supply = UnitHistory::GetSupplyDateCondition(m);
     Query sikaku(db, &tr);
     sikaku.setSql(QStringLiteral("SELECT FIRST 1 SERVICE_SIKAKU FROM M_KYOTAKU_SERVICE_CODE "
@@ -597,13 +588,18 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     Query sichoson(db, &tr);
     sichoson.setSql(QStringLiteral("SELECT SICHOSON_ID FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
     std::map<int, std::optional<int>> sikakuCache, sichosonCache;
-    std::map<int, std::vector<TJissekiVisit>> visitsOf;  // by recipient: two totals share the rows
 
-    const bool flags = m >= 201804;
-    const int kinkyu2 = m >= 202104 ? 116026 : 116025;
+    // The checked recipients, whose rows are read; two totals of one recipient share them.
+    struct TRows {
+        std::vector<TJissekiVisit> Visits;
+        std::vector<std::optional<TVisitOf>> Keys;
+        std::set<TVisitOf> Syokai, Kinkyu, Fukusi;
+    };
+    std::map<int, TRows> rowsOf;
     for (std::size_t i = 0; i < in.Totals.size(); ++i) {
         TJissekiTotal& t = in.Totals[i];
         if (!checked.contains(t.JyukyusyaNo)) continue;
+        rowsOf[riyousya[i]];
         t.SichosonId = cached(sichosonCache, t.SikyuSichosonId, [&](int id) {
             sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
             sichoson.open();
@@ -612,56 +608,69 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
             sichoson.close();
             return v;
         });
-        auto it = visitsOf.find(riyousya[i]);
-        if (it == visitsOf.end()) {
-            std::vector<TJissekiVisit> rows;
-            std::vector<std::optional<TVisitOf>> keys;
-            std::set<TVisitOf> syokai, kinkyu, fukusi;
-            visits.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousya[i]);
-            visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(m * 100);
-            visits.paramByName(QStringLiteral("DATE_TO")).setInteger(m * 100 + 99);
-            visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
-            for (visits.open(); !visits.eof(); visits.next()) {
-                const int code = intOf(visits, "SERVICE_CODE");
-                std::optional<TVisitOf> key = flags ? visitOf(visits) : std::nullopt;
-                if (key) {
-                    if (code == 116020) syokai.insert(*key);
-                    if (code == 116025 || code == kinkyu2) kinkyu.insert(*key);
-                    if (code == 116105) fukusi.insert(*key);
-                }
-                if (intOf(visits, "KASAN") != 0) continue;
-                TJissekiVisit v;
-                v.ServiceDate = intOf(visits, "SERVICE_DATE");
-                v.JigyoServiceId = intOf(visits, "JIGYO_SERVICE_ID");
-                v.ServiceNaiyoId = intOf(visits, "SERVICE_NAIYO_ID");
-                v.Start = clockOf(visits, "START_JIKAN");
-                v.End = clockOf(visits, "END_JIKAN");
-                v.HelperNumber = intOf(visits, "HELPER_NUMBER");
-                v.Unten = intOf(visits, "UNTEN");
-                v.JikanTani = intOf(visits, "SERVICE_JIKAN_TANI");
-                v.Tekiyou = textOf(visits, "TEKIYOU");
-                v.Sikaku = cached(sikakuCache, code, [&](int c) {
-                    sikaku.paramByName(QStringLiteral("SERVICE_CODE")).setInteger(c);
-                    if (!supply.isEmpty()) UnitHistory::BindSupplyDate(sikaku, m);
-                    sikaku.open();
-                    std::optional<int> v;
-                    if (!sikaku.eof()) v = intOf(sikaku, "SERVICE_SIKAKU");
-                    sikaku.close();
-                    return v;
-                });
-                rows.push_back(std::move(v));
-                keys.push_back(std::move(key));
+    }
+
+    // Every row of the office in the month in one pass, additions included: these give the
+    // flags of their visit and are then dropped. Per recipient in date, start, worker and
+    // band order.
+    Query visits(db, &tr);
+    visits.setSql(QStringLiteral(
+        "SELECT RIYOUSYA_ID, SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
+        "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN "
+        "FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO "
+        "ORDER BY RIYOUSYA_ID, SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
+    visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+    visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(m * 100);
+    visits.paramByName(QStringLiteral("DATE_TO")).setInteger(m * 100 + 99);
+    const bool flags = m >= 201804;
+    const int kinkyu2 = m >= 202104 ? 116026 : 116025;
+    if (!rowsOf.empty()) {
+        for (visits.open(); !visits.eof(); visits.next()) {
+            const auto it = rowsOf.find(intOf(visits, "RIYOUSYA_ID"));
+            if (it == rowsOf.end()) continue;
+            TRows& rows = it->second;
+            const int code = intOf(visits, "SERVICE_CODE");
+            std::optional<TVisitOf> key = flags ? visitOf(visits) : std::nullopt;
+            if (key) {
+                if (code == 116020) rows.Syokai.insert(*key);
+                if (code == 116025 || code == kinkyu2) rows.Kinkyu.insert(*key);
+                if (code == 116105) rows.Fukusi.insert(*key);
             }
-            visits.close();
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                if (!keys[r]) continue;
-                rows[r].SyokaiKasan = syokai.count(*keys[r]) ? 1 : 0;
-                rows[r].KinkyuTaiou = kinkyu.count(*keys[r]) ? 1 : 0;
-                rows[r].FukusiSenmon = fukusi.count(*keys[r]) ? 1 : 0;
-            }
-            it = visitsOf.emplace(riyousya[i], std::move(rows)).first;
+            if (intOf(visits, "KASAN") != 0) continue;
+            TJissekiVisit v;
+            v.ServiceDate = intOf(visits, "SERVICE_DATE");
+            v.JigyoServiceId = intOf(visits, "JIGYO_SERVICE_ID");
+            v.ServiceNaiyoId = intOf(visits, "SERVICE_NAIYO_ID");
+            v.Start = clockOf(visits, "START_JIKAN");
+            v.End = clockOf(visits, "END_JIKAN");
+            v.HelperNumber = intOf(visits, "HELPER_NUMBER");
+            v.Unten = intOf(visits, "UNTEN");
+            v.JikanTani = intOf(visits, "SERVICE_JIKAN_TANI");
+            v.Tekiyou = textOf(visits, "TEKIYOU");
+            v.Sikaku = cached(sikakuCache, code, [&](int c) {
+                sikaku.paramByName(QStringLiteral("SERVICE_CODE")).setInteger(c);
+                if (!supply.isEmpty()) UnitHistory::BindSupplyDate(sikaku, m);
+                sikaku.open();
+                std::optional<int> s;
+                if (!sikaku.eof()) s = intOf(sikaku, "SERVICE_SIKAKU");
+                sikaku.close();
+                return s;
+            });
+            rows.Visits.push_back(std::move(v));
+            rows.Keys.push_back(std::move(key));
         }
-        t.Visits = it->second;
+        visits.close();
+    }
+    for (auto& [id, rows] : rowsOf)
+        for (std::size_t r = 0; r < rows.Visits.size(); ++r) {
+            if (!rows.Keys[r]) continue;
+            rows.Visits[r].SyokaiKasan = rows.Syokai.count(*rows.Keys[r]) ? 1 : 0;
+            rows.Visits[r].KinkyuTaiou = rows.Kinkyu.count(*rows.Keys[r]) ? 1 : 0;
+            rows.Visits[r].FukusiSenmon = rows.Fukusi.count(*rows.Keys[r]) ? 1 : 0;
+        }
+    for (std::size_t i = 0; i < in.Totals.size(); ++i) {
+        const auto it = rowsOf.find(riyousya[i]);
+        if (it != rowsOf.end() && checked.contains(in.Totals[i].JyukyusyaNo)) in.Totals[i].Visits = it->second.Visits;
     }
     tr.commit();
     return in;

@@ -19,6 +19,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <optional>
 
 TFormSeikyuSichosonFD_H1910* FormSeikyuSichosonFD_H1910 = nullptr;
 
@@ -283,17 +284,19 @@ bool tellOutcome(const TSeikyuWriteOutcome& o)
     return false;
 }
 
-} // namespace
+using TWriter = std::function<TSeikyuWriteOutcome(const std::function<QString()>&)>;
 
-std::optional<TSeikyuWriteOutcome> TFormSeikyuSichosonFD_H1910::runWriter(TSeikyuFileKind kind, const QString& failText,
-                                                                         const TWriter& writer)
+// Runs a writer with the hourglass, the save procedure of `kind` answering its path question;
+// a database or build error is shown after `failText` and gives none.
+std::optional<TSeikyuWriteOutcome> runWriter(QWidget* owner, TSeikyuFileKind kind, const QString& failText,
+                                             const TWriter& writer)
 {
     // The hourglass while reading and building; the save procedure runs with the normal cursor.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TSeikyuWriteOutcome o = writer([this, kind] {
+        TSeikyuWriteOutcome o = writer([owner, kind] {
             QApplication::restoreOverrideCursor();
-            const QString path = ChooseSeikyuFile(this, kind);
+            const QString path = ChooseSeikyuFile(owner, kind);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return path;
         });
@@ -305,6 +308,8 @@ std::optional<TSeikyuWriteOutcome> TFormSeikyuSichosonFD_H1910::runWriter(TSeiky
         return std::nullopt;
     }
 }
+
+} // namespace
 
 QStringList TFormSeikyuSichosonFD_H1910::checkedOrTell()
 {
@@ -324,7 +329,7 @@ void TFormSeikyuSichosonFD_H1910::createSeikyu()
         nb::win::showError(remark);
         return;
     }
-    const auto o = runWriter(TSeikyuFileKind::Seikyu, QStringLiteral("請求データを作成できませんでした。"),
+    const auto o = runWriter(this, TSeikyuFileKind::Seikyu, QStringLiteral("請求データを作成できませんでした。"),
                              [&](const std::function<QString()>& choose) {
                                  return WriteSeikyuFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
                              });
@@ -338,7 +343,7 @@ void TFormSeikyuSichosonFD_H1910::createJisseki()
     if (checked.isEmpty())
         return;
     // The file marks nothing: the list stays as it is.
-    const auto o = runWriter(TSeikyuFileKind::Jisseki, QStringLiteral("サービス提供実績記録票データを作成できませんでした。"),
+    const auto o = runWriter(this, TSeikyuFileKind::Jisseki, QStringLiteral("サービス提供実績記録票データを作成できませんでした。"),
                              [&](const std::function<QString()>& choose) {
                                  return WriteJissekiFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
                              });
@@ -351,7 +356,7 @@ void TFormSeikyuSichosonFD_H1910::createJougen()
     const QStringList checked = checkedOrTell();
     if (checked.isEmpty())
         return;
-    const auto o = runWriter(TSeikyuFileKind::Jougen, QStringLiteral("上限管理データを作成できませんでした。"),
+    const auto o = runWriter(this, TSeikyuFileKind::Jougen, QStringLiteral("上限管理データを作成できませんでした。"),
                              [&](const std::function<QString()>& choose) {
                                  return WriteJougenFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
                              });

@@ -8,13 +8,10 @@
 //
 // The cells of the lists come from UnitSeikyuList; the form only shows them and the messages.
 
-#include "UnitSeikyuSave.h"
 #include "claims/UnitSeikyuList.h"
-#include "claims/UnitSeikyuReader.h"
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -79,11 +76,7 @@ private:
     void createJougen();
     // The checked recipients; none tells the user so.
     QStringList checkedOrTell();
-    // Runs a writer with the hourglass, the save procedure of `kind` answering its path
-    // question; a database or build error is shown after `failText` and gives none.
-    using TWriter = std::function<nb::claims::TSeikyuWriteOutcome(const std::function<QString()>&)>;
-    std::optional<nb::claims::TSeikyuWriteOutcome> runWriter(TSeikyuFileKind kind, const QString& failText,
-                                                             const TWriter& writer);
+
     // Runs a step that reads the database; a failure is told with the step's name and the
     // form stays usable.
     bool guarded(const QString& step, const std::function<void()>& fn);

@@ -400,6 +400,23 @@ std::vector<TSeikyuListRow> ReadOldSeikyuList(nb::db::Connection& db, int m, int
 
 namespace {
 
+// The office's number, name and support class; an office that is gone reads as its id alone.
+TSeikyuOffice readOffice(nb::db::Connection& db, nb::db::Transaction& tr, int officeId) {
+    Query office(db, &tr);
+    office.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :ID"));
+    office.paramByName(QStringLiteral("ID")).setInteger(officeId);
+    office.open();
+    TSeikyuOffice o;
+    o.JigyosyaId = officeId;
+    if (!office.eof()) {
+        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
+        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
+        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
+    }
+    office.close();
+    return o;
+}
+
 const char* kJougenFrom =
     "FROM R_JOUGEN_KANRI_MONTH K "
     "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = K.RIYOUSYA_ID AND R.HISTORY_NO = K.HISTORY_NO) "
@@ -445,19 +462,7 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
     if (officeId == 0) return in;
     nb::db::Transaction tr(db);
     tr.start();
-    Query office(db, &tr);
-    office.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :ID"));
-    office.paramByName(QStringLiteral("ID")).setInteger(officeId);
-    office.open();
-    TSeikyuOffice o;
-    o.JigyosyaId = officeId;
-    if (!office.eof()) {
-        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
-        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
-        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
-    }
-    office.close();
-    in.Office = o;
+    in.Office = readOffice(db, tr, officeId);
 
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT K.RIYOUSYA_ID, K.SAKUSEI, K.KANRI_KEKKA, K.SOUHIYOU, K.FUTAN, K.KEKKA_FUTAN, "
@@ -546,19 +551,7 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
 
     nb::db::Transaction tr(db);
     tr.start();
-    Query office(db, &tr);
-    office.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :ID"));
-    office.paramByName(QStringLiteral("ID")).setInteger(officeId);
-    office.open();
-    TSeikyuOffice o;
-    o.JigyosyaId = officeId;
-    if (!office.eof()) {
-        o.JigyosyaNo1 = textOf(office, "JIGYOSYA_NO1");
-        o.JigyosyaName = textOf(office, "JIGYOSYA_NAME");
-        o.SienKubunId = intOf(office, "SIEN_KUBUN_ID");
-    }
-    office.close();
-    in.Office = o;
+    in.Office = readOffice(db, tr, officeId);
 
     Query month(db, &tr);
     month.setSql(QStringLiteral(

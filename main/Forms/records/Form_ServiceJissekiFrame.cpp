@@ -730,6 +730,8 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
         e.Grant.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
         e.Grant.CareerPathFound = EraCareerKbn.has_value();
         e.Grant.CareerPassKbn = EraCareerKbn.value_or(0);
+        e.SyafukuKeigen = RiyousyaInfo.SyafukuKeigen;
+        e.RiyosyaKaisouId = RiyousyaInfo.KaisouId;
         EraTotals = CalcMonthTotalsEra(*profile_.Era, e);
         TMonthTotals t;
         t.ServiceTotal = EraTotals.TotalPoint;
@@ -746,6 +748,7 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
         t.ServiceGaiTotal = EraTotals.TotalSvsGai;
         t.JougenKasanAri = EraTotals.JogenKasanFlag;
         t.IdouHutan = EraTotals.IdouHutan;
+        t.SyafukuGen = EraTotals.SyafukuGen;
         if (EraTotals.SyoguKaizenFlag)
             t.SyoguSeikyuGaku = EraTotals.SyoguKaizenSeikyuGaku;
         Totals = t;
@@ -770,8 +773,6 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     in.Tatemono = RiyousyaInfo.Tatemono;
     in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
     in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
-    in.SyafukuKeigen = RiyousyaInfo.SyafukuKeigen;
-    in.RiyosyaKaisouId = RiyousyaInfo.KaisouId;
     in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
     in.JogenKanriGaku = jogenKekkaValue();
     Totals = profile_.Totals(in);
@@ -852,8 +853,6 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
     rec.JissekiMode = JissekiMode;
     rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
     rec.JogenKanriGaku = jogenKekkaValue();
-    if (profile_.JogenKanriGakuZero)
-        rec.JogenKanriGaku = rec.JogenKanriGaku.value_or(0);
     rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
     rec.CareerPathFound = CareerPath.CareerPathFound;

@@ -79,8 +79,6 @@ struct TMonthTotalInput {
     int Tatemono = 0;             // building kind of the recipient (reduction from 2021-04)
     int HonninGendoYen = 0;       // home-care ceiling
     int GaisyutuGendoYen = 0;     // mobility ceiling
-    int SyafukuKeigen = 0;        // social-welfare reduction setting (2006-10 home care)
-    int RiyosyaKaisouId = 0;      // burden class
 
     // Upper-limit management panel.
     int JogenKanriKekka = -1;              // selected result 0..3; -1 none

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace nb::records {
 
@@ -30,6 +31,10 @@ constexpr int H1910KyotakuLast = 200903;
 
 const TMonthTotalEraProfile* MonthTotalEraFor(int kind, int ym)
 {
+    // The 2006-10 and 2007-04 rules serve every kind of their months.
+    for (const TMonthTotalEraProfile* p : {&MonthTotalEra_H1810, &MonthTotalEra_H1904})
+        if (ym >= p->FirstYMonth && ym <= p->LastYMonth)
+            return p;
     if (kind == KindIdou)
         return (ym >= MonthTotalEra_H1910.FirstYMonth && ym <= MonthTotalEra_H1910.LastYMonth)
                    ? &MonthTotalEra_H1910 : nullptr;
@@ -98,6 +103,10 @@ TMonthTotalsEra CalcMonthTotalsEra(const TMonthTotalEraProfile& era, const TMont
     // A typed amount above the cost never makes a negative claim.
     t.HonninRiyousyaHutan = std::clamp(t.HonninRiyousyaHutan, 0, t.SouhiyouYen);
     t.SeikyuYen = t.SouhiyouYen - t.HonninRiyousyaHutan;
+    if (era.SyafukuReduction && in.Kind == KindKyotaku) {
+        t.SyafukuGen = SyafukuGenH1810(in.SyafukuKeigen, in.RiyosyaKaisouId, t.RiyousyaHutanDefault, in.HonninGendoYen);
+        t.SeikyuYen -= t.SyafukuGen;
+    }
 
     const std::int64_t cost = t.SouhiyouYen;
     const std::int64_t rate = in.Grant.SyoguKaizenKoufuritu;

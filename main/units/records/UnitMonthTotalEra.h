@@ -11,7 +11,7 @@
 //   - the tenth of the cost: cost - (cost x 9 div 10), the tenth rounded up to whole yen;
 //   - the grant claim: cost x rate (hundredths of a percent) div 10000, and with a class
 //     factor cost x rate x factor div 10^8, floored once.
-// MonthTotalEraColumns maps the totals to the 28, 30 or 33 columns of R_SERVICE_TOTAL the
+// MonthTotalEraColumns maps the totals to the 25, 28, 30 or 33 columns of R_SERVICE_TOTAL the
 // era's forms write; SaveMonthTotalEra writes them inside the caller's transaction.
 //
 // An era profile is data; a record-form profile names the era of its months. Profiles of
@@ -44,6 +44,7 @@ struct TMonthTotalEraProfile {
     bool JoseiColumns = true;       // the month row stores JOSEI_JITITAI, JOSEI_SEIKYU, JOSEI_RIYOUSYA_FUTAN
     bool EmptyAmountStoredAsZero = false;  // JOGEN_KANRI_GAKU 0 (not NULL) for an empty field
     bool KasanCodeOnLines = false;  // record lines carry KASAN_CODE (visit list, addition line)
+    bool SyafukuReduction = false;  // home care: the social-welfare reduction comes off the claim
 };
 
 // The 2007-10 rules (service months 2007-09 .. 2012-03: home care to 2009-03, mobility
@@ -55,6 +56,12 @@ extern const TMonthTotalEraProfile MonthTotalEra_H2104;
 extern const TMonthTotalEraProfile MonthTotalEra_H2110;
 // The 2010-10 rules: the grant claim switched and reduced by the career path (2010-10 .. 2012-03).
 extern const TMonthTotalEraProfile MonthTotalEra_H2210;
+
+// The 2006-10 rules (2006-10 .. 2007-03) and the 2007-04 rules (2007-04 .. 2007-08): no
+// subsidy columns, an empty typed amount stored as 0, a typed mobility amount counting only
+// above 0; the 2006-10 home-care claim less the social-welfare reduction.
+extern const TMonthTotalEraProfile MonthTotalEra_H1810;
+extern const TMonthTotalEraProfile MonthTotalEra_H1904;
 
 // The profile of a kind's month: mobility 2007-09 .. 2012-03 the 2007-10 rules, other kinds
 // the era whose months hold ym; nullptr outside them (months from 2012-04 use CalcMonthTotals).
@@ -80,6 +87,8 @@ struct TMonthTotalEraInput {
     int JogenKanriKekka = -1; // upper-limit result 0..3, -1 none
     std::optional<int> JogenKanriGaku;  // typed amount; none when the field holds no integer
     TEraGrantInput Grant;
+    int SyafukuKeigen = 0;    // the recipient's social-welfare reduction (0: none)
+    int RiyosyaKaisouId = 0;  // the recipient's burden class
 };
 
 struct TMonthTotalsEra {
@@ -101,7 +110,13 @@ struct TMonthTotalsEra {
     int SyoguKaizenSeikyuGaku = 0; // the grant claim
     TRate CareerRitu;              // class factor (0 none, 0.8, 0.9)
     QString CareerKbnName;         // short name of the class
+    int SyafukuGen = 0;            // social-welfare reduction taken off the claim
 };
+
+// The social-welfare reduction of a home-care month: C the burden class's monthly cap, H half
+// of it, M the smaller of the share and the ceiling; H < M: share - H; otherwise a share at or
+// above C gives H, else share - H but not below 0. 0 without the reduction.
+int SyafukuGenH1810(int syafukuKeigen, int riyosyaKaisouId, int hutanDefault, int honninGendoYen);
 
 // The class factor and short name of a career-path class (1..4); class 0 and others give
 // factor 0 and an empty name.
@@ -132,7 +147,7 @@ struct TMonthTotalEraRecord {
 };
 
 // Columns of the era's month row other than JIGYO_SERVICE_ID, RIYOUSYA_ID and SERVICE_YMONTH,
-// in the order the row lists them: 25, 27 or 30 (28, 30 or 33 with those three).
+// in the order the row lists them: 22, 25, 27 or 30 (25, 28, 30 or 33 with those three).
 TColumnValues MonthTotalEraColumns(const TMonthTotalEraProfile& era, const TMonthTotalEraRecord& rec);
 
 // Writes or deletes the month row as SaveMonthTotal does, with the era's columns; never commits.

@@ -1,7 +1,5 @@
 #include "UnitRecordFormProfile.h"
 
-#include "UnitMonthTotal2006.h"
-
 namespace nb::records {
 
 namespace {
@@ -61,7 +59,7 @@ QString RecordSheetH1810(int kind, int)
 const TEntryDialogProfile& DialogH1810(int, int) { return EntryProfileH1810(); }
 const TEntryDialogProfile& DialogH1904(int, int) { return EntryProfileH1904(); }
 
-// The 2006-10 form; the 2007-04 form differs in its period, dialogs and totals.
+// The 2006-10 form; the 2007-04 form differs in its period, dialogs and totals era.
 TRecordFormProfile MakeH1810()
 {
     TRecordFormProfile p;
@@ -93,7 +91,7 @@ TRecordFormProfile MakeH1810()
     };
     p.RecordSheet = &RecordSheetH1810;
     p.Dialog = &DialogH1810;
-    p.Totals = &CalcMonthTotalsH1810;
+    p.Era = &MonthTotalEra_H1810;
     p.Close = &CloseChecks;
     p.Breakdown = &SyoguLayoutFor;
     p.GendoSplit = &SplitToCeiling;
@@ -101,7 +99,6 @@ TRecordFormProfile MakeH1810()
     p.AdditionPanels = false;
     p.SyafukuPanel = true;
     p.ListShowsContent = true;
-    p.JogenKanriGakuZero = true;
     p.JogenKanriItems = {S("0:上限管理なし"), S("1:他事業者の利用者負担額は発生しない"), S("2:負担上限月額以下のため調整なし"),
                          S("3:負担上限月額超過のため調整あり")};
     return p;
@@ -115,7 +112,7 @@ TRecordFormProfile MakeH1904()
     p.LastYMonth = 200708;
     p.PeriodRefusal = S("平成19年4月から平成19年8月までのデータのみ操作できます。");
     p.Dialog = &DialogH1904;
-    p.Totals = &CalcMonthTotalsH1904;
+    p.Era = &MonthTotalEra_H1904;
     p.GendoDialog = "H1904";
     p.SyafukuPanel = false;
     return p;

@@ -78,8 +78,6 @@ struct TRecordFormProfile {
     bool SyafukuPanel = false;
     // The list's service column shows the visit's content by name (not its service code).
     bool ListShowsContent = false;
-    // An empty adjusted amount is stored as 0 (not left empty).
-    bool JogenKanriGakuZero = false;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }

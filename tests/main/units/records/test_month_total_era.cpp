@@ -169,7 +169,7 @@ TEST(MonthTotalEra, SpecificOfficeCodeAndClassNames)
 TEST(MonthTotalEra, EraOfKindAndMonth)
 {
     struct { int kind, ym; const TMonthTotalEraProfile* want; } rows[] = {
-        {2, 200708, nullptr}, {2, 200709, &MonthTotalEra_H1910}, {2, 201011, &MonthTotalEra_H1910},
+        {2, 200708, &MonthTotalEra_H1904}, {2, 200709, &MonthTotalEra_H1910}, {2, 201011, &MonthTotalEra_H1910},
         {2, 201203, &MonthTotalEra_H1910}, {2, 201204, nullptr},
         {1, 200709, &MonthTotalEra_H1910}, {1, 200903, &MonthTotalEra_H1910}, {1, 200904, &MonthTotalEra_H2104},
         {1, 200910, &MonthTotalEra_H2110}, {1, 201009, &MonthTotalEra_H2110}, {1, 201010, &MonthTotalEra_H2210},

@@ -142,6 +142,15 @@ std::vector<TDayVisit> dayVisits(const std::vector<TStoredVisit>& stored, int sk
     return out;
 }
 
+// A visit with at least one band line: only such a visit has lines a re-code can replace.
+bool hasPieces(const TStoredVisit& v)
+{
+    for (const TStoredRow& r : v.Rows)
+        if (r.isPiece())
+            return true;
+    return false;
+}
+
 bool isCoded(const TStoredVisit& v)
 {
     for (const TStoredRow& r : v.Rows)
@@ -199,7 +208,10 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
         if (a < 0)
             continue;  // the visit being edited or deleted
         const TStoredVisit& v = stored[static_cast<std::size_t>(i)];
-        if (v.V.Kind != 1 || v.V.Unten)
+        // Driving visits take no part in joins; a visit without band lines (lines written
+        // without a band) has nothing to re-code, and writing it anew would add a line beside
+        // its own and take its non-benefit lines away.
+        if (v.V.Kind != 1 || v.V.Unten || !hasPieces(v))
             continue;
         const bool carrierAfter = after.CarrierOf[static_cast<std::size_t>(a)] == a;
         const bool carrierBefore = before.CarrierOf[static_cast<std::size_t>(i)] == i;

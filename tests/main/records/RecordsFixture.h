@@ -1,16 +1,23 @@
 #pragma once
 // A working database with the data module pointed at it, a message recorder, and the rows
-// the record dialogs read: a recipient, care workers (one hidden), a small code master.
+// the record dialogs read: a recipient, care workers (one hidden), a small code master; and
+// the helpers that answer a modal dialog and pick days on a form's calendar.
 
 #include "DataModule1.h"
 #include "UnitHistory.h"
+#include "platform/widgets/GridCalendar.h"
 #include "platform/win/MessageBox.h"
 #include "records/UnitVisitEntry.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QVariant>
+#include <QtTest>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace recordstest {
@@ -114,6 +121,30 @@ inline void shot(QWidget* w, const QString& name)
     w->show();
     nb::test::drive::settle();
     nb::test::drive::grabPng(w, QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+// Runs fn on the next modal dialog once it is shown (tries for a second).
+inline void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
+{
+    QTimer::singleShot(10, [fn, tries] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible())
+            fn(w);
+        else if (tries > 0)
+            whenModal(fn, tries - 1);
+    });
+}
+
+// Picks the days on the calendar, one click each, after clearing the picks.
+inline void pickDays(TGridCalendar* c, std::initializer_list<int> days)
+{
+    c->clearPicks();
+    for (int d : days) {
+        const QPoint cell = c->cellOfDay(d);
+        const QPoint p = c->cellRect(cell.x(), cell.y()).center();
+        QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
+    }
 }
 
 } // namespace recordstest

@@ -35,37 +35,6 @@ namespace {
 constexpr int kMonth = 202305;
 constexpr int kOther = 4;
 
-// Runs fn on the next modal dialog once it is shown (tries for a second).
-void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
-{
-    QTimer::singleShot(10, [fn, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible())
-            fn(w);
-        else if (tries > 0)
-            whenModal(fn, tries - 1);
-    });
-}
-
-void pickDays(TGridCalendar* c, std::initializer_list<int> days)
-{
-    c->clearPicks();
-    bool first = true;
-    for (int d : days) {
-        const QPoint cell = c->cellOfDay(d);
-        const QPoint p = c->cellRect(cell.x(), cell.y()).center();
-        if (first) {
-            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
-            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
-            first = false;
-        } else {
-            // Further days join as drags from the first (a one-cell rectangle each).
-            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
-            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
-        }
-    }
-}
-
 } // namespace
 
 class TestRecordForm : public QObject {

@@ -24,21 +24,6 @@ using namespace recordstest;
 using namespace nb::test;
 using nb::win::MsgResult;
 
-namespace {
-
-void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
-{
-    QTimer::singleShot(10, [fn, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible())
-            fn(w);
-        else if (tries > 0)
-            whenModal(fn, tries - 1);
-    });
-}
-
-} // namespace
-
 class TestRecordForm2006 : public QObject {
     Q_OBJECT
     std::unique_ptr<Fixture> fx;

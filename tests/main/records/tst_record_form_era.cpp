@@ -35,26 +35,6 @@ namespace {
 constexpr int kMonth = 200710;
 constexpr int kOther = 4;
 
-void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
-{
-    QTimer::singleShot(10, [fn, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible())
-            fn(w);
-        else if (tries > 0)
-            whenModal(fn, tries - 1);
-    });
-}
-
-void pickDay(TGridCalendar* c, int day)
-{
-    c->clearPicks();
-    const QPoint cell = c->cellOfDay(day);
-    const QPoint p = c->cellRect(cell.x(), cell.y()).center();
-    QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, p);
-}
-
 } // namespace
 
 class TestRecordFormEra : public QObject {
@@ -131,7 +111,7 @@ private slots:
         QCOMPARE(f->PanelSienSeikyu->text(), QStringLiteral("5,000"));
 
         // A visit through the 2007-10 dialog.
-        pickDay(f->GridCalendar1, 15);
+        pickDays(f->GridCalendar1, {15});
         bool sawDialog = false;
         whenModal([&](QWidget* w) {
             auto* d = qobject_cast<TFormEntKyotaku*>(w);

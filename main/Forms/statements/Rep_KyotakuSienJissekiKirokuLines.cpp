@@ -104,23 +104,42 @@ void TRepKyotakuSienJissekiKiroku::buildLineLayout()
         buildBookTotals();
     else
         buildLineTotals();
-    // The sheet numbers stand at the left on the 2006-04 sheet and the record book.
-    footerX_ = kind == TLineSheet::Home0604 || kind == TLineSheet::Book ? 0 : kWidth - ox_ - 140;
+    // The sheet numbers stand at the left on the 2006-04 sheet and the record book, else at
+    // the right edge of the columns.
+    footerX_ = kind == TLineSheet::Home0604 || kind == TLineSheet::Book ? 0 : kWidth - 2 * ox_ - 140;
     buildFooter();
 }
 
 void TRepKyotakuSienJissekiKiroku::buildLineTitle()
 {
     const TLineSheet kind = profile_.LineSheet;
-    auto* p = LightRep1.addLayoutPanel(QStringLiteral("LRLayoutPanel1"), kind == TLineSheet::HomeFirst ? kTitleH + 14 : kTitleH);
-    p->OnBeforePrint = [this](TLRPanel&, PrintStatus&) { fillCurrentSheet(); };
-    double y = 0;
     if (kind == TLineSheet::HomeFirst) {
-        TLRItem* f = p->addItem(QString(), QRectF(0, 0, kWidth - ox_, 14), QStringLiteral("（参考様式２８号）"));
-        f->Alignment = HAlign::Right;
-        f->Font.pointSize = 8;
-        y = 14;
+        // The form number above the sheet, then the frame around the whole sheet (the areas
+        // from the title to the sheet numbers, 13 units outside the columns at both sides).
+        auto* f = LightRep1.addLayoutPanel(QStringLiteral("LRLayoutPanelFormNo"), 14);
+        TLRItem* no = f->addItem(QString(), QRectF(0, 0, kWidth - ox_, 14), QStringLiteral("（参考様式２８号）"));
+        no->Alignment = HAlign::Right;
+        no->Font.pointSize = 8;
+        auto* sheet = LightRep1.addLayoutPanel(QStringLiteral("LRLayoutPanelSheet"), 0);
+        sheet->OnBeforePrint = [this, sheet](TLRPanel& panel, PrintStatus&) {
+            double h = 0;
+            bool below = false;
+            for (const auto& q : LightRep1.panels()) {
+                if (q.get() == sheet)
+                    below = true;
+                else if (below && q->Visible && !q->AlignBottom)
+                    h += q->SpaceBefore + q->Height;
+            }
+            const double w = kWidth - ox_;
+            panel.drawLine(QLineF(0, 0, w, 0));
+            panel.drawLine(QLineF(w, 0, w, h));
+            panel.drawLine(QLineF(w, h, 0, h));
+            panel.drawLine(QLineF(0, h, 0, 0));
+        };
     }
+    auto* p = LightRep1.addLayoutPanel(QStringLiteral("LRLayoutPanel1"), kTitleH);
+    p->OnBeforePrint = [this](TLRPanel&, PrintStatus&) { fillCurrentSheet(); };
+    const double y = 0;
     itemTitle_ = p->addItem(QStringLiteral("ItemJissekiMonth"), QRectF(ox_, y, 190, kTitleH));
     itemTitle_->Font.bold = true;
     itemTitle_->Font.pointSize = 10;

@@ -22,6 +22,7 @@
 #include "platform/widgets/StyledControls.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Registry.h"
+#include "tests/support/ReportPages.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
 
@@ -433,6 +434,71 @@ private slots:
         QCOMPARE(bs.Totals[1].Provided, QStringLiteral("1.0"));  // ⅠＢ: 4 quarter hours
         QCOMPARE(bs.Totals[3].Provided, QStringLiteral("1.0"));  // school commute
         QCOMPARE(book2.Reports()[0].SichosonNo, QStringLiteral("343020"));
+    }
+
+    // The first-revision sheets (with and without care-worker names) print inside one
+    // rectangle 720 units wide around the whole sheet, the form number above it; the 2006-04
+    // sheet has no frame. Checked on the pages of the print path.
+    void firstRevisionSheetFramed()
+    {
+        struct Case {
+            const char* tag;
+            std::function<TRepKyotakuSienJissekiKiroku*()> make;
+            int month;
+            bool framed;
+        };
+        const std::vector<Case> cases = {
+            {"first", [] { return new TRepKyotakuSienJissekiKiroku2; }, 200505, true},
+            {"helper", [] { return new TRepKyotakuSienJissekiKirokuHelper; }, 200505, true},
+            {"h1804", [] { return new TRepKyotakuSienJissekiKiroku2_H1804; }, 200605, false},
+        };
+        for (const Case& c : cases) {
+            nb::win::MessageRecorder rec;
+            std::unique_ptr<TRepKyotakuSienJissekiKiroku> rep(c.make());
+            QVERIFY2(rep->Prepare({c.month, 1, 0, 1, 0}), c.tag);
+            const std::vector<nb::report::Page> pages = nb::test::printAll(*rep);
+            QCOMPARE(int(pages.size()), 1);
+            nb::test::savePageImages(QStringLiteral("record_sheet_frame_%1").arg(QLatin1String(c.tag)), pages);
+            const nb::report::Page& page = pages[0];
+            // The frame's sides: the only lines 720 units long across or of the sheet's height.
+            std::vector<QLineF> across, down;
+            for (const auto& l : page.lines()) {
+                if (qAbs(l.line.dy()) < 0.01 && qAbs(qAbs(l.line.dx()) - 720) < 0.01)
+                    across.push_back(l.line);
+                else if (qAbs(l.line.dx()) < 0.01 && qAbs(l.line.dy()) > 600)
+                    down.push_back(l.line);
+            }
+            if (!c.framed) {
+                QVERIFY2(across.empty() && down.empty(), c.tag);
+                continue;
+            }
+            QCOMPARE(int(across.size()), 2);
+            QCOMPARE(int(down.size()), 2);
+            QRectF frame;
+            for (const QLineF& l : across)
+                frame |= QRectF(l.p1(), l.p2()).normalized().adjusted(0, 0, 0, 0.001);
+            for (const QLineF& l : down)
+                frame |= QRectF(l.p1(), l.p2()).normalized().adjusted(0, 0, 0.001, 0);
+            QVERIFY2(qAbs(frame.width() - 720) < 0.01, c.tag);
+            // Every text but the form number lies inside; the form number sits above.
+            int inside = 0;
+            for (const auto& t : page.texts()) {
+                if (t.text.isEmpty())
+                    continue;
+                if (t.text == QStringLiteral("（参考様式２８号）")) {
+                    QVERIFY2(t.rect.bottom() <= frame.top() + 0.01, c.tag);
+                    continue;
+                }
+                QVERIFY2(frame.adjusted(-0.01, -0.01, 0.01, 0.01).contains(t.rect),
+                         qPrintable(QStringLiteral("%1: %2 outside").arg(QLatin1String(c.tag), t.text)));
+                ++inside;
+            }
+            QVERIFY(inside > 50);
+            // The sheet numbers are the last area inside the frame.
+            const auto* no = page.findText(QStringLiteral("枚目"));
+            QVERIFY(no && frame.bottom() - no->rect.bottom() < 1);
+            QCOMPARE(rec.count(), 0);
+        }
     }
 
     void careWorkerSheetRefusedFromOctober2006()

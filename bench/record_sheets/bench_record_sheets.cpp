@@ -1,20 +1,23 @@
-// 2021-04 record sheets (the 2018-04 revision) of 300 recipients with 60 visit lines each, on
-// the 31-line choice: the sheets built and the first laid out, then every sheet laid out; best
-// of three runs.
+// Record sheets of 300 recipients with 60 visit lines each: the 2021-04 sheets (the 2018-04
+// revision, 31-line choice) and the 2005-04 sheets of the first revision (one row per stored
+// line, 31 rows a sheet). For each: the sheets built and the first laid out, then every sheet
+// laid out; best of three runs.
+#include "Rep_KyotakuSienJissekiKiroku2.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-std::vector<UnitJissekiKiroku::TKirokuInput> inputs()
+std::vector<UnitJissekiKiroku::TKirokuInput> inputs(int month)
 {
     std::vector<UnitJissekiKiroku::TKirokuInput> out;
     for (int r = 0; r < 300; ++r) {
         UnitJissekiKiroku::TKirokuInput in;
-        in.ServiceYM = 202104;
+        in.ServiceYM = month;
         in.RiyousyaName = QStringLiteral("利用者　%1").arg(r + 1);
         in.JyukyusyaNo = QString::number(1000000000 + r);
         in.SichosonId = QStringLiteral("132012");
@@ -24,7 +27,7 @@ std::vector<UnitJissekiKiroku::TKirokuInput> inputs()
         in.KeiyakuSikyuRyo = {1800, 600, 0, 0};
         for (int i = 0; i < 60; ++i) {
             UnitJissekiKiroku::TKirokuVisitLine l;
-            l.ServiceDate = 20210401 + i / 2;
+            l.ServiceDate = month * 100 + 1 + i / 2;
             l.ServiceNaiyoId = 1 + i % 2;
             l.StartJikan = i % 2 ? QStringLiteral("1400") : QStringLiteral("0900");
             l.EndJikan = i % 2 ? QStringLiteral("1530") : QStringLiteral("1000");
@@ -33,6 +36,7 @@ std::vector<UnitJissekiKiroku::TKirokuInput> inputs()
             l.ServiceCode = 111111;
             l.ServiceName = QStringLiteral("身体介護");
             l.ServiceSikaku = 1;
+            l.HonninHutan = 150;
             in.Lines.push_back(l);
         }
         out.push_back(std::move(in));
@@ -40,16 +44,14 @@ std::vector<UnitJissekiKiroku::TKirokuInput> inputs()
     return out;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+template <class Report>
+void run(const char* name, int month)
 {
-    QApplication app(argc, argv);
     qint64 bestFirst = -1, bestAll = -1;
     size_t pages = 0;
-    for (int run = 0; run < 3; ++run) {
-        TRepKyotakuSienJissekiKiroku2_H3004 rep;
-        auto rows = inputs();
+    for (int pass = 0; pass < 3; ++pass) {
+        Report rep;
+        auto rows = inputs(month);
         QElapsedTimer t;
         t.start();
         rep.SetInputs(std::move(rows));
@@ -65,7 +67,16 @@ int main(int argc, char** argv)
         if (bestAll < 0 || all < bestAll)
             bestAll = all;
     }
-    std::printf("sheets built, first sheet laid out: %lld ms\n", static_cast<long long>(bestFirst));
-    std::printf("all %zu sheets laid out: %lld ms\n", pages, static_cast<long long>(bestAll));
+    std::printf("%s: sheets built, first sheet laid out: %lld ms\n", name, static_cast<long long>(bestFirst));
+    std::printf("%s: all %zu sheets laid out: %lld ms\n", name, pages, static_cast<long long>(bestAll));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    run<TRepKyotakuSienJissekiKiroku2_H3004>("2018-04 revision", 202104);
+    run<TRepKyotakuSienJissekiKiroku2>("first revision, one row per line", 200504);
     return 0;
 }

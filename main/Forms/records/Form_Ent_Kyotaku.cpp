@@ -74,6 +74,18 @@ QString normalisedTime(const QString& text)
 
 QString colorCss(unsigned rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')); }
 
+// Bold blue text on a check box.
+void boldBlue(QCheckBox* c)
+{
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    QPalette pal = c->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    pal.setColor(QPalette::ButtonText, QColor(0, 0, 255));
+    c->setPalette(pal);
+}
+
 } // namespace
 
 TFormEntKyotaku::TFormEntKyotaku(const TEntryDialogProfile& profile, const TVisitEntryContext& ctx, QWidget* owner)
@@ -100,7 +112,9 @@ void TFormEntKyotaku::buildControls()
     PanelTitle->setFont(bold);
     PanelKeikakuJissi = panel(this, QString(), QRect(8, 44, 110, 26), QStringLiteral("background:#00ff00;"));
     PanelKeikakuJissi->setObjectName(QStringLiteral("PanelKeikakuJissi"));
-    PanelDate = panel(this, QString(), QRect(124, 44, 200, 26), QStringLiteral("background:white;"));
+    PanelDate = panel(this, QString(), QRect(124, 44, 200, 26),
+                      profile_.DateBoldBlue ? QStringLiteral("background:white;color:#0000ff;font-weight:bold;")
+                                            : QStringLiteral("background:white;"));
     PanelDate->setObjectName(QStringLiteral("PanelDate"));
 
     auto* input = new QFrame(this);
@@ -128,6 +142,10 @@ void TFormEntKyotaku::buildControls()
     chkUnten = new QCheckBox(QStringLiteral("運転"), input);
     chkUnten->setObjectName(QStringLiteral("chkUnten"));
     chkUnten->setGeometry(440, 38, 80, 24);
+    if (profile_.NinzuBoldBlue)
+        boldBlue(BitCheckBoxNinzu);
+    if (profile_.UntenBoldBlue)
+        boldBlue(chkUnten);
 
     caption(input, QStringLiteral("提供時間"), QRect(4, 38, 84, 24));
     EditStart = new QLineEdit(input);
@@ -152,9 +170,21 @@ void TFormEntKyotaku::buildControls()
     BitCheckJikanTai->setObjectName(QStringLiteral("BitCheckJikanTai"));
     BitCheckJikanTai->setGeometry(170, 68, 110, 24);
 
+    // Where the profile shows them, the times at which the bands begin stand above the band
+    // names; the grid and what follows it move down by their row.
+    const int dy = profile_.BandLimitLabels ? 14 : 0;
+    if (profile_.BandLimitLabels) {
+        static const char* limits[BandCount] = {"06:00", "08:00", "18:00", "22:00～"};
+        for (int c = 0; c < BandCount; ++c) {
+            auto* l = new QLabel(QString::fromUtf8(limits[c]), input);
+            l->setObjectName(QStringLiteral("LabelBandLimit%1").arg(c));
+            l->setGeometry(95 + 64 * c, 97, 64, 14);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
     GridTime = new QTableWidget(1, BandCount, input);
     GridTime->setObjectName(QStringLiteral("GridTime"));
-    GridTime->setGeometry(94, 98, 262, 50);
+    GridTime->setGeometry(94, 98 + dy, 262, 50);
     GridTime->setHorizontalHeaderLabels({QStringLiteral("早朝"), QStringLiteral("日中"), QStringLiteral("夜間"), QStringLiteral("深夜")});
     GridTime->verticalHeader()->hide();
     GridTime->horizontalHeader()->setDefaultSectionSize(64);
@@ -176,7 +206,7 @@ void TFormEntKyotaku::buildControls()
         static const char* names[] = {"chkSyokai", "chkKinkyu", "chkKinkyuTiiki", "chkRenkei", "chkKakutan"};
         auto* c = new QCheckBox(KasanBoxCaption(b), input);
         c->setObjectName(QString::fromLatin1(names[static_cast<int>(b)]));
-        c->setGeometry(k % 2 == 0 ? 4 : 262, 154 + (k / 2) * 24, k % 2 == 0 ? 256 : 276, 22);
+        c->setGeometry(k % 2 == 0 ? 4 : 262, 154 + dy + (k / 2) * 24, k % 2 == 0 ? 256 : 276, 22);
         KasanBoxes.emplace_back(b, c);
         ++k;
     }
@@ -184,7 +214,7 @@ void TFormEntKyotaku::buildControls()
     // Mobility support: the co-payment group and the commute box (same place as the boxes).
     GroupBoxFutangaku = new QGroupBox(QStringLiteral("利用者負担額"), input);
     GroupBoxFutangaku->setObjectName(QStringLiteral("GroupBoxFutangaku"));
-    GroupBoxFutangaku->setGeometry(4, 152, 250, 52);
+    GroupBoxFutangaku->setGeometry(4, 152 + dy, 250, 52);
     CheckBoxHonninOver = new QCheckBox(QStringLiteral("上限"), GroupBoxFutangaku);
     CheckBoxHonninOver->setObjectName(QStringLiteral("CheckBoxHonninOver"));
     CheckBoxHonninOver->setGeometry(10, 22, 60, 24);
@@ -197,7 +227,7 @@ void TFormEntKyotaku::buildControls()
     yen->setGeometry(180, 22, 20, 24);
     CheckBoxTuugaku = new QCheckBox(QStringLiteral("うち通学・通所"), input);
     CheckBoxTuugaku->setObjectName(QStringLiteral("CheckBoxTuugaku"));
-    CheckBoxTuugaku->setGeometry(262, 170, 200, 24);
+    CheckBoxTuugaku->setGeometry(262, 170 + dy, 200, 24);
 
     caption(input, QStringLiteral("備考"), QRect(4, 226, 40, 20));
     EditTekiyou = new QLineEdit(input);

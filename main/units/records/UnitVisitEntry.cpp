@@ -68,13 +68,20 @@ std::vector<TEntryDialogProfile> makeProfiles()
         p.HeightWithoutGai = 350;
         p.EscLabel = escLabel;
         p.TuugakuNeedsAmount = tuugakuNeedsAmount;
+        // The band cells show where each band begins; the driving box is in bold blue.
+        p.BandLimitLabels = true;
+        p.UntenBoldBlue = p.DrivingBox;
         return p;
     };
     v.push_back(thirty("H1810", {}, true, false));
     v.push_back(thirty("H1904", {}, true, false));
     v.push_back(thirty("H1910", {}, false, true));
-    for (const char* n : {"H2104", "H2110", "H2210"})
+    // 2009-04 .. 2012-03 also show "２人目" and the date in bold blue.
+    for (const char* n : {"H2104", "H2110", "H2210"}) {
         v.push_back(thirty(n, {TKasanBox::Syokai, TKasanBox::Kinkyu}, false, true));
+        v.back().NinzuBoldBlue = true;
+        v.back().DateBoldBlue = true;
+    }
     return v;
 }
 

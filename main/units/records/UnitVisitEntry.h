@@ -44,6 +44,10 @@ struct TEntryDialogProfile {
     bool EditBandsFromTimes = false;       // an edit fills the band cells from the times first, so
                                            // bands whose lines hold 0 units (driving) keep their time
     bool TuugakuNeedsAmount = true;        // "うち通学・通所" only with a decided commuting amount
+    bool NinzuBoldBlue = false;            // "２人目" in bold blue
+    bool UntenBoldBlue = false;            // "運転" in bold blue
+    bool DateBoldBlue = false;             // the date panel's text in bold blue
+    bool BandLimitLabels = false;          // "06:00", "08:00", "18:00", "22:00～" above the band cells
 };
 
 const TEntryDialogProfile& EntryProfileR0304();

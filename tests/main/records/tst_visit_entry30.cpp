@@ -63,6 +63,19 @@ const Entry& entryNamed(const QString& n)
     qFatal("no entry");
 }
 
+// Pixels of pure-looking blue in a widget as drawn: a caption in blue leaves many, black text none.
+int bluePixels(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.blue() > 180 && c.red() < 90 && c.green() < 90;
+        }
+    return n;
+}
+
 } // namespace
 
 class TestVisitEntry30 : public QObject {
@@ -138,6 +151,83 @@ private slots:
         QCOMPARE(f->EditStart->maxLength(), 5);
         QCOMPARE(f->EditTekiyou->maxLength(), 100);
         recordstest::shot(f.get(), QStringLiteral("visit_entry30_%1_%2_%3").arg(name).arg(kind).arg(commuteAmount));
+    }
+
+    void captionsAndBandLimits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<bool>("ninzuBlue");
+        QTest::addColumn<bool>("untenBlue");
+        // "運転" in bold blue wherever the box is (from 2007-10); "２人目" and the date too from
+        // 2009-04. Every one of them shows the band limits above the band cells.
+        QTest::newRow("H1810") << QStringLiteral("H1810") << 200611 << false << false;
+        QTest::newRow("H1910") << QStringLiteral("H1910") << 200801 << false << true;
+        QTest::newRow("H2104") << QStringLiteral("H2104") << 200906 << true << true;
+        QTest::newRow("H2210") << QStringLiteral("H2210") << 201105 << true << true;
+    }
+    void captionsAndBandLimits()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        QFETCH(bool, ninzuBlue);
+        QFETCH(bool, untenBlue);
+        const Entry& en = entryNamed(name);
+        // One hour of body care by the second care worker.
+        fx->wdb.exec(QStringLiteral(
+            "INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, "
+            "  JIGYO_SERVICE_ID, HELPER_NUMBER, SERVICE_SIKAKU, KYOTAKU_SERVICE_NAIYO_ID, "
+            "  KYOTAKU_SERVICE_JIKAN_SOUCHOU, KYOTAKU_SERVICE_JIKAN_NICCHUU, KYOTAKU_SERVICE_JIKAN_YAKAN, "
+            "  KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_ZOUBUN, SERVICE_MATAGI, SYONINSYA, TATEMONO, CHAR_SERVICE_CODE) "
+            "VALUES (900, %1, 112120, '居介身体２人', 700, 1, 2, 1, 1, 0, 2, 0, 0, 0, 0, 0, 0, '112120')")
+                         .arg(*UnitHistory::GetSupplyDate(month)));
+
+        std::unique_ptr<TFormEntKyotaku> f(en.Create(fx->context(month, {7})));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 7, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::settle();
+        QCOMPARE(f->BitCheckBoxNinzu->font().bold(), ninzuBlue);
+        QCOMPARE(bluePixels(f->BitCheckBoxNinzu) > 20, ninzuBlue);
+        QCOMPARE(bluePixels(f->PanelDate) > 20, ninzuBlue);
+        QCOMPARE(f->chkUnten->isVisible(), untenBlue);
+        if (untenBlue) {
+            QVERIFY(f->chkUnten->font().bold());
+            QVERIFY(bluePixels(f->chkUnten) > 20);
+        }
+
+        // The band limits stand over their cells, clear of every other control of the panel.
+        QWidget* panel = f->GridTime->parentWidget();
+        const QStringList limits{"06:00", "08:00", "18:00", "22:00～"};
+        for (int c = 0; c < BandCount; ++c) {
+            auto* l = f->findChild<QLabel*>(QStringLiteral("LabelBandLimit%1").arg(c));
+            QVERIFY(l && l->isVisible());
+            QCOMPARE(l->text(), limits[c]);
+            QVERIFY(l->geometry().bottom() < f->GridTime->y());
+            const int cellLeft = f->GridTime->x() + f->GridTime->columnViewportPosition(c);
+            QVERIFY2(std::abs(l->x() - cellLeft) <= 2, qPrintable(limits[c]));
+            QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->width());
+            for (QWidget* o : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (o != l && o->isVisible())
+                    QVERIFY2(!o->geometry().intersects(l->geometry()), qPrintable(o->objectName() + l->text()));
+        }
+        QVERIFY(f->findChild<QWidget*>(QStringLiteral("GroupBoxFutangaku"))->geometry().bottom() <
+                f->EditTekiyou->y());
+
+        // "２人目" ticked by a click: the visit is the second care worker's.
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        QVERIFY(drive::click(f->BitCheckBoxNinzu));
+        QVERIFY(f->BitCheckBoxNinzu->isChecked());
+        drive::enter(f->EditStart, QStringLiteral("10:00"));
+        drive::enter(f->EditEnd, QStringLiteral("11:00"));
+        recordstest::shot(f.get(), QStringLiteral("visit_entry30_captions_%1").arg(name));
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        QVERIFY2(f->result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1 AND SERVICE_CODE = 112120 AND HELPER_NUMBER = 2 "
+                                          "AND HELPER_ID1 = 0 AND HELPER_ID2 = 42")
+                                  .arg(month * 100 + 7)),
+                 1);
     }
 
     void eachEntrySavesAVisitInHalfHours_data()

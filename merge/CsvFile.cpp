@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nb::merge {
 
@@ -344,6 +350,126 @@ double dateTimeFromText(std::string_view text, TDatType type, char sep) {
 
 } // namespace
 
+// The mappings the fault handler knows, in fixed slots so that the handler reads them without
+// taking a lock. A file that finds no free slot is read into memory instead.
+struct TMappedRegistry {
+    static constexpr int kSlots = 256;
+    struct Slot {
+        std::atomic<std::uintptr_t> begin{0}, end{0};
+        std::atomic<const TFileContent*> owner{nullptr};
+    };
+    static Slot slots[kSlots];
+    static struct sigaction previous;
+
+    static void onBusError(int sig, siginfo_t* info, void* context) {
+        const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+        for (Slot& s : slots) {
+            const TFileContent* owner = s.owner.load(std::memory_order_acquire);
+            if (!owner || addr < s.begin.load(std::memory_order_relaxed) || addr >= s.end.load(std::memory_order_relaxed))
+                continue;
+            // The page lies past the end the file now has: put a page of zeros in its place
+            // and let the read go on; the owner is asked whether it was damaged afterwards.
+            const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+            void* at = reinterpret_cast<void*>(addr & ~(page - 1));
+            if (::mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) break;
+            owner->faulted_.store(true, std::memory_order_relaxed);
+            return;
+        }
+        // Not a mapping of ours: hand the fault to whatever handled it before.
+        if (previous.sa_flags & SA_SIGINFO) {
+            if (previous.sa_sigaction) { previous.sa_sigaction(sig, info, context); return; }
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler) {
+            previous.sa_handler(sig);
+            return;
+        }
+        ::signal(SIGBUS, SIG_DFL); // the faulting read runs again and ends the process
+    }
+    static void install() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            struct sigaction sa {};
+            sa.sa_sigaction = onBusError;
+            sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigemptyset(&sa.sa_mask);
+            ::sigaction(SIGBUS, &sa, &previous);
+        });
+    }
+    static int add(const TFileContent* owner, const void* p, std::size_t n) {
+        install();
+        for (int i = 0; i < kSlots; ++i) {
+            const TFileContent* none = nullptr;
+            Slot& s = slots[i];
+            if (s.owner.load(std::memory_order_relaxed) != nullptr) continue;
+            s.begin.store(reinterpret_cast<std::uintptr_t>(p), std::memory_order_relaxed);
+            s.end.store(reinterpret_cast<std::uintptr_t>(p) + n, std::memory_order_relaxed);
+            if (s.owner.compare_exchange_strong(none, owner, std::memory_order_release)) return i;
+        }
+        return -1;
+    }
+    static void remove(int i) { slots[i].owner.store(nullptr, std::memory_order_release); }
+};
+TMappedRegistry::Slot TMappedRegistry::slots[TMappedRegistry::kSlots];
+struct sigaction TMappedRegistry::previous {};
+
+std::shared_ptr<const TFileContent> TFileContent::FromText(std::string text) {
+    std::shared_ptr<TFileContent> c(new TFileContent);
+    c->text_ = std::move(text);
+    c->data_ = c->text_.data();
+    c->size_ = c->text_.size();
+    return c;
+}
+
+std::shared_ptr<const TFileContent> TFileContent::Read(const std::string& path, bool mapped) {
+    std::shared_ptr<TFileContent> c(new TFileContent);
+    c->path_ = path;
+    auto failed = [&](int err) { return ECsvFileError("ファイル「" + path + "」を開けません。" + std::strerror(err)); };
+    const int fd = mapped ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (mapped && fd < 0) throw failed(errno);
+    struct stat st {};
+    if (mapped && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const auto n = static_cast<std::size_t>(st.st_size);
+        // Populated at once: one call fills the page table instead of a fault per page.
+        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p != MAP_FAILED) {
+            c->slot_ = TMappedRegistry::add(c.get(), p, n);
+            if (c->slot_ >= 0) {
+                c->map_ = p;
+                c->mapLength_ = n;
+                c->data_ = static_cast<const char*>(p);
+                c->size_ = n;
+                c->fd_ = fd;
+                return c;
+            }
+            ::munmap(p, n);
+        }
+    }
+    // Not a regular file, empty, or not mappable: read it whole.
+    if (fd >= 0) ::close(fd);
+    std::string err;
+    if (!readWholeFile(path, c->text_, err)) throw ECsvFileError("ファイル「" + path + "」を開けません。" + err);
+    c->data_ = c->text_.data();
+    c->size_ = c->text_.size();
+    return c;
+}
+
+TFileContent::~TFileContent() {
+    if (slot_ >= 0) TMappedRegistry::remove(slot_);
+    if (map_) ::munmap(map_, mapLength_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TFileContent::Damaged() const {
+    if (faulted_.load(std::memory_order_relaxed)) return true;
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return true;
+    return static_cast<std::size_t>(st.st_size) < mapLength_ || st.st_nlink == 0;
+}
+
+std::string TFileContent::DamagedMessage() const {
+    return "ファイル「" + path_ + "」を読み込めません。読み込み中にファイルが短くなったか、削除されました。";
+}
+
 TCsvFile::TCsvFile() = default;
 
 void TCsvFile::SetCSVFlags(TCSVFlags f) {
@@ -496,11 +622,12 @@ void TCsvFile::clearColumns() {
     columnsPending_ = false;
 }
 
-void TCsvFile::loadBuffer(std::string content) {
+void TCsvFile::loadBuffer(std::shared_ptr<const TFileContent> content) {
     content_ = std::move(content);
     lines_.clear();
-    const char* p = content_.data();
-    const std::size_t n = content_.size();
+    const std::string_view bytes = content_ ? content_->Bytes() : std::string_view();
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < n) {
@@ -517,7 +644,7 @@ void TCsvFile::loadBuffer(std::string content) {
     if (start < n) lines_.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(n - start));
     if (!lines_.empty()) {
         auto& last = lines_.back();
-        if (last.second > 0 && content_[last.first + last.second - 1] == '\x1A') {
+        if (last.second > 0 && p[last.first + last.second - 1] == '\x1A') {
             if (last.second == 1) lines_.pop_back();
             else last.second -= 1;
         }
@@ -527,23 +654,35 @@ void TCsvFile::loadBuffer(std::string content) {
         if (l.second > 0) { hasNonEmptyLine_ = true; break; }
 }
 
-void TCsvFile::Open(const std::string& fileName) {
+void TCsvFile::Open(const std::string& fileName) { open(fileName, false); }
+
+void TCsvFile::OpenMapped(const std::string& fileName) {
+    opened_ = false;
+    open(fileName, true);
+}
+
+void TCsvFile::open(const std::string& fileName, bool mapped) {
     clearColumns();
     flags_ &= ~static_cast<unsigned>(coFixed);
     if (!opened_ || fileName != fileName_) {
-        // The buffer of the previous file is reused: a merge opens file after file.
-        std::string content = std::move(content_);
-        content.clear();
-        if (!fileName.empty()) {
-            std::string err;
-            if (!readWholeFile(fileName, content, err)) {
-                content_.clear();
-                lines_.clear();
-                opened_ = false;
-                throw ECsvFileError("ファイル「" + fileName + "」を開けません。" + err);
-            }
+        std::shared_ptr<const TFileContent> content;
+        try {
+            if (!fileName.empty()) content = TFileContent::Read(fileName, mapped);
+        } catch (const ECsvFileError&) {
+            content_.reset();
+            lines_.clear();
+            opened_ = false;
+            throw;
         }
         loadBuffer(std::move(content));
+        // A file cut short while its lines were found ends the open with the read error.
+        if (content_ && content_->Damaged()) {
+            const std::string message = content_->DamagedMessage();
+            content_.reset();
+            lines_.clear();
+            opened_ = false;
+            throw ECsvFileError(message);
+        }
         fileName_ = fileName;
         opened_ = true;
     }
@@ -558,7 +697,7 @@ void TCsvFile::Open(const std::string& fileName) {
 
 void TCsvFile::OpenText(const std::string& name, std::string content) {
     opened_ = false;
-    loadBuffer(std::move(content));
+    loadBuffer(TFileContent::FromText(std::move(content)));
     fileName_ = name;
     opened_ = true;
     Open(name);
@@ -589,7 +728,7 @@ int TCsvFile::ColCount() const {
 
 std::string_view TCsvFile::Line(int row) const {
     const auto& l = lines_.at(static_cast<std::size_t>(row));
-    return std::string_view(content_.data() + l.first, l.second);
+    return std::string_view(content_->Bytes().data() + l.first, l.second);
 }
 
 void TCsvFile::checkCell(int col, int row) const {

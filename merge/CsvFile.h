@@ -5,12 +5,18 @@
 // describe every column (type, width, offset) from a schema file beside the data file or by
 // scanning the data, and give cells as typed values.
 //
-// The reader depends on the C++ standard library only, so that it can also be built on its
-// own (the fuzz target compiles this file with clang).
+// A file is read through a read-only mapping of it: its lines are views of the mapping, and
+// whoever keeps the content (TCsvFile::Content) keeps those views valid after the reader has
+// moved on to another file.
+//
+// The reader depends on the C++ standard library and POSIX only, so that it can also be
+// built on its own (the fuzz target compiles this file with clang).
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,6 +110,45 @@ private:
     std::deque<std::string> owned_;
 };
 
+// The bytes of one file as read: a read-only mapping of a regular file, or the bytes held in
+// memory (text given to the reader, or a file that cannot be mapped, such as a pipe).
+//
+// A mapped file that is cut short while it is mapped makes reads past its new end fault
+// (SIGBUS). The reader's handler turns such a fault into zeros read and marks the content
+// damaged, so that the read ends with the tool's read error instead of a crash: whoever reads
+// the bytes asks Damaged() when done with them.
+class TFileContent {
+public:
+    // Reads `path`, mapped or copied into memory; throws ECsvFileError when it cannot be
+    // opened or read.
+    static std::shared_ptr<const TFileContent> Read(const std::string& path, bool mapped);
+    static std::shared_ptr<const TFileContent> FromText(std::string text);
+    ~TFileContent();
+    TFileContent(const TFileContent&) = delete;
+    TFileContent& operator=(const TFileContent&) = delete;
+
+    std::string_view Bytes() const { return std::string_view(data_, size_); }
+    const std::string& Path() const { return path_; }
+    // True when the mapped file was cut short, or removed, since it was mapped: the bytes
+    // read may then be zeros where the file was cut.
+    bool Damaged() const;
+    // The read error shown for damaged content.
+    std::string DamagedMessage() const;
+
+private:
+    TFileContent() = default;
+    std::string path_;
+    std::string text_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    void* map_ = nullptr;
+    std::size_t mapLength_ = 0;
+    int fd_ = -1;
+    int slot_ = -1; // where the fault handler knows the mapping
+    mutable std::atomic<bool> faulted_{false};
+    friend struct TMappedRegistry;
+};
+
 class TCsvFile {
 public:
     using TDataEvent = std::function<void(TCsvFile& sender, int col, int row, TFieldState& state,
@@ -130,12 +175,19 @@ public:
     // Opens a file (an empty name empties the lines). Throws ECsvFileError when it cannot be
     // read. Opening the name already open keeps the lines read before.
     void Open(const std::string& fileName);
+    // Opens a file through a mapping of it, read anew even when the name is already open:
+    // the lines are views of the file as it is now (see TFileContent), for readers that
+    // keep those views, such as the merges.
+    void OpenMapped(const std::string& fileName);
     // Opens text held in memory as if it were the content of a file of that name.
     void OpenText(const std::string& name, std::string content);
     // Drops the column descriptions, typed values and field names; the lines stay.
     void Close();
 
     const std::string& FileName() const { return fileName_; }
+    // The bytes the lines are views of; keeping it keeps Line() views and row cells that are
+    // views of a line valid after another file is opened.
+    const std::shared_ptr<const TFileContent>& Content() const { return content_; }
     int RowCount() const;
     int ColCount() const;
     // The raw bytes of line `row` (no line end). No range check beyond the line list.
@@ -172,7 +224,8 @@ private:
     std::string rawCell(int col, int row);
     std::string cellFromLine(int col, const TCsvRow* split, std::string_view line) const;
     void buildData();
-    void loadBuffer(std::string content);
+    void loadBuffer(std::shared_ptr<const TFileContent> content);
+    void open(const std::string& fileName, bool mapped);
     void clearColumns();
     void fixDateWidthsAndNames();
 
@@ -184,7 +237,7 @@ private:
 
     std::string fileName_;
     bool opened_ = false;
-    std::string content_;
+    std::shared_ptr<const TFileContent> content_;
     std::vector<std::pair<uint32_t, uint32_t>> lines_;
     bool hasNonEmptyLine_ = false;
 

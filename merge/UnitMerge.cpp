@@ -123,44 +123,45 @@ void adviseLargePages(const void* p, std::size_t n) {
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Output lines formatted while reading, in large blocks that live as long as the merge.
+// The payload of a data line: everything after its record type and number.
+std::string_view payloadOf(std::string_view line) {
+    const std::size_t a = line.find(',');
+    if (a == std::string_view::npos) return {};
+    const std::size_t b = line.find(',', a + 1);
+    if (b == std::string_view::npos) return {};
+    return line.substr(b + 1);
+}
+
+// Lines formatted while reading: kept as a view of the source line where they are its very
+// bytes (the usual case: the sources come from the same writer), else copied into the
+// result's store.
 class TRawStore {
 public:
+    explicit TRawStore(TMergeLines& lines) : lines_(lines) {}
     std::string& scratch() { return scratch_; }
-    std::string_view keep(std::string_view s) {
-        if (s.size() > left_) {
-            const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(8) << 20);
-            blocks_.emplace_back(new char[n]);
-            adviseLargePages(blocks_.back().get(), n);
-            next_ = blocks_.back().get();
-            left_ = n;
-        }
-        std::memcpy(next_, s.data(), s.size());
-        std::string_view kept(next_, s.size());
-        next_ += s.size();
-        left_ -= s.size();
-        return kept;
+    // The line in scratch(), `source` being the payload of the line it was formatted from.
+    std::string_view keep(std::string_view source) {
+        if (std::string_view(scratch_) == source) return source;
+        return lines_.Keep(scratch_);
     }
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    TMergeLines& lines_;
     std::string scratch_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
 };
 
 // Fills the item's record from the row, or, where the cells allow it, keeps only the line
 // the record would be written as.
 template <class TItem>
 void fillOrKeep(TItem& item, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
-                TRawStore& store) {
-    if (FormatRowDirect(layout, row, lastCell, from201804, store.scratch())) item.Raw = store.keep(store.scratch());
+                TRawStore& store, std::string_view line) {
+    if (FormatRowDirect(layout, row, lastCell, from201804, store.scratch())) item.Raw = store.keep(payloadOf(line));
     else FillRecord(item.Rec, row, lastCell);
 }
 
 // Adds the line an item is written as: the line kept while reading where it has one, else
 // its record formatted by `toCsv` into `line`.
 template <class TItem, class TToCsv>
-void addLine(TOutputLines& out, const TItem& item, std::string& line, TToCsv&& toCsv) {
+void addLine(TMergeLines& out, const TItem& item, std::string& line, TToCsv&& toCsv) {
     if constexpr (requires { item.Raw; }) {
         if (!item.Raw.empty()) {
             out.Add(item.Raw);
@@ -168,18 +169,18 @@ void addLine(TOutputLines& out, const TItem& item, std::string& line, TToCsv&& t
         }
     }
     toCsv(item.Rec, line);
-    out.Add(line);
+    out.AddCopy(line);
 }
 
 // The lines of every item of `list`, in order.
 template <class TList, class TToCsv>
-void addLines(TOutputLines& out, const TList& list, std::string& line, TToCsv&& toCsv) {
+void addLines(TMergeLines& out, const TList& list, std::string& line, TToCsv&& toCsv) {
     for (int k = 0; k < list.Count(); ++k) addLine(out, *list.Items(k), line, toCsv);
 }
 
 // Each basic item of `list` followed by the items of its Meisai list.
 template <class TList, class TKihonToCsv, class TMeisaiToCsv>
-void addKihonLines(TOutputLines& out, const TList& list, std::string& line, TKihonToCsv&& kihonToCsv,
+void addKihonLines(TMergeLines& out, const TList& list, std::string& line, TKihonToCsv&& kihonToCsv,
                    TMeisaiToCsv&& meisaiToCsv) {
     for (int i = 0; i < list.Count(); ++i) {
         const auto* k = list.Items(i);
@@ -193,10 +194,10 @@ void addKihonLines(TOutputLines& out, const TList& list, std::string& line, TKih
 // Returns the index of the new item.
 template <class TList>
 int addRow(TList& list, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
-           bool direct, const std::string& path, int r, TRawStore& raw) {
+           bool direct, const std::string& path, int r, TRawStore& raw, std::string_view line) {
     requireCells(row, lastCell, path, r, true);
     const int i = list.Add();
-    if (direct) fillOrKeep(*list.Items(i), layout, row, lastCell, from201804, raw);
+    if (direct) fillOrKeep(*list.Items(i), layout, row, lastCell, from201804, raw, line);
     else FillRecord(list.Items(i)->Rec, row, lastCell);
     return i;
 }
@@ -310,15 +311,9 @@ void joinKey(std::string& out, std::initializer_list<std::string_view> parts) {
 // The key cells as the records keep them (texts cut to their width).
 std::string_view cut(std::string_view s, std::size_t width) { return CutToBytes(s, width); }
 
-// The merged file is about as long as its sources together.
-void reserveOutput(const TMergeSources& src, TMergeResult& result) {
-    std::size_t total = 0;
-    for (const auto& f : src.files) {
-        struct stat st {};
-        if (::stat(f.c_str(), &st) == 0 && st.st_size > 0) total += static_cast<std::size_t>(st.st_size);
-    }
-    result.lines.Reserve(total + total / 8);
-    adviseLargePages(result.lines.Data().data(), total + total / 8);
+// The read error when the file's content was cut short or removed while it was read.
+void throwIfDamaged(const TCsvFile& csv) {
+    if (csv.Content() && csv.Content()->Damaged()) throw EMergeError(csv.Content()->DamagedMessage());
 }
 
 void keepControlCells(TCsvFile& csv, TMergeResult& result) {
@@ -327,23 +322,25 @@ void keepControlCells(TCsvFile& csv, TMergeResult& result) {
     for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
 }
 
-// Opens every source in list order (keeping the first one's control cells), calls
-// `onFile(path)` before the rows of each and `onRow(path, r, row)` for each of its rows with
-// the record identifier `id`.
+// Opens every source in list order (keeping the first one's control cells, and every source
+// for the lines that go out as views of it), calls `onFile(path)` before the rows of each and
+// `onRow(path, r, row, line)` for each of its rows with the record identifier `id`.
 template <class TOnFile, class TOnRow>
 void forEachRecord(const TMergeSources& src, TCsvFile& csv, TMergeResult& result, std::string_view id,
                    TOnFile&& onFile, TOnRow&& onRow) {
     for (std::size_t f = 0; f < src.files.size(); ++f) {
         const std::string& path = src.files[f];
         OpenTransmissionFile(csv, path);
+        result.lines.KeepSource(csv.Content());
         if (f == 0) keepControlCells(csv, result);
         onFile(path);
         const int rows = csv.RowCount();
         for (int r = 0; r < rows; ++r) {
             const TCsvRow& row = csv.GetRow(r);
             if (row.Count() < 3 || row[2] != id) continue;
-            onRow(path, r, row);
+            onRow(path, r, row, csv.Line(r));
         }
+        throwIfDamaged(csv);
     }
 }
 
@@ -394,11 +391,19 @@ void CheckTransmissionFrame(const TCsvFile& csvConst, const std::string& path) {
 
 void OpenTransmissionFile(TCsvFile& csv, const std::string& path) {
     try {
-        csv.Open(path);
+        csv.OpenMapped(path);
     } catch (const ECsvFileError& e) {
         throw EMergeError(e.what());
     }
-    CheckTransmissionFrame(csv, path);
+    // A file cut short under the check reads as zeros there: the read error, not what the
+    // zeros look like, is the reason shown.
+    try {
+        CheckTransmissionFrame(csv, path);
+    } catch (const EMergeError&) {
+        throwIfDamaged(csv);
+        throw;
+    }
+    throwIfDamaged(csv);
 }
 
 TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
@@ -446,7 +451,13 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
             res.message = "選択されたファイルの請求年月が違いします。";
             return res;
         }
-        CheckTransmissionFrame(csv, path);
+        try {
+            CheckTransmissionFrame(csv, path);
+        } catch (const EMergeError&) {
+            throwIfDamaged(csv);
+            throw;
+        }
+        throwIfDamaged(csv);
         csv.Close();
     } catch (const std::exception& e) {
         csv.Close();
@@ -465,7 +476,6 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
     TMergeArena arena;
-    reserveOutput(src, result);
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
     TCachedIndex<int> claimIndex; // month, municipality
@@ -473,13 +483,13 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     TCachedIndex<int> statementIndex; // office, recipient, month, municipality
     std::string statementKey;
     TKeyMap<int> grantIndex;      // month, prefecture
-    TRawStore raw;
+    TRawStore raw(result.lines);
     const std::string& claimId = src.claimId;
     const std::string& stmtId = src.statementId;
 
     TMeisaiKihonItem* current = nullptr; // statement of the last basic line of the file being read
     forEachRecord(src, csv, result, stmtId, [&](const std::string&) { current = nullptr; },
-                  [&](const std::string& path, int r, const TCsvRow& row) {
+                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         requireCells(row, 6, path, r, false);
         std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
         joinKey(claimKey, {month, muni});
@@ -534,15 +544,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         if (!current)
             fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
         if (kind == "02") {
-            addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw);
+            addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw, line);
         } else if (kind == "03") {
-            addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw);
+            addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw, line);
         } else if (kind == "04") {
             requireCells(row, 34, path, r, true);
             int i = current->Syukei.Add();
             FillRecord(current->Syukei.Items(i)->Rec, row, 34);
         } else if (kind == "05") {
-            addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw);
+            addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw, line);
         } else {
             requireCells(row, 10, path, r, true);
             int32_t code;
@@ -713,19 +723,18 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
     TMergeArena arena;
-    reserveOutput(src, result);
     std::unique_ptr<TJissekiItem> early;
     std::unique_ptr<TJissekiItemR0304> late;
     TCachedIndex<int> index; // month, recipient, code
     std::string key;
-    TRawStore raw;
+    TRawStore raw(result.lines);
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
     int firstRow = 0;
     int firstMonth = 0;
 
     forEachRecord(src, csv, result, "J611", [](const std::string&) {},
-                  [&](const std::string& path, int r, const TCsvRow& row) {
+                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         requireCells(row, 8, path, r, false);
         std::string_view kind = row[3];
         if (kind != "01" && kind != "02") return;
@@ -753,18 +762,18 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         const bool direct = late || row[4].size() <= 6;
         if (kind == "01") {
             if (it) return;
-            const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw)
+            const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw, line)
                                : addRow(early->JissekiKihon, JissekiKihonLayout(), row, JissekiKihonLastCell(month),
-                                        month >= 201804, direct, path, r, raw);
+                                        month >= 201804, direct, path, r, raw, line);
             index.add(key, i);
         } else {
             if (!it)
                 fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
             if (late)
-                addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw);
+                addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw, line);
             else
                 addRow(early->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayout(), row, JissekiMeisaiLastCell(month),
-                       month >= 201804, direct, path, r, raw);
+                       month >= 201804, direct, path, r, raw, line);
         }
     });
 
@@ -780,14 +789,13 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
     TMergeArena arena;
-    reserveOutput(src, result);
     auto jougen = std::make_unique<TJougenItem>();
     TCachedIndex<TJougenKihonItem*> index; // month, recipient
     std::string key;
-    TRawStore raw;
+    TRawStore raw(result.lines);
 
     forEachRecord(src, csv, result, "J411", [](const std::string&) {},
-                  [&](const std::string& path, int r, const TCsvRow& row) {
+                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         std::string_view kind = row[3];
         if (kind != "01" && kind != "02") return;
         const int recipientCell = kind == "01" ? 8 : 7;
@@ -799,12 +807,12 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             requireCells(row, 15, path, r, true);
             TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
             FillRecord(item->Rec, row, 15);
-            if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(raw.scratch());
+            if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(payloadOf(line));
             index.add(key, item);
         } else {
             if (!it)
                 fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
-            addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw);
+            addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw, line);
         }
     });
     jougen->JougenKihon.Sort();
@@ -852,16 +860,54 @@ std::string BuildControlRecord(const std::vector<std::string>& cells, int count)
     return out;
 }
 
+namespace {
+
+// Appends the data line numbered `number`: "2," number "," payload CR LF.
+inline void appendDataLine(std::string& out, int number, std::string_view payload) {
+    out.append("2,");
+    AppendInt(out, number);
+    out.push_back(',');
+    out.append(payload);
+    out.append("\r\n");
+}
+
+// The read error of the first source cut short or removed since it was read, if any.
+const TFileContent* damagedSource(const TMergeResult& result) {
+    for (const auto& s : result.lines.Sources())
+        if (s && s->Damaged()) return s.get();
+    return nullptr;
+}
+
+} // namespace
+
+std::string_view TMergeLines::Keep(std::string_view s) {
+    if (s.size() > left_) {
+        const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(4) << 20);
+        blocks_.emplace_back(new char[n]);
+        adviseLargePages(blocks_.back().get(), n);
+        next_ = blocks_.back().get();
+        left_ = n;
+    }
+    std::memcpy(next_, s.data(), s.size());
+    std::string_view kept(next_, s.size());
+    next_ += s.size();
+    left_ -= s.size();
+    return kept;
+}
+
 std::string MergedFileText(const TMergeResult& result) {
-    return FramedFileText(BuildControlRecord(result.controlCells, result.lines.Count()), result.lines);
+    const int count = result.lines.Count();
+    std::string text = BuildControlRecord(result.controlCells, count);
+    text.append("\r\n");
+    for (int i = 0; i < count; ++i) appendDataLine(text, i + 2, result.lines.Payload(i));
+    text.append(MakeEndRecord(count));
+    text.append("\r\n");
+    if (const TFileContent* bad = damagedSource(result)) throw EMergeError(bad->DamagedMessage());
+    return text;
 }
 
 void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) {
-    std::string head = BuildControlRecord(result.controlCells, result.lines.Count());
-    head.append("\r\n");
-    std::string tail = MakeEndRecord(result.lines.Count());
-    tail.append("\r\n");
-
+    const int count = result.lines.Count();
     auto slash = outputPath.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
@@ -888,7 +934,25 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
         }
         return true;
     };
-    bool ok = writeAll(head) && writeAll(result.lines.Data()) && writeAll(tail);
+    // The lines go out through one buffer of a fixed size, written whenever it fills.
+    constexpr std::size_t kBuffer = std::size_t(1) << 20;
+    std::string buf;
+    buf.reserve(kBuffer + 4096);
+    buf = BuildControlRecord(result.controlCells, count);
+    buf.append("\r\n");
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        appendDataLine(buf, i + 2, result.lines.Payload(i));
+        if (buf.size() >= kBuffer) {
+            ok = writeAll(buf);
+            buf.clear();
+        }
+    }
+    if (ok) {
+        buf.append(MakeEndRecord(count));
+        buf.append("\r\n");
+        ok = writeAll(buf);
+    }
     int err = errno;
     if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
     // A new file gets the usual permissions rather than mkstemp's private ones.
@@ -901,6 +965,11 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
     if (!ok) {
         ::unlink(tmpPath.c_str());
         throw ioError("書き込み", err);
+    }
+    // Lines that are views of a source cut short meanwhile may have gone out as zeros.
+    if (const TFileContent* bad = damagedSource(result)) {
+        ::unlink(tmpPath.c_str());
+        throw EMergeError(bad->DamagedMessage());
     }
     if (::rename(tmpPath.c_str(), outputPath.c_str()) != 0) {
         err = errno;

@@ -9,6 +9,7 @@
 #include "merge/UnitTypeDensou.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,9 +23,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The data lines of a merged file as their payloads (the cells from the exchange identifier
+// on, without the record type, number and line end): views of the sources' lines where a line
+// goes out as it came in, or of the lines' own store where it was formatted anew. The lines
+// keep the sources they are views of, so they stay valid as long as they live.
+class TMergeLines {
+public:
+    int Count() const { return static_cast<int>(payloads_.size()); }
+    std::string_view Payload(int i) const { return payloads_[static_cast<std::size_t>(i)]; }
+    void Reserve(std::size_t lines) { payloads_.reserve(lines); }
+    // Adds a payload that is a view of a kept source or of the store.
+    void Add(std::string_view payload) { payloads_.push_back(payload); }
+    // Adds a copy of the payload.
+    void AddCopy(std::string_view payload) { payloads_.push_back(Keep(payload)); }
+    // A copy of `s` in the store.
+    std::string_view Keep(std::string_view s);
+    // Keeps a source whose lines are added as views.
+    void KeepSource(std::shared_ptr<const TFileContent> source) { sources_.push_back(std::move(source)); }
+    const std::vector<std::shared_ptr<const TFileContent>>& Sources() const { return sources_; }
+
+private:
+    std::vector<std::string_view> payloads_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::vector<std::shared_ptr<const TFileContent>> sources_;
+};
+
 struct TMergeResult {
     std::vector<std::string> controlCells; // line 0 of the first source, unquoted
-    TOutputLines lines;
+    TMergeLines lines;
 };
 
 struct TMergeSources {
@@ -42,8 +70,9 @@ enum class TMergeKind { Seikyu, Jisseki, Jougen };
 // The first three characters of the exchange identifier a kind accepts in its files.
 std::vector<std::string> AcceptedPrefixes(TMergeKind kind);
 
-// Opens `path` with the reader and checks that it is a whole transmission file: control
-// record first, data records, end record last with the right numbers, and valid Shift-JIS.
+// Opens `path` with the reader (read anew, through a mapping) and checks that it is a whole
+// transmission file: control record first, data records, end record last with the right
+// numbers, and valid Shift-JIS.
 // Throws EMergeError naming the file and line, or the reader's own errors.
 void OpenTransmissionFile(TCsvFile& csv, const std::string& path);
 // The same check on a file already open.
@@ -73,7 +102,9 @@ std::string BuildControlRecord(const std::vector<std::string>& cells, int count)
 // The whole merged file as bytes.
 std::string MergedFileText(const TMergeResult& result);
 // Writes the merged file to `outputPath` through a temporary file in the same folder, which
-// is renamed into place only when everything was written. Throws EMergeError.
+// is renamed into place only when everything was written and flushed. The lines are streamed
+// through a small buffer. A source cut short or removed while it was read ends the write with
+// the read error and leaves no file behind. Throws EMergeError.
 void WriteMergedFile(const std::string& outputPath, const TMergeResult& result);
 
 } // namespace nb::merge

@@ -1232,11 +1232,6 @@ void TFormServiceJissekiFrame::btnJogenKeisanClick()
 
 void TFormServiceJissekiFrame::plButtonUtieakeClick()
 {
-    if (profile_.Era) {
-        // The yen breakdown of the older grant is a layout of its own, not built yet.
-        nb::shell::showNotAvailable(plButtonUtieake->text());
-        return;
-    }
     TSyoguBreakdownInput in;
     in.YMonth = JissekiYMonth;
     in.SyoguKaizenPoint = Totals.SyoguKaizenPoint;
@@ -1246,6 +1241,12 @@ void TFormServiceJissekiFrame::plButtonUtieakeClick()
     in.TokuteiSyoguKaizenCode = Totals.TokuteiSyoguKaizenCode;
     in.RateOld = KeiyakuInfo.SyoguKaizenRate;
     in.SyoguKaizenName = CareerPath.Name;
+    if (profile_.Era) {
+        // The older grant: the claim in yen, the cost it was taken from and the class name.
+        in.SyoguSeikyuYen = EraTotals.SyoguKaizenSeikyuGaku;
+        in.SouhiyouYen = EraTotals.SouhiyouYen;
+        in.SyoguKaizenName = EraTotals.CareerKbnName;
+    }
     in.CareerPathFound = CareerPath.CareerPathFound;
     in.SyoguKaizen2 = CareerPath.SyoguKaizen2;
     in.SyoguKaizenRate = CareerPath.Rate;
@@ -1255,6 +1256,10 @@ void TFormServiceJissekiFrame::plButtonUtieakeClick()
     const TSyoguBreakdown b = BuildSyoguBreakdown(in);
     TFormServiceJisseki_Syogu* dlg = nullptr;
     switch (profile_.Breakdown(JissekiYMonth)) {
+    case TSyoguLayout::H2110:
+        if (!FormServiceJisseki_Syogu) new TFormServiceJisseki_Syogu(this);
+        dlg = FormServiceJisseki_Syogu;
+        break;
     case TSyoguLayout::H2404:
         if (!FormServiceJisseki_Syogu_H2404) new TFormServiceJisseki_Syogu_H2404(this);
         dlg = FormServiceJisseki_Syogu_H2404;

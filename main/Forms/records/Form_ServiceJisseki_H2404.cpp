@@ -64,9 +64,11 @@ void RegisterRecordForms()
     RegisterOlderForm<TFormServiceJisseki_H2110, &FormServiceJisseki_H2110>(QStringLiteral("TFormServiceJisseki_H2110"));
     RegisterOlderForm<TFormServiceJisseki_H2210, &FormServiceJisseki_H2210>(QStringLiteral("TFormServiceJisseki_H2210"));
     // The print button previews the record sheet of the form's office, recipient and month:
-    // the home-care sheet, or the mobility record book for the mobility kind.
+    // the home-care sheet (the 2006-10 sheet for the older forms up to 2012-03), or the
+    // mobility record book for the mobility kind.
     for (const QString& cls : {QStringLiteral("TRepKyotakuSienJissekiKiroku2_H3004"),
                                QStringLiteral("TRepKyotakuSienJissekiKiroku2_H2404"),
+                               QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810"),
                                QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810")})
         TFormServiceJissekiFrame::RegisterRecordSheet(
             cls, [](int riyousyaId, int ymonth, const QString&, int kind, int jigyosyaId, QWidget* owner) {

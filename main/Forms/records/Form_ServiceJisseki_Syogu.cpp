@@ -6,6 +6,7 @@
 
 using namespace nb::records;
 
+TFormServiceJisseki_Syogu* FormServiceJisseki_Syogu = nullptr;
 TFormServiceJisseki_Syogu_H2404* FormServiceJisseki_Syogu_H2404 = nullptr;
 TFormServiceJisseki_Syogu_R0110* FormServiceJisseki_Syogu_R0110 = nullptr;
 TFormServiceJisseki_Syogu_R0410* FormServiceJisseki_Syogu_R0410 = nullptr;
@@ -42,24 +43,27 @@ TFormServiceJisseki_Syogu::TFormServiceJisseki_Syogu(TSyoguLayout layout, QWidge
     setWindowTitle(QStringLiteral("処遇改善"));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QDialog{background:white;}"));
-    const bool table = layout != TSyoguLayout::H2404;
+    const bool yen = layout == TSyoguLayout::H2110;
+    const bool table = layout != TSyoguLayout::H2404 && !yen;
     const int w = table ? 470 : 330;
     PnlKingakuTitle = cell(this, QStringLiteral("PanelKingakuTitle"), table ? QStringLiteral("請求単位数") : QStringLiteral("請求金額"),
                            QRect(12, 12, 110, 30), true);
-    PnlKingaku = cell(this, QStringLiteral("PnlKingaku"), table ? QString() : QStringLiteral("1,000 円"),
+    PnlKingaku = cell(this, QStringLiteral("PnlKingaku"), table || yen ? QString() : QStringLiteral("1,000 円"),
                       QRect(122, 12, 120, 30), false);
     int y = 56;
     if (!table) {
-        const char* names[2][2] = {{"PanelKoufurituTitle", "PnlKoufuritu"}, {"PanelCareerTitle", "PnlCareerKbn"}};
-        const QString titles[2] = {QStringLiteral("交付率"), QStringLiteral("キャリア区分\n(減算)")};
-        for (int r = 0; r < 2; ++r) {
-            const int h = r == 0 ? 30 : 44;
-            Row row{cell(this, QString::fromLatin1(names[r][0]), titles[r], QRect(12, y, 110, h), true),
-                    cell(this, QString::fromLatin1(names[r][1]), r == 0 ? QStringLiteral("99.99%") : QString(),
-                         QRect(122, y, 190, h), false),
-                    nullptr, nullptr};
+        // Title and value panel per row; the 2012-04 dialog keeps its design texts until filled.
+        struct Single { const char* title; const char* panel; QString caption; QString design; int h; };
+        std::vector<Single> singles;
+        if (yen)
+            singles.push_back({"PanelSouhiyouTitle", "PnlSouhiyou", QStringLiteral("総費用"), QString(), 30});
+        singles.push_back({"PanelKoufurituTitle", "PnlKoufuritu", QStringLiteral("交付率"), yen ? QString() : QStringLiteral("99.99%"), 30});
+        singles.push_back({"PanelCareerTitle", "PnlCareerKbn", QStringLiteral("キャリア区分\n(減算)"), QString(), 44});
+        for (const Single& r : singles) {
+            Row row{cell(this, QString::fromLatin1(r.title), r.caption, QRect(12, y, 110, r.h), true),
+                    cell(this, QString::fromLatin1(r.panel), r.design, QRect(122, y, 190, r.h), false), nullptr, nullptr};
             Rows.push_back(row);
-            y += h;
+            y += r.h;
         }
     } else {
         cell(this, QStringLiteral("PanelKubunTitle"), QStringLiteral("区分"), QRect(142, y, 150, 26), true);
@@ -101,6 +105,18 @@ void TFormServiceJisseki_Syogu::Fill(const TSyoguBreakdown& b)
             if (l)
                 l->setVisible(v.Visible);
     }
+}
+
+TFormServiceJisseki_Syogu::TFormServiceJisseki_Syogu(QWidget* owner)
+    : TFormServiceJisseki_Syogu(TSyoguLayout::H2110, owner)
+{
+    FormServiceJisseki_Syogu = this;
+}
+
+TFormServiceJisseki_Syogu::~TFormServiceJisseki_Syogu()
+{
+    if (FormServiceJisseki_Syogu == this)
+        FormServiceJisseki_Syogu = nullptr;
 }
 
 int TFormServiceJisseki_Syogu::ShowSyogu() { return exec(); }

@@ -468,7 +468,9 @@ TSyoguLayout SyoguLayoutFor(int ymonth)
         return TSyoguLayout::R0410;
     if (ymonth >= 201910)
         return TSyoguLayout::R0110;
-    return TSyoguLayout::H2404;
+    if (ymonth >= 201204)
+        return TSyoguLayout::H2404;
+    return TSyoguLayout::H2110;
 }
 
 QString SyoguRateText(TRate rate)
@@ -497,6 +499,15 @@ TSyoguBreakdown BuildSyoguBreakdown(const TSyoguBreakdownInput& in)
     using namespace UnitJigyo;
     TSyoguBreakdown b;
     b.Layout = SyoguLayoutFor(in.YMonth);
+    if (b.Layout == TSyoguLayout::H2110) {
+        // The grant claim in yen, the total cost it was taken from, the rate and the class.
+        b.KingakuTitle = QStringLiteral("請求金額");
+        b.Kingaku = units(in.SyoguSeikyuYen) + QStringLiteral(" 円");
+        b.Rows.push_back({QStringLiteral("総費用"), units(in.SouhiyouYen) + QStringLiteral(" 円"), {}, {}, true});
+        b.Rows.push_back({QStringLiteral("交付率"), SyoguOldRateText(in.RateOld), {}, {}, true});
+        b.Rows.push_back({QStringLiteral("キャリア区分\n(減算)"), in.SyoguKaizenName, {}, {}, true});
+        return b;
+    }
     if (b.Layout == TSyoguLayout::H2404) {
         b.KingakuTitle = QStringLiteral("請求金額");
         b.Kingaku = units(in.SyoguKaizenPoint) + QLatin1Char(' ');

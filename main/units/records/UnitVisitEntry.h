@@ -179,7 +179,9 @@ bool ClearCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, in
 
 // ---------------------------------------------------------------- treatment-improvement breakdown
 
-enum class TSyoguLayout { H2404, R0110, R0410 };
+// H2110: the yen grant claim of the 2009-10 and 2010-10 rules (service months before 2012-04);
+// H2404, R0110, R0410: the units of the additions from 2012-04.
+enum class TSyoguLayout { H2110, H2404, R0110, R0410 };
 
 struct TSyoguBreakdownInput {
     int YMonth = 0;
@@ -189,7 +191,9 @@ struct TSyoguBreakdownInput {
     int SyoguKaizenCode = 0;
     int TokuteiSyoguKaizenCode = 0;
     int RateOld = 0;                       // the contract's improvement rate, hundredths of a percent
-    QString SyoguKaizenName;               // class name (2012-04 .. 2019-09)
+    int SyoguSeikyuYen = 0;                // H2110: the grant claim in yen
+    int SouhiyouYen = 0;                   // H2110: the month's total cost in yen
+    QString SyoguKaizenName;               // class name (H2110: the career-path class, 2012-04 .. 2019-09)
     bool CareerPathFound = false;
     bool SyoguKaizen2 = false;
     TRate SyoguKaizenRate;

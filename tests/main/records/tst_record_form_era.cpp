@@ -2,15 +2,22 @@
 // the October 2007 mobility form opened from the record list (its totals, a visit through the
 // 2007-10 dialog, the cap-reached day, the typed amount, the close saving the month row of
 // this office only and refreshing the list) and the October 2010 home-care form opened
-// directly (specific-office units, the grant claim reduced by the career-path class).
+// directly (specific-office units, the grant claim reduced by the career-path class); the
+// yen breakdown of the grant claim of the 2009-10 and 2010-10 forms; the record sheets their
+// print button opens.
 #include "Form_Ent_Kyotaku.h"
 #include "Form_Ent_Kyotaku_H1910.h"
 #include "Form_ServiceJissekiGendo_H1904.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H1910.h"
+#include "Form_ServiceJisseki_H2110.h"
 #include "Form_ServiceJisseki_H2210.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "Form_ServiceJisseki_Syogu.h"
 #include "RecordsFixture.h"
+#include "Rep_KyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810.h"
+#include "Rep_KyotakuSienJissekiKiroku2_H1810.h"
+#include "tests/support/ReportPages.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
@@ -35,6 +42,34 @@ namespace {
 constexpr int kMonth = 200710;
 constexpr int kOther = 4;
 
+// The recipient and home-care contract the record list would hand in (office 3, unit price
+// 10 yen, specific-office grade 2, grant rate 12.3 %).
+TRiyousyaInfo recipient()
+{
+    TRiyousyaInfo r;
+    r.RiyousyaId = kRiyousya;
+    r.HistoryNo = 1;
+    r.RiyousyaName = QStringLiteral("佐藤　一郎");
+    r.HonninGendoYen = 99999;
+    r.GaisyutuGendoYen = 99999;
+    return r;
+}
+
+TKeiyakuInfo contract(int kind = 1)
+{
+    TKeiyakuInfo k;
+    k.JigyosyaId = kOffice;
+    k.JigyosyaName = QStringLiteral("さくら介護");
+    k.JigyoServiceNaiyouId = kind;
+    k.TiikiWariai = 1000;
+    k.TokuteiKasan = 2;
+    k.SyoguKaizenRate = 1230;
+    k.KeiyakuAmount[1] = 6000;
+    return k;
+}
+
+QString text(QWidget* w, const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
 } // namespace
 
 class TestRecordFormEra : public QObject {
@@ -48,8 +83,14 @@ class TestRecordFormEra : public QObject {
         fx->rec.setFallbackAnswer(MsgResult::Yes);
         if (FormServiceJisseki_H1910)
             FormServiceJisseki_H1910->close();
+        if (FormServiceJisseki_H2110)
+            FormServiceJisseki_H2110->close();
         if (FormServiceJisseki_H2210)
             FormServiceJisseki_H2210->close();
+        for (QWidget* rep : {static_cast<QWidget*>(RepKyotakuSienJissekiKiroku2_H1810),
+                             static_cast<QWidget*>(RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810)})
+            if (rep)
+                rep->close();
         delete list.data();
         drive::settle();
     }
@@ -201,6 +242,101 @@ private slots:
         QVERIFY(!g->ShowJisseki(r, k, 1, QDate(2010, 9, 1)));
         drive::settle();
         QVERIFY(!FormServiceJisseki_H2210);
+    }
+
+    void grantBreakdown_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("careerClass");  // -1: no career-path row
+        QTest::addColumn<QString>("claim");
+        QTest::addColumn<QString>("className");
+        // 2009-10 rules: the contract's grade 1 from its start month, 13,570 x 12.3 % = 1,669.11.
+        QTest::newRow("2009-10 contract switch") << 200911 << -1 << QStringLiteral("1,669 円") << QString();
+        // 2010-10 rules: class 2 takes 80 % (1,335.288), class 0 no reduction and no name.
+        QTest::newRow("2010-10 class 2") << 201011 << 2 << QStringLiteral("1,335 円") << QStringLiteral("20%減算");
+        QTest::newRow("2010-10 class 0") << 201011 << 0 << QStringLiteral("1,669 円") << QString();
+    }
+    void grantBreakdown()
+    {
+        QFETCH(int, month);
+        QFETCH(int, careerClass);
+        QFETCH(QString, claim);
+        QFETCH(QString, className);
+        if (careerClass >= 0)
+            fx->wdb.exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, "
+                                        "CAREER_PASS_KBN) VALUES (1, 3, 1, 201010, 999999, %1)").arg(careerClass));
+        rows->line(1, kOffice, 1, kRiyousya, month * 100 + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120,
+                   1234);
+        TKeiyakuInfo k = contract();
+        k.SyoguKaizen = 1;
+        k.SyoguKaizenStartMonth = 200910;
+        TFormServiceJissekiFrame* f = nullptr;
+        if (month < 201010)
+            f = new TFormServiceJisseki_H2110;
+        else
+            f = new TFormServiceJisseki_H2210;
+        QVERIFY(f->ShowJisseki(recipient(), k, 1, QDate(month / 100, month % 100, 1)));
+        QVERIFY(f->plButtonUtieake->isEnabled());
+        QCOMPARE(f->PanelSyoguSeikyuGaku->text() + QStringLiteral(" 円"), claim);
+        QString seen;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormServiceJisseki_Syogu*>(w);
+            if (!d || d != FormServiceJisseki_Syogu)
+                return;
+            seen = d->windowTitle() + QLatin1Char('|') + d->PnlKingaku->text() + QLatin1Char('|') + text(d, "PnlSouhiyou") +
+                   QLatin1Char('|') + text(d, "PnlKoufuritu") + QLatin1Char('|') + text(d, "PnlCareerKbn");
+            shot(d, QStringLiteral("syogu_H2110_%1").arg(month));
+            drive::click(d->BitBtnClose);
+        });
+        drive::click(f->plButtonUtieake);
+        drive::settle();
+        QCOMPARE(seen, QStringLiteral("処遇改善|%1|13,570 円|12.3 %|%2").arg(claim, className));
+        QVERIFY(!FormServiceJisseki_Syogu);  // the dialog frees itself
+        QCOMPARE(fx->rec.count(), 0);
+    }
+
+    void printOpensTheRecordSheet_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("home care, 2010-10 form") << 1;
+        QTest::newRow("mobility, 2007-10 form") << 2;
+    }
+    void printOpensTheRecordSheet()
+    {
+        QFETCH(int, kind);
+        const int month = 201011;
+        rows->line(1, kOffice, kind, kRiyousya, 20101105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1,
+                   kind == 1 ? 111120 : 121111, kind == 1 ? 1234 : 500);
+        const auto open = [&]() -> TFormServiceJissekiFrame* {
+            TFormServiceJissekiFrame* f = kind == 1 ? static_cast<TFormServiceJissekiFrame*>(new TFormServiceJisseki_H2210)
+                                                    : new TFormServiceJisseki_H1910;
+            return f->ShowJisseki(recipient(), contract(kind), kind, QDate(2010, 11, 1)) ? f : nullptr;
+        };
+        // Before the month row is saved there is nothing to print.
+        TFormServiceJissekiFrame* f = open();
+        QVERIFY(f);
+        drive::click(f->BitBtnPrint);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("2010年11月分の印刷データは見つかりませんでした。"));
+        QVERIFY(!fx->rec.last().text.contains(QStringLiteral("使用できません")));
+        f->close();  // saves the month row
+        drive::settle();
+        f = open();
+        QVERIFY(f);
+        const int before = fx->rec.count();
+        drive::click(f->BitBtnPrint);
+        QCOMPARE(fx->rec.count(), before);
+        TRepKyotakuSienJissekiKiroku* rep = kind == 1
+            ? static_cast<TRepKyotakuSienJissekiKiroku*>(RepKyotakuSienJissekiKiroku2_H1810)
+            : RepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810;
+        QVERIFY(rep);
+        QVERIFY(rep->isVisible());
+        QCOMPARE(int(rep->Reports().size()), 1);
+        const std::vector<nb::report::Page> pages = printAll(*rep);
+        QCOMPARE(int(pages.size()), 1);
+        const QString dump = dumpPages(pages);
+        QVERIFY2(dump.contains(QStringLiteral("佐藤　一郎")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("さくら介護")), qPrintable(dump));
+        savePageImages(kind == 1 ? QStringLiteral("era_sheet_home") : QStringLiteral("era_sheet_book"), pages);
     }
 };
 

@@ -85,6 +85,24 @@ TEST(SyoguBreakdown, RateTexts)
     EXPECT_EQ(SyoguRateText(RateOf(1115)), QStringLiteral("11.2 %"));  // half away from zero
 }
 
+TEST(SyoguBreakdown, H2110YenClaimBeforeApril2012)
+{
+    TSyoguBreakdownInput in;
+    in.YMonth = 201203;
+    in.SyoguSeikyuYen = 15185;
+    in.SouhiyouYen = 123456;
+    in.RateOld = 409;
+    in.SyoguKaizenName = QStringLiteral("10%減算");
+    const TSyoguBreakdown b = BuildSyoguBreakdown(in);
+    EXPECT_EQ(b.Layout, TSyoguLayout::H2110);
+    EXPECT_EQ(SyoguLayoutFor(201204), TSyoguLayout::H2404);
+    EXPECT_EQ(b.Kingaku, QStringLiteral("15,185 円"));
+    ASSERT_EQ(b.Rows.size(), 3u);
+    EXPECT_EQ(b.Rows[0].Kubun, QStringLiteral("123,456 円"));
+    EXPECT_EQ(b.Rows[1].Kubun, QStringLiteral("4.09 %"));
+    EXPECT_EQ(b.Rows[2].Kubun, QStringLiteral("10%減算"));
+}
+
 TEST(SyoguBreakdown, H2404)
 {
     TSyoguBreakdownInput in;

@@ -3,10 +3,12 @@
 // 2007-10 dialog, the cap-reached day, the typed amount, the close saving the month row of
 // this office only and refreshing the list) and the October 2010 home-care form opened
 // directly (specific-office units, the grant claim reduced by the career-path class); the
-// yen breakdown of the grant claim of the 2009-10 and 2010-10 forms; the record sheets their
-// print button opens.
+// 2009-10 form's edit and delete asked on an addition row and its upper-limit addition line;
+// the yen breakdown of the grant claim of the 2009-10 and 2010-10 forms; the record sheets
+// their print button opens.
 #include "Form_Ent_Kyotaku.h"
 #include "Form_Ent_Kyotaku_H1910.h"
+#include "Form_Ent_Kyotaku_H2110.h"
 #include "Form_ServiceJissekiGendo_H1904.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H1910.h"
@@ -242,6 +244,78 @@ private slots:
         QVERIFY(!g->ShowJisseki(r, k, 1, QDate(2010, 9, 1)));
         drive::settle();
         QVERIFY(!FormServiceJisseki_H2210);
+    }
+
+    void additionRowEditAndVisitDelete()
+    {
+        // A 2009-10 home-care month: a visit with its first-visit addition line, another visit,
+        // and another office's line on the same day.
+        const int month = 200911;
+        rows->line(1, kOffice, 1, kRiyousya, 20091105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);
+        rows->line(2, kOffice, 1, kRiyousya, 20091105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 116020, 200,
+                   116020, 0);
+        rows->line(3, kOffice, 1, kRiyousya, 20091112, 2, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 121110, 300, 0, 2);
+        rows->line(900, kOther, 1, kRiyousya, 20091105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 77);
+        TRiyousyaInfo r = recipient();
+        r.FutanJigyousyo = kOffice;  // this office manages the recipient's upper limit
+        auto* f = new TFormServiceJisseki_H2110;
+        QVERIFY(f->ShowJisseki(r, contract(), 1, QDate(2009, 11, 1)));
+        QCOMPARE(f->GridList->dataRowCount(), 3);
+        // The addition row shows its code in the content column and no times of its own.
+        QCOMPARE(f->GridList->cell(1, nb::records::VcCode), QStringLiteral("116020"));
+        QCOMPARE(f->GridList->displayText(1, nb::records::VcCode), QStringLiteral("居介初回加算"));
+        QCOMPARE(f->GridList->cell(1, nb::records::VcStart), QString());
+        // 900 units; the addition line is no base of the specific-office addition: 10 % of 700.
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("900"));
+        QCOMPARE(f->PanelServiceTokutei->text(), QStringLiteral("70"));
+
+        // Edit from the addition row opens the visit itself in the 2009-10 dialog.
+        QString loaded;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            if (!d)
+                return;
+            loaded = QString::number(FormEntKyotaku_H2110 != nullptr) + QLatin1Char('|') + d->EditStart->text() +
+                     QLatin1Char('|') + d->EditEnd->text() + QLatin1Char('|') + d->ComboBoxServiceItem->currentText();
+            static_cast<QDialog*>(d)->done(2);
+        });
+        emit f->GridList->rowDoubleClicked(1);
+        drive::settle();
+        QVERIFY2(loaded.startsWith(QStringLiteral("1|09:00|10:00|")), qPrintable(loaded));
+        QVERIFY2(loaded.contains(QStringLiteral("身体")), qPrintable(loaded));
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 3);  // cancelled: nothing changed
+
+        // Delete from the addition row: the visit goes with its addition line, the other
+        // visit and the other office's line stay, the totals follow at once.
+        f->GridList->setCurrentDataRow(1);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("１１月５日利用分【9:00】～【10:00】の実績を削除してもよろしいですか？"));
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20091105")), 0);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20091112")), 1);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 4")), 1);
+        QCOMPARE(f->GridList->dataRowCount(), 1);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("300"));
+        QCOMPARE(f->PanelServiceTokutei->text(), QStringLiteral("30"));
+        QVERIFY(f->SelectedDays().isEmpty());
+
+        // A No keeps the visit.
+        f->GridList->setCurrentDataRow(0);
+        fx->rec.answer(MsgResult::No);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 1);
+
+        // The upper-limit addition line carries its code and shows at once; its removal too.
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND KASAN_CODE = 115010")), 1);
+        QCOMPARE(f->GridList->dataRowCount(), 2);
+        QCOMPARE(f->GridList->displayText(1, nb::records::VcCode), QStringLiteral("上限額管理加算"));
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND KASAN_CODE = 115010")), 0);
+        QCOMPARE(f->GridList->dataRowCount(), 1);
+        shot(f, QStringLiteral("record_form_h2110_after_delete"));
     }
 
     void grantBreakdown_data()

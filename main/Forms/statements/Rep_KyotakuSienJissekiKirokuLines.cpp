@@ -379,43 +379,43 @@ void TRepKyotakuSienJissekiKiroku::buildLineTotals()
     // Per row: the columns the label spans, then one letter per further column: p plan hours,
     // h hours reckoned, u co-payment sum, g guardian's sum, i benefit-shift sum, x struck,
     // . empty.
-    struct RowSpec {
+    struct RowLayout {
         int labelCols;
         QString cells;
     };
-    std::vector<RowSpec> specs;
+    std::vector<RowLayout> rows;
     double rowH = 22;
     switch (kind) {
     case TLineSheet::HomeFirst:
         rowH = 27;
-        specs = {{2, profile_.HelperNames ? QStringLiteral("xxxx.xxhxu.g.X") : QStringLiteral("xxxx.xxhxu.g.xx")}};
+        rows = {{2, profile_.HelperNames ? QStringLiteral("xxxx.xxhxu.g.X") : QStringLiteral("xxxx.xxhxu.g.xx")}};
         break;
     case TLineSheet::Home0604:
-        specs.assign(4, {4, QStringLiteral("xxp.xxh.xxxxxx")});
-        specs.push_back({4, QStringLiteral("xxp.xxh.xu.ixx")});
+        rows.assign(4, {4, QStringLiteral("xxp.xxh.xxxxxx")});
+        rows.push_back({4, QStringLiteral("xxp.xxh.xu.ixx")});
         break;
     case TLineSheet::Outing:
         rowH = 26;
-        specs.assign(2, {4, QStringLiteral("xxpxxhxxxxxx")});
-        specs.push_back({4, QStringLiteral("xxpxxhxu.ixx")});
+        rows.assign(2, {4, QStringLiteral("xxpxxhxxxxxx")});
+        rows.push_back({4, QStringLiteral("xxpxxhxu.ixx")});
         break;
     default: break;
     }
     lineTotals_.clear();
     lineTotalLabels_.clear();
-    for (size_t r = 0; r < specs.size(); ++r) {
-        const RowSpec& spec = specs[r];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const RowLayout& row = rows[r];
         auto* p = LightRep1.addLayoutPanel(QStringLiteral("LRGokei_%1").arg(r + 1), rowH);
-        TLRItem* lab = label(p, QRectF(lineX_[0], 0, lineX_[spec.labelCols] - lineX_[0], rowH), QString(),
+        TLRItem* lab = label(p, QRectF(lineX_[0], 0, lineX_[row.labelCols] - lineX_[0], rowH), QString(),
                              kind == TLineSheet::Outing ? 6.5 : 8);
         lab->WordWrap = true;
         lineTotalLabels_.push_back(lab);
         std::vector<TLRItem*> values(lineCols_.size(), nullptr);
         std::vector<std::pair<double, double>> struck;
-        for (int i = 0; i < int(spec.cells.size()); ++i) {
-            const int c = spec.labelCols + i;
+        for (int i = 0; i < int(row.cells.size()); ++i) {
+            const int c = row.labelCols + i;
             const QRectF cell(lineX_[c], 0, lineX_[c + 1] - lineX_[c], rowH);
-            const QChar k = spec.cells[i];
+            const QChar k = row.cells[i];
             if (k == QLatin1Char('X')) {
                 // One wide column with the two struck cells of the seal columns it replaces.
                 const double mid = cell.left() + cell.width() / 2;

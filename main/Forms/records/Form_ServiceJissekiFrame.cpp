@@ -1004,13 +1004,29 @@ void TFormServiceJissekiFrame::BitBtnDelAllClick()
     if (ok) {
         if (ServiceKind == KindIdou)
             HonninHutanOver_ = HonninHutanOverYobi_ = 0;
-        LoadCalendarMarks();
-        LoadVisitList();
-        ShowUsedAmounts();
-        GridCalendar1->clearPicks();
-        CalcMonthTotals();
+        reloadMonth();
         ShowHonninJogen();
     }
+}
+
+void TFormServiceJissekiFrame::reloadMonth()
+{
+    LoadCalendarMarks();
+    LoadVisitList();
+    ShowUsedAmounts();
+    GridCalendar1->clearPicks();
+    CalcMonthTotals();
+}
+
+bool TFormServiceJissekiFrame::deleteAsked(const QString& question, const QString& failure,
+                                           const std::function<void(TDM1::Work&)>& del, const QString& caption)
+{
+    if (!nb::win::askYesNo(question, nb::win::MsgResult::No))
+        return false;
+    if (!runWork(failure, del, caption))
+        return false;
+    reloadMonth();
+    return true;
 }
 
 void TFormServiceJissekiFrame::BitBtnDelClick()
@@ -1022,8 +1038,6 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
     const int day = v.Date % 100;
     const QString q = Wide(JissekiYMonth % 100) + S("月") + Wide(day) + S("日利用分") + S("【") + v.KeyStart.trimmed() +
                       S("】～【") + v.KeyEnd.trimmed() + S("】の実績を削除してもよろしいですか？");
-    if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
-        return;
     TVisitKey key;
     key.Day = day;
     key.StartMinutes = TimeTextMinutes(v.KeyStart).value_or(0);
@@ -1031,18 +1045,13 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
     key.Content = v.Content;
     key.HelperNumber = v.KeyHelperNumber;
     const TVisitEntryContext ctx = EntryContext();
-    const bool ok = runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
+    const bool ok = deleteAsked(q, S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
         const TSaveVisitResult r = DeleteVisit(w.db(), w.tr(), ctx.Visit, key);
         if (r.Status != TSaveVisitStatus::Saved)
             throw RecordsError(r.Message);
     }, windowTitle());
     if (!ok)
         return;
-    GridCalendar1->clearPicks();
-    LoadCalendarMarks();
-    LoadVisitList();
-    ShowUsedAmounts();
-    CalcMonthTotals();
     GridList->setCurrentDataRow(std::min(row, GridList->dataRowCount() - 1));
 }
 
@@ -1053,16 +1062,8 @@ void TFormServiceJissekiFrame::BitBtn3Click()
     if (id <= 0)
         return;  // no non-benefit row: nothing is asked or deleted
     const QString q = Wide(GridServiceGai->cellInt(row, 1, 0)) + S("日の給付外費用を削除します。よろしいですか？");
-    if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
-        return;
-    if (!runWork(S("給付外費用の削除に失敗しました。"),
-                 [&](TDM1::Work& w) { DeleteServiceGai(w.db(), w.tr(), MonthKey(), id); }))
-        return;
-    LoadCalendarMarks();
-    LoadVisitList();
-    ShowUsedAmounts();
-    GridCalendar1->clearPicks();
-    CalcMonthTotals();
+    deleteAsked(q, S("給付外費用の削除に失敗しました。"),
+                [&](TDM1::Work& w) { DeleteServiceGai(w.db(), w.tr(), MonthKey(), id); });
 }
 
 void TFormServiceJissekiFrame::BitBtnHonninJogenClick()

@@ -180,6 +180,13 @@ private:
     std::optional<int> jogenKekkaValue() const;
     // Runs one writing action in its own unit of work; false after `failure` + the error.
     bool runWork(const QString& failure, const std::function<void(TDM1::Work&)>& fn, const QString& caption = {});
+    // The month shown again after a delete: calendar marks, visit list, used amounts, no
+    // picked day, month totals.
+    void reloadMonth();
+    // Asks `question` (No by default); on yes deletes in one unit of work and, when that
+    // worked, shows the month again. False when not asked through or the delete failed.
+    bool deleteAsked(const QString& question, const QString& failure, const std::function<void(TDM1::Work&)>& del,
+                     const QString& caption = {});
     // The data row of the visit's first row at or above `row` that holds a day; -1 none.
     int dayRowAbove(int row) const;
 

@@ -59,36 +59,24 @@ QString RecordSheetH1810(int kind, int)
 const TEntryDialogProfile& DialogH1810(int, int) { return EntryProfileH1810(); }
 const TEntryDialogProfile& DialogH1904(int, int) { return EntryProfileH1904(); }
 
-// The 2006-10 form; the 2007-04 form differs in its period, dialogs and totals era.
+// The 2006-10 form: the 2012-04 form without the boarding-assistance and ⅠＢ rows, with its
+// own period, column widths, dialogs and totals; the 2007-04 form differs in its period,
+// dialogs and totals.
 TRecordFormProfile MakeH1810()
 {
-    TRecordFormProfile p;
+    TRecordFormProfile p = MakeH2404();
     p.Name = "H1810";
     p.FirstYMonth = 200610;
     p.LastYMonth = 200703;
     p.PeriodRefusal = S("平成18年10月から平成19年3月までのデータのみ操作できます。");
-    p.Pages = {
-        {KindKyotaku, S("居宅サービス計画・実績入力"), S("居宅サービス　契約量"), S("居宅サービス（実績）当月合計"), false,
-         QStringLiteral("TabSheetHomon"),
-         {{1, S("身体介護"), false, QStringLiteral("Sintai")},
-          {2, S("家事援助"), false, QStringLiteral("Kaji")},
-          {3, S("通院介助（身体伴う）"), false, QStringLiteral("Idou")},
-          {4, S("通院介助"), false, QStringLiteral("IdouSintai")}}},
-        {KindIdou, S("移動サービス計画・実績入力"), S("移動サービス　契約量"), S("移動サービス（実績）当月合計"), true,
-         QStringLiteral("TabSheetIdou"),
-         {{1, S("移動支援　ⅠＡ"), false, QStringLiteral("Idou1A")},
-          {2, S("移動支援　ⅠＣ"), false, QStringLiteral("Idou1C")}}},
-    };
+    for (TKindPage& pg : p.Pages) {
+        pg.Rows.pop_back();  // home care: boarding assistance; mobility: ⅠＢ
+        if (pg.Kind == KindKyotaku)
+            pg.Rows[2].Caption = S("通院介助（身体伴う）");
+    }
     // Twelve columns: the hidden first column, day .. remarks, the hidden non-benefit id (the
     // frame's two further hidden columns carry the driving flag and the content id).
     p.ColumnWidths = {0, 26, 26, 42, 42, 161, 42, 26, 70, 136, 214, 0, 0, 0};
-    p.Header = {
-        {0, VcDay, 1, 4, S("サービス提供")}, {1, VcDay, 1, 1, S("日")}, {1, VcWeek, 1, 1, S("曜")},
-        {1, VcStart, 1, 1, S("開始")}, {1, VcEnd, 1, 1, S("終了")}, {0, VcCode, 2, 1, S("サービス種類")},
-        {0, VcJikan, 2, 1, S("実施\n時間")}, {0, VcHelperNumber, 2, 1, S("人\n目")},
-        {0, VcSikaku, 1, 2, S("ヘルパー")}, {1, VcSikaku, 1, 1, S("資格")}, {1, VcHelperName, 1, 1, S("ヘルパー名")},
-        {0, VcTekiyou, 2, 1, S("備　　　　考")},
-    };
     p.RecordSheet = &RecordSheetH1810;
     p.Dialog = &DialogH1810;
     p.Era = &MonthTotalEra_H1810;

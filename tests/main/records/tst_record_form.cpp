@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 4")), 1);
     }
 
+    // The non-benefit list's delete: asked by the row's day; No keeps the row, Yes deletes it
+    // and shows the month again; the visit's line stays.
+    void nonBenefitRowDeletedAfterAsking()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 2, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        rows->gai(1, 1, kOffice, 1, kRiyousya, 20230512, 500);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->PanelServiceGai->text(), QStringLiteral("500"));
+        QCOMPARE(f->GridServiceGai->cellInt(0, 0, -1), 1);
+        f->GridServiceGai->setCurrentDataRow(0);
+        fx->rec.answer(MsgResult::No);
+        drive::click(f->BitBtn3);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("１２日の給付外費用を削除します。よろしいですか？"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_GAI_MEISAI")).toInt(), 1);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtn3);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_GAI_MEISAI")).toInt(), 0);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 1);
+        QCOMPARE(f->PanelServiceGai->text(), QStringLiteral("0"));
+        QCOMPARE(f->GridServiceGai->cellInt(0, 0, -1), -1);
+    }
+
     void newVisitOnThreeDaysThenEditFromTheAdditionRow()
     {
         TFormServiceJisseki_H2404* f = openForm(kMonth);

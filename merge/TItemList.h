@@ -27,6 +27,33 @@ inline int CompareTextNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The record of an item that is usually kept only as the line it is written as: made when it
+// is first filled, from the memory resource in force when the item was made (a merge's
+// arena), so that the many items kept as lines cost no record each. Read before it is
+// filled, it is an empty record.
+template <class TRec>
+class TLazyRecord {
+public:
+    TLazyRecord() : resource_(std::pmr::get_default_resource()) {}
+    TLazyRecord(const TLazyRecord&) = delete;
+    TLazyRecord& operator=(const TLazyRecord&) = delete;
+    ~TLazyRecord() {
+        if (rec_) std::pmr::polymorphic_allocator<TRec>(resource_).delete_object(rec_);
+    }
+    operator TRec&() {
+        if (!rec_) rec_ = std::pmr::polymorphic_allocator<TRec>(resource_).template new_object<TRec>();
+        return *rec_;
+    }
+    operator const TRec&() const {
+        static const TRec empty;
+        return rec_ ? *rec_ : empty;
+    }
+
+private:
+    std::pmr::memory_resource* resource_;
+    TRec* rec_ = nullptr;
+};
+
 // Items are allocated from the memory resource in force when the list was created.
 template <class TItem>
 class TItemList {

@@ -7,11 +7,11 @@
 namespace nb::merge {
 
 // Raw, when not empty, is the line the record is written as (from cell 2 on), made while
-// reading; Rec is then left empty.
-struct TJissekiMeisaiItem { TJissekiMeisaiRec Rec; std::string_view Raw; };
+// reading; Rec is then never made.
+struct TJissekiMeisaiItem { TLazyRecord<TJissekiMeisaiRec> Rec; std::string_view Raw; };
 using TJissekiMeisaiItems = TItemList<TJissekiMeisaiItem>;
 struct TJissekiKihonItem {
-    TJissekiKihonRec Rec;
+    TLazyRecord<TJissekiKihonRec> Rec;
     std::string_view Raw;
     TJissekiMeisaiItems Meisai;
 };

@@ -7,11 +7,11 @@
 namespace nb::merge {
 
 // Raw, when not empty, is the line the record is written as (from cell 2 on), made while
-// reading; Rec is then left empty.
-struct TJissekiMeisaiItemR0304 { TJissekiMeisaiRecR0304 Rec; std::string_view Raw; };
+// reading; Rec is then never made.
+struct TJissekiMeisaiItemR0304 { TLazyRecord<TJissekiMeisaiRecR0304> Rec; std::string_view Raw; };
 using TJissekiMeisaiItemsR0304 = TItemList<TJissekiMeisaiItemR0304>;
 struct TJissekiKihonItemR0304 {
-    TJissekiKihonRecR0304 Rec;
+    TLazyRecord<TJissekiKihonRecR0304> Rec;
     std::string_view Raw;
     TJissekiMeisaiItemsR0304 Meisai;
 };

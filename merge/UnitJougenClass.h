@@ -8,7 +8,7 @@ namespace nb::merge {
 
 // Raw, when not empty, is the line the record is written as (from cell 2 on), made while
 // reading (the basic record's Rec is filled all the same: the sort reads it).
-struct TJougenMeisaiItem { TJougenMeisaiRec Rec; std::string_view Raw; };
+struct TJougenMeisaiItem { TLazyRecord<TJougenMeisaiRec> Rec; std::string_view Raw; };
 using TJougenMeisaiItems = TItemList<TJougenMeisaiItem>;
 struct TJougenKihonItem {
     TJougenKihonRec Rec;

@@ -8,6 +8,8 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include <sys/stat.h>
 #include <memory>
 #include <memory_resource>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -322,15 +326,81 @@ void keepControlCells(TCsvFile& csv, TMergeResult& result) {
     for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
 }
 
-// Opens every source in list order (keeping the first one's control cells, and every source
+// The sources of a merge, opened and checked. Each is read by a thread of its own (as many at
+// a time as the machine has cores); what each read met is kept with it, so that the merge
+// meets the refusals in the user's order of the files whichever read ends first.
+class TOpenedSources {
+public:
+    TOpenedSources(const TMergeSources& src, TCsvFile& csv) : files_(src.files), first_(csv) {
+        const std::size_t n = files_.size();
+        readers_.resize(n);
+        errors_.resize(n);
+        for (std::size_t f = 1; f < n; ++f) {
+            readers_[f] = std::make_unique<TCsvFile>();
+            readers_[f]->SetCSVFlags(csv.CSVFlags());
+            readers_[f]->SetDelStr(csv.DelStr());
+            readers_[f]->SetDelimiter(csv.Delimiter());
+            readers_[f]->SetSeparator(csv.Separator());
+            readers_[f]->SetDateSeparat(csv.DateSeparat());
+        }
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t f; (f = next.fetch_add(1)) < n;) {
+                try {
+                    OpenTransmissionFile(reader(f), files_[f]);
+                } catch (...) {
+                    errors_[f] = std::current_exception();
+                }
+            }
+        };
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::thread> threads;
+        for (std::size_t t = 1; t < std::min(n, cores); ++t) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // no more threads: the files left are read by those there are
+            }
+        }
+        work();
+        for (auto& t : threads) t.join();
+    }
+    std::size_t Count() const { return files_.size(); }
+    const std::string& Path(std::size_t f) const { return files_[f]; }
+    // The reader of source `f`, open; rethrows what its read met.
+    TCsvFile& Open(std::size_t f) {
+        if (errors_[f]) std::rethrow_exception(errors_[f]);
+        return reader(f);
+    }
+    // The rows of every source read without an error.
+    std::size_t Rows() {
+        std::size_t rows = 0;
+        for (std::size_t f = 0; f < Count(); ++f)
+            if (!errors_[f]) rows += static_cast<std::size_t>(reader(f).RowCount());
+        return rows;
+    }
+    // Drops the reader of a source done with (its content lives on where it is kept).
+    void Done(std::size_t f) {
+        if (f > 0) readers_[f].reset();
+    }
+
+private:
+    TCsvFile& reader(std::size_t f) { return f == 0 ? first_ : *readers_[f]; }
+    const std::vector<std::string>& files_;
+    TCsvFile& first_; // the caller's reader reads the first source
+    std::vector<std::unique_ptr<TCsvFile>> readers_;
+    std::vector<std::exception_ptr> errors_;
+};
+
+// Takes the sources in list order (keeping the first one's control cells, and every source
 // for the lines that go out as views of it), calls `onFile(path)` before the rows of each and
 // `onRow(path, r, row, line)` for each of its rows with the record identifier `id`.
 template <class TOnFile, class TOnRow>
-void forEachRecord(const TMergeSources& src, TCsvFile& csv, TMergeResult& result, std::string_view id,
-                   TOnFile&& onFile, TOnRow&& onRow) {
-    for (std::size_t f = 0; f < src.files.size(); ++f) {
-        const std::string& path = src.files[f];
-        OpenTransmissionFile(csv, path);
+void forEachRecord(TOpenedSources& sources, TMergeResult& result, std::string_view id, TOnFile&& onFile,
+                   TOnRow&& onRow) {
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& csv = sources.Open(f);
         result.lines.KeepSource(csv.Content());
         if (f == 0) keepControlCells(csv, result);
         onFile(path);
@@ -341,6 +411,7 @@ void forEachRecord(const TMergeSources& src, TCsvFile& csv, TMergeResult& result
             onRow(path, r, row, csv.Line(r));
         }
         throwIfDamaged(csv);
+        sources.Done(f);
     }
 }
 
@@ -474,7 +545,11 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
 // Claims and statements
 
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
+    // The sources are read before the merge's arena is in force: the reading threads must not
+    // allocate from it.
+    TOpenedSources sources(src, csv);
     TMergeResult result;
+    result.lines.Reserve(sources.Rows());
     TMergeArena arena;
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
@@ -488,7 +563,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     const std::string& stmtId = src.statementId;
 
     TMeisaiKihonItem* current = nullptr; // statement of the last basic line of the file being read
-    forEachRecord(src, csv, result, stmtId, [&](const std::string&) { current = nullptr; },
+    forEachRecord(sources, result, stmtId, [&](const std::string&) { current = nullptr; },
                   [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         requireCells(row, 6, path, r, false);
         std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
@@ -721,7 +796,11 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 // Service provision records
 
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
+    // The sources are read before the merge's arena is in force: the reading threads must not
+    // allocate from it.
+    TOpenedSources sources(src, csv);
     TMergeResult result;
+    result.lines.Reserve(sources.Rows());
     TMergeArena arena;
     std::unique_ptr<TJissekiItem> early;
     std::unique_ptr<TJissekiItemR0304> late;
@@ -733,7 +812,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     int firstRow = 0;
     int firstMonth = 0;
 
-    forEachRecord(src, csv, result, "J611", [](const std::string&) {},
+    forEachRecord(sources, result, "J611", [](const std::string&) {},
                   [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         requireCells(row, 8, path, r, false);
         std::string_view kind = row[3];
@@ -787,14 +866,18 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
 // Upper-limit results
 
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
+    // The sources are read before the merge's arena is in force: the reading threads must not
+    // allocate from it.
+    TOpenedSources sources(src, csv);
     TMergeResult result;
+    result.lines.Reserve(sources.Rows());
     TMergeArena arena;
     auto jougen = std::make_unique<TJougenItem>();
     TCachedIndex<TJougenKihonItem*> index; // month, recipient
     std::string key;
     TRawStore raw(result.lines);
 
-    forEachRecord(src, csv, result, "J411", [](const std::string&) {},
+    forEachRecord(sources, result, "J411", [](const std::string&) {},
                   [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
         std::string_view kind = row[3];
         if (kind != "01" && kind != "02") return;

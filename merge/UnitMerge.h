@@ -90,6 +90,9 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
                                    const std::vector<std::string>& listed, const std::string& path,
                                    TCsvFile& csv);
 
+// The merges. The sources are read and checked at the same time, `csv` reading the first of
+// them; their rows are then merged in list order, so the refusal shown is always the first in
+// that order. The result's lines are views of the sources it keeps.
 TMergeResult MergeSeikyu(const TMergeSources& sources, TCsvFile& csv);
 TMergeResult MergeJisseki(const TMergeSources& sources, TCsvFile& csv);
 TMergeResult MergeJougen(const TMergeSources& sources, TCsvFile& csv);

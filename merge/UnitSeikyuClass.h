@@ -28,11 +28,11 @@ public:
 };
 
 // Raw, when not empty, is the line the record is written as (from cell 2 on), made while
-// reading; Rec is then left empty.
-struct TMeisaiNisuItem { TMeisaiNisuRec Rec; std::string_view Raw; };
-struct TMeisaiMeisaiItem { TMeisaiMeisaiRec Rec; std::string_view Raw; };
+// reading; Rec is then never made.
+struct TMeisaiNisuItem { TLazyRecord<TMeisaiNisuRec> Rec; std::string_view Raw; };
+struct TMeisaiMeisaiItem { TLazyRecord<TMeisaiMeisaiRec> Rec; std::string_view Raw; };
 struct TMeisaiSyukeiItem { TMeisaiSyukeiRec Rec; };
-struct TMeisaiKeiyakuItem { TKeiyaku_H1910 Rec; std::string_view Raw; };
+struct TMeisaiKeiyakuItem { TLazyRecord<TKeiyaku_H1910> Rec; std::string_view Raw; };
 struct TMeisaiSyoguItem { TMeisaiSyoguRec Rec; };
 using TMeisaiNisuItems = TItemList<TMeisaiNisuItem>;
 using TMeisaiMeisaiItems = TItemList<TMeisaiMeisaiItem>;

@@ -102,4 +102,45 @@ TEST_F(MergeSources, SourceChangedBeforeTheWriteLeavesNoFile) {
     }
 }
 
+// The sources are read at the same time; the refusal shown is the first in the list's order
+// whichever read ends first: a long file refused at its end before a short broken one, and a
+// refusal met while merging the first file before any refusal of the files after it.
+TEST_F(MergeSources, FirstRefusalInListOrderIsShown) {
+    std::string longBad = jougenFile(20000, 1);
+    longBad.replace(longBad.rfind("3,"), std::string::npos, "3,7\r\n");
+    const std::string shortBad = "1,1,0,1,\"J41\",0,1310000001,0,\"1\",202405,\r\n2,2,\"J411\"\r\n";
+    // A file whose only line is an office line without its result before it.
+    const std::string orphan = "1,1,0,1,\"J41\",0,1310000001,0,\"1\",202405,\r\n"
+                               "2,2,\"J411\",02,202404,131016,1310000001,\"0000000001\",1,1310000001,10000,1000,1000\r\n"
+                               "3,3\r\n";
+    struct Case { const char* name; std::vector<std::string> files; const char* named; const char* message; };
+    const std::string good = jougenFile(10, 500);
+    const Case cases[] = {
+        {"long file refused before a short one", {good, longBad, shortBad}, "2.csv", "エンドレコードのレコード番号"},
+        {"merge refusal in the first file", {orphan, longBad, shortBad}, "1.csv", "基本情報の行"},
+        {"missing file after a broken one", {good, shortBad, "<missing>"}, "2.csv", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMergeSources src;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            const std::string name = std::to_string(i + 1) + ".csv";
+            src.files.push_back(c.files[i] == "<missing>" ? (dir_ / name).string() : write(name, c.files[i]));
+        }
+        for (int round = 0; round < 3; ++round) {
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            try {
+                RunMerge(TMergeKind::Jougen, src, csv);
+                ADD_FAILURE() << "the merge went through";
+            } catch (const EMergeError& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find("ファイル「" + (dir_ / c.named).string() + "」"), std::string::npos) << m;
+                EXPECT_NE(m.find(c.message), std::string::npos) << m;
+            }
+        }
+        for (const auto& f : src.files) fs::remove(f);
+    }
+}
+
 } // namespace

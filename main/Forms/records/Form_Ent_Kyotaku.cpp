@@ -266,6 +266,9 @@ void TFormEntKyotaku::buildControls()
     connect(chkUnten, &QCheckBox::clicked, this, &TFormEntKyotaku::BitCheckJikanTaiClick);
     connect(ComboBoxServiceItem, QOverload<int>::of(&QComboBox::activated), this, [this] { EditEndExit(); });
 
+    if (profile_.Band)
+        bandBuildControls();
+
     setFixedWidth(w);
     // Enter moves the focus on (watched for every child).
     for (QWidget* c : findChildren<QWidget*>())
@@ -313,6 +316,12 @@ bool TFormEntKyotaku::Prepare(int mode, int day, const QString& startText, const
     if (!keepLists) {
         LoadServiceNaiyoList();
         LoadHelperList(0);
+    }
+
+    if (profile_.Band) {
+        bandLoadEdit(mode != 0 ? day : 0, startText, endText, contentId, helperNumber);
+        TakeEntrySnapshot();
+        return true;
     }
 
     const bool home = v.Kind == KindKyotaku;
@@ -404,6 +413,10 @@ int TFormEntKyotaku::Execute(int mode, int day, const QString& startText, const 
 void TFormEntKyotaku::LoadServiceNaiyoList()
 {
     ComboBoxServiceItem->clear();
+    if (profile_.Band) {
+        bandLoadContents();
+        return;
+    }
     if (ctx_.Visit.Kind == KindKyotaku) {
         for (const TKyotakuInfo& c : UniKokuhoCode_H1810::KyotakuServiceNaiyo_H1810)
             if (c.Code >= 1 && c.Code <= 5 && ctx_.ContentAmounts[static_cast<std::size_t>(c.Code - 1)] > 0)
@@ -450,8 +463,10 @@ QString TFormEntKyotaku::snapshotText() const
         parts << GridTime->item(0, c)->text();
     for (const auto& [b, c] : KasanBoxes)
         parts << tick(c);
-    parts << EditTekiyou->text() << SaNumCarfare->text() << tick(CheckBoxHonninOver) << SaNumEditHonninYen->text()
-          << tick(CheckBoxTuugaku);
+    // The start-addition choice and the car fare are no part of a band dialog's entry image.
+    if (!profile_.Band)
+        parts << EditTekiyou->text() << SaNumCarfare->text();
+    parts << tick(CheckBoxHonninOver) << SaNumEditHonninYen->text() << tick(CheckBoxTuugaku);
     return parts.join(QChar(0x1F));
 }
 
@@ -467,7 +482,8 @@ int TFormEntKyotaku::bandStep() const
 
 void TFormEntKyotaku::EditEndExit()
 {
-    if (BitCheckJikanTai->isChecked())
+    // The band-coded rules recompute the band cells from the times in every case.
+    if (BitCheckJikanTai->isChecked() && !profile_.Band)
         return;
     EditEnd->setText(normalisedTime(EditEnd->text()));
     const auto s = ParseTimeText(EditStart->text());
@@ -569,6 +585,13 @@ void TFormEntKyotaku::focusOn(TEntryFocus f)
 
 void TFormEntKyotaku::BitBtnServiceSaveClick()
 {
+    if (profile_.Band) {
+        EditStartExit();
+        if (BitCheckJikanTai->isChecked() && !GridTimeExit())
+            return;
+        bandSave();
+        return;
+    }
     EditStartExit();
     EditEndExit();
     if (BitCheckJikanTai->isChecked() && !GridTimeExit())
@@ -673,8 +696,9 @@ bool TFormEntKyotaku::eventFilter(QObject* o, QEvent* e)
             BitBtnCloseClick();
         return true;
     }
-    if (o == ComboBoxHelper1 && (k->key() == Qt::Key_Backspace || k->text() == QStringLiteral("."))) {
-        ComboBoxHelper1->setCurrentIndex(-1);
+    if ((o == ComboBoxHelper1 || (ComboBoxKasan && o == ComboBoxKasan)) &&
+        (k->key() == Qt::Key_Backspace || k->text() == QStringLiteral("."))) {
+        static_cast<QComboBox*>(o)->setCurrentIndex(-1);
         return true;
     }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

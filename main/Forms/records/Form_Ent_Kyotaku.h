@@ -61,6 +61,10 @@ public slots:
     void BitCheckJikanTaiClick();
     // False (after the message, the cell current) when a band cell is not a time of the step.
     bool GridTimeExit();
+    // Band-coded dialogs: the start-addition list of the content, "２人目" and month (the
+    // current choice dropped), and the choice of a stored addition code.
+    void LoadKasanItems();
+    void SelectKasan(int code);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -77,6 +81,14 @@ private:
     QString snapshotText() const;
     void focusOn(nb::records::TEntryFocus f);
     int bandStep() const;
+    // The band-coded dialogs' own steps (Form_Ent_KyotakuBand.cpp).
+    void bandBuildControls();
+    void bandLoadContents();
+    void bandLoadEdit(int day, const QString& startText, const QString& endText, int contentId, int helperNumber);
+    void bandSave();
+    QStringList kasanItems_;
+    std::optional<nb::records::TBandVisitKey> bandEditKey_;
+    int storedKasanCode_ = 0;
 
     const nb::records::TEntryDialogProfile& profile_;
     nb::records::TVisitEntryContext ctx_;
@@ -114,4 +126,9 @@ public:
     TStyledButton* BitBtnServiceSave = nullptr;
     TStyledButton* BitBtnClose = nullptr;
     QLabel* LabelEsc = nullptr;            // "(ESC)" at the cancel button where the profile has it
+    // Band-coded dialogs only.
+    QComboBox* ComboBoxKasan = nullptr;    // "開始時加（減）算"; items carry the whole table row
+    QLabel* Label12 = nullptr;             // the note on the cap box
+    QGroupBox* GroupBox2 = nullptr;        // "給付費移行額"
+    TSaNumEdit* SaNumEditKyufuIkouGaku = nullptr;
 };

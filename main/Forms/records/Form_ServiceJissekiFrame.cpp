@@ -1,6 +1,7 @@
 #include "Form_ServiceJissekiFrame.h"
 
 #include "Form_Ent_Day.h"
+#include "Form_Ent_Kyotaku_H1804.h"
 #include "Form_Ent_Kyotaku_H1810.h"
 #include "Form_Ent_Kyotaku_H1904.h"
 #include "Form_Ent_Kyotaku_H1910.h"
@@ -102,7 +103,7 @@ TFormServiceJissekiFrame::TFormServiceJissekiFrame(const TRecordFormProfile& pro
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(S("サービス実績入力"));
-    setFixedSize(990, 685);
+    setFixedSize(profile_.Width, 685);
     buildControls();
 }
 
@@ -126,10 +127,19 @@ void TFormServiceJissekiFrame::buildControls()
     // Header band.
     Panel6 = new QWidget(this);
     Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setGeometry(0, 0, 990, 54);
+    Panel6->setGeometry(0, 0, profile_.Width, 54);
     Panel6->setEnabled(false);
     struct H { const char* cap; int x, y, w; const char* name; int vw; };
-    const H hs[] = {
+    // The band forms show the child's name and no support level or upper-limit office.
+    const H bandHs[] = {
+        {"受給者", 4, 2, 56, "PanelJukyusyaNo", 96}, {nullptr, 0, 2, 0, "PanelRiyousyaName", 150},
+        {"児童", 316, 2, 56, "PanelJidou", 150},
+        {"事業者", 530, 2, 56, "PanelJigyosyaNo", 110}, {nullptr, 0, 2, 0, "PanelJigyosyaName", 0},
+        {"市町村", 4, 28, 56, "PanelSichosonNo", 60}, {nullptr, 0, 28, 0, "PanelFukusiNo", 40},
+        {nullptr, 0, 28, 0, "PanelSichosonName", 146},
+        {"法区分", 316, 28, 56, "PanelHouKubun", 74}, {"地　域", 530, 28, 56, "PanelTiiki", 140},
+    };
+    const H hs30[] = {
         {"受給者", 4, 2, 56, "PanelJukyusyaNo", 96}, {nullptr, 0, 2, 0, "PanelRiyousyaName", 150},
         {"市町村", 4, 28, 56, "PanelSichosonNo", 60}, {nullptr, 0, 28, 0, "PanelFukusiNo", 40},
         {nullptr, 0, 28, 0, "PanelSichosonName", 146},
@@ -139,16 +149,23 @@ void TFormServiceJissekiFrame::buildControls()
         {"上限管理者", 720, 28, 84, "PanelJogenJigyosya", 80}, {nullptr, 0, 28, 0, "PanelJogenJigyosyaName", 0},
     };
     int x = 0;
-    for (const H& h : hs) {
+    for (const H& h : profile_.Band ? std::vector<H>(std::begin(bandHs), std::end(bandHs))
+                                    : std::vector<H>(std::begin(hs30), std::end(hs30))) {
         if (h.cap) {
             caption(Panel6, S(h.cap), QRect(h.x, h.y, h.w, 24));
             x = h.x + h.w + 2;
         }
-        const int w = h.vw > 0 ? h.vw : 986 - x;
+        const int w = h.vw > 0 ? h.vw : profile_.Width - 4 - x;
         HeaderPanels[QString::fromLatin1(h.name)] =
             valuePanel(Panel6, h.name, QRect(x, h.y, w, 24), Qt::AlignLeft | Qt::AlignVCenter);
         x += w + 2;
     }
+    for (const char* hidden : {"PanelJidou", "PanelSyougaiTeidoKubun", "PanelJogenJigyosya", "PanelJogenJigyosyaName"})
+        if (!HeaderPanels.count(QString::fromLatin1(hidden))) {
+            QLabel* l = valuePanel(Panel6, hidden, QRect());
+            l->hide();
+            HeaderPanels[QString::fromLatin1(hidden)] = l;
+        }
 
     // Contract amounts.
     PanelKeiyakuTitle = new TTitlePanel(QString(), this);
@@ -166,7 +183,8 @@ void TFormServiceJissekiFrame::buildControls()
         caption(page, S("契約残量"), QRect(238, 0, 62, 22));
         int y = 24;
         for (const TAmountRow& r : pg.Rows) {
-            caption(page, r.Caption + (r.Times ? S("(回)") : S("(H)")), QRect(0, y, 110, 22))
+            const QString unit = !r.Unit.isEmpty() ? S("(") + r.Unit + S(")") : r.Times ? S("(回)") : S("(H)");
+            caption(page, r.Caption + unit, QRect(0, y, 110, 22))
                 ->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:10px;}"));
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
                 const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);
@@ -175,7 +193,7 @@ void TFormServiceJissekiFrame::buildControls()
             }
             y += 24;
         }
-        if (pg.Kind == KindIdou) {
+        if (pg.Kind == KindIdou && !profile_.Band) {
             caption(page, S("利用者負担額"), QRect(0, y + 4, 110, 22));
             PanelIdouHutan = valuePanel(page, "PanelIdouHutan", QRect(112, y + 4, 124, 22));
         }
@@ -210,18 +228,24 @@ void TFormServiceJissekiFrame::buildControls()
     // Visit list and non-benefit band.
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setGeometry(310, 58, 676, 452);
+    Splitter1->setGeometry(310, 58, profile_.Width - 314, 452);
     Splitter1->setChildrenCollapsible(false);
     GridList = new THyperGrid(Splitter1);
     GridList->setObjectName(QStringLiteral("GridList"));
-    GridList->setColumnCount(VcCount);
+    GridList->setColumnCount(profile_.Band ? BcCount : VcCount);
     GridList->setColumnWidths(profile_.ColumnWidths);
     for (const TListHeaderCell& h : profile_.Header)
         GridList->setHeaderCell(h.Row, h.Column, h.Text, h.RowSpan, h.ColSpan);
     GridList->setDataColor(QColor(0xE8, 0x0F0, 0xFF));  // 16774120
     GridList->setShrinkLongText(22, 8);
-    for (int c : {VcDay, VcWeek, VcStart, VcEnd, VcHelperNumber, VcJikan})
-        GridList->setColumnAlignment(c, Qt::AlignHCenter);
+    if (profile_.Band) {
+        for (int c : {BcWeek, BcStart, BcEnd, BcCode, BcJikan, BcJikantai, BcHelperNumber, BcOver})
+            GridList->setColumnAlignment(c, Qt::AlignHCenter);
+        for (int c : {BcDay, BcUnits, BcPoint, BcHutan})
+            GridList->setColumnAlignment(c, Qt::AlignRight);
+    } else
+        for (int c : {VcDay, VcWeek, VcStart, VcEnd, VcHelperNumber, VcJikan})
+            GridList->setColumnAlignment(c, Qt::AlignHCenter);
     GridList->setMinimumHeight(120);
 
     PanelServiceGaiOwner = new QWidget(Splitter1);
@@ -258,14 +282,21 @@ void TFormServiceJissekiFrame::buildControls()
     PanelGokei->setObjectName(QStringLiteral("PanelGokei"));
     PanelGokei->setGeometry(0, 0, 300, 22);
     struct T { const char* cap; const char* name; QLabel** out; int col, row; };
-    const T ts[] = {
+    const T bandTs[] = {
+        {"サービス金額", "PanelServiceTotal", &PanelServiceTotal, 0, 0}, {"特定加算", "PanelServiceTokutei", &PanelServiceTokutei, 1, 0},
+        {"合計単位", "PanelServiceGokei", &PanelServiceGokei, 2, 0},      {"支援費合計", "PanelSienTotal", &PanelSienTotal, 0, 1},
+        {"月額利用者負担", "PanelHonninHutan", &PanelHonninHutan, 1, 1}, {"利用者請求額", "PanelHutan", &PanelHutan, 2, 1},
+        {"請求額", "PanelSienSeikyu", &PanelSienSeikyu, 0, 2},
+    };
+    const T ts30[] = {
         {"給付単位数", "PanelServiceTotal", &PanelServiceTotal, 0, 0}, {"特定加算", "PanelServiceTokutei", &PanelServiceTokutei, 1, 0},
         {"合計単位", "PanelServiceGokei", &PanelServiceGokei, 2, 0},    {"総費用", "PanelSienTotal", &PanelSienTotal, 0, 1},
         {"負担（１割）", "PanelHonninHutan", &PanelHonninHutan, 1, 1}, {"利用者請求額", "PanelHutan", &PanelHutan, 2, 1},
         {"請求額", "PanelSienSeikyu", &PanelSienSeikyu, 0, 2},
     };
     const bool tokuteiShown = !profile_.Era || profile_.Era->TokuteiKasan;
-    for (const T& t : ts) {
+    for (const T& t : profile_.Band ? std::vector<T>(std::begin(bandTs), std::end(bandTs))
+                                    : std::vector<T>(std::begin(ts30), std::end(ts30))) {
         const int tx = t.col * 200, ty = 26 + t.row * 26;
         QLabel* cap = caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
         *t.out = valuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
@@ -285,6 +316,7 @@ void TFormServiceJissekiFrame::buildControls()
     ShapeJougen->setObjectName(QStringLiteral("ShapeJougen"));
     static_cast<QFrame*>(ShapeJougen)->setFrameShape(QFrame::StyledPanel);
     ShapeJougen->setGeometry(604, 0, 378, 82);
+    ShapeJougen->setVisible(!profile_.Band);  // the band forms have no upper-limit management
     ShapeJougen->setMouseTracking(true);
     ShapeJougen->installEventFilter(this);
     (new QLabel(S("上限管理結果"), ShapeJougen))->setGeometry(6, 4, 84, 22);
@@ -365,10 +397,13 @@ void TFormServiceJissekiFrame::buildControls()
     BitBtnDel = button(S("削　除"), "BitBtnDel", 414, 100);
     BitBtnPrint = button(S("提供実績印刷"), "BitBtnPrint", 560, 120);
     btnServiceCode = button(S("サービスコード"), "btnServiceCode", 684, 120);
-    BitBtnClose = button(S("閉じる"), "BitBtnClose", 866, 120);
+    BitBtnClose = button(S("閉じる"), "BitBtnClose", profile_.Width - 124, 120);
+    btnServiceCode->setVisible(!profile_.Band);
 
     // Drawing of the visit list.
     GridList->setDisplayText([this](int row, int col, const QString& t) -> QString {
+        if (profile_.Band && col != BcWeek)
+            return col == BcOver ? QString() : t;  // the cap box is painted
         if (col == VcWeek) {
             const int w = t.toInt();
             return w >= 1 && w <= 7 ? WeekNames[static_cast<std::size_t>(w - 1)].Name : QString();
@@ -401,6 +436,9 @@ void TFormServiceJissekiFrame::buildControls()
         return visitRow ? QColor(0x00, 0xFF, 0x00) : palette().button().color();
     });
 
+    if (profile_.Band)
+        GridList->setCellPainter([this](QPainter& p, const QRect& r, int row, int col) { bandPaintCell(p, r, row, col); });
+
     // Handlers.
     auto guarded = [](auto fn) { return [fn] { nb::win::runGuarded(fn); }; };
     connect(BitBtnSet, &QPushButton::clicked, this, guarded([this] { BitBtnSetClick(); }));
@@ -428,9 +466,17 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     RiyousyaInfo = riyousya;
     KeiyakuInfo = keiyaku;
     ServiceKind = kind;
+    if (profile_.Band) {
+        // The form works on the contents of its service kind: the others' amounts are 0 for
+        // the panels, the remaining amounts, the close checks and the month row.
+        const std::vector<int> shown = BandContentsOf(kind);
+        for (int c = 1; c <= 5; ++c)
+            if (std::find(shown.begin(), shown.end(), c) == shown.end())
+                KeiyakuInfo.KeiyakuAmount[c] = KeiyakuInfo.SupplyAmount[c] = 0;
+    }
     JissekiYMonth = date.year() * 100 + date.month();
     JissekiLastDate = nb::records::JissekiLastDate(JissekiYMonth);
-    const TKindPage* page = profile_.page(kind);
+    const TKindPage* page = profile_.page(profile_.Band ? LineKind() : kind);
     // A revision works only on the months of its period and its kinds: nothing is read,
     // shown or saved for another month.
     // An older revision serves the months of its era for the kind (home care of the 2007-10
@@ -458,7 +504,8 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
             plButtonUtieake->setEnabled(*CareerPath.UtieakeEnabled);
         // Names, amounts.
         HeaderPanels[QStringLiteral("PanelRiyousyaName")]->setText(RiyousyaInfo.RiyousyaName);
-        if (kind == KindKyotaku) {
+        HeaderPanels[QStringLiteral("PanelJidou")]->setText(RiyousyaInfo.JidouName);
+        if (kind == KindKyotaku || profile_.Band) {
             HeaderPanels[QStringLiteral("PanelJukyusyaNo")]->setText(RiyousyaInfo.JyukyusyaNo);
             HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->setText(RiyousyaInfo.FutanJigyosyaNo);
             HeaderPanels[QStringLiteral("PanelJogenJigyosyaName")]->setText(RiyousyaInfo.FutanJigyosyaName);
@@ -467,6 +514,9 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
             HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->clear();
             HeaderPanels[QStringLiteral("PanelJogenJigyosyaName")]->clear();
         }
+        if (profile_.Band)
+            bandShowAmounts(*page);
+        else
         for (const TAmountRow& r : page->Rows) {
             amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Kettei"))
                 ->setText(AmountText(KeiyakuInfo.SupplyAmount[r.Content], r.Times));
@@ -481,7 +531,8 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         PanelKeiyakuTitle->setText(page->KeiyakuTitle);
         PanelGokei->setText(page->GokeiTitle);
         PanelJougen->setVisible(page->ShowsJougen);
-        LoadJogenKanri();
+        if (!profile_.Band)
+            LoadJogenKanri();
         HonninHutanOver_ = HonninHutanOverYobi_ = 0;
         if (page->ShowsJougen)
             if (const std::optional<TCapDayRow> cap = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth,
@@ -538,6 +589,10 @@ void TFormServiceJissekiFrame::fillHeader()
             HeaderPanels[QStringLiteral("PanelSyougaiTeidoKubun")]->setText(c.Name);
     UniKokuhoCode_H1810::TKokuhoCode tiiki;
     UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
+    if (profile_.Band) {
+        HeaderPanels[QStringLiteral("PanelTiiki")]->setText(tiiki.Name);  // no unit price under these rules
+        return;
+    }
     HeaderPanels[QStringLiteral("PanelTiiki")]->setText(
         tiiki.Name + S(" 【") + QStringLiteral("%1.%2").arg(KeiyakuInfo.TiikiWariai / 100).arg(KeiyakuInfo.TiikiWariai % 100, 2, 10, QLatin1Char('0')) + S("】"));
 }
@@ -546,19 +601,28 @@ void TFormServiceJissekiFrame::fillHeader()
 
 TJissekiMonthKey TFormServiceJissekiFrame::MonthKey() const
 {
-    return TJissekiMonthKey{JissekiYMonth, RiyousyaInfo.RiyousyaId, KeiyakuInfo.JigyosyaId, ServiceKind};
+    return TJissekiMonthKey{JissekiYMonth, RiyousyaInfo.RiyousyaId, KeiyakuInfo.JigyosyaId, LineKind()};
+}
+
+int TFormServiceJissekiFrame::LineKind() const
+{
+    return profile_.Band ? KeiyakuInfo.JigyoServiceNaiyouId : ServiceKind;
 }
 
 QStringList TFormServiceJissekiFrame::SelectedDays() const { return GridCalendar1->pickedDays(); }
 
 int TFormServiceJissekiFrame::ceilingOfKind() const
 {
+    if (profile_.Band)
+        return RiyousyaInfo.HonninGendoYen;  // one ceiling for every kind before 2006-10
     return ServiceKind == KindIdou ? RiyousyaInfo.GaisyutuGendoYen : RiyousyaInfo.HonninGendoYen;
 }
 
 void TFormServiceJissekiFrame::LoadCalendarMarks()
 {
-    const TCalendarMarks m = ReadCalendarMarks(DM1->db(), DM1->IBTransaction1, MonthKey());
+    const TCalendarMarks m = profile_.Band
+        ? ReadBandCalendarDays(DM1->db(), DM1->IBTransaction1, MonthKey(), BandContentsOf(ServiceKind))
+        : ReadCalendarMarks(DM1->db(), DM1->IBTransaction1, MonthKey());
     RecordDays = m.RecordDays;
     PlanDays = m.PlanDays;
     GridCalendar1->setMarks(RecordDays, PlanDays);
@@ -581,6 +645,10 @@ void TFormServiceJissekiFrame::SetHonninHutanOver(int day, int time)
 void TFormServiceJissekiFrame::RewriteGendoLines(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
                                                  std::optional<TGendoPoint> before, std::optional<TGendoPoint> after)
 {
+    if (profile_.Band && mode == 1) {
+        bandRewrite(db, tr, before, after);
+        return;
+    }
     // The revisions that rewrite the lines say so by their split rule; the user's cap only.
     if (!profile_.GendoSplit || mode != 1)
         return;
@@ -589,6 +657,10 @@ void TFormServiceJissekiFrame::RewriteGendoLines(nb::db::Connection& db, nb::db:
 
 void TFormServiceJissekiFrame::ShowUsedAmounts()
 {
+    if (profile_.Band) {
+        bandShowUsedAmounts();
+        return;
+    }
     UsedTani = ReadUsedTani(DM1->db(), DM1->IBTransaction1, MonthKey());
     if (const TKindPage* page = profile_.page(ServiceKind))
         for (const TAmountRow& r : page->Rows) {
@@ -601,6 +673,10 @@ void TFormServiceJissekiFrame::ShowUsedAmounts()
 
 void TFormServiceJissekiFrame::LoadVisitList()
 {
+    if (profile_.Band) {
+        bandLoadList();
+        return;
+    }
     const int top = GridList->topDataRow();
     const int current = GridList->currentDataRow();
     GridList->setUpdatesEnabled(false);
@@ -710,6 +786,10 @@ std::optional<int> TFormServiceJissekiFrame::jogenKekkaValue() const
 
 void TFormServiceJissekiFrame::CalcMonthTotals()
 {
+    if (profile_.Band) {
+        bandCalcTotals();
+        return;
+    }
     LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
                                  TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
     if (profile_.Era) {
@@ -816,6 +896,8 @@ bool TFormServiceJissekiFrame::runWork(const QString& failure, const std::functi
 
 bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
+    if (profile_.Band)
+        return bandSaveMonthTotal();
     if (profile_.Era) {
         TMonthTotalEraRecord rec;
         rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
@@ -890,6 +972,28 @@ TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
     for (int i = 0; i < 5; ++i)
         c.ContentAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i + 1];
     c.SchoolCommuteAmount = KeiyakuInfo.SupplyAmount[4];
+    if (profile_.Band) {
+        v.HonninSoFar = BandTotals.RiyousyaSeikyu;
+        TBandVisitContext& b = c.Band;
+        b.Rules = profile_.Band;
+        b.YMonth = JissekiYMonth;
+        b.RiyousyaId = RiyousyaInfo.RiyousyaId;
+        b.JigyosyaId = KeiyakuInfo.JigyosyaId;
+        b.Kind = LineKind();
+        b.JigyoServiceId = KeiyakuInfo.JigyoServiceId;
+        b.TiikiKubunId = KeiyakuInfo.TiikiKubunId;
+        b.HonninTanka = KeiyakuInfo.ExtraValue3;
+        b.HuyouTanka = KeiyakuInfo.ExtraValue4;
+        b.PickedDays = v.PickedDays;
+        b.Payers.Honnin.Cap = RiyousyaInfo.HonninGendoYen;
+        b.Payers.Honnin.PerUnit = KeiyakuInfo.ExtraValue3;
+        b.Payers.Honnin.CapDay = HonninHutanOver_;
+        b.Payers.Honnin.CapTime = HonninHutanOverYobi_;
+        b.Payers.Huyou.Cap = RiyousyaInfo.GimusyaGendoYen;
+        b.Payers.Huyou.PerUnit = KeiyakuInfo.ExtraValue4;
+        b.Payers.HonninSoFar = BandTotals.RiyousyaSeikyu;
+        b.Payers.HuyouSoFar = BandTotals.HuyoSeikyu;
+    }
     return c;
 }
 
@@ -901,7 +1005,12 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
     const QString name = QString::fromLatin1(d.Name);
     TFormEntKyotaku* dialog = nullptr;
     int result = 2;
-    if (name == QStringLiteral("R0304")) {
+    if (name == QStringLiteral("H1804")) {
+        if (!FormEntKyotaku_H1804)
+            new TFormEntKyotaku_H1804(ctx, this);
+        dialog = FormEntKyotaku_H1804;
+        result = FormEntKyotaku_H1804->ExecuteEntry(mode, day, start, end, content, helperNumber);
+    } else if (name == QStringLiteral("R0304")) {
         if (!FormEntKyotaku_R0304)
             new TFormEntKyotaku_R0304(ctx, this);
         dialog = FormEntKyotaku_R0304;
@@ -952,6 +1061,14 @@ void TFormServiceJissekiFrame::BitBtnSetClick()
     const QStringList days = GridCalendar1->pickedDays();
     if (days.isEmpty())
         return;
+    if (profile_.Band && LineKind() != KindKyotaku) {
+        // A mobility contract under these rules is shown on the day-service sheet: its entry
+        // dialog saves nothing and nothing is reloaded.
+        if (!FormEntDay)
+            new TFormEntDay(this);
+        FormEntDay->ExecuteEntry(0, 0);
+        return;
+    }
     if (openEntryDialog(0, days.front().toInt(), QString(), QString(), 0, 0) == 1) {
         LoadVisitList();
         ShowUsedAmounts();
@@ -972,6 +1089,10 @@ int TFormServiceJissekiFrame::dayRowAbove(int row) const
 
 void TFormServiceJissekiFrame::GridListDblClick()
 {
+    if (profile_.Band) {
+        bandEditRow();
+        return;
+    }
     const int row = GridList->currentDataRow();
     if (row < 0 || row >= static_cast<int>(VisitRows.size()))
         return;  // the empty row of an empty month
@@ -1031,6 +1152,10 @@ bool TFormServiceJissekiFrame::deleteAsked(const QString& question, const QStrin
 
 void TFormServiceJissekiFrame::BitBtnDelClick()
 {
+    if (profile_.Band) {
+        bandDeleteRow();
+        return;
+    }
     const int row = GridList->currentDataRow();
     if (row < 0 || row >= static_cast<int>(VisitRows.size()))
         return;  // no visit row: nothing is asked or deleted
@@ -1100,7 +1225,7 @@ void TFormServiceJissekiFrame::BitBtnPintClick()
         nb::shell::showNotAvailable(BitBtnPrint->text());
         return;
     }
-    it.value()(RiyousyaInfo.RiyousyaId, JissekiYMonth, QString::number(RiyousyaInfo.SichosonId), ServiceKind,
+    it.value()(RiyousyaInfo.RiyousyaId, JissekiYMonth, QString::number(RiyousyaInfo.SichosonId), LineKind(),
                KeiyakuInfo.JigyosyaId, this);
 }
 
@@ -1124,6 +1249,8 @@ void TFormServiceJissekiFrame::btnServiceCodeClick()
 
 bool TFormServiceJissekiFrame::FormCloseQuery()
 {
+    if (profile_.Band)
+        return bandCloseQuery();
     TCloseCheckInput in;
     in.Kind = ServiceKind;
     for (int i = 1; i <= 5; ++i)

@@ -14,6 +14,7 @@
 #include "DataModule1.h"
 #include "Form_ServiceJissekiGendo_H1904.h"
 #include "UnitShare.h"
+#include "records/UnitBandMonth.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitMonthTotalEra.h"
@@ -29,6 +30,7 @@
 #include <optional>
 
 class QComboBox;
+class QPainter;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -98,6 +100,9 @@ public:
     // The context the visit-entry dialogs are given.
     nb::records::TVisitEntryContext EntryContext() const;
     nb::records::TJissekiMonthKey MonthKey() const;
+    // The kind stored with the lines and the month row: the service kind, or on a band form
+    // the contract's kind (its service kind picks the contents shown).
+    int LineKind() const;
     QStringList SelectedDays() const;
 
     // ---- state ----
@@ -120,6 +125,10 @@ public:
     int JogenKanriChoseiGaku = 0;
     std::vector<nb::records::TVisitListRow> VisitRows;
     std::vector<nb::records::TServiceGaiRow> GaiRows;
+    // Band forms: the listed lines, the month's sums and their totals.
+    std::vector<nb::records::TBandListRow> BandRows;
+    nb::records::TLineSums BandSums;
+    nb::records::TLineSumTotals BandTotals;
 
     // ---- controls ----
     QWidget* Panel6 = nullptr;
@@ -189,6 +198,19 @@ private:
                      const QString& caption = {});
     // The data row of the visit's first row at or above `row` that holds a day; -1 none.
     int dayRowAbove(int row) const;
+
+    // The band forms' own steps (Form_ServiceJissekiFrameBand.cpp).
+    void bandShowAmounts(const nb::records::TKindPage& page);
+    void bandShowUsedAmounts();
+    void bandLoadList();
+    void bandCalcTotals();
+    bool bandSaveMonthTotal();
+    bool bandCloseQuery();
+    void bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr, std::optional<nb::records::TGendoPoint> before,
+                     std::optional<nb::records::TGendoPoint> after);
+    void bandEditRow();
+    void bandDeleteRow();
+    void bandPaintCell(QPainter& p, const QRect& r, int row, int column);
 
     const nb::records::TRecordFormProfile& profile_;
     int HonninHutanOver_ = 0;

@@ -8,6 +8,7 @@
 //
 // Pure data and lookups: no widgets, no database.
 
+#include "UnitBandCoding.h"
 #include "UnitGendoRewrite.h"
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
@@ -26,6 +27,7 @@ struct TAmountRow {
     QString Caption;
     bool Times = false;
     QString PanelPrefix;       // Sintai, Kaji, ... (the panels' names begin with it)
+    QString Unit;              // the label after the values ("時間", "日"); empty: "(H)"/"(回)" on the caption
 };
 
 // What the form shows for one service kind.
@@ -78,6 +80,12 @@ struct TRecordFormProfile {
     bool SyafukuPanel = false;
     // The list's service column shows the visit's content by name (not its service code).
     bool ListShowsContent = false;
+    // The band-coded revisions before 2006-10: their coding rules. The form then lists every
+    // stored line with its amounts, sums the lines as the month's totals, writes the line-sum
+    // month row, rewrites the burdens by these rules when the cap-reached day moves, and picks
+    // its contract page by the contract's kind (the service kind picks the contents shown).
+    const TBandRules* Band = nullptr;
+    int Width = 990;           // the window's width
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }
@@ -92,11 +100,20 @@ const TRecordFormProfile& RecordFormProfileH2210();
 // The 2006-10 (mobility 2006-10 .. 2007-03) and 2007-04 (2007-04 .. 2007-08) forms.
 const TRecordFormProfile& RecordFormProfileH1810();
 const TRecordFormProfile& RecordFormProfileH1904();
+// The 2006-04 form (2006-04 .. 2006-09; band-by-band coding, amounts in yen).
+const TRecordFormProfile& RecordFormProfileH1804();
 
 // Visit-list columns of the current form.
 enum TVisitColumn {
     VcNone = 0, VcDay = 1, VcWeek = 2, VcStart = 3, VcEnd = 4, VcCode = 5, VcJikan = 6, VcHelperNumber = 7,
     VcSikaku = 8, VcHelperName = 9, VcTekiyou = 10, VcGaiId = 11, VcUnten = 12, VcContent = 13, VcCount = 14
+};
+
+// Line-list columns of the band-coded forms (one row per stored line).
+enum TBandColumn {
+    BcId = 0, BcDay = 1, BcWeek = 2, BcStart = 3, BcEnd = 4, BcContent = 5, BcCode = 6, BcName = 7, BcJikan = 8,
+    BcJikantai = 9, BcHelperNumber = 10, BcUnits = 11, BcPoint = 12, BcOver = 13, BcHutan = 14, BcKyufu = 15,
+    BcHelperName = 16, BcGaiId = 17, BcCount = 18
 };
 
 } // namespace nb::records

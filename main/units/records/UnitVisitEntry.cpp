@@ -82,6 +82,16 @@ std::vector<TEntryDialogProfile> makeProfiles()
         v.back().NinzuBoldBlue = true;
         v.back().DateBoldBlue = true;
     }
+    // 2006-04 .. 2006-09: band-by-band coding with the start-addition box; the bands are
+    // split as under the 2006-10 rules.
+    TEntryDialogProfile h18 = thirty("H1810", {}, false, false);
+    h18.Name = "H1804";
+    h18.Band = &BandRulesH1804();
+    h18.PanelColor = 16769992;
+    h18.HeightWithGai = 404;
+    h18.HeightWithoutGai = 350;
+    h18.BandLimitLabels = false;
+    v.push_back(h18);
     return v;
 }
 
@@ -104,6 +114,7 @@ const TEntryDialogProfile& EntryProfileH1910() { return profiles()[5]; }
 const TEntryDialogProfile& EntryProfileH2104() { return profiles()[6]; }
 const TEntryDialogProfile& EntryProfileH2110() { return profiles()[7]; }
 const TEntryDialogProfile& EntryProfileH2210() { return profiles()[8]; }
+const TEntryDialogProfile& EntryProfileH1804() { return profiles()[9]; }
 
 const TEntryDialogProfile* EntryProfileNamed(const QString& name)
 {

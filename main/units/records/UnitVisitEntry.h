@@ -13,6 +13,7 @@
 // Every query takes bound parameters. Nothing here commits: the cap-day writes run in the
 // caller's transaction (its TDM1::Work), the visit itself is written by SaveVisit.
 
+#include "UnitBandVisitStore.h"
 #include "UnitMonthTotal.h"
 #include "UnitVisitStore.h"
 #include "FeeRate.h"
@@ -48,6 +49,10 @@ struct TEntryDialogProfile {
     bool UntenBoldBlue = false;            // "運転" in bold blue
     bool DateBoldBlue = false;             // the date panel's text in bold blue
     bool BandLimitLabels = false;          // "06:00", "08:00", "18:00", "22:00～" above the band cells
+    // The band-coded rules before 2006-10: the start-addition box, the burden box always shown,
+    // contents from M_SERVICE_NAIYO, one line per band piece (SaveBandVisit). Rules above then
+    // only split the times into the bands.
+    const TBandRules* Band = nullptr;
 };
 
 const TEntryDialogProfile& EntryProfileR0304();
@@ -61,6 +66,8 @@ const TEntryDialogProfile& EntryProfileH1910();
 const TEntryDialogProfile& EntryProfileH2104();
 const TEntryDialogProfile& EntryProfileH2110();
 const TEntryDialogProfile& EntryProfileH2210();
+// The dialog of the 2006-04 rules (band-by-band coding, start additions).
+const TEntryDialogProfile& EntryProfileH1804();
 // The dialog profile of a suffix ("H1810"), its coding rules found by VisitRuleProfileNamed;
 // none for an unknown suffix.
 const TEntryDialogProfile* EntryProfileNamed(const QString& name);
@@ -84,6 +91,9 @@ struct TVisitEntryContext {
                                            // co-payment so far, cap day and time
     std::array<int, 5> ContentAmounts{};   // contract amounts of contents 1..5 (0: not offered)
     int SchoolCommuteAmount = 0;           // supply figure 4 (mobility: "うち通学・通所" offered)
+    // Band-coded dialogs: the store's context (rules, region class, the office's service id of
+    // the code master, the payers' caps, cap points and the month's burden so far).
+    TBandVisitContext Band;
 };
 
 // Building kind of the recipient -> the same-building reduction class (1, 2 -> 1; 3 -> 2).

@@ -1,0 +1,268 @@
+// The visit-entry dialog's steps for the band-coded rules before 2006-10: the content list
+// from the database, the start-addition box, the burden box always shown, an edited visit read
+// in line-id order, and the save through the band store (one line per band piece, the
+// addition a fifth piece) in one unit of work.
+#include "Form_Ent_Kyotaku.h"
+
+#include "DataModule1.h"
+#include "StyledControls.h"
+#include "TSaNumEdit.h"
+#include "records/UnitBandMonth.h"
+#include "records/UnitKagenzan.h"
+#include "UnitStrConv.h"
+#include "platform/win/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+using namespace nb::records;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// Items carry the whole row ("code,name,amounts..."); the list shows the name.
+class KasanItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return GetCsvField(QStringLiteral(","), 1, value.toString());
+    }
+};
+
+} // namespace
+
+void TFormEntKyotaku::bandBuildControls()
+{
+    QWidget* input = ComboBoxServiceItem->parentWidget();
+    BitCheckJikanTai->setText(S("時間帯を変更する"));
+    BitCheckJikanTai->setGeometry(170, 68, 160, 24);
+    // No remark, commute or driving box under these rules.
+    EditTekiyou->hide();
+    for (QLabel* l : input->findChildren<QLabel*>())
+        if (l->text() == S("備考"))
+            l->hide();
+    chkUnten->hide();
+    CheckBoxTuugaku->hide();
+
+    auto* cap = new QLabel(S("開始時加（減）算"), input);
+    cap->setGeometry(364, 98, 168, 20);
+    ComboBoxKasan = new QComboBox(input);
+    ComboBoxKasan->setObjectName(QStringLiteral("ComboBoxKasan"));
+    ComboBoxKasan->setGeometry(364, 120, 168, 24);
+    ComboBoxKasan->setItemDelegate(new KasanItemDelegate(ComboBoxKasan));
+    ComboBoxKasan->view()->setMinimumWidth(230);
+    ComboBoxKasan->installEventFilter(this);
+
+    GroupBoxFutangaku->setGeometry(4, 152, 250, 52);
+    GroupBox2 = new QGroupBox(S("給付費移行額"), input);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(262, 152, 200, 52);
+    SaNumEditKyufuIkouGaku = new TSaNumEdit(GroupBox2);
+    SaNumEditKyufuIkouGaku->setObjectName(QStringLiteral("SaNumEditKyufuIkouGaku"));
+    SaNumEditKyufuIkouGaku->setDigits(5);
+    SaNumEditKyufuIkouGaku->setGeometry(12, 22, 100, 24);
+    SaNumEditKyufuIkouGaku->setEnabled(false);
+    (new QLabel(S("円"), GroupBox2))->setGeometry(116, 22, 20, 24);
+    Label12 = new QLabel(S("上限の設定は当事業所で到達\nした場合にチェックします。"), input);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    Label12->setStyleSheet(QStringLiteral("color:red;"));
+    Label12->setGeometry(8, 208, 300, 36);
+
+    // Changing the content or the second worker offers the additions of that table.
+    connect(ComboBoxServiceItem, QOverload<int>::of(&QComboBox::activated), this, [this] { LoadKasanItems(); });
+    connect(BitCheckBoxNinzu, &QCheckBox::clicked, this, [this] { LoadKasanItems(); });
+}
+
+void TFormEntKyotaku::bandLoadContents()
+{
+    nb::db::Connection& db = DM1->db();
+    const std::vector<TBandContentItem> items =
+        LoadBandServiceNaiyo(db, db.defaultTransaction(), ctx_.Band.Kind, ctx_.ContentAmounts);
+    if (db.defaultTransaction().active())
+        db.defaultTransaction().commit();
+    for (const TBandContentItem& c : items)
+        ComboBoxServiceItem->addItem(c.Name, c.Id);
+}
+
+void TFormEntKyotaku::LoadKasanItems()
+{
+    if (!ComboBoxKasan)
+        return;
+    const int content = ComboBoxServiceItem->currentIndex() >= 0 ? ComboBoxServiceItem->currentData().toInt() : 0;
+    kasanItems_ = nb::records::LoadKasanItems(profile_.Band->Kasan, content, BitCheckBoxNinzu->isChecked(),
+                                              ctx_.Band.YMonth);
+    ComboBoxKasan->clear();
+    for (const QString& item : kasanItems_)
+        ComboBoxKasan->addItem(item, item);
+    ComboBoxKasan->setCurrentIndex(-1);
+}
+
+void TFormEntKyotaku::SelectKasan(int code)
+{
+    if (ComboBoxKasan)
+        ComboBoxKasan->setCurrentIndex(code > 0 ? nb::records::SelectKasan(kasanItems_, code) : -1);
+}
+
+void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QString& endText, int contentId,
+                                   int helperNumber)
+{
+    PanelTitle->setText(S("居宅サービス登録"));
+    PanelTitle->setStyleSheet(QStringLiteral("background:#c4c4ff;"));
+    setWindowTitle(PanelTitle->text());
+    GroupBoxFutangaku->setVisible(true);
+    bandEditKey_.reset();
+    storedKasanCode_ = 0;
+    const bool edit = day > 0;
+    PanelKeikakuJissi->setText(edit ? S("実績　修正") : S("実績　追加"));
+    BitBtnServiceSave->setText(S("登録"));
+    BitBtnClose->setText(S("ｷｬﾝｾﾙ"));
+    if (edit)
+        PanelDate->setText(StrConv(QString::number(ctx_.Band.YMonth % 100), SC_WIDE) + S("月") +
+                           StrConv(QString::number(day), SC_WIDE) + S("日"));
+
+    TBandEditVisit loaded;
+    if (edit) {
+        nb::db::Connection& db = DM1->db();
+        const TJissekiMonthKey key{ctx_.Band.YMonth, ctx_.Band.RiyousyaId, ctx_.Band.JigyosyaId, ctx_.Band.Kind};
+        loaded = ReadBandVisitForEdit(db, db.defaultTransaction(), key, ctx_.Band.YMonth * 100 + day, startText, endText,
+                                      contentId, helperNumber);
+        if (db.defaultTransaction().active())
+            db.defaultTransaction().commit();
+    }
+    SaNumCarfare->clear();
+    SaNumEditHonninYen->clear();
+    SaNumEditKyufuIkouGaku->clear();
+    CheckBoxHonninOver->setChecked(false);
+    for (int c = 0; c < BandCount; ++c)
+        GridTime->item(0, c)->setText(QString());
+    if (loaded.found()) {
+        TBandVisitKey k;
+        k.Day = day;
+        k.StartMinutes = TimeTextMinutes(loaded.StartText).value_or(0);
+        k.EndMinutes = TimeTextMinutes(loaded.EndText).value_or(0);
+        k.Content = loaded.Content;
+        k.HelperNumber = loaded.HelperNumber;
+        bandEditKey_ = k;
+        const TBandEditLine& first = loaded.Lines.front();
+        SelectServiceNaiyo(loaded.Content);
+        EditStart->setText(HhMm(k.StartMinutes));
+        EditEnd->setText(HhMm(k.EndMinutes));
+        PanelTime->setText(HhMm(((k.EndMinutes - k.StartMinutes) % 1440 + 1440) % 1440));
+        BitCheckJikanTai->setChecked(first.Manual);
+        GridTime->setEnabled(first.Manual);
+        SelectHelperById(first.HelperId1 > 0 ? first.HelperId1 : first.HelperId2);
+        BitCheckBoxNinzu->setChecked(loaded.HelperNumber == 2);
+        // The lines in id order: band lines put their time into their cell, a line of any
+        // other band (the addition) puts the computed split back; the burden comes from the
+        // lines read until the cap box is ticked.
+        bool ticked = false;
+        for (const TBandEditLine& l : loaded.Lines) {
+            bool ok = false;
+            const int band = l.Jikantai.trimmed().toInt(&ok);
+            if (ok && band >= 0 && band < BandCount)
+                GridTime->item(0, band)->setText(l.Jikan);
+            else
+                EditEndExit();
+            if (IsKasanLineCode(l.Code))
+                storedKasanCode_ = l.Code;
+            if (!ticked) {
+                ticked = l.HonninOver != 0;
+                if (l.HonninHutan != 0 || ticked)
+                    SaNumEditHonninYen->setText(QString::number(l.HonninHutan));
+            }
+            if (l.KyufuIkougaku != 0)
+                SaNumEditKyufuIkouGaku->setText(QString::number(l.KyufuIkougaku));
+        }
+        CheckBoxHonninOver->setChecked(ticked);
+        CheckBoxHonninOver->setEnabled(true);
+        if (loaded.CarFare > 0)
+            SaNumCarfare->setValue(loaded.CarFare);
+    } else {
+        ComboBoxServiceItem->setCurrentIndex(-1);
+        ComboBoxHelper1->setCurrentIndex(-1);
+        EditStart->clear();
+        EditEnd->clear();
+        PanelTime->clear();
+        BitCheckBoxNinzu->setChecked(false);
+        CheckBoxHonninOver->setEnabled(ctx_.Band.PickedDays.size() <= 1 && ctx_.Band.HonninTanka != 0);
+        BitCheckJikanTai->setChecked(false);
+        GridTime->setEnabled(false);
+    }
+    LoadKasanItems();
+    SelectKasan(storedKasanCode_);
+}
+
+void TFormEntKyotaku::bandSave()
+{
+    EditEndExit();
+    const TVisitEntry entry = toEntry();
+    if (const std::optional<TEntryProblem> p = CheckInput(*profile_.Rules, entry)) {
+        nb::win::showError(p->Message);
+        focusOn(p->Focus);
+        return;
+    }
+    if (ComboBoxKasan->currentIndex() < 0) {
+        nb::win::showError(KasanNotChosenMessage());
+        ComboBoxKasan->setFocus();
+        return;
+    }
+    TBandVisitInput in;
+    in.Content = entry.Content;
+    in.StartMinutes = ParseTimeText(entry.StartText).value_or(0);
+    in.EndMinutes = ParseTimeText(entry.EndText).value_or(0);
+    for (int c = 0; c < BandCount; ++c)
+        in.Cells[static_cast<std::size_t>(c)] = GridTime->item(0, c)->text();
+    in.Manual = entry.ManualBands;
+    in.SecondWorker = entry.Second;
+    in.HelperId = entry.HelperId;
+    in.Kasan = GetKasanService(ComboBoxKasan->currentData().toString(), ctx_.Band.TiikiKubunId);
+    in.Honnin.Ticked = CheckBoxHonninOver->isChecked();
+    in.Honnin.Typed = ParseYenText(SaNumEditHonninYen->text()).value_or(0);
+    in.CarFare = ParseYenText(entry.CarFareText).value_or(0);
+    TBandVisitContext ctx = ctx_.Band;
+    if (bandEditKey_)
+        ctx.PickedDays.clear();
+    // The cap box records the cap-reached day of the visit (an edited visit's day, or the one
+    // picked day) together with the lines.
+    const int capDay = bandEditKey_ ? bandEditKey_->Day : ctx.PickedDays.size() == 1 ? ctx.PickedDays.front() : 0;
+    const int capTime = (in.StartMinutes / 60) * 100 + in.StartMinutes % 60;
+    try {
+        TDM1::Work work(*DM1);
+        const TBandSaveResult r = SaveBandVisit(work.db(), work.tr(), ctx, in, bandEditKey_);
+        switch (r.Status) {
+        case TSaveVisitStatus::Saved: {
+            lastSave_ = TSaveVisitResult{};
+            lastSave_.Status = TSaveVisitStatus::Saved;
+            if (in.Honnin.Ticked && capDay > 0) {
+                WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime);
+                lastSave_.CapDayWritten = true;
+                lastSave_.CapDay = capDay;
+                lastSave_.CapTime = capTime;
+            }
+            work.commit();
+            for (const QString& m : r.Informations)
+                nb::win::showInformation(m);
+            closing_ = true;
+            done(1);
+            return;
+        }
+        case TSaveVisitStatus::Refused:
+            work.rollback();
+            nb::win::showError(r.Message);
+            return;
+        default:
+            work.rollback();
+            nb::win::showError(r.Message);
+            return;
+        }
+    } catch (const nb::db::DbError& e) {
+        nb::win::showError(VisitSaveFailedMessage(e.message()));
+    }
+}

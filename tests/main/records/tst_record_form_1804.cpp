@@ -39,17 +39,6 @@ namespace {
 
 constexpr int kMonth = 200605;
 
-void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
-{
-    QTimer::singleShot(10, [fn, tries] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible())
-            fn(w);
-        else if (tries > 0)
-            whenModal(fn, tries - 1);
-    });
-}
-
 void pickDay(TGridCalendar* c, int day)
 {
     c->clearPicks();

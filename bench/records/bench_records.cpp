@@ -4,9 +4,9 @@
 //
 //     bench_records [months] [recipients] [visits per recipient and month]
 
+#include "bench/RecordsBench.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
-#include "UnitHistory.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QCoreApplication>
@@ -93,49 +93,12 @@ int main(int argc, char** argv)
     nb::db::Transaction& tr = db.defaultTransaction();
     {
         nb::db::Query q(db, &tr);
-        q.setSql(QStringLiteral(
-            "INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, "
-            "  JIGYO_SERVICE_ID, HELPER_NUMBER, SERVICE_SIKAKU, KYOTAKU_SERVICE_NAIYO_ID, KYOTAKU_SERVICE_JIKAN_SOUCHOU, "
-            "  KYOTAKU_SERVICE_JIKAN_NICCHUU, KYOTAKU_SERVICE_JIKAN_YAKAN, KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_ZOUBUN, "
-            "  SERVICE_MATAGI, CHAR_SERVICE_CODE) "
-            "VALUES (:ID, :SUPPLY, :CODE, :NAME, :POINT, 1, 1, 1, 1, 0, :J1, 0, 0, 0, 0, :CHAR_CODE)"));
-        for (int j = 1; j <= 6; ++j) {
-            q.paramByName(QStringLiteral("ID")).setInteger(j);
-            q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(202305));
-            q.paramByName(QStringLiteral("CODE")).setInteger(111100 + j);
-            q.paramByName(QStringLiteral("CHAR_CODE")).setString(QString::number(111100 + j));
-            q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("居介身体日中%1").arg(j));
-            q.paramByName(QStringLiteral("POINT")).setInteger(200 * j);
-            q.paramByName(QStringLiteral("J1")).setInteger(j);
-            q.execute();
-        }
+        recordsbench::insertBodyCareCodes(q, 202305, QStringLiteral("居介身体日中"));
         tr.commit();
     }
     QElapsedTimer fill;
     fill.start();
-    {
-        nb::db::Query q(db, &tr);
-        q.setSql(QStringLiteral(
-            "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, "
-            "  SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, "
-            "  HELPER_NUMBER, SERVICE_POINT, SERVICE_YEN, KASAN_CODE) "
-            "VALUES (:ID, 1, 1, :R, :D, 1, 111102, :S, :E, 4, 1, 1, 400, 400, 0)"));
-        int id = 1;
-        for (int m = 0; m < months; ++m) {
-            const int ym = 202201 + (m / 12) * 100 + m % 12;
-            for (int r = 1; r <= recipients; ++r)
-                for (int k = 0; k < visits; ++k) {
-                    const int start = 480 + (k % 2) * 300;  // two visits a day: 8:00 and 13:00
-                    q.paramByName(QStringLiteral("ID")).setInteger(id++);
-                    q.paramByName(QStringLiteral("R")).setInteger(r);
-                    q.paramByName(QStringLiteral("D")).setInteger(ym * 100 + 1 + (k / 2) % 28);
-                    q.paramByName(QStringLiteral("S")).setString(StoredTimeText(start));
-                    q.paramByName(QStringLiteral("E")).setString(StoredTimeText(start + 60));
-                    q.execute();
-                }
-            tr.commit();
-        }
-    }
+    recordsbench::insertVisitLines(db, tr, months, recipients, visits, &recordsbench::ymFrom2022, 4);
     std::printf("filled %d lines: %.1f s\n", months * recipients * visits, fill.elapsed() / 1000.0);
 
     // 3. One visit saved on five days of a full month (recipient 1, 2023-05 has no lines yet:
@@ -144,7 +107,7 @@ int main(int argc, char** argv)
         bool AskYesNo(const QString&) override { return true; }
         void Inform(const QString&) override {}
     } ui;
-    const int lastYm = 202201 + ((months - 1) / 12) * 100 + (months - 1) % 12;
+    const int lastYm = recordsbench::ymFrom2022(months - 1);
     TVisitContext ctx;
     ctx.YMonth = lastYm;
     ctx.JigyosyaId = 1;

@@ -7,13 +7,9 @@
 
 #include "DataModule1.h"
 #include "Form_Ent_Kyotaku_H2210.h"
-#include "UnitHistory.h"
+#include "bench/RecordsBench.h"
 #include "platform/widgets/StyledControls.h"
-#include "platform/win/MessageBox.h"
 #include "records/UnitVisitCoding.h"
-#include "records/UnitVisitEntry.h"
-#include "records/UnitVisitStore.h"
-#include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QApplication>
@@ -24,7 +20,6 @@
 #include <cstdlib>
 
 using namespace nb::records;
-namespace drive = nb::test::drive;
 
 namespace {
 
@@ -111,104 +106,21 @@ int main(int argc, char** argv)
     fill.start();
     {
         nb::db::Query q(db, &tr);
-        q.setSql(QStringLiteral("INSERT INTO M_HELPER (HELPER_ID, HELPER_NUMBER, HELPER_NAME, SIKAKU_ID1, NON_DISPLAY) "
-                                "VALUES (1, '1', '山田　花子', 1, 0)"));
-        q.execute();
-        q.setSql(QStringLiteral(
-            "INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, "
-            "  JIGYO_SERVICE_ID, HELPER_NUMBER, SERVICE_SIKAKU, KYOTAKU_SERVICE_NAIYO_ID, KYOTAKU_SERVICE_JIKAN_SOUCHOU, "
-            "  KYOTAKU_SERVICE_JIKAN_NICCHUU, KYOTAKU_SERVICE_JIKAN_YAKAN, KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_ZOUBUN, "
-            "  SERVICE_MATAGI, SYONINSYA, TATEMONO, CHAR_SERVICE_CODE) "
-            "VALUES (:ID, :SUPPLY, :CODE, :NAME, :POINT, 1, 1, 1, 1, 0, :J1, 0, 0, 0, 0, 0, 0, :CHAR_CODE)"));
-        for (int j = 1; j <= 6; ++j) {
-            q.paramByName(QStringLiteral("ID")).setInteger(j);
-            q.paramByName(QStringLiteral("SUPPLY")).setInteger(*UnitHistory::GetSupplyDate(lastYm));
-            q.paramByName(QStringLiteral("CODE")).setInteger(111100 + j);
-            q.paramByName(QStringLiteral("CHAR_CODE")).setString(QString::number(111100 + j));
-            q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("身体日中%1").arg(j));
-            q.paramByName(QStringLiteral("POINT")).setInteger(200 * j);
-            q.paramByName(QStringLiteral("J1")).setInteger(j);
-            q.execute();
-        }
-        q.setSql(QStringLiteral(
-            "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, "
-            "  SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, "
-            "  HELPER_NUMBER, SERVICE_POINT, SERVICE_YEN, KASAN_CODE, UNTEN) "
-            "VALUES (:ID, 1, 1, :R, :D, 1, 111102, :S, :E, 2, 1, 1, 400, 400, 0, 0)"));
-        int id = 1;
-        for (int m = 0; m < months; ++m) {
-            const int ym = ymOf(m);
-            for (int r = 1; r <= recipients; ++r)
-                for (int k = 0; k < visits; ++k) {
-                    const int start = 480 + (k % 2) * 300;  // two visits a day: 8:00 and 13:00
-                    q.paramByName(QStringLiteral("ID")).setInteger(id++);
-                    q.paramByName(QStringLiteral("R")).setInteger(r);
-                    q.paramByName(QStringLiteral("D")).setInteger(ym * 100 + 1 + (k / 2) % 28);
-                    q.paramByName(QStringLiteral("S")).setString(StoredTimeText(start));
-                    q.paramByName(QStringLiteral("E")).setString(StoredTimeText(start + 60));
-                    q.execute();
-                }
-            tr.commit();
-        }
-        tr.commit();
+        recordsbench::insertHelper(q);
+        recordsbench::insertBodyCareCodes(q, lastYm, QStringLiteral("身体日中"));
     }
+    recordsbench::insertVisitLines(db, tr, months, recipients, visits, &ymOf, 2);
     std::printf("filled %d lines (%d .. %d): %.1f s\n", months * recipients * visits, ymOf(0), lastYm,
                 fill.elapsed() / 1000.0);
 
     wdb.attach(*dm);
     DM1 = dm.get();
-    auto contextOf = [&](int r) {
-        TVisitEntryContext ctx;
-        ctx.Visit.YMonth = lastYm;
-        ctx.Visit.RiyousyaId = r;
-        ctx.Visit.JigyosyaId = 1;
-        ctx.Visit.Kind = 1;
-        ctx.Visit.JigyoServiceId = 1;
-        ctx.Visit.ContractStart = 20000101;
-        ctx.Visit.PickedDays = {2, 5, 9, 16, 23};
-        ctx.Visit.HonninTanka = 6;
-        ctx.Visit.HonninCap = 9300;
-        ctx.ContentAmounts = {100, 100, 0, 0, 0};
-        return ctx;
+    const std::function<TFormEntKyotaku_H2210*(int)> make = [&](int r) {
+        auto* f = new TFormEntKyotaku_H2210(recordsbench::entryContext(lastYm, r));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        return f;
     };
     constexpr int kRuns = 5;
-    // mode -1: the 8:00 visit of the 2nd edited to end at 9:30; mode 0: a new 10:00-11:00
-    // visit on the five picked days.
-    auto run = [&](int mode, const char* what, int firstRecipient) {
-        double worst = 0, total = 0;
-        int saved = 0;
-        for (int r = firstRecipient; r < firstRecipient + kRuns; ++r) {
-            QElapsedTimer t;
-            t.start();
-            auto* f = new TFormEntKyotaku_H2210(contextOf(r));
-            f->setAttribute(Qt::WA_DeleteOnClose, false);
-            const bool open = mode < 0 ? f->Prepare(-1, 2, QStringLiteral("8:00"), QStringLiteral("9:00"), 1, 1, 0, 0, 0)
-                                       : f->Prepare(0, 2, {}, {}, 0, 0, 0, 0, 0);
-            if (!open) {
-                std::fprintf(stderr, "the dialog refused to open: %s\n", qPrintable(boxes.texts().join(QLatin1Char(' '))));
-                std::exit(1);
-            }
-            f->show();
-            if (mode < 0) {
-                drive::enter(f->EditEnd, QStringLiteral("9:30"));
-            } else {
-                drive::choose(f->ComboBoxServiceItem, 0);
-                drive::choose(f->ComboBoxHelper1, 1);
-                drive::enter(f->EditStart, QStringLiteral("10:00"));
-                drive::enter(f->EditEnd, QStringLiteral("11:00"));
-            }
-            drive::click(f->BitBtnServiceSave);
-            const int result = f->result();
-            delete f;
-            const double s = t.nsecsElapsed() / 1e9;
-            worst = std::max(worst, s);
-            total += s;
-            if (result == 1)
-                ++saved;
-        }
-        std::printf("%-58s worst %.3f s, mean %.3f s (%d of %d saved)%s\n", what, worst, total / kRuns, saved, kRuns,
-                    worst < 0.2 ? "" : "   OVER 0.2 s");
-    };
     // The store alone: one visit saved on five days under the 2010-10 rules.
     {
         class Quiet : public TVisitStoreUi {
@@ -222,7 +134,7 @@ int main(int argc, char** argv)
         e.HelperId = 1;
         double worst = 0;
         for (int r = 21; r < 21 + kRuns; ++r) {
-            TVisitContext v = contextOf(r).Visit;
+            TVisitContext v = recordsbench::entryContext(lastYm, r).Visit;
             v.Rules = &ProfileH2210();
             QElapsedTimer t;
             t.start();
@@ -236,8 +148,8 @@ int main(int argc, char** argv)
         std::printf("%-58s worst %.3f s%s\n", "store: one visit saved on five days (2010-10 rules):", worst,
                     worst < 0.2 ? "" : "   OVER 0.2 s");
     }
-    run(0, "2010-10 dialog: new visit saved on five picked days, closed:", 11);
-    run(-1, "2010-10 dialog: visit opened, changed and saved, closed:", 1);
+    recordsbench::runEntryDialog(make, boxes, 0, "2010-10 dialog: new visit saved on five picked days, closed:", 11, 58, 0.2);
+    recordsbench::runEntryDialog(make, boxes, -1, "2010-10 dialog: visit opened, changed and saved, closed:", 1, 58, 0.2);
     const int added = wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE START_JIKAN = '%1' "
                                                 "AND SERVICE_JIKAN_TANI = 2")
                                      .arg(StoredTimeText(600)))

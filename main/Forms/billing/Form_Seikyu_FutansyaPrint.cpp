@@ -21,14 +21,7 @@ namespace {
 
 using nb::billingforms::numField;
 using nb::billingforms::button;
-
-bool readFields(const TSaNumEdit* yearEdit, const TSaNumEdit* monthEdit, int& year, int& month)
-{
-    bool okY = false, okM = false;
-    month = monthEdit->text().trimmed().toInt(&okM);
-    year = yearEdit->text().trimmed().toInt(&okY);
-    return okY && okM && year > 0 && QDate(year, month, 1).isValid();
-}
+using nb::billingforms::readFields;
 
 } // namespace
 

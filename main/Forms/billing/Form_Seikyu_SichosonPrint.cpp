@@ -41,17 +41,9 @@ const QString kBadMonth = QStringLiteral("印刷可能な日付ではありま�
 
 using nb::billingforms::numField;
 using nb::billingforms::button;
+using nb::billingforms::readFields;
 
 QString yen(std::int64_t v) { return nb::report::formatMask(QStringLiteral("#,##0"), v); }
-
-// The year and month of the fields; false when they do not name a month.
-bool readFields(const TSaNumEdit* yearEdit, const TSaNumEdit* monthEdit, int& year, int& month)
-{
-    bool okY = false, okM = false;
-    month = monthEdit->text().trimmed().toInt(&okM);
-    year = yearEdit->text().trimmed().toInt(&okY);
-    return okY && okM && year > 0 && QDate(year, month, 1).isValid();
-}
 
 } // namespace
 

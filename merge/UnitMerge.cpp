@@ -522,13 +522,7 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
             res.message = "選択されたファイルの請求年月が違いします。";
             return res;
         }
-        try {
-            CheckTransmissionFrame(csv, path);
-        } catch (const EMergeError&) {
-            throwIfDamaged(csv);
-            throw;
-        }
-        throwIfDamaged(csv);
+        CheckTransmissionFrame(csv, path);
         csv.Close();
     } catch (const std::exception& e) {
         csv.Close();

@@ -89,6 +89,12 @@ void TGridCalendar::setCircledDay(int day)
     update();
 }
 
+void TGridCalendar::setSecondCircledDay(int day)
+{
+    circled2_ = day;
+    update();
+}
+
 bool TGridCalendar::pick(int column, int row)
 {
     if (row < 1)
@@ -195,7 +201,7 @@ void TGridCalendar::paintEvent(QPaintEvent*)
             p.drawRect(r.adjusted(0, 0, -1, -1));
             p.setPen(textColor);
             p.drawText(r, Qt::AlignCenter, text);
-            if (row >= 1 && !text.isEmpty() && text.toInt() == circled_) {
+            if (row >= 1 && !text.isEmpty() && (text.toInt() == circled_ || text.toInt() == circled2_)) {
                 QPen pen(Qt::blue);
                 pen.setWidth(2);
                 p.setPen(pen);

@@ -60,6 +60,8 @@ public:
     // Marks.
     void setMarks(const QStringList& primaryDays, const QStringList& secondaryDays);
     void setCircledDay(int day);
+    // A second circled day (the first revision's liable person's cap-reached day); 0 none.
+    void setSecondCircledDay(int day);
     void setPrimaryColor(const QColor& c) { primary_ = c; update(); }
     void setSecondaryColor(const QColor& c) { secondary_ = c; update(); }
     void setSelectedColor(const QColor& c) { selected_ = c; update(); }
@@ -91,6 +93,7 @@ private:
     QStringList days_, cells_;
     QSet<int> primaryDays_, secondaryDays_;
     int circled_ = 0;
+    int circled2_ = 0;
     QColor primary_ = QColor(0x00, 0xFF, 0x00), secondary_ = QColor(0xFF, 0xFF, 0x00);
     QColor selected_ = QColor(0x00, 0x00, 0x80);
     CellPainter painter_;

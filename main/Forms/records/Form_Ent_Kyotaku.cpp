@@ -467,6 +467,8 @@ QString TFormEntKyotaku::snapshotText() const
     if (!profile_.Band)
         parts << EditTekiyou->text() << SaNumCarfare->text();
     parts << tick(CheckBoxHonninOver) << SaNumEditHonninYen->text() << tick(CheckBoxTuugaku);
+    if (CheckBoxHuyouOver)
+        parts << tick(CheckBoxHuyouOver) << SaNumEditHuyouYen->text();
     return parts.join(QChar(0x1F));
 }
 

@@ -131,4 +131,7 @@ public:
     QLabel* Label12 = nullptr;             // the note on the cap box
     QGroupBox* GroupBox2 = nullptr;        // "給付費移行額"
     TSaNumEdit* SaNumEditKyufuIkouGaku = nullptr;
+    // Two payers (the first revision): GroupBox2 is "扶養義務者負担額" with its own "上限" box.
+    QCheckBox* CheckBoxHuyouOver = nullptr;
+    TSaNumEdit* SaNumEditHuyouYen = nullptr;
 };

@@ -70,6 +70,24 @@ void TFormEntKyotaku::bandBuildControls()
     SaNumEditKyufuIkouGaku->setGeometry(12, 22, 100, 24);
     SaNumEditKyufuIkouGaku->setEnabled(false);
     (new QLabel(S("円"), GroupBox2))->setGeometry(116, 22, 20, 24);
+    if (profile_.Band->TwoPayers) {
+        // Two payers: the user's and the liable person's burden, each with its "上限" box; no
+        // transfer amount.
+        GroupBoxFutangaku->setTitle(S("本人負担額"));
+        GroupBox2->setTitle(S("扶養義務者負担額"));
+        GroupBox2->setGeometry(262, 152, 250, 52);
+        SaNumEditKyufuIkouGaku->hide();
+        CheckBoxHuyouOver = new QCheckBox(S("上限"), GroupBox2);
+        CheckBoxHuyouOver->setObjectName(QStringLiteral("CheckBoxHuyouOver"));
+        CheckBoxHuyouOver->setGeometry(10, 22, 60, 24);
+        SaNumEditHuyouYen = new TSaNumEdit(GroupBox2);
+        SaNumEditHuyouYen->setObjectName(QStringLiteral("SaNumEditHuyouYen"));
+        SaNumEditHuyouYen->setDigits(5);
+        SaNumEditHuyouYen->setMaxLength(5);
+        SaNumEditHuyouYen->setGeometry(76, 22, 100, 24);
+        for (QLabel* l : GroupBox2->findChildren<QLabel*>())
+            l->setGeometry(180, 22, 20, 24);
+    }
     Label12 = new QLabel(S("上限の設定は当事業所で到達\nした場合にチェックします。"), input);
     Label12->setObjectName(QStringLiteral("Label12"));
     Label12->setStyleSheet(QStringLiteral("color:red;"));
@@ -140,6 +158,10 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
     SaNumEditHonninYen->clear();
     SaNumEditKyufuIkouGaku->clear();
     CheckBoxHonninOver->setChecked(false);
+    if (CheckBoxHuyouOver) {
+        CheckBoxHuyouOver->setChecked(false);
+        SaNumEditHuyouYen->clear();
+    }
     for (int c = 0; c < BandCount; ++c)
         GridTime->item(0, c)->setText(QString());
     if (loaded.found()) {
@@ -163,6 +185,7 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         // other band (the addition) puts the computed split back; the burden comes from the
         // lines read until the cap box is ticked.
         bool ticked = false;
+        bool huyouTicked = false;
         for (const TBandEditLine& l : loaded.Lines) {
             bool ok = false;
             const int band = l.Jikantai.trimmed().toInt(&ok);
@@ -177,11 +200,20 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
                 if (l.HonninHutan != 0 || ticked)
                     SaNumEditHonninYen->setText(QString::number(l.HonninHutan));
             }
+            if (CheckBoxHuyouOver && !huyouTicked) {
+                huyouTicked = l.HuyouOver != 0;
+                if (l.HuyouHutan != 0 || huyouTicked)
+                    SaNumEditHuyouYen->setText(QString::number(l.HuyouHutan));
+            }
             if (l.KyufuIkougaku != 0)
                 SaNumEditKyufuIkouGaku->setText(QString::number(l.KyufuIkougaku));
         }
         CheckBoxHonninOver->setChecked(ticked);
         CheckBoxHonninOver->setEnabled(true);
+        if (CheckBoxHuyouOver) {
+            CheckBoxHuyouOver->setChecked(huyouTicked);
+            CheckBoxHuyouOver->setEnabled(true);
+        }
         if (loaded.CarFare > 0)
             SaNumCarfare->setValue(loaded.CarFare);
     } else {
@@ -192,6 +224,8 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         PanelTime->clear();
         BitCheckBoxNinzu->setChecked(false);
         CheckBoxHonninOver->setEnabled(ctx_.Band.PickedDays.size() <= 1 && ctx_.Band.HonninTanka != 0);
+        if (CheckBoxHuyouOver)
+            CheckBoxHuyouOver->setEnabled(ctx_.Band.PickedDays.size() <= 1 && ctx_.Band.HuyouTanka != 0);
         BitCheckJikanTai->setChecked(false);
         GridTime->setEnabled(false);
     }
@@ -225,6 +259,10 @@ void TFormEntKyotaku::bandSave()
     in.Kasan = GetKasanService(ComboBoxKasan->currentData().toString(), ctx_.Band.TiikiKubunId);
     in.Honnin.Ticked = CheckBoxHonninOver->isChecked();
     in.Honnin.Typed = ParseYenText(SaNumEditHonninYen->text()).value_or(0);
+    if (CheckBoxHuyouOver) {
+        in.Huyou.Ticked = CheckBoxHuyouOver->isChecked();
+        in.Huyou.Typed = ParseYenText(SaNumEditHuyouYen->text()).value_or(0);
+    }
     in.CarFare = ParseYenText(entry.CarFareText).value_or(0);
     TBandVisitContext ctx = ctx_.Band;
     if (bandEditKey_)
@@ -246,6 +284,9 @@ void TFormEntKyotaku::bandSave()
                 lastSave_.CapDay = capDay;
                 lastSave_.CapTime = capTime;
             }
+            // The liable person's box records its own day in the same row (mode 2).
+            if (in.Huyou.Ticked && capDay > 0)
+                WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime, 2);
             work.commit();
             for (const QString& m : r.Informations)
                 nb::win::showInformation(m);

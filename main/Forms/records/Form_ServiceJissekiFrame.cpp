@@ -1,6 +1,7 @@
 #include "Form_ServiceJissekiFrame.h"
 
 #include "Form_Ent_Day.h"
+#include "Form_Ent_Kyotaku_First.h"
 #include "Form_Ent_Kyotaku_H1804.h"
 #include "Form_Ent_Kyotaku_H1810.h"
 #include "Form_Ent_Kyotaku_H1904.h"
@@ -232,7 +233,7 @@ void TFormServiceJissekiFrame::buildControls()
     Splitter1->setChildrenCollapsible(false);
     GridList = new THyperGrid(Splitter1);
     GridList->setObjectName(QStringLiteral("GridList"));
-    GridList->setColumnCount(profile_.Band ? BcCount : VcCount);
+    GridList->setColumnCount(profile_.Band ? static_cast<int>(profile_.ColumnWidths.size()) : VcCount);
     GridList->setColumnWidths(profile_.ColumnWidths);
     for (const TListHeaderCell& h : profile_.Header)
         GridList->setHeaderCell(h.Row, h.Column, h.Text, h.RowSpan, h.ColSpan);
@@ -243,6 +244,11 @@ void TFormServiceJissekiFrame::buildControls()
             GridList->setColumnAlignment(c, Qt::AlignHCenter);
         for (int c : {BcDay, BcUnits, BcPoint, BcHutan})
             GridList->setColumnAlignment(c, Qt::AlignRight);
+        if (twoPayers()) {
+            GridList->setColumnAlignment(FcHuyouOver, Qt::AlignHCenter);
+            GridList->setColumnAlignment(FcHuyouHutan, Qt::AlignRight);
+            GridList->setColumnAlignment(BcKyufu, Qt::AlignHCenter);
+        }
     } else
         for (int c : {VcDay, VcWeek, VcStart, VcEnd, VcHelperNumber, VcJikan})
             GridList->setColumnAlignment(c, Qt::AlignHCenter);
@@ -306,6 +312,8 @@ void TFormServiceJissekiFrame::buildControls()
             (*t.out)->hide();
         }
     }
+    if (twoPayers())
+        buildTwoPayerControls(totals);
     if (profile_.SyafukuPanel) {
         caption(totals, S("社福軽減額"), QRect(200, 78, 92, 24));
         PanelSyafukuGen = valuePanel(totals, "PanelSyafukuGen", QRect(294, 78, 100, 24));
@@ -403,7 +411,7 @@ void TFormServiceJissekiFrame::buildControls()
     // Drawing of the visit list.
     GridList->setDisplayText([this](int row, int col, const QString& t) -> QString {
         if (profile_.Band && col != BcWeek)
-            return col == BcOver ? QString() : t;  // the cap box is painted
+            return col == BcOver || (twoPayers() && col == FcHuyouOver) ? QString() : t;  // the cap boxes are painted
         if (col == VcWeek) {
             const int w = t.toInt();
             return w >= 1 && w <= 7 ? WeekNames[static_cast<std::size_t>(w - 1)].Name : QString();
@@ -540,6 +548,16 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
                 HonninHutanOver_ = cap->Day;
                 HonninHutanOverYobi_ = cap->Time;
             }
+        HuyouHutanOver_ = HuyouHutanOverYobi_ = 0;
+        if (twoPayers()) {
+            // The liable person's cap-reached day of the same row, its panels and unit labels.
+            if (const std::optional<TCapDayRow> cap = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth,
+                                                                 RiyousyaInfo.RiyousyaId, 2)) {
+                HuyouHutanOver_ = cap->Day;
+                HuyouHutanOverYobi_ = cap->Time;
+            }
+            showTwoPayerPanels(LineKind());
+        }
         ShowHonninJogen();
         LoadVisitList();
         ShowUsedAmounts();
@@ -634,6 +652,10 @@ void TFormServiceJissekiFrame::ShowHonninJogen()
     HonninJogenGaku = ceilingOfKind();
     PanelHonninJogen->setText(Thousands(HonninJogenGaku));
     GridCalendar1->setCircledDay(HonninHutanOver_);
+    if (twoPayers()) {
+        PanelHuyouJogenDate->setText(HonninJogenDateText(JissekiYMonth, HuyouHutanOver_));
+        GridCalendar1->setSecondCircledDay(HuyouHutanOver_);
+    }
 }
 
 void TFormServiceJissekiFrame::SetHonninHutanOver(int day, int time)
@@ -645,8 +667,8 @@ void TFormServiceJissekiFrame::SetHonninHutanOver(int day, int time)
 void TFormServiceJissekiFrame::RewriteGendoLines(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
                                                  std::optional<TGendoPoint> before, std::optional<TGendoPoint> after)
 {
-    if (profile_.Band && mode == 1) {
-        bandRewrite(db, tr, before, after);
+    if (profile_.Band && (mode == 1 || twoPayers())) {
+        bandRewrite(db, tr, mode, before, after);
         return;
     }
     // The revisions that rewrite the lines say so by their split rule; the user's cap only.
@@ -991,6 +1013,8 @@ TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
         b.Payers.Honnin.CapTime = HonninHutanOverYobi_;
         b.Payers.Huyou.Cap = RiyousyaInfo.GimusyaGendoYen;
         b.Payers.Huyou.PerUnit = KeiyakuInfo.ExtraValue4;
+        b.Payers.Huyou.CapDay = HuyouHutanOver_;
+        b.Payers.Huyou.CapTime = HuyouHutanOverYobi_;
         b.Payers.HonninSoFar = BandTotals.RiyousyaSeikyu;
         b.Payers.HuyouSoFar = BandTotals.HuyoSeikyu;
     }
@@ -1005,7 +1029,12 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
     const QString name = QString::fromLatin1(d.Name);
     TFormEntKyotaku* dialog = nullptr;
     int result = 2;
-    if (name == QStringLiteral("H1804")) {
+    if (name == QStringLiteral("First")) {
+        if (!nb::records_first::FormEntKyotaku)
+            new nb::records_first::TFormEntKyotaku(ctx, this);
+        dialog = nb::records_first::FormEntKyotaku;
+        result = nb::records_first::FormEntKyotaku->ExecuteEntry(mode != 0 ? 1 : 0, day, start, end, content, helperNumber);
+    } else if (name == QStringLiteral("H1804")) {
         if (!FormEntKyotaku_H1804)
             new TFormEntKyotaku_H1804(ctx, this);
         dialog = FormEntKyotaku_H1804;
@@ -1053,6 +1082,14 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
         SetHonninHutanOver(dialog->lastSave().CapDay, dialog->lastSave().CapTime);
         ShowHonninJogen();
     }
+    // Two payers: either box may have recorded its payer's day; both are read back.
+    if (result == 1 && twoPayers()) {
+        const auto honnin = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth, RiyousyaInfo.RiyousyaId, 1);
+        const auto huyou = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth, RiyousyaInfo.RiyousyaId, 2);
+        SetHonninHutanOver(honnin ? honnin->Day : 0, honnin ? honnin->Time : 0);
+        SetHuyouHutanOver(huyou ? huyou->Day : 0, huyou ? huyou->Time : 0);
+        ShowHonninJogen();
+    }
     return result;
 }
 
@@ -1063,10 +1100,9 @@ void TFormServiceJissekiFrame::BitBtnSetClick()
         return;
     if (profile_.Band && LineKind() != KindKyotaku) {
         // A mobility contract under these rules is shown on the day-service sheet: its entry
-        // dialog saves nothing and nothing is reloaded.
-        if (!FormEntDay)
-            new TFormEntDay(this);
-        FormEntDay->ExecuteEntry(0, 0);
+        // dialog saves nothing and nothing is reloaded. The first revision's day service,
+        // short stay and community living open their own such dialogs.
+        openKindEntry(0, 0);
         return;
     }
     if (openEntryDialog(0, days.front().toInt(), QString(), QString(), 0, 0) == 1) {
@@ -1119,12 +1155,20 @@ void TFormServiceJissekiFrame::BitBtnDelAllClick()
     if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = runWork(S("サービスの削除に失敗しました。"),
-                            [&](TDM1::Work& w) { DeleteJissekiMonth(w.db(), w.tr(), MonthKey()); }, windowTitle());
+    const bool ok = runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
+        DeleteJissekiMonth(w.db(), w.tr(), MonthKey());
+        // The first revision's month delete removes both payers' cap-reached days too.
+        if (twoPayers()) {
+            ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 1);
+            ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 2);
+        }
+    }, windowTitle());
     QApplication::restoreOverrideCursor();
     if (ok) {
-        if (ServiceKind == KindIdou)
+        if (ServiceKind == KindIdou || twoPayers())
             HonninHutanOver_ = HonninHutanOverYobi_ = 0;
+        if (twoPayers())
+            HuyouHutanOver_ = HuyouHutanOverYobi_ = 0;
         reloadMonth();
         ShowHonninJogen();
     }
@@ -1199,6 +1243,10 @@ void TFormServiceJissekiFrame::BitBtnHonninJogenClick()
     const int row = GridList->currentDataRow();
     if (row < 0 || GridList->cellInt(row, VcDay, -1) <= 0)
         return;
+    if (twoPayers()) {
+        openGendoDialog(row, 1);
+        return;
+    }
     TFormServiceJissekiGendo_H1904* dialog = nullptr;
     if (QString::fromLatin1(profile_.GendoDialog) == QStringLiteral("H1810")) {
         if (!FormServiceJissekiGendo_H1810)

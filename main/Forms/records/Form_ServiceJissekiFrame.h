@@ -77,6 +77,8 @@ public:
     void BitBtnDelClick();
     void BitBtn3Click();
     void BitBtnHonninJogenClick();
+    // The first revision: the liable person's cap-reached day (mode 2 of the cap dialog).
+    void BitBtnHuyouJogenClick();
     void BitBtnPintClick();
     void btnServiceCodeClick();
     bool FormCloseQuery();
@@ -92,6 +94,9 @@ public:
     int HonninHutanOver() const override { return HonninHutanOver_; }
     int HonninHutanOverYobi() const override { return HonninHutanOverYobi_; }
     void SetHonninHutanOver(int day, int time) override;
+    int HuyouHutanOver() const override { return HuyouHutanOver_; }
+    int HuyouHutanOverYobi() const override { return HuyouHutanOverYobi_; }
+    void SetHuyouHutanOver(int day, int time) override;
     void RewriteGendoLines(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
                            std::optional<nb::records::TGendoPoint> before,
                            std::optional<nb::records::TGendoPoint> after) override;
@@ -157,6 +162,17 @@ public:
     QLabel* PanelGokei = nullptr;
     QLabel* PanelHonninHutan = nullptr;
     QLabel* PanelHutan = nullptr;
+    // Two payers (the first revision): the liable person's cap panel, both burdens per unit
+    // with the kind's unit label, the liable person's month burden.
+    QWidget* PanelHuyouJougen = nullptr;
+    TStyledButton* BitBtnHuyouJogen = nullptr;
+    QLabel* PanelHuyouJogenDate = nullptr;
+    QLabel* PanelFuyoJogen = nullptr;
+    QLabel* PanelHonninTanka = nullptr;
+    QLabel* PanelHuyoTanka = nullptr;
+    QLabel* LabelHonninTani = nullptr;
+    QLabel* LabelHuyoTani = nullptr;
+    QLabel* PanelHuyoHutan = nullptr;
     QLabel* PanelServiceTotal = nullptr;
     QLabel* PanelServiceTokutei = nullptr;
     QLabel* PanelServiceGokei = nullptr;
@@ -206,15 +222,24 @@ private:
     void bandCalcTotals();
     bool bandSaveMonthTotal();
     bool bandCloseQuery();
-    void bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr, std::optional<nb::records::TGendoPoint> before,
+    void bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr, int mode, std::optional<nb::records::TGendoPoint> before,
                      std::optional<nb::records::TGendoPoint> after);
     void bandEditRow();
     void bandDeleteRow();
     void bandPaintCell(QPainter& p, const QRect& r, int row, int column);
+    // The two-payer pieces (Form_ServiceJissekiFrameFirst.cpp).
+    bool twoPayers() const;
+    void buildTwoPayerControls(QWidget* totals);
+    void showTwoPayerPanels(int lineKind);
+    void openGendoDialog(int row, int mode);
+    // The entry dialog of a kind other than home care (the dialogs that save nothing).
+    void openKindEntry(int lineId, int day);
 
     const nb::records::TRecordFormProfile& profile_;
     int HonninHutanOver_ = 0;
     int HonninHutanOverYobi_ = 0;
+    int HuyouHutanOver_ = 0;
+    int HuyouHutanOverYobi_ = 0;
     QPointer<TFormServiceJissekiList> list_;
     std::map<QString, QLabel*> amountPanels_;
     bool closing_ = false;

@@ -105,7 +105,10 @@ void TFormServiceJissekiFrame::bandLoadList()
             GridList->setCell(i, BcEnd, v.End);
             GridList->setCell(i, BcHelperNumber, QString::number(v.HelperNumber));
             GridList->setCell(i, BcHutan, ThousandsOrEmpty(v.HonninHutan));
-            GridList->setCell(i, BcKyufu, ThousandsOrEmpty(v.KyufuIkougaku));
+            if (twoPayers())
+                GridList->setCell(i, FcHuyouHutan, ThousandsOrEmpty(v.HuyouHutan));
+            else
+                GridList->setCell(i, BcKyufu, ThousandsOrEmpty(v.KyufuIkougaku));
         }
         GridList->setCell(i, BcContent, QString::number(v.Content));
         GridList->setCell(i, BcCode, QString::number(v.Code % 1000000));
@@ -115,8 +118,11 @@ void TFormServiceJissekiFrame::bandLoadList()
         GridList->setCell(i, BcUnits, v.Units != 0 ? QString::number(v.Units) : QString());
         GridList->setCell(i, BcPoint, ThousandsOrEmpty(v.Point));
         GridList->setCell(i, BcOver, v.HonninOver != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        GridList->setCell(i, BcHelperName, v.HelperName);
-        GridList->setCell(i, BcGaiId, v.GaiId > 0 ? QString::number(v.Id) : QString());
+        // Two payers: both payers' boxes and burdens, then the worker and the non-benefit id.
+        if (twoPayers())
+            GridList->setCell(i, FcHuyouOver, v.HuyouOver != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        GridList->setCell(i, twoPayers() ? FcHelperName : BcHelperName, v.HelperName);
+        GridList->setCell(i, twoPayers() ? FcGaiId : BcGaiId, v.GaiId > 0 ? QString::number(v.Id) : QString());
         if (v.GaiId > 0)
             GridList->setCornerMark(i, BcDay, true);
     }
@@ -134,11 +140,12 @@ void TFormServiceJissekiFrame::bandLoadList()
 
 void TFormServiceJissekiFrame::bandPaintCell(QPainter& p, const QRect& r, int row, int column)
 {
-    if (column != BcOver || row < 0 || row >= static_cast<int>(BandRows.size()))
+    const bool box = column == BcOver || (twoPayers() && column == FcHuyouOver);
+    if (!box || row < 0 || row >= static_cast<int>(BandRows.size()))
         return;
     QStyleOptionButton o;
     o.rect = QRect(r.center().x() - 7, r.center().y() - 7, 14, 14);
-    o.state = QStyle::State_Enabled | (GridList->cell(row, BcOver) == QStringLiteral("1") ? QStyle::State_On : QStyle::State_Off);
+    o.state = QStyle::State_Enabled | (GridList->cell(row, column) == QStringLiteral("1") ? QStyle::State_On : QStyle::State_Off);
     GridList->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, GridList);
 }
 
@@ -163,6 +170,11 @@ void TFormServiceJissekiFrame::bandCalcTotals()
     PanelSienTotal->setText(Thousands(BandTotals.SienTotal));
     PanelSienSeikyu->setText(Thousands(BandTotals.SienSeikyu));
     PanelServiceGai->setText(Thousands(BandTotals.ServiceGaiTotal));
+    if (PanelHuyoHutan) {
+        PanelHuyoHutan->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px; color:%1;}")
+                                          .arg(BandTotals.HuyoRed ? QStringLiteral("red") : QStringLiteral("black")));
+        PanelHuyoHutan->setText(Thousands(BandTotals.HuyoSeikyu));
+    }
 }
 
 bool TFormServiceJissekiFrame::bandSaveMonthTotal()
@@ -203,14 +215,36 @@ bool TFormServiceJissekiFrame::bandCloseQuery()
     return true;
 }
 
-void TFormServiceJissekiFrame::bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr,
+void TFormServiceJissekiFrame::bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr, int mode,
                                            std::optional<TGendoPoint> before, std::optional<TGendoPoint> after)
 {
+    // Mode 2 is the liable person's day (two payers): its burdens against its own cap.
+    const TBandPayer payer = mode == 2 ? TBandPayer::Huyou : TBandPayer::Honnin;
+    const int cap = mode == 2 ? RiyousyaInfo.GimusyaGendoYen : RiyousyaInfo.HonninGendoYen;
     const TMonthTotalKey key{KeiyakuInfo.JigyosyaId, LineKind(), RiyousyaInfo.RiyousyaId, JissekiYMonth};
     const std::vector<TStoredBandLine> lines = ReadBandMonthLines(db, tr, key);
-    const std::vector<TGendoLine> changed =
-        RewriteBandGendo(*profile_.Band, TBandPayer::Honnin, lines, before, after, RiyousyaInfo.HonninGendoYen);
-    ApplyBandGendo(db, tr, *profile_.Band, TBandPayer::Honnin, changed);
+    const std::vector<TGendoLine> changed = RewriteBandGendo(*profile_.Band, payer, lines, before, after, cap);
+    ApplyBandGendo(db, tr, *profile_.Band, payer, changed);
+}
+
+void TFormServiceJissekiFrame::openKindEntry(int lineId, int day)
+{
+    // The first revision's kinds 3 and 4 have dialogs of their own; every other kind of these
+    // rules is shown as day service.
+    const int kind = twoPayers() ? LineKind() : 2;
+    if (kind == 3) {
+        if (!FormEntTanki)
+            new TFormEntTanki(this);
+        FormEntTanki->ExecuteEntry(lineId, day);
+    } else if (kind == 4) {
+        if (!FormEntSeikatu)
+            new TFormEntSeikatu(this);
+        FormEntSeikatu->ExecuteEntry(lineId, day);
+    } else {
+        if (!FormEntDay)
+            new TFormEntDay(this);
+        FormEntDay->ExecuteEntry(lineId, day);
+    }
 }
 
 void TFormServiceJissekiFrame::bandEditRow()
@@ -220,9 +254,7 @@ void TFormServiceJissekiFrame::bandEditRow()
         return;  // the empty row of an empty month
     const TBandListRow& line = BandRows[static_cast<std::size_t>(row)];
     if (LineKind() != KindKyotaku) {
-        if (!FormEntDay)
-            new TFormEntDay(this);
-        FormEntDay->ExecuteEntry(line.Id, line.Date % 100);
+        openKindEntry(line.Id, line.Date % 100);
         return;
     }
     // The visit is the one of the first row above (or at) the clicked row that shows its times.

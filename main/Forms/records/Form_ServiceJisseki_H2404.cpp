@@ -1,6 +1,7 @@
 #include "Form_ServiceJisseki_H2404.h"
 
 #include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_First.h"
 #include "Form_ServiceJisseki_H1804.h"
 #include "Form_ServiceJisseki_H1810.h"
 #include "Form_ServiceJisseki_H1904.h"
@@ -48,6 +49,7 @@ TFormServiceJisseki_H2404::~TFormServiceJisseki_H2404()
 void RegisterRecordForms()
 {
     RegisterServiceJissekiListOpener();
+    RegisterRecordFormFirst();
     RegisterRecordFormH1804();
     RegisterRecordFormH1810();
     RegisterRecordFormH1904();

@@ -36,6 +36,9 @@ const char* kKeyWhere = " SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND RIYOU
 
 std::vector<int> BandContentsOf(int serviceKind)
 {
+    // Service kind 0 (the first revision, which takes no kind): every content.
+    if (serviceKind == 0)
+        return {1, 2, 3, 4, 5};
     return serviceKind == 2 ? std::vector<int>{3, 4} : std::vector<int>{1, 2, 5};
 }
 
@@ -61,7 +64,7 @@ std::vector<TBandListRow> ReadBandLineList(nb::db::Connection& db, nb::db::Trans
                  "SELECT DISTINCT M.SERVICE_MEISAI_ID, M.SERVICE_DATE, M.SERVICE_NAIYO_ID, M.SERVICE_CODE, "
                  "  M.SERVICE_NAME, M.START_JIKAN, M.END_JIKAN, M.SERVICE_JIKANTAI, M.SERVICE_JIKAN, "
                  "  M.SERVICE_JIKAN_TANI, M.HELPER_NUMBER AS HELPER_NINZU, M.SERVICE_POINT, M.HONNIN_HUTAN, "
-                 "  M.HUYOU_HUTAN, M.HONNIN_HUTAN_OVER, M.KYUFU_IKOUGAKU, H1.HELPER_NAME AS HELPER_NAME, "
+                 "  M.HUYOU_HUTAN, M.HONNIN_HUTAN_OVER, M.HUYOU_HUTAN_OVER, M.KYUFU_IKOUGAKU, H1.HELPER_NAME AS HELPER_NAME, "
                  "  H2.HELPER_NAME AS HELPER_NAME1, G.SERVICE_MEISAI_ID AS GAI_ID "
                  "FROM R_SERVICE_MEISAI M "
                  "LEFT JOIN M_HELPER H1 ON H1.HELPER_ID = M.HELPER_ID1 "
@@ -102,6 +105,7 @@ std::vector<TBandListRow> ReadBandLineList(nb::db::Connection& db, nb::db::Trans
         r.HonninHutan = I("HONNIN_HUTAN");
         r.HuyouHutan = I("HUYOU_HUTAN");
         r.HonninOver = I("HONNIN_HUTAN_OVER");
+        r.HuyouOver = I("HUYOU_HUTAN_OVER");
         r.KyufuIkougaku = I("KYUFU_IKOUGAKU");
         r.HelperName = !T("HELPER_NAME").isEmpty() ? T("HELPER_NAME") : T("HELPER_NAME1");
         r.GaiId = I("GAI_ID");
@@ -167,7 +171,7 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
     Query q(db, &tr);
     q.setSql(QStringLiteral(
         "SELECT SERVICE_MEISAI_ID, SERVICE_CODE, SERVICE_NAIYO_ID, START_JIKAN, END_JIKAN, SERVICE_JIKAN, "
-        "  SERVICE_JIKANTAI, HELPER_NUMBER, HELPER_ID1, HELPER_ID2, HONNIN_HUTAN_OVER, HONNIN_HUTAN, "
+        "  SERVICE_JIKANTAI, HELPER_NUMBER, HELPER_ID1, HELPER_ID2, HONNIN_HUTAN_OVER, HONNIN_HUTAN, HUYOU_HUTAN_OVER, HUYOU_HUTAN, "
         "  MANUAL_JIKANTAI, KYUFU_IKOUGAKU FROM R_SERVICE_MEISAI "
         "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
         "  AND SERVICE_DATE = :SERVICE_DATE AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
@@ -200,6 +204,8 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
         l.HelperId2 = I("HELPER_ID2");
         l.HonninOver = I("HONNIN_HUTAN_OVER");
         l.HonninHutan = I("HONNIN_HUTAN");
+        l.HuyouOver = I("HUYOU_HUTAN_OVER");
+        l.HuyouHutan = I("HUYOU_HUTAN");
         const QString manual = T("MANUAL_JIKANTAI").trimmed();
         l.Manual = !manual.isEmpty() && manual != QStringLiteral("0") && manual.compare(QStringLiteral("false"), Qt::CaseInsensitive) != 0;
         l.KyufuIkougaku = I("KYUFU_IKOUGAKU");

@@ -23,7 +23,7 @@ class Transaction;
 
 namespace nb::records {
 
-// The contents a band form shows for its service kind (2: 3 and 4; else 1, 2 and 5).
+// The contents a band form shows for its service kind (2: 3 and 4; 0: all; else 1, 2 and 5).
 std::vector<int> BandContentsOf(int serviceKind);
 
 // One row of the line list (one stored line).
@@ -44,6 +44,7 @@ struct TBandListRow {
     int HonninHutan = 0;
     int HonninOver = 0;
     int HuyouHutan = 0;
+    int HuyouOver = 0;         // the liable person's over flag (the first revision)
     int KyufuIkougaku = 0;
     QString HelperName;        // the first worker's, else the second one's
     int GaiId = 0;             // the line has non-benefit lines
@@ -77,6 +78,8 @@ struct TBandEditLine {
     int HelperId1 = 0, HelperId2 = 0;
     int HonninOver = 0;
     int HonninHutan = 0;
+    int HuyouOver = 0;         // the liable person's (the first revision)
+    int HuyouHutan = 0;
     bool Manual = false;
     int KyufuIkougaku = 0;
 };

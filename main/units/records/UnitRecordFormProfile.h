@@ -102,6 +102,8 @@ const TRecordFormProfile& RecordFormProfileH1810();
 const TRecordFormProfile& RecordFormProfileH1904();
 // The 2006-04 form (2006-04 .. 2006-09; band-by-band coding, amounts in yen).
 const TRecordFormProfile& RecordFormProfileH1804();
+// The first revision's form (months before 2006-04): kind from the contract, two payers.
+const TRecordFormProfile& RecordFormProfileFirst();
 
 // Visit-list columns of the current form.
 enum TVisitColumn {
@@ -114,6 +116,11 @@ enum TBandColumn {
     BcId = 0, BcDay = 1, BcWeek = 2, BcStart = 3, BcEnd = 4, BcContent = 5, BcCode = 6, BcName = 7, BcJikan = 8,
     BcJikantai = 9, BcHelperNumber = 10, BcUnits = 11, BcPoint = 12, BcOver = 13, BcHutan = 14, BcKyufu = 15,
     BcHelperName = 16, BcGaiId = 17, BcCount = 18
+};
+// The first revision's line list: columns 0 .. 12 as above, then both payers' boxes and burdens.
+enum TFirstColumn {
+    FcHonninOver = 13, FcHonninHutan = 14, FcHuyouOver = 15, FcHuyouHutan = 16, FcHelperName = 17, FcGaiId = 18,
+    FcCount = 19
 };
 
 } // namespace nb::records

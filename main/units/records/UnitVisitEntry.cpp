@@ -92,6 +92,11 @@ std::vector<TEntryDialogProfile> makeProfiles()
     h18.HeightWithoutGai = 350;
     h18.BandLimitLabels = false;
     v.push_back(h18);
+    // Before 2006-04: the same dialog with two payers (the first revision's tables and rules).
+    TEntryDialogProfile first = h18;
+    first.Name = "First";
+    first.Band = &BandRulesFirst();
+    v.push_back(first);
     return v;
 }
 
@@ -115,6 +120,7 @@ const TEntryDialogProfile& EntryProfileH2104() { return profiles()[6]; }
 const TEntryDialogProfile& EntryProfileH2110() { return profiles()[7]; }
 const TEntryDialogProfile& EntryProfileH2210() { return profiles()[8]; }
 const TEntryDialogProfile& EntryProfileH1804() { return profiles()[9]; }
+const TEntryDialogProfile& EntryProfileFirst() { return profiles()[10]; }
 
 const TEntryDialogProfile* EntryProfileNamed(const QString& name)
 {

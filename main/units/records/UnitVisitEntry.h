@@ -68,6 +68,8 @@ const TEntryDialogProfile& EntryProfileH2110();
 const TEntryDialogProfile& EntryProfileH2210();
 // The dialog of the 2006-04 rules (band-by-band coding, start additions).
 const TEntryDialogProfile& EntryProfileH1804();
+// The first revision's dialog (before 2006-04): the same with two payers.
+const TEntryDialogProfile& EntryProfileFirst();
 // The dialog profile of a suffix ("H1810"), its coding rules found by VisitRuleProfileNamed;
 // none for an unknown suffix.
 const TEntryDialogProfile* EntryProfileNamed(const QString& name);

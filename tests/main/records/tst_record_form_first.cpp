@@ -1,0 +1,204 @@
+// The first revision's record form (months before 2006-04) opened from the record list on a
+// working database: a home-care visit entered band by band with its start addition and both
+// payers' burdens, the liable person's cap reached and then its cap-reached day set in mode 2
+// (the stored burdens rewritten), the month's line-sum row saved on closing; a day-service
+// contract opens its own screen.
+#include "Form_Ent_Kyotaku_First.h"
+#include "Form_ServiceJissekiGendo_First.h"
+#include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_First.h"
+#include "Form_ServiceJisseki_H2404.h"
+#include "RecordsFixture.h"
+#include "platform/widgets/GridCalendar.h"
+#include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "tests/main/units/records/JissekiRows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace recordstest;
+using namespace nb::test;
+using nb::win::MsgResult;
+namespace first = nb::records_first;
+
+namespace {
+
+constexpr int kMonth = 200510;
+
+} // namespace
+
+class TestRecordFormFirst : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<jissekirows::Rows> rows;
+    QPointer<TFormServiceJissekiList> list;
+    int serviceId = 9000;
+
+    // A band code of the first revision's code table (region class 3, body care).
+    void bandCode(int code, int units, int jikantai, int yen)
+    {
+        fx->wdb.exec(QStringLiteral(
+                         "INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_NAME, "
+                         "  SERVICE_POINT, JIGYO_SERVICE_ID, HELPER_NUMBER, TIIKI_KUBUN_ID, SITEI_KIJYUN_KUBUN_ID, "
+                         "  KYOTAKU_SERVICE_NAIYO_ID, KYOTAKU_SERVICE_JIKAN_ID, KYOTAKU_SERVICE_JIKANTAI_ID, CHAR_SERVICE_CODE) "
+                         "VALUES (%1, 20050401, %2, '身体%2', %3, 1, 1, 3, 1, 1, %4, %5, '%2')")
+                         .arg(serviceId++)
+                         .arg(code)
+                         .arg(yen)
+                         .arg(units)
+                         .arg(jikantai));
+    }
+    int meisai(const QString& column, const QString& where)
+    {
+        return fx->scalar(QStringLiteral("SELECT %1 FROM R_SERVICE_MEISAI WHERE %2").arg(column, where)).toInt();
+    }
+    void openWith(TStyledButton* TFormServiceJissekiList::*button)
+    {
+        ServiceYMonth = kMonth;
+        list = new TFormServiceJissekiList;
+        list->show();
+        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
+        QVERIFY(row >= 0);
+        drive::selectRow(list->GridList, row);
+        drive::click(list->BitBtnEdit);
+        drive::click(list.data()->*button);
+    }
+    // One visit through the dialog on the picked day: body care 07:30-09:00 (early 0:30 and
+    // daytime 1:00, three units) with the first start addition of the list.
+    void addVisit(first::TFormServiceJisseki* f, int day)
+    {
+        pickDays(f->GridCalendar1, {day});
+        bool saw = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<first::TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            saw = true;
+            QVERIFY(d->CheckBoxHuyouOver && d->SaNumEditHuyouYen);
+            QCOMPARE(d->CheckBoxHuyouOver->parentWidget()->property("title").toString(), QStringLiteral("扶養義務者負担額"));
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::enter(d->EditStart, QStringLiteral("7:30"));
+            drive::enter(d->EditEnd, QStringLiteral("9:00"));
+            QCOMPARE(d->ComboBoxKasan->count() > 1, true);
+            drive::choose(d->ComboBoxKasan, 1);
+            if (day == 3)
+                shot(d, QStringLiteral("visit_entry_first"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QVERIFY(saw);
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<Fixture>();
+        rows = std::make_unique<jissekirows::Rows>(jissekirows::Rows{fx->wdb});
+        RegisterRecordForms();
+        rows->office(kOffice, QStringLiteral("1310000003"), QStringLiteral("さくら介護"));
+        rows->sichoson(131016, QStringLiteral("千代田区"));
+        rows->riyousya(kRiyousya, 1, QStringLiteral("佐藤　一郎"), QStringLiteral("ｻﾄｳ"), 1, 20040401, 20061231, 20040401,
+                       20061231, 5000);
+        // Burdens per unit: the user 100 yen, the liable person 50 yen; the liable person's cap 200.
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET GIMUSYA_GENDO_YEN = 200, KYOTAKU_RIYOSYA_HUTAN_YEN = 100, "
+                                    "KYOTAKU_HUYO_HUTAN_YEN = 50, KYOTAKU_IDO_MINUTE = 600"));
+        rows->keiyaku(kRiyousya, 1, 1, 1, kOffice, 600, 20040401);
+        rows->keiyaku(kRiyousya, 1, 1, 3, kOffice, 600, 20040401);
+        rows->keiyaku(kRiyousya, 1, 3, 1, kOffice, 8, 20040401);  // enables the day-service button
+        bandCode(1112010, 1, 2, 1200);  // early morning, one unit
+        bandCode(1111020, 2, 1, 4020);  // daytime, two units
+        fx->wdb.connection().defaultTransaction().commit();
+    }
+    void cleanup()
+    {
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        if (first::FormServiceJisseki)
+            first::FormServiceJisseki->close();
+        delete list.data();
+        drive::settle();
+        rows.reset();
+        fx.reset();
+    }
+
+    void visitsWithBothPayersCapDayOfTheLiablePersonAndTheMonthRow()
+    {
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(f->windowTitle(), QStringLiteral("居宅サービス計画・実績入力（2005年10月分）"));
+        QCOMPARE(f->PanelFuyoJogen->text(), QStringLiteral("200"));
+        QCOMPARE(f->LabelHuyoTani->text(), QStringLiteral("円／30分"));
+
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        addVisit(f, 3);
+        const QString kasanLine = QStringLiteral("MOD(SERVICE_CODE / 100, 10) = 9 AND SERVICE_DATE = %1").arg(kMonth * 100 + 3);
+        // Three units x 100 and x 50 on the start-addition line, nothing on the band lines.
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), kasanLine), 300);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), kasanLine), 150);
+        QCOMPARE(meisai(QStringLiteral("SUM(HONNIN_HUTAN + HUYOU_HUTAN)"), QStringLiteral("MOD(SERVICE_CODE / 100, 10) <> 9")), 0);
+        // The carrier (the smallest code, here the addition) has the visit's three units.
+        QCOMPARE(meisai(QStringLiteral("SERVICE_JIKAN_TANI"), kasanLine), 3);
+        QCOMPARE(meisai(QStringLiteral("SERVICE_JIKAN_TANI"), QStringLiteral("SERVICE_CODE = 1111020")), 2);
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("300"));
+        QCOMPARE(f->PanelHuyoHutan->text(), QStringLiteral("150"));
+
+        // The second visit reaches the liable person's cap of 200: it pays the 50 left.
+        fx->rec.clear();
+        addVisit(f, 5);
+        const QString second = QStringLiteral("MOD(SERVICE_CODE / 100, 10) = 9 AND SERVICE_DATE = %1").arg(kMonth * 100 + 5);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), second), 50);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN_OVER"), second), 1);
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), second), 300);
+        QVERIFY(fx->rec.texts().contains(QStringLiteral("扶養義務者負担額が上限額に到達しました。これ以降の負担額は０円になります")));
+        QCOMPARE(f->GridList->cell(0, nb::records::FcHuyouOver), QStringLiteral("0"));
+
+        // The liable person's cap-reached day from the first visit: its burdens from that
+        // point become 0 (the visit cut at the cap too), the user's burdens stay.
+        f->GridList->setCurrentDataRow(0);
+        bool mode2 = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<first::TFormServiceJissekiGendo*>(w);
+            QVERIFY(d);
+            mode2 = d->LabelMsg1->text() == QStringLiteral("扶養義務者の上限到達日を");
+            shot(d, QStringLiteral("cap_day_first_mode2"));
+            drive::click(d->BitBtnSet);
+        });
+        drive::click(f->BitBtnHuyouJogen);
+        QVERIFY(mode2);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HUYOU_HUTAN_OVER FROM R_SERVICE_OVER")).toInt(), 3);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HUYOU_HUTAN_OVER_YOBI FROM R_SERVICE_OVER")).toInt(), 730);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COALESCE(HONNIN_HUTAN_OVER, 0) FROM R_SERVICE_OVER")).toInt(), 0);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), kasanLine), 0);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), second), 0);
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), kasanLine), 300);
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), second), 300);
+        QCOMPARE(f->PanelHuyouJogenDate->text(), QStringLiteral("１０月３日"));
+        QCOMPARE(f->PanelHuyoHutan->text(), QStringLiteral("0"));
+        shot(f, QStringLiteral("record_form_first"));
+
+        // Closing saves the office's line-sum row: both burdens and the line counts.
+        f->close();
+        drive::settle();
+        QVERIFY(!first::FormServiceJisseki);
+        const QString total = QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1 AND SERVICE_YMONTH = 200510");
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"))).toInt(), 600);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("HUYO_RIYOUSYA_HUTAN"))).toInt(), 0);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("JISSEKI_USED_SU"))).toInt(), 6);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("JIGYOSYA_ID"))).toInt(), kOffice);
+    }
+};
+
+QTEST_MAIN(TestRecordFormFirst)
+#include "tst_record_form_first.moc"

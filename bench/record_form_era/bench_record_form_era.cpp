@@ -16,6 +16,7 @@
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
+#include "records/UnitMonthTotalEra.h"
 #include "records/UnitVisitStore.h"
 #include "tests/main/units/records/JissekiRows.h"
 #include "tests/support/WidgetDriver.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     k.KeiyakuAmount[1] = 30000;
 
     // The 2010-10 home-care form opened five times on different recipients; the worst counts.
-    double worstOpen = 0, worstTotals = 0, worstSave = 0;
+    double worstOpen = 0, worstTotals = 0, worstSave = 0, worstRead = 0, worstPure = 0;
     int listed = 0;
     QString claim;
     for (int i = 0; i < 5; ++i) {
@@ -150,6 +151,30 @@ int main(int argc, char** argv)
             f->CalcMonthTotals();
             worstTotals = std::max(worstTotals, seconds(c));
         }
+        // The two halves of a recompute: the month's line sums read, the era computation.
+        const nb::records::TMonthTotalKey key{kOffice, 1, r.RiyousyaId, kMonth};
+        for (int j = 0; j < 20; ++j) {
+            QElapsedTimer c;
+            c.start();
+            const nb::records::TMonthLineSums sums = nb::records::ReadMonthLineSums(DM1->db(), DM1->IBTransaction1, key);
+            worstRead = std::max(worstRead, seconds(c));
+            nb::records::TMonthTotalEraInput e;
+            e.Kind = 1;
+            e.YMonth = kMonth;
+            e.Lines = sums;
+            e.TiikiTanka = 1000;
+            e.TokuteiKasan = 2;
+            e.HonninGendoYen = 99999;
+            e.Grant.SyoguKaizenKoufuritu = 1230;
+            e.Grant.CareerPathFound = true;
+            e.Grant.CareerPassKbn = 2;
+            QElapsedTimer p;
+            p.start();
+            const nb::records::TMonthTotalsEra t = nb::records::CalcMonthTotalsEra(nb::records::MonthTotalEra_H2210, e);
+            worstPure = std::max(worstPure, seconds(p));
+            if (t.SouhiyouYen <= 0)
+                return 1;
+        }
         QElapsedTimer sv;
         sv.start();
         if (!f->SaveMonthTotal()) {
@@ -163,6 +188,8 @@ int main(int argc, char** argv)
     std::printf("2010-10 home-care form with %d list rows opened (worst of 5): %.3f s (goal 0.2 s)\n", listed, worstOpen);
     std::printf("  totals recomputed (worst of 100): %.1f ms (goal 20 ms); grant claim %s yen\n", worstTotals * 1000,
                 qPrintable(claim));
+    std::printf("  of which the line sums read %.1f ms, the era computation %.3f ms (worst of 100 each)\n",
+                worstRead * 1000, worstPure * 1000);
     std::printf("  month row saved (worst of 5): %.1f ms\n", worstSave * 1000);
 
     // The 2007-10 mobility form from the record list, five times.

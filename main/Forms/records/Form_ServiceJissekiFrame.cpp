@@ -605,6 +605,11 @@ void TFormServiceJissekiFrame::fillHeader()
     for (const auto& c : UniKokuhoCode_H2404::SyougaiTeidoKubunCodes)
         if (c.Code == RiyousyaInfo.SyougaiTeidoKubun)
             HeaderPanels[QStringLiteral("PanelSyougaiTeidoKubun")]->setText(c.Name);
+    if (profile_.RegionFromTable) {
+        HeaderPanels[QStringLiteral("PanelTiiki")]->setText(TiikiPanelTextEra(
+            ReadTiikiKubunName(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.TiikiKubunId), KeiyakuInfo.TiikiWariai));
+        return;
+    }
     UniKokuhoCode_H1810::TKokuhoCode tiiki;
     UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
     if (profile_.Band) {

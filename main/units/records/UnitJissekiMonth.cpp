@@ -323,6 +323,29 @@ TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, c
     return r;
 }
 
+std::optional<QString> ReadTiikiKubunName(nb::db::Connection& db, nb::db::Transaction& tr, int tiikiKubunId)
+{
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT TIIKI_KUBUN_NAME FROM M_TIIKI_KUBUN WHERE TIIKI_KUBUN_ID = :ID"));
+    q.paramByName(QStringLiteral("ID")).setInteger(tiikiKubunId);
+    q.open();
+    std::optional<QString> name;
+    if (!q.eof())
+        name = q.fieldByName(QStringLiteral("TIIKI_KUBUN_NAME")).asString();
+    q.close();
+    return name;
+}
+
+QString TiikiPanelTextEra(const std::optional<QString>& name, int tiikiTanka)
+{
+    if (!name)
+        return {};
+    const int a = tiikiTanka < 0 ? -tiikiTanka : tiikiTanka;
+    const QString price = (tiikiTanka < 0 ? QStringLiteral("-") : QString()) +
+                          QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    return *name + S(" 【") + StrConv(price, SC_WIDE) + S("】");
+}
+
 int JogenKanriItemFor(int stored) { return stored >= 0 && stored <= 3 ? stored : -1; }
 
 void DeleteJissekiMonth(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)

@@ -130,6 +130,13 @@ struct TJogenKanriRow {
     int ChoseiGaku = 0;
 };
 TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+
+// The region name of the older record forms' header: the class name of the shipped table
+// M_TIIKI_KUBUN (the classes in force before 2012-04); none when the class has no row.
+std::optional<QString> ReadTiikiKubunName(nb::db::Connection& db, nb::db::Transaction& tr, int tiikiKubunId);
+// Their header text: the name, " 【" and the unit price (hundredths of a yen) as "#0.00" in
+// full-width digits, then "】" (1073 gives "１０．７３"); empty without a name.
+QString TiikiPanelTextEra(const std::optional<QString>& name, int tiikiTanka);
 // The combo item a stored result selects: 0..3 the item, anything else none (-1).
 int JogenKanriItemFor(int stored);
 

@@ -86,6 +86,10 @@ struct TRecordFormProfile {
     // its contract page by the contract's kind (the service kind picks the contents shown).
     const TBandRules* Band = nullptr;
     int Width = 990;           // the window's width
+    // The header's region name comes from the database's region table (M_TIIKI_KUBUN, the
+    // classes before 2012-04) with the unit price in full-width digits; false: the 2012-04
+    // class names.
+    bool RegionFromTable = false;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }

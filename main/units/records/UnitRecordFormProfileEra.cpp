@@ -36,6 +36,7 @@ TRecordFormProfile MakeEra(const char* name, const TMonthTotalEraProfile& era, i
     p.Dialog = dialog;
     p.Era = &era;
     p.JoseiPanel = true;
+    p.RegionFromTable = true;
     p.JogenKanriItems = halfWidthCaption
         ? QStringList{S("0:上限管理なし"), S("1:自事業所分で上限超過"), S("2:自事業所分と関係事業所分を合算しても上限以下"),
                       S("3:自事業所分と関係事業所分を合算して上限超過")}

@@ -217,8 +217,11 @@ private slots:
         k.TokuteiKasan = 2;
         k.SyoguKaizenRate = 1230;
         k.KeiyakuAmount[1] = 6000;
+        k.TiikiKubunId = 1;
         auto* f = new TFormServiceJisseki_H2210;
         QVERIFY(f->ShowJisseki(r, k, 1, QDate(2010, 11, 1)));
+        // The region class of the shipped table, the unit price in full-width digits.
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), QStringLiteral("特別区 【１０．００】"));
         QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("1,234"));
         QCOMPARE(f->PanelServiceTokutei->text(), QStringLiteral("123"));
         QCOMPARE(f->PanelServiceGokei->text(), QStringLiteral("1,357"));
@@ -261,6 +264,7 @@ private slots:
         auto* f = new TFormServiceJisseki_H2110;
         QVERIFY(f->ShowJisseki(r, contract(), 1, QDate(2009, 11, 1)));
         QCOMPARE(f->GridList->dataRowCount(), 3);
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), QString());  // class 0 has no row
         // The addition row shows its code in the content column and no times of its own.
         QCOMPARE(f->GridList->cell(1, nb::records::VcCode), QStringLiteral("116020"));
         QCOMPARE(f->GridList->displayText(1, nb::records::VcCode), QStringLiteral("居介初回加算"));

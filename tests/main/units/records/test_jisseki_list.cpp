@@ -55,6 +55,9 @@ TEST(JissekiTexts, AmountsAndWhatIsLeft)
     }
     EXPECT_EQ(HonninJogenDateText(202312, 23), QStringLiteral("１２月２３日"));
     EXPECT_EQ(HonninJogenDateText(202312, 0), QString());
+    EXPECT_EQ(TiikiPanelTextEra(QStringLiteral("甲地"), 1073), QStringLiteral("甲地 【１０．７３】"));
+    EXPECT_EQ(TiikiPanelTextEra(QStringLiteral("丙地"), 1000), QStringLiteral("丙地 【１０．００】"));
+    EXPECT_EQ(TiikiPanelTextEra(std::nullopt, 1073), QString());
     EXPECT_EQ(WeekdayNumber(20240602), 1);  // a Sunday
     EXPECT_EQ(WeekdayNumber(20240608), 7);
     EXPECT_EQ(TimeTextMinutes(QStringLiteral(" 9:05")), 545);

@@ -5,7 +5,7 @@
 // claim), the month's totals recomputed, the month row saved, and the 2007-10 mobility form
 // opened from the record list on a month of the same size.
 //
-//     bench_record_form_era [recipients] [visits per recipient]
+//     bench_record_form_era [recipients] [visits per recipient] [nostats]
 
 #include "DataModule1.h"
 #include "Form_ServiceJissekiList.h"
@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace nb::test;
 
@@ -110,6 +111,17 @@ int main(int argc, char** argv)
         tr.commit();
     }
     std::printf("filled %d recipients, %d lines: %.1f s\n", recipients, lines, fill.elapsed() / 1000.0);
+    // Indexes made on the empty table keep the selectivity of an empty table until it is
+    // recomputed (a restore does it): without this the month's sums scan the whole month of
+    // every recipient (some 50 ms here); "nostats" as third argument measures that case.
+    if (argc <= 3 || std::strcmp(argv[3], "nostats") != 0) {
+        for (const char* ix : {"R_SERVICE_MEISAI_IDX1", "R_SERVICE_MEISAI_IDX2", "R_SERVICE_MEISAI_IDX3"}) {
+            nb::db::Query st(db, &tr);
+            st.setSql(QStringLiteral("SET STATISTICS INDEX ") + QString::fromLatin1(ix));
+            st.execute();
+        }
+        tr.commit();
+    }
 
     TRiyousyaInfo r;
     r.RiyousyaId = 1;
@@ -188,8 +200,8 @@ int main(int argc, char** argv)
     std::printf("2010-10 home-care form with %d list rows opened (worst of 5): %.3f s (goal 0.2 s)\n", listed, worstOpen);
     std::printf("  totals recomputed (worst of 100): %.1f ms (goal 20 ms); grant claim %s yen\n", worstTotals * 1000,
                 qPrintable(claim));
-    std::printf("  of which the line sums read %.1f ms, the era computation %.3f ms (worst of 100 each)\n",
-                worstRead * 1000, worstPure * 1000);
+    std::printf("  of which the line sums read %.1f ms, the era computation %.1f us (worst of 100 each)\n",
+                worstRead * 1000, worstPure * 1e6);
     std::printf("  month row saved (worst of 5): %.1f ms\n", worstSave * 1000);
 
     // The 2007-10 mobility form from the record list, five times.

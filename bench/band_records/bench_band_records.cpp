@@ -5,6 +5,7 @@
 //
 //     bench_band_records [visits]     (default 1000)
 
+#include "records/UnitBandMonth.h"
 #include "records/UnitBandVisitStore.h"
 #include "tests/support/WorkingDatabase.h"
 
@@ -100,6 +101,17 @@ int main(int argc, char** argv)
     std::printf("April 2006 rules: coding and saving %d visits %.0f ms; reading the month's %zu lines and sums %.1f ms "
                 "(total %d yen)\n",
                 visits, save, lines.size(), list, sums.TotalPoint);
+    // What the record form reads to show the month: the line list, the calendar's day
+    // entries and the used units.
+    t.restart();
+    tr.start();
+    const TJissekiMonthKey formKey{200605, 9, 3, 1};
+    const std::vector<TBandListRow> listed = ReadBandLineList(db, tr, formKey, BandContentsOf(2));
+    const TCalendarMarks marks = ReadBandCalendarDays(db, tr, formKey, BandContentsOf(2));
+    ReadBandUsedUnits(db, tr, formKey, true);
+    tr.commit();
+    std::printf("April 2006 record form: listing %zu lines with the calendar's %lld day entries and used units %.1f ms\n",
+                listed.size(), static_cast<long long>(marks.RecordDays.size()), t.nsecsElapsed() / 1e6);
 
     saveMonth(db, BandRulesFirst(), 200510, visits);
     const TMonthTotalKey first{3, 1, 9, 200510};

@@ -86,6 +86,9 @@ private:
     void bandLoadContents();
     void bandLoadEdit(int day, const QString& startText, const QString& endText, int contentId, int helperNumber);
     void bandSave();
+    void bandCapBoxClick(bool on);
+    std::vector<int> bandEditLineIds_;   // the edited visit's lines
+    std::vector<int> capResetIds_;       // earlier capped lines whose flag the save clears
     QStringList kasanItems_;
     std::optional<nb::records::TBandVisitKey> bandEditKey_;
     int storedKasanCode_ = 0;

@@ -26,16 +26,6 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-// Items carry the whole row ("code,name,amounts..."); the list shows the name.
-class KasanItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return GetCsvField(QStringLiteral(","), 1, value.toString());
-    }
-};
-
 } // namespace
 
 void TFormEntKyotaku::bandBuildControls()
@@ -56,7 +46,6 @@ void TFormEntKyotaku::bandBuildControls()
     ComboBoxKasan = new QComboBox(input);
     ComboBoxKasan->setObjectName(QStringLiteral("ComboBoxKasan"));
     ComboBoxKasan->setGeometry(364, 120, 168, 24);
-    ComboBoxKasan->setItemDelegate(new KasanItemDelegate(ComboBoxKasan));
     ComboBoxKasan->view()->setMinimumWidth(230);
     ComboBoxKasan->installEventFilter(this);
 
@@ -96,6 +85,41 @@ void TFormEntKyotaku::bandBuildControls()
     // Changing the content or the second worker offers the additions of that table.
     connect(ComboBoxServiceItem, QOverload<int>::of(&QComboBox::activated), this, [this] { LoadKasanItems(); });
     connect(BitCheckBoxNinzu, &QCheckBox::clicked, this, [this] { LoadKasanItems(); });
+    connect(CheckBoxHonninOver, &QCheckBox::clicked, this, [this](bool on) { bandCapBoxClick(on); });
+}
+
+void TFormEntKyotaku::bandCapBoxClick(bool on)
+{
+    capResetIds_.clear();
+    if (!on)
+        return;
+    // The box is ticked only on a complete entry (the start addition included).
+    const TVisitEntry entry = toEntry();
+    QString problem;
+    if (const std::optional<TEntryProblem> p = CheckInput(*profile_.Rules, entry))
+        problem = p->Message;
+    else if (ComboBoxKasan->currentIndex() < 0)
+        problem = KasanNotChosenMessage();
+    if (!problem.isEmpty()) {
+        CheckBoxHonninOver->setChecked(false);
+        nb::win::showError(problem);
+        return;
+    }
+    // Lines of the month already marked as capped: before the first picked day for new
+    // visits, every other line of the month for an edited one. Their flag is cleared with
+    // the save when the user agrees.
+    const TJissekiMonthKey key{ctx_.Band.YMonth, ctx_.Band.RiyousyaId, ctx_.Band.JigyosyaId, ctx_.Band.Kind};
+    const int before = bandEditKey_ || ctx_.Band.PickedDays.empty() ? 0 : ctx_.Band.YMonth * 100 + ctx_.Band.PickedDays.front();
+    nb::db::Connection& db = DM1->db();
+    const std::vector<int> capped =
+        ReadCappedLines(db, db.defaultTransaction(), key, BandContentsOf(ctx_.Visit.Kind), before, bandEditLineIds_);
+    if (db.defaultTransaction().active())
+        db.defaultTransaction().commit();
+    if (!capped.empty() &&
+        nb::win::askYesNo(S("既に上限が設定されています。上限の設定を変更してもよろしいですか？"), nb::win::MsgResult::No)) {
+        capResetIds_ = capped;
+        SaNumEditHonninYen->setFocus();
+    }
 }
 
 void TFormEntKyotaku::bandLoadContents()
@@ -117,8 +141,9 @@ void TFormEntKyotaku::LoadKasanItems()
     kasanItems_ = nb::records::LoadKasanItems(profile_.Band->Kasan, content, BitCheckBoxNinzu->isChecked(),
                                               ctx_.Band.YMonth);
     ComboBoxKasan->clear();
+    // The box shows the name; the item's whole row (code, name, amounts) is its data.
     for (const QString& item : kasanItems_)
-        ComboBoxKasan->addItem(item, item);
+        ComboBoxKasan->addItem(GetCsvField(QStringLiteral(","), 1, item), item);
     ComboBoxKasan->setCurrentIndex(-1);
 }
 
@@ -136,6 +161,8 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
     setWindowTitle(PanelTitle->text());
     GroupBoxFutangaku->setVisible(true);
     bandEditKey_.reset();
+    bandEditLineIds_.clear();
+    capResetIds_.clear();
     storedKasanCode_ = 0;
     const bool edit = day > 0;
     PanelKeikakuJissi->setText(edit ? S("実績　修正") : S("実績　追加"));
@@ -187,6 +214,7 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         bool ticked = false;
         bool huyouTicked = false;
         for (const TBandEditLine& l : loaded.Lines) {
+            bandEditLineIds_.push_back(l.Id);
             bool ok = false;
             const int band = l.Jikantai.trimmed().toInt(&ok);
             if (ok && band >= 0 && band < BandCount)
@@ -278,6 +306,9 @@ void TFormEntKyotaku::bandSave()
         case TSaveVisitStatus::Saved: {
             lastSave_ = TSaveVisitResult{};
             lastSave_.Status = TSaveVisitStatus::Saved;
+            if (in.Honnin.Ticked)
+                ClearCapFlags(work.db(), work.tr(), TJissekiMonthKey{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind},
+                              capResetIds_);
             if (in.Honnin.Ticked && capDay > 0) {
                 WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime);
                 lastSave_.CapDayWritten = true;

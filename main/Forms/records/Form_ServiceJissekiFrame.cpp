@@ -12,6 +12,7 @@
 #include "Form_Ent_Kyotaku_H2404.h"
 #include "Form_Ent_Kyotaku_H2704.h"
 #include "Form_Ent_Kyotaku_R0304.h"
+#include "Form_ServiceJissekiGendo_H1804.h"
 #include "Form_ServiceJissekiGendo_H1810.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_Code.h"
@@ -178,13 +179,16 @@ void TFormServiceJissekiFrame::buildControls()
     for (const TKindPage& pg : profile_.Pages) {
         auto* page = new QWidget(PageControlKeiyaku);
         page->setObjectName(pg.PageName);
-        caption(page, QString(), QRect(0, 0, 110, 22));
+        // Pages with a unit name it in the corner cell; the others on each row's caption.
+        const QString pageUnit = pg.Rows.empty() || pg.Rows.front().Unit.isEmpty() ? QString()
+                                                                                   : S("（") + pg.Rows.front().Unit + S("）");
+        caption(page, pageUnit, QRect(0, 0, 110, 22));
         caption(page, S("決定支給量"), QRect(112, 0, 62, 22));
         caption(page, S("契約量"), QRect(176, 0, 60, 22));
         caption(page, S("契約残量"), QRect(238, 0, 62, 22));
         int y = 24;
         for (const TAmountRow& r : pg.Rows) {
-            const QString unit = !r.Unit.isEmpty() ? S("(") + r.Unit + S(")") : r.Times ? S("(回)") : S("(H)");
+            const QString unit = !r.Unit.isEmpty() ? QString() : r.Times ? S("(回)") : S("(H)");
             caption(page, r.Caption + unit, QRect(0, y, 110, 22))
                 ->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:10px;}"));
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
@@ -1253,7 +1257,11 @@ void TFormServiceJissekiFrame::BitBtnHonninJogenClick()
         return;
     }
     TFormServiceJissekiGendo_H1904* dialog = nullptr;
-    if (QString::fromLatin1(profile_.GendoDialog) == QStringLiteral("H1810")) {
+    if (QString::fromLatin1(profile_.GendoDialog) == QStringLiteral("H1804")) {
+        if (!FormServiceJissekiGendo_H1804)
+            new TFormServiceJissekiGendo_H1804(*this, this);
+        dialog = FormServiceJissekiGendo_H1804;
+    } else if (QString::fromLatin1(profile_.GendoDialog) == QStringLiteral("H1810")) {
         if (!FormServiceJissekiGendo_H1810)
             new TFormServiceJissekiGendo_H1810(*this, this);
         dialog = FormServiceJissekiGendo_H1810;

@@ -3,6 +3,8 @@
 #include "UnitShare.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
+
 namespace nb::records {
 
 using nb::db::Query;
@@ -240,6 +242,40 @@ int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJiss
         d.execute();
     }
     return static_cast<int>(v.Lines.size());
+}
+
+std::vector<int> ReadCappedLines(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds)
+{
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE %1 AND HONNIN_HUTAN_OVER = 1 "
+                            "AND SERVICE_NAIYO_ID IN (%2) AND SERVICE_DATE < :BEFORE ORDER BY SERVICE_DATE, START_JIKAN")
+                 .arg(QString::fromLatin1(kKeyWhere), ContentList(contents)));
+    BindKey(q, key);
+    q.paramByName(QStringLiteral("BEFORE")).setInteger(beforeDate > 0 ? beforeDate : JissekiLastDate(key.YMonth) + 1);
+    q.open();
+    std::vector<int> ids;
+    for (; !q.eof(); q.next()) {
+        const int id = q.fieldByName(QStringLiteral("SERVICE_MEISAI_ID")).asInteger();
+        if (std::find(exceptIds.begin(), exceptIds.end(), id) == exceptIds.end())
+            ids.push_back(id);
+    }
+    q.close();
+    return ids;
+}
+
+void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                   const std::vector<int>& ids)
+{
+    for (int id : ids) {
+        Query u(db, &tr);
+        u.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 0 WHERE SERVICE_MEISAI_ID = :ID "
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID AND RIYOUSYA_ID = :RIYOUSYA_ID"));
+        u.paramByName(QStringLiteral("ID")).setInteger(id);
+        u.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
+        u.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
+        u.execute();
+    }
 }
 
 std::vector<TBandContentItem> LoadBandServiceNaiyo(nb::db::Connection& db, nb::db::Transaction& tr, int kind,

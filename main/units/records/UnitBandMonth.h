@@ -100,6 +100,15 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
 int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key, int date,
                     const QString& startText, const QString& endText, int content, int helperNumber);
 
+// The month's delivered lines of the contents already marked as capped (HONNIN_HUTAN_OVER 1):
+// for new visits those dated before `beforeDate`, for an edited visit every one but its own
+// lines (`exceptIds`). Their ids, in date and start order.
+std::vector<int> ReadCappedLines(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds);
+// Clears the cap flag of the given lines of the key's office and recipient.
+void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                   const std::vector<int>& ids);
+
 // The content list of the band-coded dialogs: M_SERVICE_NAIYO of the contract's kind by id,
 // only contents whose contract amount (index content - 1) is above 0; contents 3 and 4 carry
 // the fixed names "外出介護（身体を伴わない）" and "外出身体（身体を伴う）".

@@ -72,7 +72,7 @@ struct TRecordFormProfile {
     bool JoseiPanel = false;
     QStringList JogenKanriItems;
     QStringList HouKubunNames;
-    // The cap-reached day dialog the form opens ("H1904" or "H1810").
+    // The cap-reached day dialog the form opens ("H1904", "H1810" or "H1804").
     const char* GendoDialog = "H1904";
     // The totals panel has the addition units and the treatment-improvement panel.
     bool AdditionPanels = true;

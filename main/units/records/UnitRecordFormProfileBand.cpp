@@ -59,7 +59,7 @@ TRecordFormProfile MakeH1804()
     p.Totals = &CalcMonthTotals;   // not used: the band forms sum their lines
     p.Close = &NoCloseChecks;      // the band forms ask LineSumCloseQuestions
     p.Breakdown = &SyoguLayoutFor;
-    p.GendoDialog = "H1810";
+    p.GendoDialog = "H1804";
     p.AdditionPanels = false;
     p.HouKubunNames = {QString(), S("身障"), S("知的"), S("児童")};
     p.Band = &BandRulesH1804();

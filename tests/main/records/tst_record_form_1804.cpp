@@ -214,7 +214,7 @@ private slots:
             auto* d = qobject_cast<TFormEntKyotaku_H1804*>(w);
             QVERIFY(d);
             loaded = d->EditStart->text() + QLatin1Char('|') + d->GridTime->item(0, 1)->text() + QLatin1Char('|') +
-                     d->ComboBoxKasan->currentText();
+                     d->ComboBoxKasan->currentData().toString();
             drive::enter(d->EditEnd, QStringLiteral("9:30"));
             drive::click(d->BitBtnServiceSave);
             if (d->isVisible())
@@ -282,6 +282,45 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT KYUFU_IKOUGAKU FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20060512")).toInt(), 231);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20060503")).toInt(), 231);
         QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("231"));
+    }
+
+    void capBoxTypedBurdenClearsAnEarlierCapAndRecordsTheDay()
+    {
+        // An earlier visit of the month already marked as capped.
+        rows->line(1, kOffice, 1, kRiyousya, 20060503, 3, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 1161120, 2310);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 1, HONNIN_HUTAN = 231"));
+        open(kMonth, true);
+        TFormServiceJisseki_H1804* f = FormServiceJisseki_H1804;
+        QVERIFY(f);
+        pickDay(f->GridCalendar1, 20);
+        QString refused;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku_H1804*>(w);
+            QVERIFY(d);
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            // Not before an addition is chosen.
+            drive::tick(d->CheckBoxHonninOver, true);
+            refused = fx->rec.last().text;
+            QVERIFY(!d->CheckBoxHonninOver->isChecked());
+            drive::choose(d->ComboBoxKasan, 0);
+            fx->rec.answer(MsgResult::Yes);  // "既に上限が設定されています。..."
+            drive::tick(d->CheckBoxHonninOver, true);
+            drive::enter(d->SaNumEditHonninYen, QStringLiteral("100"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QCOMPARE(refused, KasanNotChosenMessage());
+        const QString day20 = QStringLiteral(" FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20060520");
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN") + day20).toInt(), 100);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER") + day20).toInt(), 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT KYUFU_IKOUGAKU") + day20).toInt(), 231 - 100);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = 1")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN_OVER FROM R_SERVICE_OVER WHERE SERVICE_YMONTH = %1").arg(kMonth)).toInt(), 20);
+        QCOMPARE(f->HonninHutanOver(), 20);
     }
 
     void mobilityContractOnTheDaySheetAndDayButtonRefusedFromOctober()

@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
@@ -189,8 +190,16 @@ void TFormServiceJissekiFrame::buildControls()
         int y = 24;
         for (const TAmountRow& r : pg.Rows) {
             const QString unit = !r.Unit.isEmpty() ? QString() : r.Times ? S("(回)") : S("(H)");
-            caption(page, r.Caption + unit, QRect(0, y, 110, 22))
-                ->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:10px;}"));
+            // A caption longer than its cell (full-width brackets) is set a size smaller so it
+            // shows whole.
+            QLabel* cap = caption(page, r.Caption + unit, QRect(0, y, 110, 22));
+            int px = 10;
+            for (QFont f = cap->font(); px > 8; --px) {
+                f.setPixelSize(px);
+                if (QFontMetrics(f).horizontalAdvance(cap->text()) <= cap->width() - 6)
+                    break;
+            }
+            cap->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:%1px;}").arg(px));
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
                 const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);
                 QLabel* v = valuePanel(page, name.toLatin1().constData(), QRect(px, y, px == 112 ? 62 : 60, 22));

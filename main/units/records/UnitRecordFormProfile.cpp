@@ -76,7 +76,8 @@ TRecordFormProfile MakeH1810()
     }
     // Twelve columns: the hidden first column, day .. remarks, the hidden non-benefit id (the
     // frame's two further hidden columns carry the driving flag and the content id).
-    p.ColumnWidths = {0, 26, 26, 42, 42, 161, 42, 26, 70, 136, 214, 0, 0, 0};
+    // The shown widths add up to the list's width (no column runs past its right edge).
+    p.ColumnWidths = {0, 26, 26, 42, 42, 161, 42, 26, 70, 96, 120, 0, 0, 0};
     p.RecordSheet = &RecordSheetH1810;
     p.Dialog = &DialogH1810;
     p.Era = &MonthTotalEra_H1810;

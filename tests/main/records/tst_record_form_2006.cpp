@@ -1,6 +1,11 @@
-// The 2006-10 and 2007-04 mobility record forms, opened from the record list on a working
-// database: the two mobility contents, the reduction panel of 2006-10 only, the cap-reached
-// day set and released with the stored lines' burdens rewritten, the month row on closing.
+// The 2006-10 and 2007-04 record forms on a working database: opened from the record list for
+// mobility (the two mobility contents, the reduction panel of 2006-10 only, the cap-reached day
+// set and released with the stored lines' burdens rewritten, a new visit through each form's
+// visit-entry dialog, the record days of this office and kind, the month row on closing) and
+// opened directly for home care (the 2006-10 content names, the social-welfare reduction).
+#include "Form_Ent_Kyotaku.h"
+#include "Form_Ent_Kyotaku_H1810.h"
+#include "Form_Ent_Kyotaku_H1904.h"
 #include "Form_ServiceJissekiGendo_H1810.h"
 #include "Form_ServiceJissekiGendo_H1904.h"
 #include "Form_ServiceJissekiList.h"
@@ -8,6 +13,7 @@
 #include "Form_ServiceJisseki_H1904.h"
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecordsFixture.h"
+#include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
@@ -15,6 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -23,6 +31,12 @@
 using namespace recordstest;
 using namespace nb::test;
 using nb::win::MsgResult;
+
+namespace {
+
+constexpr int kOtherOffice = 4;
+
+} // namespace
 
 class TestRecordForm2006 : public QObject {
     Q_OBJECT
@@ -68,6 +82,7 @@ private slots:
                        20261231, 9300, 0, 9300);
         rows->keiyaku(kRiyousya, 1, 2, 1, kOffice, 600, 20060401);
         rows->keiyaku(kRiyousya, 1, 2, 2, kOffice, 600, 20060401);
+        rows->office(kOtherOffice, QStringLiteral("1310000004"), QStringLiteral("他事業所"), 1000, 0, 0, 2);
     }
     void cleanup()
     {
@@ -132,6 +147,111 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2")).toInt(), 900);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2")).toInt(), 0);
         QVERIFY(!fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2")).isNull());
+    }
+
+    void newVisitThroughTheDialogAndTheRecordDaysOfThisOfficeAndKind_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("2006-10") << 200610 << QStringLiteral("H1810");
+        QTest::newRow("2007-04") << 200704 << QStringLiteral("H1904");
+    }
+    void newVisitThroughTheDialogAndTheRecordDaysOfThisOfficeAndKind()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, dialog);
+        const int date = month * 100;
+        rows->line(1, kOffice, 2, kRiyousya, date + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("11:00"), 1, 121111, 600);
+        // Another office's mobility visit and this office's home-care visit are not its days.
+        rows->line(2, kOtherOffice, 2, kRiyousya, date + 9, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 121111, 77);
+        rows->line(3, kOffice, 1, kRiyousya, date + 10, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 88);
+        openMobility(month);
+        TFormServiceJissekiFrame* f = month == 200610 ? static_cast<TFormServiceJissekiFrame*>(FormServiceJisseki_H1810)
+                                                      : static_cast<TFormServiceJissekiFrame*>(FormServiceJisseki_H1904);
+        QVERIFY(f);
+        QCOMPARE(f->RecordDays, QStringList{QStringLiteral("5")});
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("600"));
+
+        // Pick the 15th on the calendar and add a visit through the form's own dialog.
+        pickDays(f->GridCalendar1, {15});
+        QString opened;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            if (!d)
+                return;
+            opened = QString::fromLatin1(d->profile().Name);
+            QCOMPARE(d->PanelKeikakuJissi->text(), QStringLiteral("実績　追加"));
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QCOMPARE(opened, dialog);
+        QVERIFY2(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 2 AND SERVICE_DATE = %1").arg(date + 15)) > 0,
+                 qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QCOMPARE(f->RecordDays, (QStringList{QStringLiteral("5"), QStringLiteral("15")}));
+        const int units = f->Totals.ServiceTotal;
+        QVERIFY(units > 600);
+        QCOMPARE(f->PanelSienTotal->text(), QLocale(QLocale::English).toString(units * 10));
+
+        // Closing stores this office's row: two record days, the units, 10 yen a unit.
+        f->close();
+        drive::settle();
+        const QString w = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 2 AND SERVICE_YMONTH = %1")
+                              .arg(month);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU") + w).toInt(), 2);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + w).toInt(), units);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_TOTAL_YEN") + w).toInt(), units * 10);
+        QVERIFY(fx->scalar(QStringLiteral("SELECT JOSEI_SEIKYU") + w).isNull());  // no subsidy columns written
+    }
+
+    void homeCareOpenedDirectly()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20061105, 3, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 4000);
+        rows->line(2, kOffice, 1, kRiyousya, 20061106, 4, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 6000);
+        TRiyousyaInfo r;
+        r.RiyousyaId = kRiyousya;
+        r.HistoryNo = 1;
+        r.RiyousyaName = QStringLiteral("佐藤　一郎");
+        r.HonninGendoYen = 9300;
+        r.SyafukuKeigen = 2;
+        r.KaisouId = 2;  // burden class 2: monthly cap 15,000
+        TKeiyakuInfo k;
+        k.JigyosyaId = kOffice;
+        k.JigyosyaName = QStringLiteral("さくら介護");
+        k.TiikiWariai = 1000;
+        k.KeiyakuAmount[3] = 6000;
+        k.KeiyakuAmount[4] = 6000;
+        auto* f = new TFormServiceJisseki_H1810;
+        QVERIFY(f->ShowJisseki(r, k, 1, QDate(2006, 11, 1)));
+        QCOMPARE(f->windowTitle(), QStringLiteral("居宅サービス計画・実績入力（2006年11月分）"));
+        QCOMPARE(f->GridList->displayText(0, nb::records::VcCode), QStringLiteral("通院介護（身体伴う）"));
+        QCOMPARE(f->GridList->displayText(1, nb::records::VcCode), QStringLiteral("通院介護"));
+        // 10,000 units at 10 yen: share 10,000 charged at the ceiling 9,300; the reduction
+        // 10,000 - 7,500 comes off the claim: 100,000 - 9,300 - 2,500.
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("100,000"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("9,300"));
+        QVERIFY(f->PanelSyafukuGen);
+        QCOMPARE(f->PanelSyafukuGen->text(), QStringLiteral("2,500"));
+        QCOMPARE(f->PanelSienSeikyu->text(), QStringLiteral("88,200"));
+        // The list's columns stay inside its width (the remarks column ends before its edge).
+        f->show();
+        drive::settle();
+        int shown = 0;
+        for (int c = 0; c < f->GridList->columnCount(); ++c)
+            shown += f->GridList->isColumnHidden(c) ? 0 : f->GridList->columnWidth(c);
+        QVERIFY2(shown <= f->GridList->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(shown).arg(f->GridList->viewport()->width())));
+        shot(f, QStringLiteral("record_form_2006_home_care"));
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H1810);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1")).toInt(),
+                 88200);
     }
 
     void april2007OpensItsOwnFormWithoutTheReduction()

@@ -938,8 +938,9 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
     if (profile_.Band)
         return bandSaveMonthTotal();
-    if (profile_.Era) {
-        TMonthTotalEraRecord rec;
+    // What both month rows take from the form: key, recipient, contract, days and the
+    // upper-limit result.
+    auto fillCommon = [this](auto& rec) {
         rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
         rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
         rec.HonninJogenGaku = HonninJogenGaku;
@@ -951,8 +952,12 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
         rec.RecordDays = static_cast<int>(RecordDays.size());
         rec.JissekiMode = JissekiMode;
         rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
-        rec.JogenKanriGaku = IntOf(SaNumJogenKekka);
         rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
+    };
+    if (profile_.Era) {
+        TMonthTotalEraRecord rec;
+        fillCommon(rec);
+        rec.JogenKanriGaku = IntOf(SaNumJogenKekka);
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);
@@ -963,19 +968,8 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
         return runWork(QString(), [&](TDM1::Work& w) { SaveMonthTotalEra(w.db(), w.tr(), *profile_.Era, rec); });
     }
     TMonthTotalRecord rec;
-    rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth};
-    rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
-    rec.HonninJogenGaku = HonninJogenGaku;
-    for (int i = 0; i < 5; ++i)
-        rec.KeiyakuSikyuRyo[i] = KeiyakuInfo.KeiyakuAmount[i + 1];
-    rec.HonninHutanTanka = KeiyakuInfo.ExtraValue3;
-    rec.HuyoHutanTanka = KeiyakuInfo.ExtraValue4;
-    rec.PlanDays = static_cast<int>(PlanDays.size());
-    rec.RecordDays = static_cast<int>(RecordDays.size());
-    rec.JissekiMode = JissekiMode;
-    rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+    fillCommon(rec);
     rec.JogenKanriGaku = jogenKekkaValue();
-    rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
     rec.CareerPathFound = CareerPath.CareerPathFound;
     rec.SyoguKaizen2 = CareerPath.SyoguKaizen2;

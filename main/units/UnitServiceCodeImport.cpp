@@ -88,40 +88,6 @@ void splitLine(std::string_view line, LineFields& out)
     flush(n);
 }
 
-// The third field of a line already decoded as a whole, with the same trimming and quote
-// removal as the bytes. In a line that decodes, every ",", double quote and blank is a
-// character of its own, so the field's text is the text of the field's bytes.
-QString nameField(const QString& line)
-{
-    const QChar* p = line.constData();
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    for (int commas = 0; i < n && commas < 2; ++i)
-        if (p[i] == QLatin1Char(',')) ++commas;
-    qsizetype e = i;
-    while (e < n && p[e] != QLatin1Char(',')) ++e;
-    auto blank = [](QChar c) { return c.unicode() <= 0x20; };
-    auto trim = [&](QString s) {
-        qsizetype b = 0, t = s.size();
-        while (b < t && blank(s[b])) ++b;
-        while (t > b && blank(s[t - 1])) --t;
-        return (b == 0 && t == s.size()) ? s : s.mid(b, t - b);
-    };
-    QString f = trim(QString(p + i, e - i));
-    if (f.contains(QLatin1Char('"'))) {
-        f.remove(QLatin1Char('"'));
-        f = trim(f);
-    }
-    return f;
-}
-
-bool isAscii(std::string_view s)
-{
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // A whole number of the ASCII digits with an optional sign, within int; false for anything else.
 bool toInteger(std::string_view text, int& value)
 {
@@ -238,11 +204,10 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
         if (blank)
             continue;
 
-        // The line is decoded once, as the check that it is Shift-JIS; a line of ASCII only
-        // needs no decoding. The name is then taken from the decoded text.
-        const bool ascii = isAscii(line);
-        QString decoded;
-        if (!ascii && !nb::text::tryFromCp932(line, decoded))
+        // The whole line is checked to be Shift-JIS without decoding it: a byte or code the
+        // decoder would refuse in any field, stored or not, refuses the line as decoding it
+        // would. Only the name, the one field stored as text, is decoded below.
+        if (!nb::text::isValidCp932(line))
             return fail(lineNo, lineError("：Shift-JISとして読めない文字があります。"));
 
         splitLine(line, fields);
@@ -267,8 +232,11 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
             return fail(lineNo, QStringLiteral("：3項目目（サービス名称）が長すぎます（%1バイトまでのところ%2バイトです）。")
                                     .arg(kServiceNameBytes)
                                     .arg(f[2].size()));
-        row.serviceName = ascii ? QString::fromLatin1(f[2].data(), static_cast<qsizetype>(f[2].size()))
-                                : nameField(decoded);
+        // The field's bytes are whole characters of a line that decodes (fields part at ","
+        // bytes that are no trail byte; blanks and quotes are never trail bytes), so they
+        // decode on their own.
+        if (!nb::text::tryFromCp932(f[2], row.serviceName))
+            return fail(lineNo, lineError("：Shift-JISとして読めない文字があります。"));
         row.naiyoId = ClassifyServiceNaiyo(row.serviceCode, row.codeText);
 
         // Numeric fields: empty reads as 0; any other text is refused.

@@ -1,6 +1,7 @@
 #include "platform/text/Cp932.h"
 
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
@@ -121,7 +122,56 @@ const IbmToNec& ibmToNec() {
     return table;
 }
 
+// The bytes the decoder takes on their own, and the double-byte codes it takes, asked of
+// the decoder once for every byte and every pair that starts with a byte it does not take
+// alone.
+struct Cp932Table {
+    std::array<bool, 256> single{};
+    std::bitset<0x10000> pair;
+    Cp932Table() {
+        Iconv cd("UTF-8", "CP932");
+        std::string out;
+        std::size_t at = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const char in = static_cast<char>(b);
+            single[b] = cd.run(&in, 1, out, at);
+        }
+        for (unsigned lead = 0; lead < 256; ++lead) {
+            if (single[lead]) continue;
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                if (cd.run(in, 2, out, at)) pair.set((lead << 8) | trail);
+            }
+        }
+    }
+};
+
+const Cp932Table& cp932Table() {
+    static const Cp932Table table;
+    return table;
+}
+
 } // namespace
+
+bool isValidCp932(std::string_view cp932, std::size_t* badAt) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const std::size_t n = cp932.size();
+    std::size_t i = 0;
+    // Runs of ASCII need no table.
+    while (i < n && p[i] < 0x80) ++i;
+    if (i == n) return true;
+    const Cp932Table& t = cp932Table();
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (t.single[b]) { ++i; continue; }
+        if (i + 1 >= n || !t.pair.test((static_cast<unsigned>(b) << 8) | p[i + 1])) {
+            if (badAt) *badAt = i;
+            return false;
+        }
+        i += 2;
+    }
+    return true;
+}
 
 QString CodecError::userMessage() const {
     if (!character_.isEmpty())

@@ -52,6 +52,12 @@ QString fromCp932(std::string_view cp932);
 // Non-throwing form: false and a message (with the offset) on bad input.
 bool tryFromCp932(std::string_view cp932, QString& out, QString* error = nullptr);
 
+// Whether the decoder takes `cp932`, found without decoding: each byte, or each lead byte
+// with the byte after it, is looked up in a table built once from the decoder itself, so it
+// refuses exactly what fromCp932 refuses (malformed pairs, a lone lead byte at the end, and
+// codes the code page leaves unassigned). `badAt` gets the offset of the first refused byte.
+bool isValidCp932(std::string_view cp932, std::size_t* badAt = nullptr);
+
 // Length in CP932 bytes of a Unicode text (characters CP932 cannot hold count as 2).
 int cp932Length(const QString& text);
 

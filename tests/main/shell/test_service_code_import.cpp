@@ -91,6 +91,13 @@ TEST(ServiceCodeParse, BadLinesNameTheirLine)
         {cp932Lines({csvLine("11", "1113", "x", "1,2,3,4,5,6,7,1,2S0,8,9,10,11,12,90,70")}), "単位数"},
         {cp932Lines({csvLine("11", "1114", "x", "1,2,3,4,5,6,7,1,250,8,9,10,11,12,abc,70")}), "同一建物減算"},
         {QByteArray("11,1115,\x83") + "\r\n", "Shift-JIS"},
+        // The line is checked as a whole without decoding, the name alone is decoded: a
+        // malformed pair, or a code the code page leaves unassigned, refuses the line with the
+        // same message wherever it stands, in the name, in a number or past the last column.
+        {QByteArray("11,1117,\x82") + " x,1,2,3,4,5,6,7,1,250\r\n", "Shift-JIS"},
+        {QByteArray("11,1118,\x85") + "\x40,1,2,3,4,5,6,7,1,250\r\n", "Shift-JIS"},
+        {QByteArray("11,1119,x,1,2,\xEB") + "\x40,4,5,6,7,1,250\r\n", "Shift-JIS"},
+        {QByteArray("11,1120,x,1,2,3,4,5,6,7,1,250,8,9,10,11,12,90,70,\xEF") + "\x40\r\n", "Shift-JIS"},
         {cp932Lines({csvLine("", "1116", "x")}), "サービスコードがありません"},
     };
     for (const Case& c : cases) {

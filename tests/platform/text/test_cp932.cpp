@@ -66,3 +66,49 @@ TEST(Cp932, LengthsAndCutsNeverSplitACharacter) {
     EXPECT_EQ(cutToCp932Bytes(s, 5), QString::fromUtf8("aあｱ"));
     EXPECT_EQ(cutToCp932Bytes(s, 0), QString());
 }
+
+// The check without decoding must refuse exactly what the decoder refuses, at the same
+// byte: every single byte and byte pair, then random mixes of the bytes where the two could
+// part (lead bytes, trail bytes, unassigned rows, bytes no code uses).
+TEST(Cp932, CheckWithoutDecodingRefusesWhatDecodingRefuses) {
+    auto decodes = [](std::string_view s, std::size_t& at) {
+        try {
+            fromCp932(s);
+            return true;
+        } catch (const CodecError& e) {
+            at = e.offset();
+            return false;
+        }
+    };
+    auto same = [&](std::string_view s) {
+        std::size_t want = 0, got = 0;
+        const bool ok = decodes(s, want);
+        if (isValidCp932(s, &got) != ok) return false;
+        return ok || got == want;
+    };
+    int mismatches = 0;
+    for (unsigned a = 0; a < 256; ++a) {
+        const char one[1] = {static_cast<char>(a)};
+        if (!same(std::string_view(one, 1)) && ++mismatches < 5) ADD_FAILURE() << std::hex << a;
+        for (unsigned b = 0; b < 256; ++b) {
+            const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
+            if (!same(std::string_view(two, 2)) && ++mismatches < 5) ADD_FAILURE() << std::hex << a << ' ' << b;
+        }
+    }
+    const unsigned char alphabet[] = {'a', ',', '"', ' ', 0x7F, 0x80, 0x81, 0x82, 0x85, 0x88, 0x9F, 0xA0,
+                                      0xA1, 0xDF, 0xE0, 0xEA, 0xEB, 0xEF, 0xF0, 0xFA, 0xFC, 0xFD, 0xFF,
+                                      0x40, 0x7E, 0x9E, 0xA4, 0xA5};
+    std::uint32_t seed = 12345;
+    std::string s;
+    for (int round = 0; round < 200000; ++round) {
+        s.clear();
+        seed = seed * 1664525u + 1013904223u;
+        const int len = 1 + (seed >> 28);
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            s.push_back(static_cast<char>(alphabet[(seed >> 16) % sizeof alphabet]));
+        }
+        if (!same(s) && ++mismatches < 5) ADD_FAILURE() << QByteArray(s.data(), s.size()).toHex().constData();
+    }
+    EXPECT_EQ(mismatches, 0);
+}

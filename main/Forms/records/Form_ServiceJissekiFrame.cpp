@@ -178,6 +178,8 @@ void TFormServiceJissekiFrame::buildControls()
     PageControlKeiyaku->setObjectName(QStringLiteral("PageControlKeiyaku"));
     PageControlKeiyaku->setGeometry(4, 82, 300, 158);
     for (const TKindPage& pg : profile_.Pages) {
+        if (pg.PageName.isEmpty())
+            continue;  // a kind without a sheet of its own
         auto* page = new QWidget(PageControlKeiyaku);
         page->setObjectName(pg.PageName);
         // Pages with a unit name it in the corner cell; the others on each row's caption.
@@ -431,7 +433,7 @@ void TFormServiceJissekiFrame::buildControls()
         }
         if (col == VcCode && !t.isEmpty()) {
             const int code = t.toInt();
-            if (ServiceKind == KindIdou && code >= 1 && code <= 3) {
+            if (page_ && page_->MobilityNames && code >= 1 && code <= 3) {
                 UnitGaisyutuServiceCode_H1810::TGaisyutuService g;
                 UnitGaisyutuServiceCode_H1810::GetGaisyutuServiceRec(code, JissekiYMonth, g);
                 return g.Name;
@@ -498,6 +500,7 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     JissekiYMonth = date.year() * 100 + date.month();
     JissekiLastDate = nb::records::JissekiLastDate(JissekiYMonth);
     const TKindPage* page = profile_.page(profile_.Band ? LineKind() : kind);
+    page_ = page;
     // A revision works only on the months of its period and its kinds: nothing is read,
     // shown or saved for another month.
     // An older revision serves the months of its era for the kind (home care of the 2007-10
@@ -535,7 +538,7 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
             HeaderPanels[QStringLiteral("PanelJogenJigyosya")]->clear();
             HeaderPanels[QStringLiteral("PanelJogenJigyosyaName")]->clear();
         }
-        if (profile_.Band)
+        if (profile_.Band || page->WholeCounts)
             bandShowAmounts(*page);
         else
         for (const TAmountRow& r : page->Rows) {
@@ -546,16 +549,22 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         }
         LoadCalendarMarks();
         JissekiMode = true;
-        setWindowTitle(page->Title + S("（") + QString::number(date.year()) + S("年") + QString::number(date.month()) +
-                       S("月分）"));
-        PageControlKeiyaku->setCurrentIndex(static_cast<int>(page - profile_.Pages.data()));
-        PanelKeiyakuTitle->setText(page->KeiyakuTitle);
-        PanelGokei->setText(page->GokeiTitle);
+        // A kind without a sheet of its own (community living) changes no caption, sheet or title.
+        if (!page->Title.isEmpty())
+            setWindowTitle(page->Title + S("（") + QString::number(date.year()) + S("年") +
+                           QString::number(date.month()) + S("月分）"));
+        if (auto* sheet = PageControlKeiyaku->findChild<QWidget*>(page->PageName);
+            sheet && !page->PageName.isEmpty())
+            PageControlKeiyaku->setCurrentWidget(sheet);
+        if (!page->PageName.isEmpty()) {
+            PanelKeiyakuTitle->setText(page->KeiyakuTitle);
+            PanelGokei->setText(page->GokeiTitle);
+        }
         PanelJougen->setVisible(page->ShowsJougen);
         if (!profile_.Band)
             LoadJogenKanri();
         HonninHutanOver_ = HonninHutanOverYobi_ = 0;
-        if (page->ShowsJougen)
+        if (page->ShowsJougen && !page->CapDayOnly)
             if (const std::optional<TCapDayRow> cap = ReadCapDay(DM1->db(), DM1->IBTransaction1, JissekiYMonth,
                                                                  RiyousyaInfo.RiyousyaId)) {
                 HonninHutanOver_ = cap->Day;
@@ -667,8 +676,11 @@ void TFormServiceJissekiFrame::LoadCalendarMarks()
 void TFormServiceJissekiFrame::ShowHonninJogen()
 {
     PanelHonninJogenDate->setText(HonninJogenDateText(JissekiYMonth, HonninHutanOver_));
-    HonninJogenGaku = ceilingOfKind();
-    PanelHonninJogen->setText(Thousands(HonninJogenGaku));
+    // The kinds whose cap panel shows the day only leave the ceiling panel and value as they are.
+    if (!page_ || !page_->CapDayOnly) {
+        HonninJogenGaku = ceilingOfKind();
+        PanelHonninJogen->setText(Thousands(HonninJogenGaku));
+    }
     GridCalendar1->setCircledDay(HonninHutanOver_);
     if (twoPayers()) {
         PanelHuyouJogenDate->setText(HonninJogenDateText(JissekiYMonth, HuyouHutanOver_));
@@ -699,6 +711,12 @@ void TFormServiceJissekiFrame::ShowUsedAmounts()
 {
     if (profile_.Band) {
         bandShowUsedAmounts();
+        return;
+    }
+    if (page_ && page_->WholeCounts) {
+        // Day service, short stay, community living: nothing is used up, remaining = contracted.
+        UsedTani = {};
+        showZanPanels(*page_);
         return;
     }
     UsedTani = ReadUsedTani(DM1->db(), DM1->IBTransaction1, MonthKey());
@@ -1110,10 +1128,9 @@ void TFormServiceJissekiFrame::BitBtnSetClick()
     const QStringList days = GridCalendar1->pickedDays();
     if (days.isEmpty())
         return;
-    if (profile_.Band && LineKind() != KindKyotaku) {
-        // A mobility contract under these rules is shown on the day-service sheet: its entry
-        // dialog saves nothing and nothing is reloaded. The first revision's day service,
-        // short stay and community living open their own such dialogs.
+    if (page_ && page_->Entry != TKindEntry::Visit) {
+        // Kinds without entry logic open their own entry dialog, which saves nothing: nothing
+        // is reloaded and the picked days stay.
         openKindEntry(0, 0);
         return;
     }
@@ -1145,6 +1162,10 @@ void TFormServiceJissekiFrame::GridListDblClick()
     if (row < 0 || row >= static_cast<int>(VisitRows.size()))
         return;  // the empty row of an empty month
     const TVisitListRow& v = VisitRows[static_cast<std::size_t>(row)];
+    if (page_ && page_->Entry != TKindEntry::Visit) {
+        openKindEntry(0, v.Date % 100);
+        return;
+    }
     GridCalendar1->clearPicks();
     QApplication::processEvents();
     // The visit is addressed by its content id and its first row's times and ordinal, also

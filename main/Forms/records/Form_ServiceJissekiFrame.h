@@ -232,10 +232,15 @@ private:
     void buildTwoPayerControls(QWidget* totals);
     void showTwoPayerPanels(int lineKind);
     void openGendoDialog(int row, int mode);
-    // The entry dialog of a kind other than home care (the dialogs that save nothing).
+    // The entry dialog of the page's kind (the dialogs that save nothing): the list repaints.
     void openKindEntry(int lineId, int day);
 
+    // The remaining panels of a page in whole numbers (band rules and the day and short-stay
+    // sheets) from UsedTani.
+    void showZanPanels(const nb::records::TKindPage& page);
+
     const nb::records::TRecordFormProfile& profile_;
+    const nb::records::TKindPage* page_ = nullptr;  // the page of the kind shown
     int HonninHutanOver_ = 0;
     int HonninHutanOverYobi_ = 0;
     int HuyouHutanOver_ = 0;

@@ -60,10 +60,13 @@ void TFormServiceJissekiFrame::bandShowUsedAmounts()
 {
     // Units are counted on the home-care contract only; a unit is 30 minutes.
     UsedTani = ReadBandUsedUnits(DM1->db(), DM1->IBTransaction1, MonthKey(), LineKind() == KindKyotaku);
-    const TKindPage* page = profile_.page(LineKind());
-    if (!page)
-        return;
-    for (const TAmountRow& r : page->Rows) {
+    if (const TKindPage* page = profile_.page(LineKind()))
+        showZanPanels(*page);
+}
+
+void TFormServiceJissekiFrame::showZanPanels(const TKindPage& page)
+{
+    for (const TAmountRow& r : page.Rows) {
         QLabel* l = amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Zan"));
         const int contract = KeiyakuInfo.KeiyakuAmount[r.Content];
         const int used = UsedTani[static_cast<std::size_t>(r.Content)];
@@ -229,22 +232,26 @@ void TFormServiceJissekiFrame::bandRewrite(nb::db::Connection& db, nb::db::Trans
 
 void TFormServiceJissekiFrame::openKindEntry(int lineId, int day)
 {
-    // The first revision's kinds 3 and 4 have dialogs of their own; every other kind of these
-    // rules is shown as day service.
-    const int kind = twoPayers() ? LineKind() : 2;
-    if (kind == 3) {
+    // Each dialog is created with this form as owner when its global is empty; its result is
+    // ignored and only the list repaints.
+    switch (page_ ? page_->Entry : TKindEntry::Day) {
+    case TKindEntry::Tanki:
         if (!FormEntTanki)
             new TFormEntTanki(this);
         FormEntTanki->ExecuteEntry(lineId, day);
-    } else if (kind == 4) {
+        break;
+    case TKindEntry::Seikatu:
         if (!FormEntSeikatu)
             new TFormEntSeikatu(this);
         FormEntSeikatu->ExecuteEntry(lineId, day);
-    } else {
+        break;
+    default:
         if (!FormEntDay)
             new TFormEntDay(this);
         FormEntDay->ExecuteEntry(lineId, day);
+        break;
     }
+    GridList->viewport()->update();
 }
 
 void TFormServiceJissekiFrame::bandEditRow()

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace nb::records {
 
@@ -46,7 +47,13 @@ QString SikakuShortName(int sikaku)
 
 int JissekiLastDate(int ymonth) { return ymonth * 100 + DaysInMonthYm(ymonth); }
 
-int MaxContentOf(int kind) { return kind == KindIdou ? 3 : 5; }
+int MaxContentOf(int kind)
+{
+    if (kind == KindIdou)
+        return 3;
+    // Day service, short stay and community living list contents 1 and 2, as mobility.
+    return kind >= 3 && kind <= 5 ? 2 : 5;
+}
 
 int WeekdayNumber(int ymd)
 {
@@ -174,7 +181,7 @@ std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::T
 TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
     TCalendarMarks m;
-    const int maxContent = key.Kind == KindIdou ? 3 : 4;
+    const int maxContent = std::min(MaxContentOf(key.Kind), 4);
     for (int plan = 0; plan < 2; ++plan) {
         Query q(db, &tr);
         q.setSql(QStringLiteral("SELECT SERVICE_DATE FROM ") +

@@ -34,11 +34,12 @@ struct TJissekiMonthKey {
     int YMonth = 0;
     int RiyousyaId = 0;
     int JigyosyaId = 0;
-    int Kind = 1;             // ServiceKind: 1 home care, 2 mobility support
+    int Kind = 1;             // ServiceKind: 1 home care, 2 mobility support, 3..5 day service, short stay, community living
 };
 
 int JissekiLastDate(int ymonth);
-// Contents listed for a kind: home care 1..5, mobility 1..3.
+// Contents listed for a kind: home care 1..5, mobility 1..3, day service, short stay and
+// community living (3..5) 1..2. The calendar takes the same, home care only to 4.
 int MaxContentOf(int kind);
 // 1 Sunday .. 7 Saturday of a YYYYMMDD day; 0 for no day.
 int WeekdayNumber(int ymd);

@@ -34,6 +34,7 @@ TRecordFormProfile MakeH2404()
           {2, S("移動支援　ⅠＣ"), false, QStringLiteral("Idou1C")},
           {3, S("移動支援　ⅠＢ"), false, QStringLiteral("Idou1B")}}},
     };
+    p.Pages[1].MobilityNames = true;
     p.ColumnWidths = {0, 28, 28, 46, 46, 150, 44, 26, 70, 96, 110, 0, 0, 0};
     p.Header = {
         {0, VcDay, 1, 4, S("サービス提供")}, {1, VcDay, 1, 1, S("日")}, {1, VcWeek, 1, 1, S("曜")},
@@ -50,10 +51,12 @@ TRecordFormProfile MakeH2404()
     return p;
 }
 
+// Home care prints the service record sheet; mobility, and the day service, short stay and
+// community living of these rules, the mobility record book.
 QString RecordSheetH1810(int kind, int)
 {
-    return kind == KindIdou ? QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810")
-                            : QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810");
+    return kind == KindKyotaku ? QStringLiteral("TRepKyotakuSienJissekiKiroku2_H1810")
+                               : QStringLiteral("TRepKyotakuSienJissekiKiroku2_Gaisyutu_341008_H1810");
 }
 
 const TEntryDialogProfile& DialogH1810(int, int) { return EntryProfileH1810(); }
@@ -90,6 +93,20 @@ TRecordFormProfile MakeH1810()
     p.ListShowsContent = true;
     p.JogenKanriItems = {S("0:上限管理なし"), S("1:他事業者の利用者負担額は発生しない"), S("2:負担上限月額以下のため調整なし"),
                          S("3:負担上限月額超過のため調整あり")};
+    // Day service (kind 3), short stay (4) and community living (5): their sheets in whole
+    // days, their own entry dialogs; community living changes no caption, sheet or title.
+    TKindPage day = DayServicePage(3, S("日"));
+    TKindPage shortStay = ShortStayPage(4, S("日"));
+    TKindPage seikatu;
+    seikatu.Kind = 5;
+    seikatu.ShowsJougen = true;
+    seikatu.Entry = TKindEntry::Seikatu;
+    for (TKindPage* pg : {&day, &shortStay, &seikatu}) {
+        pg->WholeCounts = true;
+        pg->CapDayOnly = true;
+        pg->MobilityNames = true;
+        p.Pages.push_back(*pg);
+    }
     return p;
 }
 
@@ -118,6 +135,28 @@ const TRecordFormProfile& RecordFormProfileH1810()
 const TRecordFormProfile& RecordFormProfileH1904()
 {
     static const TRecordFormProfile p = MakeH1904();
+    return p;
+}
+
+TKindPage DayServicePage(int kind, const QString& unit)
+{
+    TKindPage p{kind, S("デイサービス計画・実績入力"), S("デイサービス　契約量"), S("デイサービス（実績）当月合計"), true,
+                QStringLiteral("TabSheetDay"),
+                {{1, S("デイサービス"), true, QStringLiteral("Day"), unit},
+                 {2, S("食事"), true, QStringLiteral("DaySyokuji"), unit},
+                 {3, S("送迎"), true, QStringLiteral("DaySougei"), unit},
+                 {4, S("入浴"), true, QStringLiteral("DayNyuyoku"), unit}}};
+    p.Entry = TKindEntry::Day;
+    return p;
+}
+
+TKindPage ShortStayPage(int kind, const QString& unit)
+{
+    TKindPage p{kind, S("短期入所サービス計画・実績入力"), S("短期入所サービス　契約量"), S("短期入所サービス（実績）当月合計"),
+                true, QStringLiteral("TabSheetShort"),
+                {{1, S("短期入所"), true, QStringLiteral("Short"), unit},
+                 {2, S("送迎"), true, QStringLiteral("ShortSougei"), unit}}};
+    p.Entry = TKindEntry::Tanki;
     return p;
 }
 

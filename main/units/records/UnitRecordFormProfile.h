@@ -30,16 +30,35 @@ struct TAmountRow {
     QString Unit;              // the label after the values ("時間", "日"); empty: "(H)"/"(回)" on the caption
 };
 
+// The dialog a kind's new visit and edit open: the visit-entry dialog, or the entry dialog of
+// a service without entry logic (day service FormEntDay, short stay FormEntTanki, community
+// living FormEntSeikatu), whose result is ignored.
+enum class TKindEntry { Visit, Day, Tanki, Seikatu };
+
 // What the form shows for one service kind.
 struct TKindPage {
     int Kind = 0;
-    QString Title;             // the window caption's title
+    QString Title;             // the window caption's title; empty: the caption is left as it is
     QString KeiyakuTitle;      // PanelKeiyakuTitle
     QString GokeiTitle;        // PanelGokei
     bool ShowsJougen = false;  // PanelJougen (cap-reached day)
-    QString PageName;          // TabSheetHomon / TabSheetIdou
+    QString PageName;          // TabSheetHomon / TabSheetIdou; empty: no sheet, the active one stays
     std::vector<TAmountRow> Rows;
+    TKindEntry Entry = TKindEntry::Visit;
+    // The 2006-10 rules' day service, short stay and community living: the amounts are whole
+    // days shown as they stand and the used amounts are not counted (remaining = contracted);
+    // the cap panel shows the cap-reached day only (the stored day is not read and no ceiling
+    // is shown); the list's service column is named as the mobility services.
+    bool WholeCounts = false;
+    bool CapDayOnly = false;
+    bool MobilityNames = false;
 };
+
+// The day-service sheet (TabSheetDay: day service, meals, transport, bathing) and the
+// short-stay sheet (TabSheetShort: short stay, transport) of a kind, in whole numbers with the
+// unit label; the older revisions' profiles share them.
+TKindPage DayServicePage(int kind, const QString& unit);
+TKindPage ShortStayPage(int kind, const QString& unit);
 
 // A header cell of the visit list (row 0 or 1, spans).
 struct TListHeaderCell {

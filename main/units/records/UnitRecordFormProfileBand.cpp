@@ -37,12 +37,7 @@ TRecordFormProfile MakeH1804()
           {3, S("外出介護"), false, QStringLiteral("Idou"), S("時間")},
           {4, S("外出介護（身体伴う）"), false, QStringLiteral("IdouSintai"), S("時間")},
           {5, S("日常生活支援"), false, QStringLiteral("Nitijou"), S("時間")}}},
-        {2, S("デイサービス計画・実績入力"), S("デイサービス　契約量"), S("デイサービス（実績）当月合計"), true,
-         QStringLiteral("TabSheetDay"),
-         {{1, S("デイサービス"), true, QStringLiteral("Day"), S("日")},
-          {2, S("食事"), true, QStringLiteral("DaySyokuji"), S("日")},
-          {3, S("送迎"), true, QStringLiteral("DaySougei"), S("日")},
-          {4, S("入浴"), true, QStringLiteral("DayNyuyoku"), S("日")}}},
+        DayServicePage(2, S("日")),
     };
     p.ColumnWidths = {0, 26, 26, 42, 42, 0, 54, 180, 42, 42, 28, 38, 54, 28, 54, 54, 100, 0};
     p.Header = {

@@ -27,10 +27,7 @@ TRecordFormProfile MakeFirst()
     homon.Rows[2].Caption = S("移動援助");
     homon.Rows[3].Caption = S("移動援助（身体伴う）");
     for (auto& c : p.Pages[1].Rows) c.Unit = S("回");
-    p.Pages.push_back({3, S("短期入所サービス計画・実績入力"), S("短期入所サービス　契約量"),
-                       S("短期入所サービス（実績）当月合計"), true, QStringLiteral("TabSheetShort"),
-                       {{1, S("短期入所"), true, QStringLiteral("Short"), S("回")},
-                        {2, S("送迎"), true, QStringLiteral("ShortSougei"), S("回")}}});
+    p.Pages.push_back(ShortStayPage(3, S("回")));
     p.ColumnWidths = {0, 26, 26, 42, 42, 0, 54, 180, 42, 42, 28, 38, 54, 20, 54, 20, 54, 100, 0};
     // The header is the 2006-04 one up to the amount column.
     while (!p.Header.empty() && p.Header.back().Column != BcPoint) p.Header.pop_back();

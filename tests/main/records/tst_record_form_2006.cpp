@@ -2,7 +2,10 @@
 // mobility (the two mobility contents, the reduction panel of 2006-10 only, the cap-reached day
 // set and released with the stored lines' burdens rewritten, a new visit through each form's
 // visit-entry dialog, the record days of this office and kind, the month row on closing) and
-// opened directly for home care (the 2006-10 content names, the social-welfare reduction).
+// opened directly for home care (the 2006-10 content names, the social-welfare reduction) and
+// for day service, short stay and community living (their sheets in whole days, the sums only,
+// their own entry dialogs).
+#include "Form_Ent_Day.h"
 #include "Form_Ent_Kyotaku.h"
 #include "Form_Ent_Kyotaku_H1810.h"
 #include "Form_Ent_Kyotaku_H1904.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -252,6 +256,143 @@ private slots:
         QVERIFY(!FormServiceJisseki_H1810);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1")).toInt(),
                  88200);
+    }
+
+    void dayShortStayAndCommunityLiving_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");   // empty: the design caption stays
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("keiyakuTitle");
+        QTest::addColumn<QString>("gokei");
+        QTest::addColumn<QString>("prefix");  // the first row's panels; empty: none filled
+        QTest::addColumn<QString>("dialog");
+        const QString day = QStringLiteral("デイサービス"), shortStay = QStringLiteral("短期入所サービス");
+        for (int month : {200611, 200705}) {
+            const QString m = QStringLiteral("（%1年%2月分）").arg(month / 100).arg(month % 100);
+            const QByteArray form = month == 200611 ? "2006-10 " : "2007-04 ";
+            QTest::newRow(form + "day service")
+                << month << 3 << day + QStringLiteral("計画・実績入力") + m << QStringLiteral("TabSheetDay")
+                << day + QStringLiteral("　契約量") << day + QStringLiteral("（実績）当月合計") << QStringLiteral("Day")
+                << QStringLiteral("TFormEntDay");
+            QTest::newRow(form + "short stay")
+                << month << 4 << shortStay + QStringLiteral("計画・実績入力") + m << QStringLiteral("TabSheetShort")
+                << shortStay + QStringLiteral("　契約量") << shortStay + QStringLiteral("（実績）当月合計")
+                << QStringLiteral("Short") << QStringLiteral("TFormEntTanki");
+            QTest::newRow(form + "community living")
+                << month << 5 << QString() << QStringLiteral("TabSheetHomon") << QString() << QString() << QString()
+                << QStringLiteral("TFormEntSeikatu");
+        }
+    }
+    void dayShortStayAndCommunityLiving()
+    {
+        QFETCH(int, month);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, sheet);
+        QFETCH(QString, keiyakuTitle);
+        QFETCH(QString, gokei);
+        QFETCH(QString, prefix);
+        QFETCH(QString, dialog);
+        const int date = month * 100;
+        // Contents 1 and 2 are listed; content 3 and another office's line are not, though
+        // content 3 counts in the units.
+        rows->line(1, kOffice, kind, kRiyousya, date + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("15:00"), 1, 0, 500, 0, 24);
+        rows->line(2, kOffice, kind, kRiyousya, date + 12, 2, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 0, 100, 0, 4);
+        rows->line(3, kOffice, kind, kRiyousya, date + 19, 3, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 0, 50);
+        rows->line(4, kOtherOffice, kind, kRiyousya, date + 20, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 0, 77);
+        // A stored cap-reached day is not read; another office's month row stays as it is.
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, "
+                                    "HONNIN_HUTAN_OVER_YOBI) VALUES (%1, %2, 23, 930)").arg(month).arg(kRiyousya));
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_YMONTH, "
+                                    "SERVICE_TOTAL_YEN) VALUES (%1, %2, %3, %4, 77)")
+                         .arg(kOtherOffice).arg(kind).arg(kRiyousya).arg(month));
+        TRiyousyaInfo r;
+        r.RiyousyaId = kRiyousya;
+        r.HistoryNo = 1;
+        r.RiyousyaName = QStringLiteral("佐藤　一郎");
+        r.GaisyutuJyukyusyaNo = QStringLiteral("2222222222");
+        r.JyukyusyaNo = QStringLiteral("1111111111");
+        r.HonninGendoYen = 9300;
+        TKeiyakuInfo k;
+        k.JigyosyaId = kOffice;
+        k.JigyosyaName = QStringLiteral("さくら介護");
+        k.JigyoServiceNaiyouId = kind;
+        k.TiikiWariai = 1000;
+        k.SupplyAmount[1] = 10;
+        k.KeiyakuAmount[1] = 12;
+        TFormServiceJissekiFrame* f = month == 200611 ? static_cast<TFormServiceJissekiFrame*>(new TFormServiceJisseki_H1810)
+                                                      : static_cast<TFormServiceJissekiFrame*>(new TFormServiceJisseki_H1904);
+        QVERIFY(f->ShowJisseki(r, k, kind, QDate(month / 100, month % 100, 1)));
+        QPointer<TFormServiceJissekiFrame> alive(f);
+        QCOMPARE(f->windowTitle(), title.isEmpty() ? QStringLiteral("サービス実績入力") : title);
+        QCOMPARE(f->PageControlKeiyaku->currentWidget()->objectName(), sheet);
+        QCOMPARE(f->PanelKeiyakuTitle->text(), keiyakuTitle);
+        QCOMPARE(f->PanelGokei->text(), gokei);
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelJukyusyaNo")]->text(), QStringLiteral("2222222222"));
+        // Whole days, whatever the month's lines: decided 10, contracted 12, remaining 12.
+        if (!prefix.isEmpty()) {
+            const auto panel = [&](const QString& name) { return f->amountPanel(QStringLiteral("Panel") + name)->text(); };
+            QCOMPARE(panel(prefix + QStringLiteral("Kettei")), QStringLiteral("10"));
+            QCOMPARE(panel(prefix + QStringLiteral("Keiyaku")), QStringLiteral("12"));
+            QCOMPARE(panel(prefix + QStringLiteral("Zan")), QStringLiteral("12"));
+            const QString second = prefix == QStringLiteral("Day") ? QStringLiteral("DaySyokuji") : QStringLiteral("ShortSougei");
+            QCOMPARE(panel(second + QStringLiteral("Keiyaku")), QStringLiteral("-----"));
+            QCOMPARE(panel(second + QStringLiteral("Zan")), QStringLiteral("-----"));
+        } else {
+            for (const QString& name : {QStringLiteral("DayZan"), QStringLiteral("ShortZan")})
+                QCOMPARE(f->amountPanel(QStringLiteral("Panel") + name)->text(), QString());
+        }
+        // The cap panel shows, without the stored day or a ceiling.
+        QVERIFY(f->PanelJougen->isVisibleTo(f));
+        QCOMPARE(f->HonninHutanOver(), 0);
+        QCOMPARE(f->PanelHonninJogen->text(), QString());
+        // Calendar and list: contents 1 and 2 of this office, named as the mobility services.
+        QCOMPARE(f->RecordDays, (QStringList{QStringLiteral("5"), QStringLiteral("12")}));
+        QCOMPARE(f->GridList->dataRowCount(), 2);
+        QCOMPARE(f->GridList->displayText(0, nb::records::VcCode), QStringLiteral("移動個別支援ⅠＡ"));
+        QCOMPARE(f->GridList->displayText(1, nb::records::VcCode), QStringLiteral("移動個別支援ⅠＣ"));
+        // The sums only: no cost, charge or claim.
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("650"));
+        for (QLabel* l : {f->PanelSienTotal, f->PanelHonninHutan, f->PanelHutan, f->PanelSienSeikyu})
+            QCOMPARE(l->text(), QStringLiteral("0"));
+        shot(f, QStringLiteral("record_form_%1_kind%2").arg(month / 100).arg(kind));
+
+        // A double click on a line opens the kind's dialog, never opened before, with the day.
+        QVERIFY(!FormEntDay && !FormEntTanki && !FormEntSeikatu);
+        QString opened;
+        const auto closeDialog = [&opened](QWidget* w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            static_cast<QDialog*>(w)->done(2);
+        };
+        whenModal(closeDialog);
+        f->GridList->setCurrentDataRow(1);
+        emit f->GridList->rowDoubleClicked(1);
+        QCOMPARE(opened, dialog);
+        drive::settle();
+
+        // A new visit opens it too; nothing is written and the picked day stays.
+        pickDays(f->GridCalendar1, {15});
+        opened.clear();
+        whenModal(closeDialog);
+        drive::click(f->BitBtnSet);
+        QCOMPARE(opened, dialog);
+        QCOMPARE(f->SelectedDays(), QStringList{QStringLiteral("15")});
+        QCOMPARE(fx->count(QStringLiteral("1 = 1")), 4);
+
+        // Closing stores this office's row with the units and nothing charged or claimed.
+        f->close();
+        drive::settle();
+        QVERIFY(!alive);
+        const QString w = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = %1 AND JIGYO_SERVICE_ID = %2 "
+                                         "AND SERVICE_YMONTH = %3").arg(kOffice).arg(kind).arg(month);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + w).toInt(), 650);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU") + w).toInt(), 2);
+        for (const char* c : {"SIENHI_TOTAL_YEN", "HONNIN_RIYOUSYA_HUTAN", "SIENHI_SEIKYU_YEN", "RIYOUSYA_JOUGEN_GAKU"})
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT ") + QString::fromLatin1(c) + w).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = %1")
+                                .arg(kOtherOffice)).toInt(), 77);
     }
 
     void april2007OpensItsOwnFormWithoutTheReduction()

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class TSaNumEdit;
+class TStringGridEx;
 class TStyledButton;
 
 class TFormEntKyotaku : public QDialog {
@@ -48,6 +49,9 @@ public:
     nb::records::TVisitEntry toEntry() const;
     // The outcome of the last save (money rows, running co-payment) for the caller.
     const nb::records::TSaveVisitResult& lastSave() const { return lastSave_; }
+    // The non-benefit grid's rows that hold an item or a stored line (band-coded dialogs).
+    std::vector<nb::records::TGaiGridRow> gaiRows() const;
+    const nb::records::TServiceGaiList& serviceGaiList() const { return gaiList_; }
 
     void TakeEntrySnapshot();
     bool IsEntryChanged() const;
@@ -65,6 +69,12 @@ public slots:
     // current choice dropped), and the choice of a stored addition code.
     void LoadKasanItems();
     void SelectKasan(int code);
+    // Band-coded dialogs' non-benefit grid: the item master read again (rows of items gone
+    // from it emptied), an item picked for a row (index into the item list, 0 the blank item)
+    // and a changed count or unit price (the amount follows).
+    void LoadServiceGai();
+    void GridListListBoxClick(int row, int index);
+    void GridListSetEditText(int row, int column);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -92,6 +102,11 @@ private:
     QStringList kasanItems_;
     std::optional<nb::records::TBandVisitKey> bandEditKey_;
     int storedKasanCode_ = 0;
+    void InitGaiGrid();
+    void ClearGaiGrid();
+    void setGaiRows(const std::vector<nb::records::TGaiGridRow>& rows);
+    nb::records::TServiceGaiList gaiList_;
+    bool gaiFilling_ = false;
 
     const nb::records::TEntryDialogProfile& profile_;
     nb::records::TVisitEntryContext ctx_;
@@ -134,6 +149,9 @@ public:
     QLabel* Label12 = nullptr;             // the note on the cap box
     QGroupBox* GroupBox2 = nullptr;        // "給付費移行額"
     TSaNumEdit* SaNumEditKyufuIkouGaku = nullptr;
+    // The non-benefit item grid ("ID", "GID", "項目名", "数量", "単位", "単価", "金額", "備考"):
+    // kept hidden under the car fare; it holds the edited visit's item lines for the save.
+    TStringGridEx* GridList = nullptr;
     // Two payers (the first revision): GroupBox2 is "扶養義務者負担額" with its own "上限" box.
     QCheckBox* CheckBoxHuyouOver = nullptr;
     TSaNumEdit* SaNumEditHuyouYen = nullptr;

@@ -5,6 +5,7 @@
 #include "Form_Ent_Kyotaku.h"
 
 #include "DataModule1.h"
+#include "StringGridEx.h"
 #include "StyledControls.h"
 #include "TSaNumEdit.h"
 #include "records/UnitBandMonth.h"
@@ -25,6 +26,9 @@ using namespace nb::records;
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
+
+// Columns of the non-benefit grid.
+enum GaiColumn { GcId = 0, GcGid, GcName, GcSu, GcTani, GcTanka, GcYen, GcBikou, GcCount };
 
 } // namespace
 
@@ -82,10 +86,154 @@ void TFormEntKyotaku::bandBuildControls()
     Label12->setStyleSheet(QStringLiteral("color:red;"));
     Label12->setGeometry(8, 208, 300, 36);
 
+    // The non-benefit item grid sits under the car fare and stays hidden: it carries the
+    // edited visit's item lines through the save.
+    GridList = new TStringGridEx(this);
+    GridList->setObjectName(QStringLiteral("GridList"));
+    GridList->setGeometry(8, 360, 544, 0);
+    GridList->setRowHeight(22);
+    GridList->setStriped(false);
+    GridList->hide();
+    InitGaiGrid();
+    LoadServiceGai();
+    connect(GridList, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (gaiFilling_)
+            return;
+        if (column == GcName) {
+            // A name picked from the item column's list sets the row to that item.
+            const QString name = GridList->cell(row, GcName);
+            int index = 0;
+            for (std::size_t i = 1; i < gaiList_.size(); ++i)
+                if (gaiList_[i].Name == name) {
+                    index = static_cast<int>(i);
+                    break;
+                }
+            GridListListBoxClick(row, index);
+        } else {
+            GridListSetEditText(row, column);
+        }
+    });
+
     // Changing the content or the second worker offers the additions of that table.
     connect(ComboBoxServiceItem, QOverload<int>::of(&QComboBox::activated), this, [this] { LoadKasanItems(); });
     connect(BitCheckBoxNinzu, &QCheckBox::clicked, this, [this] { LoadKasanItems(); });
     connect(CheckBoxHonninOver, &QCheckBox::clicked, this, [this](bool on) { bandCapBoxClick(on); });
+}
+
+void TFormEntKyotaku::InitGaiGrid()
+{
+    std::vector<GridColumn> cols(GcCount);
+    const char* titles[GcCount] = {"ID", "GID", "項目名", "数量", "単位", "単価", "金額", "備考"};
+    const int widths[GcCount] = {-1, -1, 120, 35, 40, 50, 60, 110};
+    const int align[GcCount] = {1, 1, 0, 1, 0, 1, 1, 0};
+    for (int c = 0; c < GcCount; ++c) {
+        cols[c].title = S(titles[c]);
+        cols[c].width = widths[c];
+        cols[c].alignment = align[c];
+    }
+    cols[GcName].editor = GridCellEditor::List;
+    cols[GcSu].editor = GridCellEditor::Digit;
+    cols[GcTanka].editor = GridCellEditor::Digit;
+    cols[GcBikou].editor = GridCellEditor::Text;
+    cols[GcBikou].maxLength = 100;
+    gaiFilling_ = true;
+    GridList->setColumns(cols);
+    GridList->setEditable(true);
+    gaiFilling_ = false;
+    ClearGaiGrid();
+}
+
+void TFormEntKyotaku::ClearGaiGrid()
+{
+    gaiFilling_ = true;
+    GridList->setMinimumRows(3);
+    GridList->clearRows();
+    gaiFilling_ = false;
+}
+
+void TFormEntKyotaku::setGaiRows(const std::vector<TGaiGridRow>& rows)
+{
+    ClearGaiGrid();
+    gaiFilling_ = true;
+    for (const TGaiGridRow& r : rows)
+        GridList->appendRow({r.LineId > 0 ? QString::number(r.LineId) : QString(),
+                             r.GaiId > 0 ? QString::number(r.GaiId) : QString(), r.Name, r.Su, r.Tani, r.Tanka, r.Yen,
+                             r.Bikou});
+    gaiFilling_ = false;
+}
+
+std::vector<TGaiGridRow> TFormEntKyotaku::gaiRows() const
+{
+    std::vector<TGaiGridRow> out;
+    if (!GridList)
+        return out;
+    for (int row = 0; row < GridList->rowCount(); ++row) {
+        TGaiGridRow r;
+        r.LineId = GridList->cellInt(row, GcId, 0);
+        r.GaiId = GridList->cellInt(row, GcGid, 0);
+        if (r.LineId <= 0 && r.GaiId <= 0)
+            continue;
+        r.Name = GridList->cell(row, GcName);
+        r.Su = GridList->cell(row, GcSu);
+        r.Tani = GridList->cell(row, GcTani);
+        r.Tanka = GridList->cell(row, GcTanka);
+        r.Yen = GridList->cell(row, GcYen);
+        r.Bikou = GridList->cell(row, GcBikou);
+        out.push_back(r);
+    }
+    return out;
+}
+
+void TFormEntKyotaku::LoadServiceGai()
+{
+    if (!GridList)
+        return;
+    nb::db::Connection& db = DM1->db();
+    gaiList_ = ReadGaiMaster(db, db.defaultTransaction());
+    if (db.defaultTransaction().active())
+        db.defaultTransaction().commit();
+    // The item column offers an empty entry and the master's names.
+    std::vector<GridColumn> cols = GridList->columns();
+    cols[GcName].items.clear();
+    for (const TServiceGaiInfo& i : gaiList_)
+        cols[GcName].items << i.Name;
+    std::vector<TGaiGridRow> rows = gaiRows();
+    ApplyGaiMaster(rows, gaiList_);
+    gaiFilling_ = true;
+    GridList->setColumns(cols);
+    gaiFilling_ = false;
+    setGaiRows(rows);
+}
+
+void TFormEntKyotaku::GridListListBoxClick(int row, int index)
+{
+    if (!GridList || row < 0)
+        return;
+    TGaiGridRow r;
+    r.LineId = GridList->cellInt(row, GcId, 0);
+    r.GaiId = GridList->cellInt(row, GcGid, 0);
+    const TServiceGaiInfo blank;
+    const TServiceGaiInfo& item =
+        index > 0 && index < static_cast<int>(gaiList_.size()) ? gaiList_[static_cast<std::size_t>(index)] : blank;
+    // Picking the row's own item again keeps what was typed.
+    if (item.Id > 0 && item.Id == r.GaiId)
+        return;
+    SetGaiRowItem(r, item);
+    gaiFilling_ = true;
+    const QStringList cells{r.LineId > 0 ? QString::number(r.LineId) : QString(), r.GaiId > 0 ? QString::number(r.GaiId) : QString(),
+                            r.Name, r.Su, r.Tani, r.Tanka, r.Yen, r.Bikou};
+    for (int c = 0; c < GcCount; ++c)
+        GridList->setCell(row, c, cells[c]);
+    gaiFilling_ = false;
+}
+
+void TFormEntKyotaku::GridListSetEditText(int row, int column)
+{
+    if (!GridList || (column != GcSu && column != GcTanka) || GridList->cellInt(row, GcGid, -1) < 0)
+        return;
+    gaiFilling_ = true;
+    GridList->setCell(row, GcYen, QString::number(GaiRowAmount(GridList->cell(row, GcSu), GridList->cell(row, GcTanka))));
+    gaiFilling_ = false;
 }
 
 void TFormEntKyotaku::bandCapBoxClick(bool on)
@@ -191,6 +339,7 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
     }
     for (int c = 0; c < BandCount; ++c)
         GridTime->item(0, c)->setText(QString());
+    ClearGaiGrid();
     if (loaded.found()) {
         TBandVisitKey k;
         k.Day = day;
@@ -244,6 +393,7 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         }
         if (loaded.CarFare > 0)
             SaNumCarfare->setValue(loaded.CarFare);
+        setGaiRows(loaded.GaiRows);
     } else {
         ComboBoxServiceItem->setCurrentIndex(-1);
         ComboBoxHelper1->setCurrentIndex(-1);
@@ -292,6 +442,7 @@ void TFormEntKyotaku::bandSave()
         in.Huyou.Typed = ParseYenText(SaNumEditHuyouYen->text()).value_or(0);
     }
     in.CarFare = ParseYenText(entry.CarFareText).value_or(0);
+    in.GaiRows = gaiRows();
     TBandVisitContext ctx = ctx_.Band;
     if (bandEditKey_)
         ctx.PickedDays.clear();

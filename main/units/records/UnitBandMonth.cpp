@@ -1,4 +1,5 @@
 #include "UnitBandMonth.h"
+#include "UnitServiceGaiLines.h"
 
 #include "UnitShare.h"
 #include "platform/db/Database.h"
@@ -214,15 +215,12 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
         v.Lines.push_back(l);
     }
     q.close();
-    for (const TBandEditLine& l : v.Lines) {
-        Query g(db, &tr);
-        g.setSql(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_GAI_MEISAI WHERE SERVICE_MEISAI_ID = :ID AND CAR_FARE > 0"));
-        g.paramByName(QStringLiteral("ID")).setInteger(l.Id);
-        g.open();
-        if (!g.eof())
-            v.CarFare = g.fieldByName(QStringLiteral("SERVICE_YEN")).asInteger();
-        g.close();
-    }
+    std::vector<int> ids;
+    for (const TBandEditLine& l : v.Lines)
+        ids.push_back(l.Id);
+    TGaiLines gai = ReadGaiLines(db, tr, key.RiyousyaId, ids);
+    v.CarFare = gai.CarFare;
+    v.GaiRows = std::move(gai.Rows);
     return v;
 }
 

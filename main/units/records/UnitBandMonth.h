@@ -10,6 +10,7 @@
 // here commits.
 
 #include "UnitJissekiMonth.h"
+#include "UnitServiceGaiLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,7 @@ struct TBandEditVisit {
     int HelperNumber = 1;
     std::vector<TBandEditLine> Lines;
     int CarFare = 0;           // the car-fare line of the visit's non-benefit lines
+    std::vector<TGaiGridRow> GaiRows;  // its item lines, by line id
     bool found() const { return !Lines.empty(); }
 };
 TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,

@@ -1,5 +1,6 @@
 #include "UnitBandVisitStore.h"
 
+#include "UnitServiceGaiLines.h"
 #include "platform/db/Database.h"
 
 namespace nb::records {
@@ -24,25 +25,6 @@ const QString kSlot = QStringLiteral(
     "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
     "  AND SERVICE_DATE = :SERVICE_DATE AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
     "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :NAIYO AND SERVICE_CODE > 0");
-
-void insertCarFare(nb::db::Connection& db, nb::db::Transaction& tr, const TBandVisitContext& ctx, int content,
-                   int lineId, int date, int fare)
-{
-    Query q(db, &tr);
-    q.setSql(QStringLiteral(
-        "INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, "
-        "  SERVICE_GAI_ID, SERVICE_DATE, RIYOUSYA_ID, SERVICE_SU, SERVICE_TANKA, SERVICE_YEN, BIKOU, CAR_FARE) "
-        "VALUES (:ID, :JIGYOSYA_ID, :KIND, :NAIYO, 999, :SERVICE_DATE, :RIYOUSYA_ID, 1, :FARE, :FARE2, '', 1)"));
-    q.paramByName(QStringLiteral("ID")).setInteger(lineId);
-    q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
-    q.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
-    q.paramByName(QStringLiteral("NAIYO")).setInteger(content);
-    q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(date);
-    q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
-    q.paramByName(QStringLiteral("FARE")).setInteger(fare);
-    q.paramByName(QStringLiteral("FARE2")).setInteger(fare);
-    q.execute();
-}
 
 } // namespace
 
@@ -144,8 +126,11 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
                     up.execute();
                 }
             }
-            if (in.CarFare > 0)
-                insertCarFare(db, tr, ctx, in.Content, moneyId, v.ServiceDate, in.CarFare);
+            // The car fare and the grid's item rows go with each day's money line (no times:
+            // these rules store none on the non-benefit lines).
+            const TGaiLineTarget gai{moneyId, ctx.JigyosyaId, ctx.Kind, in.Content, v.ServiceDate, ctx.RiyousyaId, {}, {}};
+            WriteCarFare(db, tr, gai, in.CarFare);
+            WriteGaiRows(db, tr, gai, in.GaiRows);
         }
         if (owned)
             tr.commit();

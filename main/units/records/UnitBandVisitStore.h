@@ -5,11 +5,13 @@
 // New visits are added beside each day's other visits (nothing is deleted), the running sums
 // of the payers carried over the days in picking order. An edit reads the visit's lines in id
 // order, replaces them (and the plan lines of the same slot) and keeps its non-benefit lines,
-// pointed at the new money line; the typed car fare replaces the stored one. Every read and
+// pointed at the new money line; the typed car fare replaces the stored one, and the grid's
+// rows are written over them (UnitServiceGaiLines). Every read and
 // delete is limited to the contract's office. No band with a code refuses the save; a
 // database failure rolls the whole save back.
 
 #include "UnitBandCoding.h"
+#include "UnitServiceGaiLines.h"
 #include "UnitVisitStore.h"
 
 namespace nb::records {
@@ -39,6 +41,9 @@ struct TBandVisitInput {
     std::optional<TService> Kasan;          // the chosen start addition (none: "0, なし")
     TPayerEntry Honnin, Huyou;
     int CarFare = 0;
+    // The non-benefit grid: new rows are written for every day, stored rows of the edited
+    // visit updated or (their item cleared) deleted.
+    std::vector<TGaiGridRow> GaiRows;
 };
 
 // The stored visit an edit replaces.

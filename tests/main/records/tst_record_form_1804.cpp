@@ -239,6 +239,105 @@ private slots:
                  amount2 - (145 + 325 + kasan->ServicePoint / 10));
     }
 
+    void nonBenefitItemsSavedReloadedChangedAndClearedWithTheCarFareOnce()
+    {
+        fx->wdb.exec(QStringLiteral("INSERT INTO M_SERVICE_GAI (SERVICE_GAI_ID, SERVICE_GAI_NAME, TANI, TANKA) "
+                                    "VALUES (1, 'おむつ', '枚', 200)"));
+        fx->wdb.exec(QStringLiteral("INSERT INTO M_SERVICE_GAI (SERVICE_GAI_ID, SERVICE_GAI_NAME, TANI, TANKA) "
+                                    "VALUES (2, '食事', '食', 500)"));
+        fx->wdb.connection().defaultTransaction().commit();
+        open(kMonth, true);
+        TFormServiceJisseki_H1804* f = FormServiceJisseki_H1804;
+        QVERIFY(f);
+        const QString gai = QStringLiteral(" FROM R_SERVICE_GAI_MEISAI WHERE RIYOUSYA_ID = %1").arg(kRiyousya);
+        auto gaiCount = [&](const QString& where) {
+            return fx->scalar(QStringLiteral("SELECT COUNT(*)") + gai + QStringLiteral(" AND ") + where).toInt();
+        };
+        // Picking a name sets the row to that item; the amount follows count x unit price.
+        auto pick = [](TFormEntKyotaku_H1804* d, int row, const QString& name, const QString& count) {
+            d->GridList->setCell(row, 2, name);
+            if (!count.isEmpty())
+                d->GridList->setCell(row, 3, count);
+        };
+
+        pickDay(f->GridCalendar1, 8);
+        QString amount;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku_H1804*>(w);
+            QVERIFY(d);
+            QVERIFY(!d->GridList->isVisible());
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::choose(d->ComboBoxKasan, 0);  // "0, なし"
+            drive::enter(d->SaNumCarfare, QStringLiteral("300"));
+            pick(d, 0, QStringLiteral("おむつ"), QStringLiteral("3"));
+            amount = d->GridList->cell(0, 1) + QLatin1Char('|') + d->GridList->cell(0, 4) + QLatin1Char('|') +
+                     d->GridList->cell(0, 6);
+            shot(d, QStringLiteral("visit_entry_H1804_gai"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QCOMPARE(amount, QStringLiteral("1|枚|600"));
+        QCOMPARE(lines(), 1);
+        const int lineId = fx->scalar(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI")).toInt();
+        QCOMPARE(gaiCount(QStringLiteral("CAR_FARE = 1 AND SERVICE_YEN = 300")), 1);
+        QCOMPARE(gaiCount(QStringLiteral("SERVICE_GAI_ID = 1 AND SERVICE_SU = 3 AND SERVICE_TANKA = 200 AND SERVICE_YEN = 600 "
+                                         "AND COALESCE(CAR_FARE, 0) = 0 AND SERVICE_DATE = 20060508 AND SERVICE_MEISAI_ID = %1")
+                              .arg(lineId)),
+                 1);
+        const int itemId = fx->scalar(QStringLiteral("SELECT SERVICE_GAI_MEISAI_ID") + gai + QStringLiteral(" AND SERVICE_GAI_ID = 1")).toInt();
+        QCOMPARE(f->GridList->cell(0, BcGaiId).toInt() > 0, true);
+
+        // Reopened: the car fare and the item come back; the count changes, a second item is
+        // added, and the end time moves (the lines are written anew; the items follow the new
+        // money line).
+        QString loaded;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku_H1804*>(w);
+            QVERIFY(d);
+            loaded = d->SaNumCarfare->text() + QLatin1Char('|') + d->GridList->cell(0, 0) + QLatin1Char('|') +
+                     d->GridList->cell(0, 2) + QLatin1Char('|') + d->GridList->cell(0, 3) + QLatin1Char('|') +
+                     d->GridList->cell(0, 6) + QLatin1Char('|') + d->GridList->cell(1, 2);
+            d->GridList->setCell(0, 3, QStringLiteral("2"));
+            pick(d, 1, QStringLiteral("食事"), QStringLiteral("1"));
+            drive::enter(d->EditEnd, QStringLiteral("11:30"));
+            drive::choose(d->ComboBoxKasan, 0);  // a visit without addition opens with none chosen
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        emit f->GridList->rowDoubleClicked(0);
+        QCOMPARE(loaded, QStringLiteral("300|%1|おむつ|3|600|").arg(itemId));
+        const int newLine = fx->scalar(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI")).toInt();
+        QCOMPARE(lines(QStringLiteral("SERVICE_CODE = 1161130")), 1);
+        QCOMPARE(gaiCount(QStringLiteral("CAR_FARE = 1")), 1);
+        QCOMPARE(gaiCount(QStringLiteral("SERVICE_GAI_MEISAI_ID = %1 AND SERVICE_SU = 2 AND SERVICE_YEN = 400 "
+                                         "AND SERVICE_MEISAI_ID = %2").arg(itemId).arg(newLine)),
+                 1);
+        QCOMPARE(gaiCount(QStringLiteral("SERVICE_GAI_ID = 2 AND SERVICE_YEN = 500 AND SERVICE_MEISAI_ID = %1").arg(newLine)), 1);
+        QCOMPARE(gaiCount(QStringLiteral("SERVICE_MEISAI_ID = %1").arg(newLine)), 3);
+
+        // Clearing an item's name deletes its line; clearing the car fare removes the fare.
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku_H1804*>(w);
+            QVERIFY(d);
+            pick(d, 1, QString(), QString());
+            drive::enter(d->SaNumCarfare, QString());
+            drive::choose(d->ComboBoxKasan, 0);
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        emit f->GridList->rowDoubleClicked(0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*)") + gai).toInt(), 1);
+        QCOMPARE(gaiCount(QStringLiteral("SERVICE_GAI_MEISAI_ID = %1 AND SERVICE_YEN = 400").arg(itemId)), 1);
+        // The month's non-benefit total on the form.
+        QCOMPARE(f->PanelServiceGai->text().contains(QStringLiteral("400")), true);
+    }
+
     void noCodeRefusedAndCapDayRewritesLaterVisits()
     {
         open(kMonth, true);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -165,18 +167,116 @@ TextType typeOf(Connection& conn, Transaction& tr, const QString& domain, const 
     return t;
 }
 
+// The objects the steps look for, as the system tables list them, read with one statement:
+// an idle run looks each step's change up here instead of asking the server once for every
+// step and column. Columns are read for the tables the list works on, the types of the
+// domains it names, and the user's own relations, generators, indices, triggers and primary
+// keys (the steps create no system object). Names are kept trimmed, as the single look-ups
+// compare them.
+struct Catalogue {
+    bool loaded = false;
+    QSet<QString> columns;      // "TABLE.COLUMN"
+    QSet<QString> notNull;      // columns declared NOT NULL
+    QSet<QString> described;    // columns with a description
+    QHash<QString, TextType> columnTypes;  // "TABLE.COLUMN": the type of its domain
+    QHash<QString, TextType> domainTypes;
+    QSet<QString> relations, generators, indices, triggers;
+    QSet<QString> primaryKeys;  // tables that have a primary key
+
+    static QString key(const QString& table, const QString& column) { return table + QLatin1Char('.') + column; }
+
+    void load(Connection& conn, Transaction& tr, const std::vector<SchemaStep>& list)
+    {
+        *this = Catalogue();
+        QSet<QString> tables, domains;
+        for (const SchemaStep& s : list) {
+            if (!s.table.isEmpty()) tables.insert(s.table);
+            if (!s.domain.isEmpty()) domains.insert(s.domain);
+        }
+        auto joined = [](const QSet<QString>& names) {
+            QStringList l(names.begin(), names.end());
+            l.sort();
+            return QLatin1Char('|') + l.join(QLatin1Char('|')) + QLatin1Char('|');
+        };
+        Query q(conn, &tr);
+        q.setSql(QStringLiteral(
+            "SELECT 1, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$NULL_FLAG,\n"
+            "       IIF(RF.RDB$DESCRIPTION IS NULL, 0, 1), IIF(F.RDB$FIELD_NAME IS NULL, 0, 1),\n"
+            "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
+            "  FROM RDB$RELATION_FIELDS RF\n"
+            "  LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+            "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+            "  WHERE POSITION('|' || TRIM(RF.RDB$RELATION_NAME) || '|' IN CAST(:TABLES AS VARCHAR(8000))) > 0\n"
+            "UNION ALL SELECT 7, F.RDB$FIELD_NAME, F.RDB$FIELD_NAME, 0, 0, 1,\n"
+            "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
+            "  FROM RDB$FIELDS F\n"
+            "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+            "  WHERE POSITION('|' || TRIM(F.RDB$FIELD_NAME) || '|' IN CAST(:DOMAINS AS VARCHAR(8000))) > 0\n"
+            "UNION ALL SELECT 2, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
+            "  FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 3, RDB$GENERATOR_NAME, RDB$GENERATOR_NAME, 0, 0, 0, 0, 0, RDB$GENERATOR_NAME\n"
+            "  FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 4, RDB$INDEX_NAME, RDB$INDEX_NAME, 0, 0, 0, 0, 0, RDB$INDEX_NAME\n"
+            "  FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 5, RDB$TRIGGER_NAME, RDB$TRIGGER_NAME, 0, 0, 0, 0, 0, RDB$TRIGGER_NAME\n"
+            "  FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 6, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
+            "  FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+        q.paramByName(QStringLiteral("TABLES")).setString(joined(tables));
+        q.paramByName(QStringLiteral("DOMAINS")).setString(joined(domains));
+        q.open();
+        auto typeOfRow = [&] {
+            TextType t;
+            t.found = q.field(5).asInteger() == 1;
+            if (t.found) {
+                t.fieldType = q.field(6).asInteger();
+                t.charLength = q.field(7).asInteger();
+                t.charset = q.field(8).asString().trimmed();
+            }
+            return t;
+        };
+        while (!q.eof()) {
+            const QString a = q.field(1).asString().trimmed();
+            switch (q.field(0).asInteger()) {
+            case 1: {
+                const QString k = key(a, q.field(2).asString().trimmed());
+                columns.insert(k);
+                if (!q.field(3).isNull() && q.field(3).asInteger() == 1)
+                    notNull.insert(k);
+                if (q.field(4).asInteger() == 1)
+                    described.insert(k);
+                columnTypes.insert(k, typeOfRow());
+                break;
+            }
+            case 7: domainTypes.insert(a, typeOfRow()); break;
+            case 2: relations.insert(a); break;
+            case 3: generators.insert(a); break;
+            case 4: indices.insert(a); break;
+            case 5: triggers.insert(a); break;
+            case 6: primaryKeys.insert(a); break;
+            default: break;
+            }
+            q.next();
+        }
+        q.close();
+        loaded = true;
+    }
+};
+
 // A column takes the type of a domain. Firebird 3 does not let a statement update
 // RDB$RELATION_FIELDS.RDB$FIELD_SOURCE, so the column is altered to the domain's type. Only a
 // text domain is taken (the columns hold names), and nothing changes when the column has that
 // type already; a domain that does not exist changes nothing either.
 // Returns the statement to run, "" when there is nothing to do; throws DbError when the
 // step cannot apply.
-QString typeSourceStatement(Connection& conn, Transaction& tr, const SchemaStep& s)
+// The types are looked up in `cat` where given.
+QString typeSourceStatement(Connection& conn, Transaction& tr, const SchemaStep& s, const Catalogue* cat = nullptr)
 {
-    const TextType dom = typeOf(conn, tr, s.domain);
+    const TextType dom = cat ? cat->domainTypes.value(s.domain) : typeOf(conn, tr, s.domain);
     if (!dom.found)
         throw DbError(QStringLiteral("domain %1 does not exist").arg(s.domain));
-    const TextType col = typeOf(conn, tr, QString(), s.table, s.column);
+    const TextType col = cat ? cat->columnTypes.value(Catalogue::key(s.table, s.column))
+                             : typeOf(conn, tr, QString(), s.table, s.column);
     if (!col.found)
         throw DbError(QStringLiteral("column %1.%2 does not exist").arg(s.table, s.column));
     static const QRegularExpression name(QStringLiteral("^[A-Z0-9_$]+$"));
@@ -211,7 +311,9 @@ QString firstMatch(const QString& sql, const QString& pattern, int group = 1)
     return m.hasMatch() ? m.captured(group).toUpper() : QString();
 }
 
-bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
+// Whether the change of `s` is in the database: looked up in `cat` where given (loaded in
+// `tr`), else asked of the server object by object.
+bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s, const Catalogue* cat = nullptr)
 {
     const QString sql = s.sql.simplified();
     if (!s.pendingCheck.isEmpty())
@@ -220,7 +322,7 @@ bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
         // Nothing to apply where the domain is missing or no text type: only a column that
         // still differs from a usable domain counts as missing.
         try {
-            return typeSourceStatement(conn, tr, s).isEmpty();
+            return typeSourceStatement(conn, tr, s, cat).isEmpty();
         } catch (const DbError&) {
             return true;
         }
@@ -234,14 +336,20 @@ bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
     }
     if (sql.contains(QLatin1String(" SET NOT NULL"), Qt::CaseInsensitive)) {
         const QString column = firstMatch(sql, QStringLiteral("\\sALTER\\s+(?:COLUMN\\s+)?([A-Z0-9_$]+)\\s+SET NOT NULL"));
+        if (cat)
+            return cat->notNull.contains(Catalogue::key(s.table, column));
         return rowExists(conn, tr,
                          QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
                                         "AND RDB$FIELD_NAME = :C AND RDB$NULL_FLAG = 1"),
                          {s.table, column});
     }
-    if (sql.startsWith(QLatin1String("CREATE GENERATOR "), Qt::CaseInsensitive))
+    if (sql.startsWith(QLatin1String("CREATE GENERATOR "), Qt::CaseInsensitive)) {
+        const QString name = firstMatch(sql, QStringLiteral("^CREATE GENERATOR\\s+([A-Z0-9_$]+)"));
+        if (cat)
+            return cat->generators.contains(name);
         return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"),
-                         {firstMatch(sql, QStringLiteral("^CREATE GENERATOR\\s+([A-Z0-9_$]+)"))});
+                         {name});
+    }
     switch (s.kind) {
     case StepKind::AddColumns:
     case StepKind::Helper: {
@@ -254,32 +362,47 @@ bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s)
             if (column == QLatin1String("CONSTRAINT"))
                 return false;
             any = true;
-            if (!fieldExists(conn, tr, s.table, column))
+            if (cat ? !cat->columns.contains(Catalogue::key(s.table, column))
+                    : !fieldExists(conn, tr, s.table, column))
                 return false;
         }
         return any;
     }
     case StepKind::CreateTable:
+        if (cat)
+            return cat->relations.contains(s.table);
         return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
                          {s.table});
     case StepKind::CreateGenerator:
         return false;  // handled above
     case StepKind::PrimaryKey:
+        if (cat)
+            return cat->primaryKeys.contains(s.table);
         return rowExists(conn, tr,
                          QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = :T "
                                         "AND RDB$CONSTRAINT_TYPE = :K"),
                          {s.table, QStringLiteral("PRIMARY KEY")});
-    case StepKind::CreateIndex:
-        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
-                         {firstMatch(sql, QStringLiteral("^CREATE INDEX\\s+([A-Z0-9_$]+)"))});
-    case StepKind::CreateTrigger:
-        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :N"),
-                         {firstMatch(sql, QStringLiteral("^CREATE TRIGGER\\s+([A-Z0-9_$]+)"))});
-    case StepKind::ColumnDescription:
+    case StepKind::CreateIndex: {
+        const QString name = firstMatch(sql, QStringLiteral("^CREATE INDEX\\s+([A-Z0-9_$]+)"));
+        if (cat)
+            return cat->indices.contains(name);
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"), {name});
+    }
+    case StepKind::CreateTrigger: {
+        const QString name = firstMatch(sql, QStringLiteral("^CREATE TRIGGER\\s+([A-Z0-9_$]+)"));
+        if (cat)
+            return cat->triggers.contains(name);
+        return rowExists(conn, tr, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :N"), {name});
+    }
+    case StepKind::ColumnDescription: {
+        const QString column = firstMatch(sql, QStringLiteral("^COMMENT ON COLUMN\\s+[A-Z0-9_$]+\\.([A-Z0-9_$]+)"));
+        if (cat)
+            return cat->described.contains(Catalogue::key(s.table, column));
         return rowExists(conn, tr,
                          QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
                                         "AND RDB$FIELD_NAME = :C AND RDB$DESCRIPTION IS NOT NULL"),
-                         {s.table, firstMatch(sql, QStringLiteral("^COMMENT ON COLUMN\\s+[A-Z0-9_$]+\\.([A-Z0-9_$]+)"))});
+                         {s.table, column});
+    }
     case StepKind::TypeSource:
     case StepKind::Update:
         return false;  // handled above
@@ -301,14 +424,17 @@ bool checkableBeforehand(const SchemaStep& s)
 // The step's change is already in the database, looked at in the run's read-only
 // transaction; any failure to look (a column a later check names is not there yet) means
 // the step runs as usual.
-bool alreadyPresent(Connection& conn, Transaction& look, const SchemaStep& s)
+bool alreadyPresent(Connection& conn, Transaction& look, Catalogue& cat, const SchemaStep& s)
 {
     if (!checkableBeforehand(s))
         return false;
     try {
         look.start();
-        return presentIn(conn, look, s);
+        if (!cat.loaded)
+            cat.load(conn, look, changeList());
+        return presentIn(conn, look, s, &cat);
     } catch (const std::exception&) {
+        cat.loaded = false;
         try {
             look.rollback();
         } catch (...) {
@@ -399,16 +525,19 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
         // the steps before it committed: a step whose change is there is not run, so an
         // up-to-date database opens no writing transaction for it. A step with work to do runs
         // and commits on its own, as before.
+        // The system tables are read once into `cat`, and again only after a step has run.
         Transaction look(conn);
         look.setReadOnlyCommitted(true);
+        Catalogue cat;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (alreadyPresent(conn, look, list[i])) {
+            if (alreadyPresent(conn, look, cat, list[i])) {
                 StepResult skipped;
                 skipped.label = list[i].label();
                 skipped.group = list[i].group;
                 result.steps.push_back(skipped);
             } else {
                 result.steps.push_back(applyStep(conn, list[i]));
+                cat.loaded = false;
             }
             const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
             if (lastOfGroup && progress)

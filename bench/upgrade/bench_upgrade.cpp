@@ -1,6 +1,7 @@
 // Upgrades 20 data folders, each holding a copy of the seed database, the way the upgrader
-// finds them below "Data"; then runs again over the upgraded folders. Usage:
-// bench_upgrade [folders] [seed]
+// finds them below "Data"; then runs again over the upgraded folders (the idle run) in
+// turns with only opening and closing each of them (the floor of the idle run). Usage:
+// bench_upgrade [folders] [seed, "" for the built one] [idle passes]
 
 #include "platform/db/Database.h"
 #include "upgrader/DBChangeRun.h"
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 
 using namespace nb::upgrader;
@@ -21,7 +24,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int folders = argc > 1 ? std::atoi(argv[1]) : 20;
-    const QString seed = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString::fromUtf8(NB_BENCH_SEED_DB);
+    const int passes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const QString seed = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : QString::fromUtf8(NB_BENCH_SEED_DB);
     if (seed.isEmpty() || !QFileInfo::exists(seed)) {
         std::fprintf(stderr, "no seed database (build nb_seed_db or pass its path)\n");
         return 1;
@@ -50,20 +54,39 @@ int main(int argc, char** argv)
         if (!r.opened)
             ++failed;
 
-    t.restart();
-    results = upgradeDatabases(list, login);
-    const double secondS = t.nsecsElapsed() / 1e9;
+    // The idle run over the upgraded folders, and its floor: only opening and closing each
+    // database. Both are taken in turns, `passes` times, and their medians shown: the
+    // machine's load changes from one pass to the next.
+    std::vector<double> idleMs, attachMs;
+    for (int pass = 0; pass < passes; ++pass) {
+        t.restart();
+        results = upgradeDatabases(list, login);
+        idleMs.push_back(t.nsecsElapsed() / 1e6 / std::max(1, folders));
+        t.restart();
+        for (const QString& db : list) {
+            nb::db::Connection c;
+            c.open(db, login.user, login.password);
+            c.close();
+        }
+        attachMs.push_back(t.nsecsElapsed() / 1e6 / std::max(1, folders));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
 
     std::printf("%d data folders (%d found, %d not opened)\n", folders, static_cast<int>(list.size()), failed);
     std::printf("search     : %.3f s\n", searchS);
     std::printf("first run  : %.2f s (%.0f ms per database)\n", firstS, 1000 * firstS / std::max(1, folders));
-    std::printf("second run : %.2f s (%.0f ms per database)\n", secondS, 1000 * secondS / std::max(1, folders));
+    std::printf("open+close : %.0f ms per database (median of %d passes)\n", median(attachMs), passes);
+    std::printf("idle run   : %.0f ms per database (median of %d passes)\n", median(idleMs), passes);
     if (!results.empty()) {
         QStringList ran;
         for (const StepResult& s : results.front().steps)
             if (s.ran)
                 ran << s.label;
-        std::printf("steps that still ran on the second run: %d (%s)\n", static_cast<int>(ran.size()),
+        std::printf("steps that still ran on the last idle run: %d (%s)\n", static_cast<int>(ran.size()),
                     qPrintable(ran.join(QStringLiteral(" "))));
     }
     return 0;

@@ -129,7 +129,7 @@ void TFormEntKyotaku::buildControls()
     ComboBoxServiceItem = new QComboBox(input);
     ComboBoxServiceItem->setObjectName(QStringLiteral("ComboBoxServiceItem"));
     ComboBoxServiceItem->setGeometry(94, 8, 190, 24);
-    caption(input, QStringLiteral("ヘルパー"), QRect(288, 8, 60, 24));
+    QLabel* helperCaption = caption(input, QStringLiteral("ヘルパー"), QRect(288, 8, 60, 24));
     ComboBoxHelper1 = new QComboBox(input);
     ComboBoxHelper1->setObjectName(QStringLiteral("ComboBoxHelper1"));
     ComboBoxHelper1->setGeometry(354, 8, 176, 24);
@@ -234,6 +234,15 @@ void TFormEntKyotaku::buildControls()
     EditTekiyou->setObjectName(QStringLiteral("EditTekiyou"));
     EditTekiyou->setMaxLength(TekiyouMaxLength);
     EditTekiyou->setGeometry(50, 226, 480, 20);
+    if (profile_.UntenBesideContent) {
+        // The driving box follows the content list on its row, the care-worker list moving
+        // right, and is the last control of the panel the focus reaches.
+        ComboBoxServiceItem->setGeometry(94, 8, 180, 24);
+        chkUnten->setGeometry(282, 8, 60, 24);
+        helperCaption->setGeometry(344, 8, 56, 24);
+        ComboBoxHelper1->setGeometry(404, 8, 126, 24);
+        QWidget::setTabOrder(EditTekiyou, chkUnten);
+    }
 
     LabelServiceGai = new QLabel(QStringLiteral(" 給付外費用"), this);
     LabelServiceGai->setObjectName(QStringLiteral("LabelServiceGai"));

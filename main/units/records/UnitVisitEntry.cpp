@@ -76,6 +76,7 @@ std::vector<TEntryDialogProfile> makeProfiles()
     v.push_back(thirty("H1810", {}, true, false));
     v.push_back(thirty("H1904", {}, true, false));
     v.push_back(thirty("H1910", {}, false, true));
+    v.back().UntenBesideContent = true;
     // 2009-04 .. 2012-03 also show "２人目" and the date in bold blue.
     for (const char* n : {"H2104", "H2110", "H2210"}) {
         v.push_back(thirty(n, {TKasanBox::Syokai, TKasanBox::Kinkyu}, false, true));

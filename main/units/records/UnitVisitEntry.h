@@ -47,6 +47,9 @@ struct TEntryDialogProfile {
     bool TuugakuNeedsAmount = true;        // "うち通学・通所" only with a decided commuting amount
     bool NinzuBoldBlue = false;            // "２人目" in bold blue
     bool UntenBoldBlue = false;            // "運転" in bold blue
+    bool UntenBesideContent = false;       // "運転" right of the content list (the care-worker
+                                           // list moves right) and last of the input panel's
+                                           // tab order; else beside "２人目"
     bool DateBoldBlue = false;             // the date panel's text in bold blue
     bool BandLimitLabels = false;          // "06:00", "08:00", "18:00", "22:00～" above the band cells
     // The band-coded rules before 2006-10: the start-addition box, the burden box always shown,

@@ -230,6 +230,58 @@ private slots:
                  1);
     }
 
+    void drivingBoxPlaceAndTabOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<bool>("besideContent");
+        // The 2007-10 dialog has it right of the content list and last of the panel's tab
+        // order; the 2009 dialogs keep it beside "２人目".
+        QTest::newRow("H1910") << QStringLiteral("H1910") << 200801 << true;
+        QTest::newRow("H2104") << QStringLiteral("H2104") << 200906 << false;
+    }
+    void drivingBoxPlaceAndTabOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        QFETCH(bool, besideContent);
+        std::unique_ptr<TFormEntKyotaku> f(entryNamed(name).Create(fx->context(month, {7})));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 7, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::settle();
+        QWidget* panel = f->ComboBoxServiceItem->parentWidget();
+        const QRect box = f->chkUnten->geometry();
+        QVERIFY(f->chkUnten->isVisible());
+        if (besideContent) {
+            QCOMPARE(box.y(), f->ComboBoxServiceItem->y());
+            QVERIFY(box.left() > f->ComboBoxServiceItem->geometry().right());
+            QVERIFY(box.right() < f->ComboBoxHelper1->x());
+        } else {
+            QCOMPARE(box.y(), f->BitCheckBoxNinzu->y());
+            QVERIFY(box.left() > f->BitCheckBoxNinzu->geometry().right());
+        }
+        QVERIFY(f->chkUnten->sizeHint().width() <= box.width());
+        for (QWidget* o : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (o != f->chkUnten && o->isVisible())
+                QVERIFY2(!o->geometry().intersects(box), qPrintable(o->objectName()));
+        // The focus order: the panel's controls from the content list on, then the car fare.
+        QStringList order;
+        QWidget* w = f->ComboBoxServiceItem;
+        do {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && panel->isAncestorOf(w))
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != f->ComboBoxServiceItem && w != f->SaNumCarfare);
+        QCOMPARE(w, static_cast<QWidget*>(f->SaNumCarfare));
+        QVERIFY(order.contains(QStringLiteral("EditTekiyou")));
+        if (besideContent)
+            QCOMPARE(order.last(), QStringLiteral("chkUnten"));
+        else
+            QCOMPARE(order.indexOf(QStringLiteral("chkUnten")), order.indexOf(QStringLiteral("BitCheckBoxNinzu")) + 1);
+        recordstest::shot(f.get(), QStringLiteral("visit_entry30_unten_%1").arg(name));
+    }
+
     void eachEntrySavesAVisitInHalfHours_data()
     {
         QTest::addColumn<QString>("name");

@@ -27,6 +27,19 @@ inline int CompareTextNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The first eight bytes of a text, upper-cased, as a number that orders like the text
+// compared by CompareTextNoCase. For texts of at most eight bytes, ordering by this number
+// and then by length is that comparison.
+inline uint64_t TextPrefixKey(std::string_view s) {
+    uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        v = (v << 8) | c;
+    }
+    return v;
+}
+
 // The record of an item that is usually kept only as the line it is written as: made when it
 // is first filled, from the memory resource in force when the item was made (a merge's
 // arena), so that the many items kept as lines cost no record each. Read before it is
@@ -108,16 +121,7 @@ protected:
         });
         for (std::size_t i = 0; i < e.size(); ++i) items_[i] = e[i].item;
     }
-    // The first eight bytes, upper-cased, as a number that orders like the text.
-    static uint64_t prefixKey(std::string_view s) {
-        uint64_t v = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-            if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-            v = (v << 8) | c;
-        }
-        return v;
-    }
+    static uint64_t prefixKey(std::string_view s) { return TextPrefixKey(s); }
 
 private:
     std::pmr::polymorphic_allocator<TItem> alloc_;

@@ -331,7 +331,11 @@ void keepControlCells(TCsvFile& csv, TMergeResult& result) {
 // meets the refusals in the user's order of the files whichever read ends first.
 class TOpenedSources {
 public:
-    TOpenedSources(const TMergeSources& src, TCsvFile& csv) : files_(src.files), first_(csv) {
+    // `prep(f, reader)`, when given, runs on the thread that read source `f`, once the source
+    // is open and checked: the per-row work that needs nothing of the other sources.
+    TOpenedSources(const TMergeSources& src, TCsvFile& csv,
+                   const std::function<void(std::size_t, TCsvFile&)>& prep = {})
+        : files_(src.files), first_(csv) {
         const std::size_t n = files_.size();
         readers_.resize(n);
         errors_.resize(n);
@@ -348,6 +352,7 @@ public:
             for (std::size_t f; (f = next.fetch_add(1)) < n;) {
                 try {
                     OpenTransmissionFile(reader(f), files_[f]);
+                    if (prep) prep(f, reader(f));
                 } catch (...) {
                     errors_[f] = std::current_exception();
                 }
@@ -413,6 +418,170 @@ void forEachRecord(TOpenedSources& sources, TMergeResult& result, std::string_vi
         throwIfDamaged(csv);
         sources.Done(f);
     }
+}
+
+
+// ------------------------------------------------------------------------------------------
+// Rows prepared on the reading threads
+//
+// Each source's rows are split, checked for their cell counts, keyed and formatted on the
+// thread that read the source; the merge itself then only looks keys up and orders lines.
+// A row whose cells are wrong is only marked: the merge reads it again where the refusal
+// falls in its order, so the refusal shown is the same as if every row were taken in turn.
+
+uint64_t keyHash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// Keys (texts) mapped to numbers: added and looked up, never removed. An open table of
+// entry numbers over entries that hold their key texts in one pool.
+class TKeyIndex {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t Find(std::string_view key, uint64_t h) const {
+        if (slots_.empty()) return kNone;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            const uint32_t e = slots_[i];
+            if (e == 0) return kNone;
+            const Entry& x = entries_[e - 1];
+            if (x.hash == h && x.length == key.size() && std::string_view(pool_).substr(x.offset, x.length) == key)
+                return x.value;
+        }
+    }
+    // Adds a key not there yet.
+    void Add(std::string_view key, uint64_t h, uint32_t value) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        entries_.push_back({h, static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(key.size()), value});
+        pool_.append(key);
+        place(h, static_cast<uint32_t>(entries_.size()));
+    }
+
+private:
+    struct Entry {
+        uint64_t hash;
+        uint32_t offset, length, value;
+    };
+    void place(uint64_t h, uint32_t e) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = e;
+    }
+    void grow() {
+        slots_.assign(slots_.empty() ? 4096 : slots_.size() * 2, 0);
+        for (uint32_t e = 0; e < entries_.size(); ++e) place(entries_[e].hash, e + 1);
+    }
+    std::vector<uint32_t> slots_; // entry number + 1; 0 is a free slot
+    std::vector<Entry> entries_;
+    std::string pool_;
+};
+
+enum : uint8_t {
+    kSlow = 1,   // the row's cells are wrong: the merge reads it again for the refusal
+    kRecord = 2, // the row is kept as a record, formatted when the merged lines are placed
+};
+
+struct TPrepRow {
+    std::string_view payload; // the line as it goes out, when formatted while reading
+    uint32_t row = 0;
+    uint8_t kind = 0; // record kind (01 -> 1, 02 -> 2, ...)
+    uint8_t flags = 0;
+};
+
+// Rows one after the other with the same key.
+struct TPrepGroup {
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    uint64_t hash = 0;
+    uint32_t keyOffset = 0, keyLength = kNoKey; // in the source's key pool; kNoKey: no key
+    uint32_t first = 0, count = 0;               // the rows
+    uint32_t details = 0;                        // rows of the detail kind among them
+    uint32_t owner = 0;                          // set by the merge: the basic item they belong to
+    bool hasBasic = false;                       // a basic row is among the rows
+    uint64_t sortKey = 0;                        // of the first basic row
+    uint32_t sortLength = 0;
+    int32_t month = 0; // service provision records: the month the group's rows share
+    bool monthIsNumber = false, isLate = false, direct = false;
+};
+
+struct TPrepSource {
+    std::vector<TPrepRow> rows;
+    std::vector<TPrepGroup> groups;
+    std::string keys;
+    std::unique_ptr<TLineStore> store = std::make_unique<TLineStore>();
+    // Rows kept as records (kRecord), by their index in `rows`.
+    std::vector<std::pair<uint32_t, std::unique_ptr<TRecord>>> records;
+
+    std::string_view Key(const TPrepGroup& g) const { return std::string_view(keys).substr(g.keyOffset, g.keyLength); }
+    // Starts a new group unless `key` is the key of the group before.
+    TPrepGroup& Group(std::string_view key) {
+        if (groups.empty() || groups.back().keyLength == TPrepGroup::kNoKey || Key(groups.back()) != key) {
+            TPrepGroup g;
+            g.hash = keyHash(key);
+            g.keyOffset = static_cast<uint32_t>(keys.size());
+            g.keyLength = static_cast<uint32_t>(key.size());
+            g.first = static_cast<uint32_t>(rows.size());
+            keys.append(key);
+            groups.push_back(g);
+        }
+        return groups.back();
+    }
+    // A group of one row without a key: the merge stops there with the row's refusal.
+    void Stop(uint32_t row, uint8_t kind) {
+        TPrepGroup g;
+        g.first = static_cast<uint32_t>(rows.size());
+        g.count = 1;
+        rows.push_back({{}, row, kind, kSlow});
+        groups.push_back(g);
+    }
+    // Adds a row to the last group.
+    TPrepRow& Add(uint32_t row, uint8_t kind) {
+        rows.push_back({{}, row, kind, 0});
+        ++groups.back().count;
+        return rows.back();
+    }
+    // The line in `formatted` as the row goes out: a view of the source line where it is its
+    // very bytes, else a copy in the store.
+    std::string_view Keep(const std::string& formatted, std::string_view line) {
+        const std::string_view source = payloadOf(line);
+        if (std::string_view(formatted) == source) return source;
+        return store->Keep(formatted);
+    }
+    const TRecord& RecordOf(uint32_t rowIndex) const {
+        auto it = std::lower_bound(records.begin(), records.end(), rowIndex,
+                                   [](const auto& e, uint32_t i) { return e.first < i; });
+        return *it->second;
+    }
+};
+
+// Throws the cell-count refusal of row `r` (which the reading thread found wrong).
+[[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact) {
+    requireCells(csv.GetRow(r), lastCell, path, r, exact);
+    throw std::logic_error("cell count of a row marked wrong");
+}
+
+// Keeps the row's line as it goes out: formatted straight from the cells, else through a
+// record of type TRec formatted by `toCsv`.
+template <class TRec, class TToCsv>
+std::string_view formatRow(TPrepSource& p, const TRecordLayout& layout, const TCsvRow& row, int lastCell,
+                           std::string_view line, std::string& scratch, TToCsv&& toCsv) {
+    if (!FormatRowDirect(layout, row, lastCell, false, scratch)) {
+        TRec rec;
+        FillRecord(rec, row, lastCell);
+        toCsv(rec, scratch);
+    }
+    return p.Keep(scratch, line);
+}
+
+// Moves the prepared sources' stores into the result.
+void keepStores(std::vector<TPrepSource>& prepared, TMergeResult& result) {
+    for (auto& p : prepared)
+        if (p.store) result.lines.KeepStore(std::move(p.store));
 }
 
 } // namespace
@@ -859,42 +1028,129 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
 // ------------------------------------------------------------------------------------------
 // Upper-limit results
 
-TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
-    // The sources are read before the merge's arena is in force: the reading threads must not
-    // allocate from it.
-    TOpenedSources sources(src, csv);
-    TMergeResult result;
-    result.lines.Reserve(sources.Rows());
-    TMergeArena arena;
-    auto jougen = std::make_unique<TJougenItem>();
-    TCachedIndex<TJougenKihonItem*> index; // month, recipient
-    std::string key;
-    TRawStore raw(result.lines);
+namespace {
 
-    forEachRecord(sources, result, "J411", [](const std::string&) {},
-                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
-        std::string_view kind = row[3];
-        if (kind != "01" && kind != "02") return;
-        const int recipientCell = kind == "01" ? 8 : 7;
-        requireCells(row, recipientCell, path, r, false);
-        joinKey(key, {cut(row[4], 6), cut(row[recipientCell], 10)});
-        TJougenKihonItem* const* it = index.find(key);
-        if (kind == "01") {
-            if (it) return;
-            requireCells(row, 15, path, r, true);
-            TJougenKihonItem* item = jougen->JougenKihon.Items(jougen->JougenKihon.Add());
-            FillRecord(item->Rec, row, 15);
-            if (FormatRowDirect(JougenKihonLayout(), row, 15, false, raw.scratch())) item->Raw = raw.keep(payloadOf(line));
-            index.add(key, item);
-        } else {
-            if (!it)
-                fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
-            addRow((*it)->Meisai, JougenMeisaiLayout(), row, 12, false, true, path, r, raw, line);
+// The upper-limit result rows of one source: grouped by month and recipient, each line
+// formatted as it goes out.
+void prepJougen(TCsvFile& csv, TPrepSource& p) {
+    const int rows = csv.RowCount();
+    p.rows.reserve(static_cast<std::size_t>(rows));
+    std::string key, scratch;
+    for (int r = 0; r < rows; ++r) {
+        const TCsvRow& row = csv.GetRow(r);
+        if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
+        const std::string_view kindText = row.CellAt(3);
+        if (kindText != "01" && kindText != "02") continue;
+        const uint8_t kind = kindText == "01" ? 1 : 2;
+        const int recipientCell = kind == 1 ? 8 : 7;
+        if (row.Count() < recipientCell + 1) {
+            p.Stop(static_cast<uint32_t>(r), kind);
+            return;
         }
+        joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
+        TPrepGroup& g = p.Group(key);
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        if (kind == 1) {
+            if (!g.hasBasic) {
+                // The group's first basic row is the one its result is made from.
+                const std::string_view muni = cut(row.CellAt(6), 6);
+                g.sortKey = TextPrefixKey(muni);
+                g.sortLength = static_cast<uint32_t>(muni.size());
+                g.hasBasic = true;
+            }
+            if (row.Count() != 16) {
+                out.flags = kSlow;
+                continue;
+            }
+            out.payload = formatRow<TJougenKihonRec>(p, JougenKihonLayout(), row, 15, csv.Line(r), scratch,
+                                                     [](const TJougenKihonRec& rec, std::string& s) { JougenKihonToCsv(rec, s); });
+        } else {
+            ++g.details;
+            if (row.Count() != 13) {
+                out.flags = kSlow;
+                continue;
+            }
+            out.payload = formatRow<TJougenMeisaiRec>(p, JougenMeisaiLayout(), row, 12, csv.Line(r), scratch,
+                                                      [](const TJougenMeisaiRec& rec, std::string& s) { JougenMeisaiToCsv(rec, s); });
+        }
+    }
+}
+
+} // namespace
+
+TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
+    std::vector<TPrepSource> prepared(src.files.size());
+    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepJougen(reader, prepared[f]); });
+    TMergeResult result;
+    // The results in the order they were first read.
+    struct TKihon {
+        std::string_view payload;
+        uint64_t sortKey;
+        uint32_t sortLength, details;
+    };
+    std::vector<TKihon> kihons;
+    TKeyIndex index; // month, recipient
+
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Open(f);
+        result.lines.KeepSource(reader.Content());
+        if (f == 0) keepControlCells(reader, result);
+        TPrepSource& p = prepared[f];
+        for (TPrepGroup& g : p.groups) {
+            if (g.keyLength == TPrepGroup::kNoKey) {
+                const TPrepRow& row = p.rows[g.first];
+                throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
+            }
+            const std::string_view key = p.Key(g);
+            uint32_t found = index.Find(key, g.hash);
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                const TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 1) {
+                    if (found != TKeyIndex::kNone) continue;
+                    if (row.flags & kSlow) throwCellCount(reader, path, r, 15, true);
+                    found = static_cast<uint32_t>(kihons.size());
+                    kihons.push_back({row.payload, g.sortKey, g.sortLength, 0});
+                    index.Add(key, g.hash, found);
+                } else {
+                    if (found == TKeyIndex::kNone)
+                        fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
+                    if (row.flags & kSlow) throwCellCount(reader, path, r, 12, true);
+                }
+            }
+            g.owner = found;
+            kihons[found].details += g.details;
+        }
+        throwIfDamaged(reader);
+        sources.Done(f);
+    }
+
+    // By municipality ascending; results of one municipality keep their read order.
+    std::vector<uint32_t> order(kihons.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const TKihon &x = kihons[a], &y = kihons[b];
+        return x.sortKey != y.sortKey ? x.sortKey < y.sortKey : x.sortLength < y.sortLength;
     });
-    jougen->JougenKihon.Sort();
-    std::string line;
-    addKihonLines(result.lines, jougen->JougenKihon, line, JougenKihonToCsv, JougenMeisaiToCsv);
+    // Each result followed by its offices' lines in read order.
+    std::size_t total = 0;
+    for (const TKihon& k : kihons) total += 1 + k.details;
+    result.lines.Resize(total);
+    std::vector<std::size_t> next(kihons.size());
+    std::size_t at = 0;
+    for (uint32_t k : order) {
+        result.lines.Set(at, kihons[k].payload);
+        next[k] = at + 1;
+        at += 1 + kihons[k].details;
+    }
+    for (const TPrepSource& p : prepared)
+        for (const TPrepGroup& g : p.groups) {
+            if (g.details == 0) continue;
+            for (uint32_t i = g.first; i < g.first + g.count; ++i)
+                if (p.rows[i].kind == 2) result.lines.Set(next[g.owner]++, p.rows[i].payload);
+        }
+    keepStores(prepared, result);
     return result;
 }
 
@@ -957,7 +1213,7 @@ const TFileContent* damagedSource(const TMergeResult& result) {
 
 } // namespace
 
-std::string_view TMergeLines::Keep(std::string_view s) {
+std::string_view TLineStore::Keep(std::string_view s) {
     if (s.size() > left_) {
         const std::size_t n = std::max<std::size_t>(s.size(), std::size_t(4) << 20);
         blocks_.emplace_back(new char[n]);

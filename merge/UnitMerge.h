@@ -23,30 +23,46 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Copies of lines, in blocks that never move: a view of a kept line stays valid as long as
+// the store lives. One store is filled by one thread at a time.
+class TLineStore {
+public:
+    std::string_view Keep(std::string_view s);
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 // The data lines of a merged file as their payloads (the cells from the exchange identifier
 // on, without the record type, number and line end): views of the sources' lines where a line
-// goes out as it came in, or of the lines' own store where it was formatted anew. The lines
-// keep the sources they are views of, so they stay valid as long as they live.
+// goes out as it came in, or of the lines' own stores where it was formatted anew. The lines
+// keep the sources and stores they are views of, so they stay valid as long as they live.
 class TMergeLines {
 public:
     int Count() const { return static_cast<int>(payloads_.size()); }
     std::string_view Payload(int i) const { return payloads_[static_cast<std::size_t>(i)]; }
     void Reserve(std::size_t lines) { payloads_.reserve(lines); }
-    // Adds a payload that is a view of a kept source or of the store.
+    // Adds a payload that is a view of a kept source or store.
     void Add(std::string_view payload) { payloads_.push_back(payload); }
     // Adds a copy of the payload.
     void AddCopy(std::string_view payload) { payloads_.push_back(Keep(payload)); }
-    // A copy of `s` in the store.
-    std::string_view Keep(std::string_view s);
+    // Makes room for `lines` payloads, each then set in place by Set.
+    void Resize(std::size_t lines) { payloads_.resize(lines); }
+    void Set(std::size_t i, std::string_view payload) { payloads_[i] = payload; }
+    // A copy of `s` in the lines' own store.
+    std::string_view Keep(std::string_view s) { return store_.Keep(s); }
     // Keeps a source whose lines are added as views.
     void KeepSource(std::shared_ptr<const TFileContent> source) { sources_.push_back(std::move(source)); }
+    // Keeps a store whose copies are added as views.
+    void KeepStore(std::unique_ptr<TLineStore> store) { stores_.push_back(std::move(store)); }
     const std::vector<std::shared_ptr<const TFileContent>>& Sources() const { return sources_; }
 
 private:
     std::vector<std::string_view> payloads_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
+    TLineStore store_;
+    std::vector<std::unique_ptr<TLineStore>> stores_;
     std::vector<std::shared_ptr<const TFileContent>> sources_;
 };
 

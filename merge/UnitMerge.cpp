@@ -23,6 +23,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <variant>
 
 namespace nb::merge {
 
@@ -509,18 +510,21 @@ struct TPrepGroup {
     bool monthIsNumber = false, isLate = false, direct = false;
 };
 
+// A row kept as a record, formatted when the merged lines are placed.
+using TAnyRecord = std::variant<TJissekiKihonRec, TJissekiMeisaiRec, TJissekiKihonRecR0304, TJissekiMeisaiRecR0304>;
+
 struct TPrepSource {
     std::vector<TPrepRow> rows;
     std::vector<TPrepGroup> groups;
     std::string keys;
     std::unique_ptr<TLineStore> store = std::make_unique<TLineStore>();
     // Rows kept as records (kRecord), by their index in `rows`.
-    std::vector<std::pair<uint32_t, std::unique_ptr<TRecord>>> records;
+    std::vector<std::pair<uint32_t, std::unique_ptr<TAnyRecord>>> records;
 
     std::string_view Key(const TPrepGroup& g) const { return std::string_view(keys).substr(g.keyOffset, g.keyLength); }
-    // Starts a new group unless `key` is the key of the group before.
-    TPrepGroup& Group(std::string_view key) {
-        if (groups.empty() || groups.back().keyLength == TPrepGroup::kNoKey || Key(groups.back()) != key) {
+    // Starts a new group unless `key` is the key of the group before (and `fresh` is false).
+    TPrepGroup& Group(std::string_view key, bool fresh = false) {
+        if (fresh || groups.empty() || groups.back().keyLength == TPrepGroup::kNoKey || Key(groups.back()) != key) {
             TPrepGroup g;
             g.hash = keyHash(key);
             g.keyOffset = static_cast<uint32_t>(keys.size());
@@ -552,7 +556,7 @@ struct TPrepSource {
         if (std::string_view(formatted) == source) return source;
         return store->Keep(formatted);
     }
-    const TRecord& RecordOf(uint32_t rowIndex) const {
+    const TAnyRecord& RecordOf(uint32_t rowIndex) const {
         auto it = std::lower_bound(records.begin(), records.end(), rowIndex,
                                    [](const auto& e, uint32_t i) { return e.first < i; });
         return *it->second;
@@ -958,70 +962,177 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 // ------------------------------------------------------------------------------------------
 // Service provision records
 
+namespace {
+
+// The service provision record rows of one source: grouped by month, recipient and code
+// (and the month's own text, which decides the layout), each line formatted as it goes out
+// where its cells allow, else kept as a record.
+void prepJisseki(TCsvFile& csv, TPrepSource& p) {
+    const int rows = csv.RowCount();
+    p.rows.reserve(static_cast<std::size_t>(rows));
+    std::string key, scratch, monthText;
+    for (int r = 0; r < rows; ++r) {
+        const TCsvRow& row = csv.GetRow(r);
+        if (row.Count() < 3 || row.CellAt(2) != "J611") continue;
+        if (row.Count() < 9) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const std::string_view kindText = row.CellAt(3);
+        if (kindText != "01" && kindText != "02") continue;
+        const uint8_t kind = kindText == "01" ? 1 : 2;
+        const std::string_view month = row.CellAt(4);
+        joinKey(key, {cut(month, 6), cut(row.CellAt(7), 10), cut(row.CellAt(8), 4)});
+        const bool newMonth = p.groups.empty() || month != monthText;
+        TPrepGroup& g = p.Group(key, newMonth);
+        if (newMonth || g.count == 0) {
+            monthText.assign(month);
+            int32_t m = 0;
+            g.monthIsNumber = TryStrToInt(month, m);
+            g.month = g.monthIsNumber ? m : 0;
+            g.isLate = g.month >= 201910;
+            // The writer of the layouts before 2019-10 reads the month from the stored (cut)
+            // text: formatting while reading is only the same when the cell is not cut.
+            g.direct = g.isLate || month.size() <= 6;
+        }
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        if (kind == 2) ++g.details;
+        if (!g.isLate && !g.monthIsNumber) continue; // refused where the merge meets it
+        const int lastCell = kind == 1 ? (g.isLate ? 173 : JissekiKihonLastCell(g.month))
+                                       : (g.isLate ? 114 : JissekiMeisaiLastCell(g.month));
+        if (row.Count() != lastCell + 1) {
+            out.flags = kSlow;
+            continue;
+        }
+        const TRecordLayout& layout = kind == 1 ? (g.isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
+                                                : (g.isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
+        if (g.direct && FormatRowDirect(layout, row, lastCell, g.isLate || g.month >= 201804, scratch)) {
+            out.payload = p.Keep(scratch, csv.Line(r));
+            continue;
+        }
+        auto rec = std::make_unique<TAnyRecord>();
+        if (kind == 1 && g.isLate) rec->emplace<TJissekiKihonRecR0304>();
+        else if (kind == 1) rec->emplace<TJissekiKihonRec>();
+        else if (g.isLate) rec->emplace<TJissekiMeisaiRecR0304>();
+        else rec->emplace<TJissekiMeisaiRec>();
+        std::visit([&](TRecord& x) { FillRecord(x, row, lastCell); }, *rec);
+        out.flags = kRecord;
+        p.records.emplace_back(static_cast<uint32_t>(p.rows.size() - 1), std::move(rec));
+    }
+}
+
+void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
+    std::visit([&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, TJissekiKihonRec>) JissekiKihonToCsv(x, out);
+        else if constexpr (std::is_same_v<T, TJissekiMeisaiRec>) JissekiMeisaiToCsv(x, out);
+        else if constexpr (std::is_same_v<T, TJissekiKihonRecR0304>) JissekiKihonToCsvR0304(x, out);
+        else JissekiMeisaiToCsvR0304(x, out);
+    }, rec);
+}
+
+} // namespace
+
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
-    // The sources are read before the merge's arena is in force: the reading threads must not
-    // allocate from it.
-    TOpenedSources sources(src, csv);
+    std::vector<TPrepSource> prepared(src.files.size());
+    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepJisseki(reader, prepared[f]); });
     TMergeResult result;
-    result.lines.Reserve(sources.Rows());
-    TMergeArena arena;
-    std::unique_ptr<TJissekiItem> early;
-    std::unique_ptr<TJissekiItemR0304> late;
-    TCachedIndex<int> index; // month, recipient, code
-    std::string key;
-    TRawStore raw(result.lines);
+    // The records in the order they were first read: where their first row is.
+    struct TKihon {
+        uint32_t source, row;
+        uint32_t details;
+    };
+    std::vector<TKihon> kihons;
+    TKeyIndex index; // month, recipient, code
+    bool layoutSet = false, late = false;
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
     int firstRow = 0;
     int firstMonth = 0;
 
-    forEachRecord(sources, result, "J611", [](const std::string&) {},
-                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
-        requireCells(row, 8, path, r, false);
-        std::string_view kind = row[3];
-        if (kind != "01" && kind != "02") return;
-        int32_t month = 0;
-        const bool monthIsNumber = TryStrToInt(row[4], month);
-        if (!monthIsNumber) month = 0;
-        const bool isLate = month >= 201910;
-        if (!early && !late) {
-            firstPath = path;
-            firstRow = r;
-            firstMonth = month;
-            if (isLate) late = std::make_unique<TJissekiItemR0304>();
-            else early = std::make_unique<TJissekiItem>();
-        } else if (isLate != static_cast<bool>(late)) {
-            fail(path, r, "サービス提供年月 " + toDisplay(row[4]) + " の記録票は、" + std::to_string(firstMonth) +
-                              " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
-                              " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Open(f);
+        result.lines.KeepSource(reader.Content());
+        if (f == 0) keepControlCells(reader, result);
+        TPrepSource& p = prepared[f];
+        for (TPrepGroup& g : p.groups) {
+            const int r0 = static_cast<int>(p.rows[g.first].row);
+            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, r0, 8, false);
+            if (!layoutSet) {
+                layoutSet = true;
+                late = g.isLate;
+                firstPath = path;
+                firstRow = r0;
+                firstMonth = g.month;
+            } else if (g.isLate != late) {
+                fail(path, r0, "サービス提供年月 " + toDisplay(reader.GetRow(r0)[4]) + " の記録票は、" + std::to_string(firstMonth) +
+                                   " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
+                                   " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
+            }
+            if (!g.isLate && !g.monthIsNumber)
+                fail(path, r0, "サービス提供年月「" + toDisplay(reader.GetRow(r0)[4]) + "」が数値ではありません。");
+            const std::string_view key = p.Key(g);
+            uint32_t found = index.Find(key, g.hash);
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                const TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 1) {
+                    if (found != TKeyIndex::kNone) continue;
+                    if (row.flags & kSlow)
+                        throwCellCount(reader, path, r, late ? 173 : JissekiKihonLastCell(g.month), true);
+                    found = static_cast<uint32_t>(kihons.size());
+                    kihons.push_back({static_cast<uint32_t>(f), i, 0});
+                    index.Add(key, g.hash, found);
+                } else {
+                    if (found == TKeyIndex::kNone)
+                        fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
+                    if (row.flags & kSlow)
+                        throwCellCount(reader, path, r, late ? 114 : JissekiMeisaiLastCell(g.month), true);
+                }
+            }
+            g.owner = found;
+            kihons[found].details += g.details;
         }
-        if (!isLate && !monthIsNumber)
-            fail(path, r, "サービス提供年月「" + toDisplay(row[4]) + "」が数値ではありません。");
-        joinKey(key, {cut(row[4], 6), cut(row[7], 10), cut(row[8], 4)});
-        const int* it = index.find(key);
-        // The writer of the layouts before 2019-10 reads the month from the stored (cut)
-        // text: formatting while reading is only the same when the cell is not cut.
-        const bool direct = late || row[4].size() <= 6;
-        if (kind == "01") {
-            if (it) return;
-            const int i = late ? addRow(late->JissekiKihon, JissekiKihonLayoutR0304(), row, 173, true, direct, path, r, raw, line)
-                               : addRow(early->JissekiKihon, JissekiKihonLayout(), row, JissekiKihonLastCell(month),
-                                        month >= 201804, direct, path, r, raw, line);
-            index.add(key, i);
-        } else {
-            if (!it)
-                fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
-            if (late)
-                addRow(late->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayoutR0304(), row, 114, true, direct, path, r, raw, line);
-            else
-                addRow(early->JissekiKihon.Items(*it)->Meisai, JissekiMeisaiLayout(), row, JissekiMeisaiLastCell(month),
-                       month >= 201804, direct, path, r, raw, line);
-        }
-    });
+        throwIfDamaged(reader);
+        sources.Done(f);
+    }
 
+    // Each record followed by its detail lines in read order. Lines kept as records are
+    // formatted last, in the order they go out, so that the first that cannot be written is
+    // the one refused.
+    std::size_t total = 0;
+    for (const TKihon& k : kihons) total += 1 + k.details;
+    result.lines.Resize(total);
+    struct TLater {
+        std::size_t at;
+        const TAnyRecord* rec;
+    };
+    std::vector<TLater> later;
+    auto place = [&](std::size_t at, const TPrepSource& p, uint32_t i) {
+        if (p.rows[i].flags & kRecord) later.push_back({at, &p.RecordOf(i)});
+        else result.lines.Set(at, p.rows[i].payload);
+    };
+    std::vector<std::size_t> next(kihons.size());
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < kihons.size(); ++k) {
+        place(at, prepared[kihons[k].source], kihons[k].row);
+        next[k] = at + 1;
+        at += 1 + kihons[k].details;
+    }
+    for (const TPrepSource& p : prepared)
+        for (const TPrepGroup& g : p.groups) {
+            if (g.details == 0) continue;
+            for (uint32_t i = g.first; i < g.first + g.count; ++i)
+                if (p.rows[i].kind == 2) place(next[g.owner]++, p, i);
+        }
+    std::sort(later.begin(), later.end(), [](const TLater& a, const TLater& b) { return a.at < b.at; });
     std::string line;
-    if (late) addKihonLines(result.lines, late->JissekiKihon, line, JissekiKihonToCsvR0304, JissekiMeisaiToCsvR0304);
-    else if (early) addKihonLines(result.lines, early->JissekiKihon, line, JissekiKihonToCsv, JissekiMeisaiToCsv);
+    for (const TLater& l : later) {
+        jissekiToCsv(*l.rec, line);
+        result.lines.Set(l.at, result.lines.Keep(line));
+    }
+    keepStores(prepared, result);
     return result;
 }
 

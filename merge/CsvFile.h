@@ -194,6 +194,9 @@ public:
     std::string_view Line(int row) const;
 
     const TCsvRow& GetRow(int row);
+    // True when GetRow gives the cells of SplitLine(Line(row), Separator(), Delimiter(),
+    // CSVFlags(), DelStr()): no typed values, fixed widths or normalised numbers.
+    bool RowsSplitPlainly() const { return !typed_ && !(flags_ & (coFixed | coJustNum)); }
     std::string GetText(int col, int row);
     int32_t GetInteger(int col, int row);
     double GetFloat(int col, int row);

@@ -8,6 +8,7 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <cerrno>
@@ -484,8 +485,9 @@ private:
 };
 
 enum : uint8_t {
-    kSlow = 1,   // the row's cells are wrong: the merge reads it again for the refusal
-    kRecord = 2, // the row is kept as a record, formatted when the merged lines are placed
+    kSlow = 1,     // the row's cells are wrong: the merge reads it again for the refusal
+    kRecord = 2,   // the row is kept as a record, formatted when the merged lines are placed
+    kDeferred = 4, // payload is the source line, formatted as it is written (format: how)
 };
 
 struct TPrepRow {
@@ -493,6 +495,7 @@ struct TPrepRow {
     uint32_t row = 0;
     uint8_t kind = 0; // record kind (01 -> 1, 02 -> 2, ...)
     uint8_t flags = 0;
+    uint8_t format = 0; // kDeferred: which of the merge's formats
 };
 
 // Rows one after the other with the same key.
@@ -520,6 +523,8 @@ struct TPrepSource {
     std::unique_ptr<TLineStore> store = std::make_unique<TLineStore>();
     // Rows kept as records (kRecord), by their index in `rows`.
     std::vector<std::pair<uint32_t, std::unique_ptr<TAnyRecord>>> records;
+    // How the source's reader splits its lines, for lines formatted as they are written.
+    TLineFormat split;
 
     std::string_view Key(const TPrepGroup& g) const { return std::string_view(keys).substr(g.keyOffset, g.keyLength); }
     // Starts a new group unless `key` is the key of the group before (and `fresh` is false).
@@ -540,12 +545,12 @@ struct TPrepSource {
         TPrepGroup g;
         g.first = static_cast<uint32_t>(rows.size());
         g.count = 1;
-        rows.push_back({{}, row, kind, kSlow});
+        rows.push_back({{}, row, kind, kSlow, 0});
         groups.push_back(g);
     }
     // Adds a row to the last group.
     TPrepRow& Add(uint32_t row, uint8_t kind) {
-        rows.push_back({{}, row, kind, 0});
+        rows.push_back({{}, row, kind, 0, 0});
         ++groups.back().count;
         return rows.back();
     }
@@ -971,6 +976,12 @@ void prepJisseki(TCsvFile& csv, TPrepSource& p) {
     const int rows = csv.RowCount();
     p.rows.reserve(static_cast<std::size_t>(rows));
     std::string key, scratch, monthText;
+    const bool plain = csv.RowsSplitPlainly();
+    p.split.source = csv.Content().get();
+    p.split.separator = csv.Separator();
+    p.split.delimiter = csv.Delimiter();
+    p.split.delStr = csv.DelStr();
+    p.split.flags = csv.CSVFlags();
     for (int r = 0; r < rows; ++r) {
         const TCsvRow& row = csv.GetRow(r);
         if (row.Count() < 3 || row.CellAt(2) != "J611") continue;
@@ -1006,8 +1017,17 @@ void prepJisseki(TCsvFile& csv, TPrepSource& p) {
         }
         const TRecordLayout& layout = kind == 1 ? (g.isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
                                                 : (g.isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
-        if (g.direct && FormatRowDirect(layout, row, lastCell, g.isLate || g.month >= 201804, scratch)) {
-            out.payload = p.Keep(scratch, csv.Line(r));
+        const bool from201804 = g.isLate || g.month >= 201804;
+        if (g.direct && FormatRowDirect(layout, row, lastCell, from201804, scratch)) {
+            const std::string_view line = csv.Line(r);
+            if (scratch != payloadOf(line) && plain) {
+                // Formatted anew: formatted again as it is written, rather than held twice.
+                out.payload = line;
+                out.flags = kDeferred;
+                out.format = static_cast<uint8_t>((kind - 1) * 3 + (g.isLate ? 2 : from201804 ? 1 : 0));
+            } else {
+                out.payload = p.Keep(scratch, line);
+            }
             continue;
         }
         auto rec = std::make_unique<TAnyRecord>();
@@ -1109,25 +1129,62 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         const TAnyRecord* rec;
     };
     std::vector<TLater> later;
-    auto place = [&](std::size_t at, const TPrepSource& p, uint32_t i) {
-        if (p.rows[i].flags & kRecord) later.push_back({at, &p.RecordOf(i)});
-        else result.lines.Set(at, p.rows[i].payload);
+    // The formats of lines formatted as they are written, by source and row format.
+    std::vector<std::array<uint8_t, 6>> formats(prepared.size());
+    auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
+        uint8_t& id = formats[f][rowFormat];
+        if (id == 0) {
+            TLineFormat lf = prepared[f].split;
+            const bool kihon = rowFormat < 3, isLate = rowFormat % 3 == 2;
+            lf.from201804 = rowFormat % 3 != 0;
+            lf.layout = kihon ? (isLate ? &JissekiKihonLayoutR0304() : &JissekiKihonLayout())
+                              : (isLate ? &JissekiMeisaiLayoutR0304() : &JissekiMeisaiLayout());
+            lf.lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(lf.from201804 ? 201804 : 0))
+                                : (isLate ? 114 : JissekiMeisaiLastCell(lf.from201804 ? 201804 : 0));
+            id = result.lines.AddFormat(std::move(lf));
+        }
+        return id;
+    };
+    std::string line;
+    auto place = [&](std::size_t at, std::size_t f, uint32_t i) {
+        const TPrepRow& row = prepared[f].rows[i];
+        if (row.flags & kRecord) {
+            later.push_back({at, &prepared[f].RecordOf(i)});
+        } else if (row.flags & kDeferred) {
+            if (const uint8_t id = formatOf(f, row.format)) {
+                result.lines.SetFormatted(at, row.payload, id);
+            } else {
+                // No more formats: formatted now and kept as a copy.
+                const TLineFormat& split = prepared[f].split;
+                TCsvRow cells;
+                TCsvFile::SplitLine(row.payload, split.separator, split.delimiter, split.flags, split.delStr, cells);
+                const bool kihon = row.format < 3, isLate = row.format % 3 == 2, from201804 = row.format % 3 != 0;
+                const TRecordLayout& layout = kihon ? (isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
+                                                    : (isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
+                const int lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(from201804 ? 201804 : 0))
+                                           : (isLate ? 114 : JissekiMeisaiLastCell(from201804 ? 201804 : 0));
+                if (!FormatRowDirect(layout, cells, lastCell, from201804, line))
+                    throw EMergeError(split.source->DamagedMessage());
+                result.lines.Set(at, result.lines.Keep(line));
+            }
+        } else {
+            result.lines.Set(at, row.payload);
+        }
     };
     std::vector<std::size_t> next(kihons.size());
     std::size_t at = 0;
     for (std::size_t k = 0; k < kihons.size(); ++k) {
-        place(at, prepared[kihons[k].source], kihons[k].row);
+        place(at, kihons[k].source, kihons[k].row);
         next[k] = at + 1;
         at += 1 + kihons[k].details;
     }
-    for (const TPrepSource& p : prepared)
-        for (const TPrepGroup& g : p.groups) {
+    for (std::size_t f = 0; f < prepared.size(); ++f)
+        for (const TPrepGroup& g : prepared[f].groups) {
             if (g.details == 0) continue;
             for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (p.rows[i].kind == 2) place(next[g.owner]++, p, i);
+                if (prepared[f].rows[i].kind == 2) place(next[g.owner]++, f, i);
         }
     std::sort(later.begin(), later.end(), [](const TLater& a, const TLater& b) { return a.at < b.at; });
-    std::string line;
     for (const TLater& l : later) {
         jissekiToCsv(*l.rec, line);
         result.lines.Set(l.at, result.lines.Keep(line));
@@ -1339,11 +1396,34 @@ std::string_view TLineStore::Keep(std::string_view s) {
     return kept;
 }
 
+void TMergeLines::SetFormatted(std::size_t i, std::string_view line, uint8_t format) {
+    if (formatOf_.empty()) formatOf_.resize(payloads_.size());
+    payloads_[i] = line;
+    formatOf_[i] = format;
+}
+
+uint8_t TMergeLines::AddFormat(TLineFormat format) {
+    if (formats_.size() >= 255) return 0;
+    formats_.push_back(std::move(format));
+    return static_cast<uint8_t>(formats_.size());
+}
+
+std::string_view TMergeLines::Payload(int i, std::string& scratch, TCsvRow& row) const {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (formatOf_.empty() || formatOf_[k] == 0) return payloads_[k];
+    const TLineFormat& f = formats_[formatOf_[k] - 1u];
+    TCsvFile::SplitLine(payloads_[k], f.separator, f.delimiter, f.flags, f.delStr, row);
+    if (!FormatRowDirect(*f.layout, row, f.lastCell, f.from201804, scratch)) throw EMergeError(f.source->DamagedMessage());
+    return scratch;
+}
+
 std::string MergedFileText(const TMergeResult& result) {
     const int count = result.lines.Count();
     std::string text = BuildControlRecord(result.controlCells, count);
     text.append("\r\n");
-    for (int i = 0; i < count; ++i) appendDataLine(text, i + 2, result.lines.Payload(i));
+    std::string scratch;
+    TCsvRow row;
+    for (int i = 0; i < count; ++i) appendDataLine(text, i + 2, result.lines.Payload(i, scratch, row));
     text.append(MakeEndRecord(count));
     text.append("\r\n");
     if (const TFileContent* bad = damagedSource(result)) throw EMergeError(bad->DamagedMessage());
@@ -1382,15 +1462,24 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
     constexpr std::size_t kBuffer = std::size_t(1) << 20;
     std::string buf;
     buf.reserve(kBuffer + 4096);
-    buf = BuildControlRecord(result.controlCells, count);
+    buf.append(BuildControlRecord(result.controlCells, count));
     buf.append("\r\n");
     bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
-        appendDataLine(buf, i + 2, result.lines.Payload(i));
-        if (buf.size() >= kBuffer) {
-            ok = writeAll(buf);
-            buf.clear();
+    std::string scratch;
+    TCsvRow row;
+    try {
+        for (int i = 0; i < count && ok; ++i) {
+            appendDataLine(buf, i + 2, result.lines.Payload(i, scratch, row));
+            if (buf.size() >= kBuffer) {
+                ok = writeAll(buf);
+                buf.clear();
+            }
         }
+    } catch (const EMergeError&) {
+        // A source line that no longer gives its line: the source changed under the merge.
+        ::close(fd);
+        ::unlink(tmpPath.c_str());
+        throw;
     }
     if (ok) {
         buf.append(MakeEndRecord(count));

@@ -35,22 +35,44 @@ private:
     std::size_t left_ = 0;
 };
 
+// How a line kept as its source line is formatted when it is written: split as its source's
+// reader splits it, then written as a record of `layout` up to `lastCell` (see
+// FormatRowDirect). Lines that go out formatted anew are kept this way rather than as
+// copies, so that a merge holds no second copy of its sources.
+struct TLineFormat {
+    const TFileContent* source = nullptr;
+    std::string separator, delimiter, delStr;
+    unsigned flags = 0;
+    const TRecordLayout* layout = nullptr;
+    int lastCell = 0;
+    bool from201804 = false;
+};
+
 // The data lines of a merged file as their payloads (the cells from the exchange identifier
 // on, without the record type, number and line end): views of the sources' lines where a line
-// goes out as it came in, or of the lines' own stores where it was formatted anew. The lines
-// keep the sources and stores they are views of, so they stay valid as long as they live.
+// goes out as it came in, or of the lines' own stores where it was formatted anew, or source
+// lines formatted as they are written. The lines keep the sources and stores they are views
+// of, so they stay valid as long as they live.
 class TMergeLines {
 public:
     int Count() const { return static_cast<int>(payloads_.size()); }
-    std::string_view Payload(int i) const { return payloads_[static_cast<std::size_t>(i)]; }
+    // The payload of line `i`; a line formatted as it is written is formatted into `scratch`
+    // (`row` is its room for the cells). Throws EMergeError with the source's read error when
+    // the source line no longer gives the line it gave when it was read.
+    std::string_view Payload(int i, std::string& scratch, TCsvRow& row) const;
     void Reserve(std::size_t lines) { payloads_.reserve(lines); }
     // Adds a payload that is a view of a kept source or store.
     void Add(std::string_view payload) { payloads_.push_back(payload); }
     // Adds a copy of the payload.
     void AddCopy(std::string_view payload) { payloads_.push_back(Keep(payload)); }
-    // Makes room for `lines` payloads, each then set in place by Set.
+    // Makes room for `lines` payloads, each then set in place by Set or SetFormatted.
     void Resize(std::size_t lines) { payloads_.resize(lines); }
     void Set(std::size_t i, std::string_view payload) { payloads_[i] = payload; }
+    // Line `i` is the source line `line`, formatted as it is written by format `format`.
+    void SetFormatted(std::size_t i, std::string_view line, uint8_t format);
+    // Adds a format for SetFormatted; 0 when no more can be added (the line is then kept as a
+    // copy).
+    uint8_t AddFormat(TLineFormat format);
     // A copy of `s` in the lines' own store.
     std::string_view Keep(std::string_view s) { return store_.Keep(s); }
     // Keeps a source whose lines are added as views.
@@ -61,6 +83,8 @@ public:
 
 private:
     std::vector<std::string_view> payloads_;
+    std::vector<uint8_t> formatOf_; // per line, 0 for a payload; empty while no line has a format
+    std::vector<TLineFormat> formats_;
     TLineStore store_;
     std::vector<std::unique_ptr<TLineStore>> stores_;
     std::vector<std::shared_ptr<const TFileContent>> sources_;

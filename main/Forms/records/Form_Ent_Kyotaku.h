@@ -96,9 +96,11 @@ private:
     void bandLoadContents();
     void bandLoadEdit(int day, const QString& startText, const QString& endText, int contentId, int helperNumber);
     void bandSave();
-    void bandCapBoxClick(bool on);
+    // mode 1 the user's "上限" box, 2 the liable person's.
+    void bandCapBoxClick(bool on, int mode = 1);
     std::vector<int> bandEditLineIds_;   // the edited visit's lines
-    std::vector<int> capResetIds_;       // earlier capped lines whose flag the save clears
+    std::vector<int> capResetIds_;       // earlier capped lines whose user flag the save clears
+    std::vector<int> huyouCapResetIds_;  // the same for the liable person's flag
     QStringList kasanItems_;
     std::optional<nb::records::TBandVisitKey> bandEditKey_;
     int storedKasanCode_ = 0;

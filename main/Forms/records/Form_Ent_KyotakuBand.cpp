@@ -80,6 +80,7 @@ void TFormEntKyotaku::bandBuildControls()
         SaNumEditHuyouYen->setGeometry(76, 22, 100, 24);
         for (QLabel* l : GroupBox2->findChildren<QLabel*>())
             l->setGeometry(180, 22, 20, 24);
+        connect(CheckBoxHuyouOver, &QCheckBox::clicked, this, [this](bool on) { bandCapBoxClick(on, 2); });
     }
     Label12 = new QLabel(S("上限の設定は当事業所で到達\nした場合にチェックします。"), input);
     Label12->setObjectName(QStringLiteral("Label12"));
@@ -236,10 +237,15 @@ void TFormEntKyotaku::GridListSetEditText(int row, int column)
     gaiFilling_ = false;
 }
 
-void TFormEntKyotaku::bandCapBoxClick(bool on)
+void TFormEntKyotaku::bandCapBoxClick(bool on, int mode)
 {
-    capResetIds_.clear();
-    if (!on)
+    // Each payer's box has its own over flag (the user's, or the liable person's of the
+    // two-payer rules), its own amount and its own lines to clear.
+    QCheckBox* box = mode == 2 ? CheckBoxHuyouOver : CheckBoxHonninOver;
+    QWidget* amount = mode == 2 ? static_cast<QWidget*>(SaNumEditHuyouYen) : SaNumEditHonninYen;
+    std::vector<int>& resetIds = mode == 2 ? huyouCapResetIds_ : capResetIds_;
+    resetIds.clear();
+    if (!on || !box)
         return;
     // The box is ticked only on a complete entry (the start addition included).
     const TVisitEntry entry = toEntry();
@@ -249,24 +255,24 @@ void TFormEntKyotaku::bandCapBoxClick(bool on)
     else if (ComboBoxKasan->currentIndex() < 0)
         problem = KasanNotChosenMessage();
     if (!problem.isEmpty()) {
-        CheckBoxHonninOver->setChecked(false);
+        box->setChecked(false);
         nb::win::showError(problem);
         return;
     }
-    // Lines of the month already marked as capped: before the first picked day for new
-    // visits, every other line of the month for an edited one. Their flag is cleared with
-    // the save when the user agrees.
+    // Lines of the month already marked as capped for this payer: before the first picked
+    // day for new visits, every other line of the month for an edited one. Their flag is
+    // cleared with the save when the user agrees.
     const TJissekiMonthKey key{ctx_.Band.YMonth, ctx_.Band.RiyousyaId, ctx_.Band.JigyosyaId, ctx_.Band.Kind};
     const int before = bandEditKey_ || ctx_.Band.PickedDays.empty() ? 0 : ctx_.Band.YMonth * 100 + ctx_.Band.PickedDays.front();
     nb::db::Connection& db = DM1->db();
-    const std::vector<int> capped =
-        ReadCappedLines(db, db.defaultTransaction(), key, BandContentsOf(ctx_.Visit.Kind), before, bandEditLineIds_);
-    if (db.defaultTransaction().active())
+    const std::vector<int> capped = ReadCappedLines(db, db.defaultTransaction(), key, BandContentsOf(ctx_.Visit.Kind),
+                                                    before, bandEditLineIds_, mode);
+    if (db.defaultTransaction().active() && DM1->WorkDepth() == 0)
         db.defaultTransaction().commit();
     if (!capped.empty() &&
         nb::win::askYesNo(S("既に上限が設定されています。上限の設定を変更してもよろしいですか？"), nb::win::MsgResult::No)) {
-        capResetIds_ = capped;
-        SaNumEditHonninYen->setFocus();
+        resetIds = capped;
+        amount->setFocus();
     }
 }
 
@@ -311,6 +317,7 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
     bandEditKey_.reset();
     bandEditLineIds_.clear();
     capResetIds_.clear();
+    huyouCapResetIds_.clear();
     storedKasanCode_ = 0;
     const bool edit = day > 0;
     PanelKeikakuJissi->setText(edit ? S("実績　修正") : S("実績　追加"));
@@ -466,7 +473,11 @@ void TFormEntKyotaku::bandSave()
                 lastSave_.CapDay = capDay;
                 lastSave_.CapTime = capTime;
             }
-            // The liable person's box records its own day in the same row (mode 2).
+            // The liable person's box clears its own earlier flags and records its own day in
+            // the same row (mode 2).
+            if (in.Huyou.Ticked)
+                ClearCapFlags(work.db(), work.tr(), TJissekiMonthKey{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind},
+                              huyouCapResetIds_, 2);
             if (in.Huyou.Ticked && capDay > 0)
                 WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime, 2);
             work.commit();

@@ -85,7 +85,8 @@ void TFormServiceJissekiFrame::buildTwoPayerControls(QWidget* totals)
 
 void TFormServiceJissekiFrame::showTwoPayerPanels(int lineKind)
 {
-    const QString unit = lineKind == 1 ? S("円／30分") : S("円／日");
+    // Home care per 30 minutes, day service and short stay per day; community living has no unit.
+    const QString unit = lineKind == 1 ? S("円／30分") : lineKind == 2 || lineKind == 3 ? S("円／日") : QString();
     LabelHonninTani->setText(unit);
     LabelHuyoTani->setText(unit);
     PanelHonninTanka->setText(Thousands(KeiyakuInfo.ExtraValue3));

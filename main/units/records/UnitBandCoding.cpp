@@ -19,7 +19,7 @@ const TBandRules& BandRulesH1804()
 
 const TBandRules& BandRulesFirst()
 {
-    static const TBandRules r{"First", 0, 200603, TKagenzanRevision::First, true, false};
+    static const TBandRules r{"First", 0, 200603, TKagenzanRevision::First, true, false, true};
     return r;
 }
 

@@ -39,6 +39,10 @@ struct TBandRules {
     bool TwoPayers = false;
     // Day counts of the month row: lines of contents 3 and 4 only (outing care), or all.
     bool CountsOutingOnly = true;
+    // The cap-reached day rewrite leaves every line whose payer's over flag is set (its burden
+    // typed by hand, or cut at the cap when it was entered) as stored, also from the new
+    // point on; otherwise such a line at or after the point pays 0 like the others.
+    bool OverFlagKeepsBurden = false;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && ymonth <= LastYMonth; }
 };
 const TBandRules& BandRulesH1804();  // 2006-04 .. 2006-09

@@ -85,7 +85,8 @@ std::vector<TGendoLine> RewriteBandGendo(const TBandRules& rules, TBandPayer pay
     if (rules.TwoPayers)
         for (TGendoVisit& v : visits)
             v.Transfer = 0;  // the first revision stores no transfer
-    std::vector<TGendoLine> out = RewriteGendoBurdens(visits, oldPoint, newPoint, cap, SplitToCeiling);
+    std::vector<TGendoLine> out =
+        RewriteGendoBurdens(visits, oldPoint, newPoint, cap, SplitToCeiling, 0, rules.OverFlagKeepsBurden);
     if (rules.TwoPayers)
         for (std::size_t k = 0; k < out.size(); ++k) {
             out[k].Transfer = 0;

@@ -23,6 +23,12 @@ QString ContentList(const std::vector<int>& contents)
     return l.isEmpty() ? QStringLiteral("0") : l.join(QStringLiteral(", "));
 }
 
+// The payer's over-flag column: 2 the liable person, else the user (fixed names only).
+QString OverFlagColumn(int mode)
+{
+    return mode == 2 ? QStringLiteral("HUYOU_HUTAN_OVER") : QStringLiteral("HONNIN_HUTAN_OVER");
+}
+
 void BindKey(Query& q, const TJissekiMonthKey& key)
 {
     q.paramByName(QStringLiteral("FROM_DATE")).setInteger(key.YMonth * 100 + 1);
@@ -243,12 +249,13 @@ int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJiss
 }
 
 std::vector<int> ReadCappedLines(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
-                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds)
+                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds,
+                                 int mode)
 {
     Query q(db, &tr);
-    q.setSql(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE %1 AND HONNIN_HUTAN_OVER = 1 "
+    q.setSql(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE %1 AND %3 = 1 "
                             "AND SERVICE_NAIYO_ID IN (%2) AND SERVICE_DATE < :BEFORE ORDER BY SERVICE_DATE, START_JIKAN")
-                 .arg(QString::fromLatin1(kKeyWhere), ContentList(contents)));
+                 .arg(QString::fromLatin1(kKeyWhere), ContentList(contents), OverFlagColumn(mode)));
     BindKey(q, key);
     q.paramByName(QStringLiteral("BEFORE")).setInteger(beforeDate > 0 ? beforeDate : JissekiLastDate(key.YMonth) + 1);
     q.open();
@@ -263,12 +270,13 @@ std::vector<int> ReadCappedLines(nb::db::Connection& db, nb::db::Transaction& tr
 }
 
 void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
-                   const std::vector<int>& ids)
+                   const std::vector<int>& ids, int mode)
 {
     for (int id : ids) {
         Query u(db, &tr);
-        u.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 0 WHERE SERVICE_MEISAI_ID = :ID "
-                                "AND JIGYOSYA_ID = :JIGYOSYA_ID AND RIYOUSYA_ID = :RIYOUSYA_ID"));
+        u.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET %1 = 0 WHERE SERVICE_MEISAI_ID = :ID "
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID AND RIYOUSYA_ID = :RIYOUSYA_ID")
+                     .arg(OverFlagColumn(mode)));
         u.paramByName(QStringLiteral("ID")).setInteger(id);
         u.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
         u.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);

@@ -102,14 +102,17 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
 int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key, int date,
                     const QString& startText, const QString& endText, int content, int helperNumber);
 
-// The month's delivered lines of the contents already marked as capped (HONNIN_HUTAN_OVER 1):
-// for new visits those dated before `beforeDate`, for an edited visit every one but its own
-// lines (`exceptIds`). Their ids, in date and start order.
+// The month's delivered lines of the contents already marked as capped for the payer (mode 1
+// the user, HONNIN_HUTAN_OVER 1; mode 2 the liable person, HUYOU_HUTAN_OVER 1): for new visits
+// those dated before `beforeDate`, for an edited visit every one but its own lines
+// (`exceptIds`). Their ids, in date and start order.
 std::vector<int> ReadCappedLines(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
-                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds);
-// Clears the cap flag of the given lines of the key's office and recipient.
+                                 const std::vector<int>& contents, int beforeDate, const std::vector<int>& exceptIds,
+                                 int mode = 1);
+// Clears the payer's cap flag (mode as above) of the given lines of the key's office and
+// recipient.
 void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
-                   const std::vector<int>& ids);
+                   const std::vector<int>& ids, int mode = 1);
 
 // The content list of the band-coded dialogs: M_SERVICE_NAIYO of the contract's kind by id,
 // only contents whose contract amount (index content - 1) is above 0; contents 3 and 4 carry

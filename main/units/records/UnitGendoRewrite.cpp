@@ -27,7 +27,7 @@ TGendoSplit SplitToCeiling(int ceiling, int soFar, const TGendoVisit& v)
 std::vector<TGendoLine> RewriteGendoBurdens(const std::vector<TGendoVisit>& visits,
                                             std::optional<TGendoPoint> oldPoint,
                                             std::optional<TGendoPoint> newPoint, int ceiling,
-                                            const TGendoSplitRule& rule, int soFarStart)
+                                            const TGendoSplitRule& rule, int soFarStart, bool overKeepsBurden)
 {
     // A point of day 0 is no point.
     if (oldPoint && oldPoint->Day <= 0)
@@ -42,7 +42,9 @@ std::vector<TGendoLine> RewriteGendoBurdens(const std::vector<TGendoVisit>& visi
         l.LineId = v.LineId;
         l.Burden = v.Burden;
         l.Transfer = v.Transfer;
-        if (newPoint && AtOrAfterGendoPoint(v, *newPoint)) {
+        if (overKeepsBurden && v.Typed) {
+            // Typed by hand or cut at the cap when entered: kept as stored.
+        } else if (newPoint && AtOrAfterGendoPoint(v, *newPoint)) {
             l.Burden = 0;
             l.Transfer = std::max(v.Amount, 0);
         } else if (oldPoint && AtOrAfterGendoPoint(v, *oldPoint) && !v.Typed) {

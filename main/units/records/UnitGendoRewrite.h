@@ -9,6 +9,8 @@
 // split again by the caller's rule against the ceiling, with the running sum of the burdens
 // before them. Visits before both points keep their stored values, and so does a visit before
 // the new point whose burden the user typed (over flag 1); both count in the running sum.
+// Where the revision says so (`overKeepsBurden`), a visit with its over flag set keeps its
+// stored values wherever it lies, also at or after the new point.
 //
 // The split rule is passed in, so every revision (and each of two payers) plugs its own.
 
@@ -60,9 +62,11 @@ TGendoSplit SplitToCeiling(int ceiling, int soFar, const TGendoVisit& v);
 
 // oldPoint: the point before the change (none: there was none); newPoint: the point after it
 // (none: released). soFarStart: burdens of the month that come before the first visit.
+// overKeepsBurden: visits with the over flag set are never rewritten.
 std::vector<TGendoLine> RewriteGendoBurdens(const std::vector<TGendoVisit>& visits,
                                             std::optional<TGendoPoint> oldPoint,
                                             std::optional<TGendoPoint> newPoint, int ceiling,
-                                            const TGendoSplitRule& rule, int soFarStart = 0);
+                                            const TGendoSplitRule& rule, int soFarStart = 0,
+                                            bool overKeepsBurden = false);
 
 } // namespace nb::records

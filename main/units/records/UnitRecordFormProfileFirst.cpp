@@ -1,5 +1,6 @@
 // Record-form profile of the first revision (months before 2006-04): the 2006-04 band form
-// with two payers. The kind is the contract's (1 home care, 2 day service, 3 short stay);
+// with two payers. The kind is the contract's (1 home care, 2 day service, 3 short stay, 4
+// community living, which has no page of its own);
 // the nineteen-column line list shows both payers' over flags and burdens; the totals and the
 // month row are the two-payer line sums; each payer has its cap-reached day.
 #include "UnitRecordFormProfile.h"
@@ -28,6 +29,13 @@ TRecordFormProfile MakeFirst()
     homon.Rows[3].Caption = S("移動援助（身体伴う）");
     for (auto& c : p.Pages[1].Rows) c.Unit = S("回");
     p.Pages.push_back(ShortStayPage(3, S("回")));
+    // Community living (4) has no sheet: the caption, the sheet the form starts with (home
+    // care, its panels not filled) and the titles stay; its lines go to its own dialog.
+    TKindPage seikatu;
+    seikatu.Kind = 4;
+    seikatu.ShowsJougen = true;
+    seikatu.Entry = TKindEntry::Seikatu;
+    p.Pages.push_back(seikatu);
     p.ColumnWidths = {0, 26, 26, 42, 42, 0, 54, 180, 42, 42, 28, 38, 54, 20, 54, 20, 54, 100, 0};
     // The header is the 2006-04 one up to the amount column.
     while (!p.Header.empty() && p.Header.back().Column != BcPoint) p.Header.pop_back();

@@ -3,6 +3,7 @@
 // payers' burdens, the liable person's cap reached and then its cap-reached day set in mode 2
 // (the stored burdens rewritten), the month's line-sum row saved on closing; a day-service
 // contract opens its own screen.
+#include "Form_Ent_Day.h"
 #include "Form_Ent_Kyotaku_First.h"
 #include "Form_ServiceJissekiGendo_First.h"
 #include "Form_ServiceJissekiList.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
 #include "platform/widgets/TSaNumEdit.h"
+#include "records/UnitJissekiList.h"
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -165,7 +168,8 @@ private slots:
         QCOMPARE(f->GridList->cell(0, nb::records::FcHuyouOver), QStringLiteral("0"));
 
         // The liable person's cap-reached day from the first visit: its burdens from that
-        // point become 0 (the visit cut at the cap too), the user's burdens stay.
+        // point become 0, but the visit cut at the cap (its over flag set) keeps its 50; the
+        // user's burdens stay.
         f->GridList->setCurrentDataRow(0);
         bool mode2 = false;
         whenModal([&](QWidget* w) {
@@ -181,11 +185,11 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT HUYOU_HUTAN_OVER_YOBI FROM R_SERVICE_OVER")).toInt(), 730);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COALESCE(HONNIN_HUTAN_OVER, 0) FROM R_SERVICE_OVER")).toInt(), 0);
         QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), kasanLine), 0);
-        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), second), 0);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), second), 50);
         QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), kasanLine), 300);
         QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), second), 300);
         QCOMPARE(f->PanelHuyouJogenDate->text(), QStringLiteral("１０月３日"));
-        QCOMPARE(f->PanelHuyoHutan->text(), QStringLiteral("0"));
+        QCOMPARE(f->PanelHuyoHutan->text(), QStringLiteral("50"));
         shot(f, QStringLiteral("record_form_first"));
 
         // Closing saves the office's line-sum row: both burdens and the line counts.
@@ -194,9 +198,164 @@ private slots:
         QVERIFY(!first::FormServiceJisseki);
         const QString total = QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1 AND SERVICE_YMONTH = 200510");
         QCOMPARE(fx->scalar(total.arg(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"))).toInt(), 600);
-        QCOMPARE(fx->scalar(total.arg(QStringLiteral("HUYO_RIYOUSYA_HUTAN"))).toInt(), 0);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("HUYO_RIYOUSYA_HUTAN"))).toInt(), 50);
         QCOMPARE(fx->scalar(total.arg(QStringLiteral("JISSEKI_USED_SU"))).toInt(), 6);
         QCOMPARE(fx->scalar(total.arg(QStringLiteral("JIGYOSYA_ID"))).toInt(), kOffice);
+    }
+
+    // The "上限" boxes on a new visit of day 20 with an earlier line of day 3 already marked as
+    // capped for both payers: each box asks before clearing its own payer's flag, and records
+    // its payer's cap-reached day whatever the answer, all with the save; a cancel writes
+    // nothing.
+    void capBoxesAskAboutEarlierCappedLines_data()
+    {
+        QTest::addColumn<bool>("honninYes");
+        QTest::addColumn<bool>("huyouYes");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("user yes, liable person no") << true << false << true;
+        QTest::newRow("user no, liable person yes") << false << true << true;
+        QTest::newRow("both yes, cancelled") << true << true << false;
+    }
+    void capBoxesAskAboutEarlierCappedLines()
+    {
+        QFETCH(bool, honninYes);
+        QFETCH(bool, huyouYes);
+        QFETCH(bool, save);
+        rows->line(1, kOffice, 1, kRiyousya, kMonth * 100 + 3, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1,
+                   1111020, 4020, 0, 2);
+        // Another office's capped line of the month is not this form's.
+        rows->line(2, kOffice + 1, 1, kRiyousya, kMonth * 100 + 2, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1,
+                   1111020, 4020, 0, 2);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = 1, HUYOU_HUTAN_OVER = 1"));
+        fx->wdb.connection().defaultTransaction().commit();
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        pickDays(f->GridCalendar1, {20});
+        QStringList asked;
+        bool huyouRefused = false, focusHonnin = false, focusHuyou = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<first::TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            // Not before an addition is chosen: the box is unticked again.
+            drive::tick(d->CheckBoxHuyouOver, true);
+            huyouRefused = !d->CheckBoxHuyouOver->isChecked() && fx->rec.last().text == nb::records::KasanNotChosenMessage();
+            drive::choose(d->ComboBoxKasan, 1);
+            fx->rec.clear();
+            fx->rec.answer(honninYes ? MsgResult::Yes : MsgResult::No);
+            drive::tick(d->CheckBoxHonninOver, true);
+            focusHonnin = d->focusWidget() == d->SaNumEditHonninYen;
+            drive::enter(d->SaNumEditHonninYen, QStringLiteral("100"));
+            fx->rec.answer(huyouYes ? MsgResult::Yes : MsgResult::No);
+            drive::tick(d->CheckBoxHuyouOver, true);
+            focusHuyou = d->focusWidget() == d->SaNumEditHuyouYen;
+            drive::enter(d->SaNumEditHuyouYen, QStringLiteral("40"));
+            asked = fx->rec.texts();
+            fx->rec.setFallbackAnswer(MsgResult::Yes);
+            drive::click(save ? d->BitBtnServiceSave : d->BitBtnClose);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QVERIFY(huyouRefused);
+        const QString question = QStringLiteral("既に上限が設定されています。上限の設定を変更してもよろしいですか？");
+        QCOMPARE(asked, QStringList({question, question}));
+        QCOMPARE(fx->rec.messages().front().defaultButton, MsgResult::No);
+        QCOMPARE(focusHonnin, honninYes);
+        QCOMPARE(focusHuyou, huyouYes);
+
+        const QString earlier = QStringLiteral("SERVICE_MEISAI_ID = 1");
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN_OVER"), earlier), save && honninYes ? 0 : 1);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN_OVER"), earlier), save && huyouYes ? 0 : 1);
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN_OVER + HUYOU_HUTAN_OVER"), QStringLiteral("SERVICE_MEISAI_ID = 2")), 2);
+        const QString over = QStringLiteral("SELECT COALESCE(%1, 0) FROM R_SERVICE_OVER WHERE SERVICE_YMONTH = 200510");
+        if (!save) {
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_OVER")).toInt(), 0);
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI")).toInt(), 2);
+            return;
+        }
+        QCOMPARE(fx->scalar(over.arg(QStringLiteral("HONNIN_HUTAN_OVER"))).toInt(), 20);
+        QCOMPARE(fx->scalar(over.arg(QStringLiteral("HONNIN_HUTAN_OVER_YOBI"))).toInt(), 1000);
+        QCOMPARE(fx->scalar(over.arg(QStringLiteral("HUYOU_HUTAN_OVER"))).toInt(), 20);
+        QCOMPARE(fx->scalar(over.arg(QStringLiteral("HUYOU_HUTAN_OVER_YOBI"))).toInt(), 1000);
+        const QString added = QStringLiteral("MOD(SERVICE_CODE / 100, 10) = 9 AND SERVICE_DATE = 20051020");
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN"), added), 100);
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), added), 40);
+        QCOMPARE(meisai(QStringLiteral("HONNIN_HUTAN_OVER + HUYOU_HUTAN_OVER"), added), 2);
+        QCOMPARE(f->HonninHutanOver(), 20);
+        QCOMPARE(f->HuyouHutanOver(), 20);
+    }
+
+    // A community-living contract (kind 4): the design caption and the home-care sheet with
+    // its panels not filled, its own lines listed and summed without a public claim, its
+    // dialog for new and edited lines, and its month row on closing.
+    void communityLivingContractOnTheUnfilledHomeCareSheet()
+    {
+        rows->keiyaku(kRiyousya, 1, 4, 1, kOffice, 10, 20040401);
+        for (int id = 1; id <= 2; ++id)
+            rows->line(id, kOffice, 4, kRiyousya, kMonth * 100 + (id == 1 ? 4 : 11), 1, QStringLiteral("10:00"),
+                       QStringLiteral("12:00"), 1, 1111020, 4000, 0, 4);
+        rows->line(3, kOffice, 1, kRiyousya, kMonth * 100 + 11, 1, QStringLiteral("13:00"), QStringLiteral("14:00"));
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = 200, HUYOU_HUTAN = 100"));
+        fx->wdb.connection().defaultTransaction().commit();
+        const nb::records::TKeiyakuSlots contracts = nb::records::ReadKeiyakuSlots(DM1->db(), DM1->IBTransaction1, kRiyousya, kMonth);
+        DM1->IBTransaction1.commit();
+        QVERIFY(contracts.filled(4, 1));
+
+        // The contract as handed in, with its burdens per unit.
+        TKeiyakuInfo keiyaku = contracts.Keiyaku[4][1];
+        keiyaku.ExtraValue3 = 100;
+        keiyaku.ExtraValue4 = 50;
+        auto* f = new first::TFormServiceJisseki;
+        QVERIFY(f->ShowJisseki(contracts.Riyousya[4][1], keiyaku, QDate(2005, 10, 1)));
+        QCOMPARE(f->LineKind(), 4);
+        QCOMPARE(f->windowTitle(), QStringLiteral("サービス実績入力"));
+        QCOMPARE(f->PageControlKeiyaku->currentWidget()->objectName(), QStringLiteral("TabSheetHomon"));
+        for (const char* panel : {"PanelSintaiKettei", "PanelSintaiKeiyaku", "PanelSintaiZan", "PanelNitijouZan"})
+            QVERIFY2(f->amountPanel(QString::fromLatin1(panel))->text().isEmpty(), panel);
+        QVERIFY(f->PanelKeiyakuTitle->text().isEmpty());
+        QVERIFY(f->LabelHonninTani->text().isEmpty());
+        QCOMPARE(f->PanelHonninTanka->text(), QStringLiteral("100"));
+        QCOMPARE(f->PanelHuyoTanka->text(), QStringLiteral("50"));
+        QCOMPARE(f->PanelFuyoJogen->text(), QStringLiteral("200"));
+        QCOMPARE(f->GridList->dataRowCount(), 2);
+        QCOMPARE(f->GridList->cell(0, nb::records::BcDay), QStringLiteral("4"));
+        QCOMPARE(f->GridList->cell(1, nb::records::BcDay), QStringLiteral("11"));
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("8,000"));
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("400"));
+        QCOMPARE(f->PanelHuyoHutan->text(), QStringLiteral("200"));
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("0"));
+        QCOMPARE(f->PanelSienSeikyu->text(), QStringLiteral("0"));
+        shot(f, QStringLiteral("record_form_first_community"));
+
+        // New and edited lines go to the community-living dialog.
+        QStringList opened;
+        auto closeSeikatu = [&](QWidget* w) {
+            opened << w->windowTitle();
+            QVERIFY(qobject_cast<TFormEntSeikatu*>(w));
+            drive::click(static_cast<TFormEntSeikatu*>(w)->BitBtnClose);
+        };
+        pickDays(f->GridCalendar1, {5});
+        whenModal(closeSeikatu);
+        drive::click(f->BitBtnSet);
+        f->GridList->setCurrentDataRow(1);
+        whenModal(closeSeikatu);
+        emit f->GridList->rowDoubleClicked(1);
+        drive::settle();
+        QCOMPARE(opened, QStringList({QStringLiteral("地域生活援助サービス登録"), QStringLiteral("地域生活援助サービス登録")}));
+
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        f->close();
+        drive::settle();
+        QVERIFY(!first::FormServiceJisseki);
+        const QString total = QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 4 AND SERVICE_YMONTH = 200510");
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("SERVICE_TOTAL_YEN"))).toInt(), 8000);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"))).toInt(), 400);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("SIENHI_TOTAL_YEN"))).toInt(), 0);
+        QCOMPARE(fx->scalar(total.arg(QStringLiteral("JISSEKI_USED_SU"))).toInt(), 2);
     }
 };
 

@@ -98,6 +98,42 @@ TEST(BandGendo, TwoPayersEachOnTheStartAdditionLine)
     EXPECT_EQ(burdens(honnin), (std::vector<int>{300, 300, 0}));
 }
 
+TEST(BandGendo, LineWithItsOverFlagSetAtOrAfterTheNewPoint)
+{
+    // A visit cut at the cap when it was entered (over flag 1, burden 120 of 300) on day 12,
+    // after a plain visit on day 10; the cap-reached day is set to day 10 at 09:00 (both
+    // visits at or after it). The first revision keeps the flagged line's burden; the April
+    // 2006 rules give it 0 like the others.
+    struct Case {
+        const char* name;
+        const TBandRules& rules;
+        TBandPayer payer;
+        std::vector<int> burdens;
+    };
+    const Case cases[] = {
+        {"first revision, user", BandRulesFirst(), TBandPayer::Honnin, {0, 120}},
+        {"first revision, liable person", BandRulesFirst(), TBandPayer::Huyou, {0, 120}},
+        {"April 2006, user", BandRulesH1804(), TBandPayer::Honnin, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TStoredBandLine> lines{line(1, 10, "10:00", 111911, 3, 300, 0), line(2, 12, "10:00", 111911, 3, 120, 0)};
+        if (c.payer == TBandPayer::Honnin) {
+            lines[1].HonninOver = 1;
+        } else {
+            lines[0].HuyouHutan = 300;
+            lines[1].HuyouHutan = 120;
+            lines[1].HuyouOver = 1;
+        }
+        const auto set = RewriteBandGendo(c.rules, c.payer, lines, std::nullopt, TGendoPoint{10, 900}, 37200);
+        EXPECT_EQ(burdens(set), c.burdens);
+        EXPECT_EQ(set[1].Changed, c.burdens[1] != 120);
+        // Released again: the flagged line is never split anew.
+        const auto back = RewriteBandGendo(c.rules, c.payer, lines, TGendoPoint{10, 900}, std::nullopt, 37200);
+        EXPECT_EQ(back[1].Burden, 120);
+    }
+}
+
 TEST(BandGendo, VisitWithoutStartAdditionChargedOnTheCarrier)
 {
     std::vector<TStoredBandLine> lines{line(1, 3, "10:00", 111210, 1, 0, 0), line(2, 3, "10:00", 111120, 3, 300, 0)};

@@ -1,9 +1,6 @@
 #include "merge/UnitMerge.h"
 
 #include "merge/UnitDensouRow.h"
-#include "merge/UnitJissekiClass.h"
-#include "merge/UnitJissekiClassR0304.h"
-#include "merge/UnitJougenClass.h"
 #include "merge/UnitSeikyuClass.h"
 #include "platform/text/Cp932.h"
 
@@ -11,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,20 +104,6 @@ void requireCells(const TCsvRow& row, int lastCell, const std::string& path, int
                           std::to_string(need) + " 項目）。");
 }
 
-// Everything a merge keeps while it runs is allocated from one arena, released at once when
-// the merge ends: hundreds of thousands of records cost no individual frees. The merges run
-// on the user interface thread only, which is what makes switching the default resource safe.
-class TMergeArena {
-public:
-    TMergeArena() : previous_(std::pmr::set_default_resource(&arena_)) {}
-    ~TMergeArena() { std::pmr::set_default_resource(previous_); }
-    TMergeArena(const TMergeArena&) = delete;
-    TMergeArena& operator=(const TMergeArena&) = delete;
-private:
-    std::pmr::monotonic_buffer_resource arena_{1 << 20};
-    std::pmr::memory_resource* previous_;
-};
-
 // Asks for large pages on the whole pages inside [p, p + n): a merge fills tens of megabytes
 // of fresh memory, and taking it a small page at a time costs more than the filling.
 void adviseLargePages(const void* p, std::size_t n) {
@@ -138,76 +122,6 @@ std::string_view payloadOf(std::string_view line) {
     return line.substr(b + 1);
 }
 
-// Lines formatted while reading: kept as a view of the source line where they are its very
-// bytes (the usual case: the sources come from the same writer), else copied into the
-// result's store.
-class TRawStore {
-public:
-    explicit TRawStore(TMergeLines& lines) : lines_(lines) {}
-    std::string& scratch() { return scratch_; }
-    // The line in scratch(), `source` being the payload of the line it was formatted from.
-    std::string_view keep(std::string_view source) {
-        if (std::string_view(scratch_) == source) return source;
-        return lines_.Keep(scratch_);
-    }
-private:
-    TMergeLines& lines_;
-    std::string scratch_;
-};
-
-// Fills the item's record from the row, or, where the cells allow it, keeps only the line
-// the record would be written as.
-template <class TItem>
-void fillOrKeep(TItem& item, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
-                TRawStore& store, std::string_view line) {
-    if (FormatRowDirect(layout, row, lastCell, from201804, store.scratch())) item.Raw = store.keep(payloadOf(line));
-    else FillRecord(item.Rec, row, lastCell);
-}
-
-// Adds the line an item is written as: the line kept while reading where it has one, else
-// its record formatted by `toCsv` into `line`.
-template <class TItem, class TToCsv>
-void addLine(TMergeLines& out, const TItem& item, std::string& line, TToCsv&& toCsv) {
-    if constexpr (requires { item.Raw; }) {
-        if (!item.Raw.empty()) {
-            out.Add(item.Raw);
-            return;
-        }
-    }
-    toCsv(item.Rec, line);
-    out.AddCopy(line);
-}
-
-// The lines of every item of `list`, in order.
-template <class TList, class TToCsv>
-void addLines(TMergeLines& out, const TList& list, std::string& line, TToCsv&& toCsv) {
-    for (int k = 0; k < list.Count(); ++k) addLine(out, *list.Items(k), line, toCsv);
-}
-
-// Each basic item of `list` followed by the items of its Meisai list.
-template <class TList, class TKihonToCsv, class TMeisaiToCsv>
-void addKihonLines(TMergeLines& out, const TList& list, std::string& line, TKihonToCsv&& kihonToCsv,
-                   TMeisaiToCsv&& meisaiToCsv) {
-    for (int i = 0; i < list.Count(); ++i) {
-        const auto* k = list.Items(i);
-        addLine(out, *k, line, kihonToCsv);
-        addLines(out, k->Meisai, line, meisaiToCsv);
-    }
-}
-
-// Checks that the row has exactly the cells of its kind, adds an item to `list` and fills it
-// from the row, or keeps only its line where `direct` allows formatting while reading.
-// Returns the index of the new item.
-template <class TList>
-int addRow(TList& list, const TRecordLayout& layout, const TCsvRow& row, int lastCell, bool from201804,
-           bool direct, const std::string& path, int r, TRawStore& raw, std::string_view line) {
-    requireCells(row, lastCell, path, r, true);
-    const int i = list.Add();
-    if (direct) fillOrKeep(*list.Items(i), layout, row, lastCell, from201804, raw, line);
-    else FillRecord(list.Items(i)->Rec, row, lastCell);
-    return i;
-}
-
 using TKey = std::pmr::string;
 template <class V>
 using TKeyMap = std::pmr::unordered_map<TKey, V>;
@@ -219,90 +133,6 @@ TKey key2(std::string_view a, std::string_view b) {
     k.append(b);
     return k;
 }
-// The key maps of the merges: keys are added and looked up, never removed or listed. An open
-// table with the key texts in one pool keeps a look-up to about one memory access and frees
-// at once; it also remembers the key it found or added last, since the lines of one record
-// follow each other and most look-ups are of the key just before.
-template <class V>
-class TCachedIndex {
-public:
-    // The value of `key`, or nullptr when it has none. Valid until the next add.
-    V* find(const std::string& key) {
-        if (last_ != kNone && key == lastKey_) return &slots_[last_].value;
-        const uint64_t h = hashOf(key);
-        const std::size_t at = lookup(key, h);
-        if (at == kNone || !slots_[at].used) return nullptr;
-        remember(key, at);
-        return &slots_[at].value;
-    }
-    // Adds a key that has no value yet.
-    void add(const std::string& key, V value) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        const uint64_t h = hashOf(key);
-        const std::size_t at = lookup(key, h);
-        Slot& s = slots_[at];
-        if (!s.used) {
-            s.used = true;
-            s.hash = h;
-            s.offset = pool_.size();
-            s.length = key.size();
-            pool_.append(key);
-            ++count_;
-        }
-        s.value = value;
-        remember(key, at);
-    }
-
-private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    struct Slot {
-        uint64_t hash = 0;
-        std::size_t offset = 0, length = 0;
-        V value{};
-        bool used = false;
-    };
-    static uint64_t hashOf(std::string_view s) {
-        uint64_t h = 1469598103934665603ull; // FNV-1a
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-        return h ^ (h >> 29);
-    }
-    // The slot holding `key`, or the free slot where it would go.
-    std::size_t lookup(std::string_view key, uint64_t h) const {
-        if (slots_.empty()) return kNone;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (!s.used) return i;
-            if (s.hash == h && s.length == key.size() && std::string_view(pool_).substr(s.offset, s.length) == key)
-                return i;
-        }
-    }
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& s : old) {
-            if (!s.used) continue;
-            std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-            while (slots_[i].used) i = (i + 1) & mask;
-            slots_[i] = s;
-        }
-        last_ = kNone;
-    }
-    void remember(const std::string& key, std::size_t at) {
-        lastKey_.assign(key);
-        last_ = at;
-    }
-    std::vector<Slot> slots_;
-    std::string pool_;
-    std::size_t count_ = 0;
-    std::string lastKey_;
-    std::size_t last_ = kNone;
-};
-
 // The key cells joined into `out`.
 void joinKey(std::string& out, std::initializer_list<std::string_view> parts) {
     out.clear();
@@ -390,6 +220,8 @@ public:
     void Done(std::size_t f) {
         if (f > 0) readers_[f].reset();
     }
+    // The reader of source `f`, open and not yet done with.
+    TCsvFile& Reader(std::size_t f) { return reader(f); }
 
 private:
     TCsvFile& reader(std::size_t f) { return f == 0 ? first_ : *readers_[f]; }
@@ -398,29 +230,6 @@ private:
     std::vector<std::unique_ptr<TCsvFile>> readers_;
     std::vector<std::exception_ptr> errors_;
 };
-
-// Takes the sources in list order (keeping the first one's control cells, and every source
-// for the lines that go out as views of it), calls `onFile(path)` before the rows of each and
-// `onRow(path, r, row, line)` for each of its rows with the record identifier `id`.
-template <class TOnFile, class TOnRow>
-void forEachRecord(TOpenedSources& sources, TMergeResult& result, std::string_view id, TOnFile&& onFile,
-                   TOnRow&& onRow) {
-    for (std::size_t f = 0; f < sources.Count(); ++f) {
-        const std::string& path = sources.Path(f);
-        TCsvFile& csv = sources.Open(f);
-        result.lines.KeepSource(csv.Content());
-        if (f == 0) keepControlCells(csv, result);
-        onFile(path);
-        const int rows = csv.RowCount();
-        for (int r = 0; r < rows; ++r) {
-            const TCsvRow& row = csv.GetRow(r);
-            if (row.Count() < 3 || row[2] != id) continue;
-            onRow(path, r, row, csv.Line(r));
-        }
-        throwIfDamaged(csv);
-        sources.Done(f);
-    }
-}
 
 
 // ------------------------------------------------------------------------------------------
@@ -526,6 +335,13 @@ struct TPrepSource {
     // How the source's reader splits its lines, for lines formatted as they are written.
     TLineFormat split;
 
+    void KeepSplit(const TCsvFile& csv) {
+        split.source = csv.Content().get();
+        split.separator = csv.Separator();
+        split.delimiter = csv.Delimiter();
+        split.delStr = csv.DelStr();
+        split.flags = csv.CSVFlags();
+    }
     std::string_view Key(const TPrepGroup& g) const { return std::string_view(keys).substr(g.keyOffset, g.keyLength); }
     // Starts a new group unless `key` is the key of the group before (and `fresh` is false).
     TPrepGroup& Group(std::string_view key, bool fresh = false) {
@@ -716,178 +532,333 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
 // ------------------------------------------------------------------------------------------
 // Claims and statements
 
-TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
-    // The sources are read before the merge's arena is in force: the reading threads must not
-    // allocate from it.
-    TOpenedSources sources(src, csv);
-    TMergeResult result;
-    result.lines.Reserve(sources.Rows());
-    TMergeArena arena;
-    auto seikyu = std::make_unique<TSeikyuItem>();
-    auto syogu = std::make_unique<TSyoguItem>();
-    TCachedIndex<int> claimIndex; // month, municipality
-    std::string claimKey;
-    TCachedIndex<int> statementIndex; // office, recipient, month, municipality
-    std::string statementKey;
-    TKeyMap<int> grantIndex;      // month, prefecture
-    TRawStore raw(result.lines);
-    const std::string& claimId = src.claimId;
-    const std::string& stmtId = src.statementId;
+namespace {
 
-    TMeisaiKihonItem* current = nullptr; // statement of the last basic line of the file being read
-    forEachRecord(sources, result, stmtId, [&](const std::string&) { current = nullptr; },
-                  [&](const std::string& path, int r, const TCsvRow& row, std::string_view line) {
-        requireCells(row, 6, path, r, false);
-        std::string_view month = cut(row[4], 6), muni = cut(row[5], 6), office = cut(row[6], 10);
-        joinKey(claimKey, {month, muni});
-        const int* cit = claimIndex.find(claimKey);
-        TSeikyuKihonItem* claim;
-        if (!cit) {
-            int i = seikyu->SeikyuKihon.Add();
-            claim = seikyu->SeikyuKihon.Items(i);
-            claim->Rec.SetText(2, claimId);
-            claim->Rec.SetText(3, "01");
-            claim->Rec.SetText(4, month);
-            claim->Rec.SetText(5, muni);
-            claim->Rec.SetText(6, office);
-            claimIndex.add(claimKey, i);
-        } else {
-            claim = seikyu->SeikyuKihon.Items(*cit);
-        }
-        std::string_view kind = row[3];
-        if (kind == "01") {
-            requireCells(row, 36, path, r, true);
-            if (claim->Rec.Text(6) != office)
-                fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
-                                  toDisplay(claim->Rec.Text(6)) + "」と違います。");
-            TMeisaiKihonRec rec;
-            FillRecord(rec, row, 36);
-            joinKey(statementKey, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
-            const int* sit = statementIndex.find(statementKey);
-            if (!sit) {
-                int i = seikyu->MeisaiKihon.Add();
-                current = seikyu->MeisaiKihon.Items(i);
-                current->Rec = std::move(rec);
-                statementIndex.add(statementKey, i);
-            } else {
-                TMeisaiKihonItem* found = seikyu->MeisaiKihon.Items(*sit);
-                if (wholeNumber64(found->Rec.Text(16)) != wholeNumber64(rec.Text(16)) ||
-                    wholeNumber64(found->Rec.Text(17)) != wholeNumber64(rec.Text(17))) {
-                    if (src.warning)
-                        src.warning(toDisplay(found->Rec.Text(9)) + "の上限管理が違っています。\n\r" +
-                                    "事業所番号または上限管理結果を修正してください。");
-                }
-                for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
-                    int32_t v = rec.Int(c);
-                    addChecked(v, found->Rec.Int(c), path, r);
-                    rec.SetInt(c, v);
-                }
-                found->Rec = rec;
-                current = found;
-            }
+// What the reading thread keeps of a statement's basic row: its key, and its cell 17 (the
+// upper-limit management result) for the totals rows after it.
+struct TPrepStatement {
+    uint64_t hash = 0;
+    uint32_t keyOffset = 0, keyLength = 0;
+    uint32_t statement = 0; // set by the merge: the statement the row is part of
+};
+// The cells of a totals row the claims are rebuilt from (cells 8, 11, 14, 22, 23, 25, 26),
+// and whether its line was formatted for a statement with a management result of 1 to 3.
+struct TPrepTotals {
+    int32_t v[7];
+    bool totalsResult;
+};
+
+struct TPrepClaims : TPrepSource {
+    std::vector<TPrepStatement> statements; // one per well-formed basic row, in row order
+    std::vector<TPrepTotals> totals;        // one per well-formed totals row, in row order
+    std::vector<uint32_t> monthMuni;        // per group: length of the claim key in its key
+};
+
+constexpr int kTotalsCells[7] = {8, 11, 14, 22, 23, 25, 26};
+
+bool totalsResultOf(std::string_view result) {
+    const int32_t r = StrToIntDef(result, 0);
+    return r >= 1 && r <= 3;
+}
+
+// Row kinds of a statement: 01 basic, 02 days, 03 details, 04 totals, 05 contracts, 06 grants;
+// 0 for any other kind (its row only makes its claim).
+uint8_t statementKind(std::string_view k) {
+    if (k.size() != 2 || k[0] != '0' || k[1] < '1' || k[1] > '6') return 0;
+    return static_cast<uint8_t>(k[1] - '0');
+}
+
+// The statement rows of one source: grouped by month, municipality and office (the claim
+// they make), the basic rows keyed, the days, detail and contract rows formatted as they go
+// out, the totals rows with the cells the claims are made of.
+void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
+    const int rows = csv.RowCount();
+    p.rows.reserve(static_cast<std::size_t>(rows));
+    std::string key, scratch;
+    bool totalsResult = false; // of this file's last basic row
+    const bool plain = csv.RowsSplitPlainly();
+    p.KeepSplit(csv);
+    for (int r = 0; r < rows; ++r) {
+        const TCsvRow& row = csv.GetRow(r);
+        if (row.Count() < 3 || row.CellAt(2) != id) continue;
+        if (row.Count() < 7) {
+            p.Stop(static_cast<uint32_t>(r), 0);
             return;
         }
-        if (kind != "02" && kind != "03" && kind != "04" && kind != "05" && kind != "06") return;
-        if (!current)
-            fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kind) + "）があります。");
-        if (kind == "02") {
-            addRow(current->Nisu, MeisaiNisuLayout(), row, 13, false, true, path, r, raw, line);
-        } else if (kind == "03") {
-            addRow(current->Meisai, MeisaiMeisaiLayout(), row, 12, false, true, path, r, raw, line);
-        } else if (kind == "04") {
-            requireCells(row, 34, path, r, true);
-            int i = current->Syukei.Add();
-            FillRecord(current->Syukei.Items(i)->Rec, row, 34);
-        } else if (kind == "05") {
-            addRow(current->Keiyaku, KeiyakuLayout(), row, 12, false, true, path, r, raw, line);
-        } else {
-            requireCells(row, 10, path, r, true);
-            int32_t code;
-            if (!TryStrToInt(row[8], code))
-                fail(path, r, "特別給付の種類コード「" + toDisplay(row[8]) + "」が数値ではありません。");
-            int i = current->Syogu.Add();
-            TMeisaiSyoguRec& g = current->Syogu.Items(i)->Rec;
-            FillRecord(g, row, 10);
-            const int32_t amount = g.Int(10);
-            std::string pref = std::string(CutToBytes(g.Text(5), 2)) + "0000";
-            TKey gk = key2(g.Text(4), pref);
-            auto git = grantIndex.find(gk);
-            TSyoguKihonItem* gc;
-            if (git == grantIndex.end()) {
-                int gi = syogu->SyoguKihon.Add();
-                gc = syogu->SyoguKihon.Items(gi);
-                gc->Rec.SetText(2, claimId);
-                gc->Rec.SetText(3, "01");
-                gc->Rec.SetText(4, g.Text(4));
-                gc->Rec.SetText(5, pref);
-                gc->Rec.SetText(6, g.Text(6));
-                gc->Rec.SetInt(7, amount);
-                gc->Rec.SetInt(18, 1);
-                gc->Rec.SetInt(20, amount);
-                gc->Rec.SetInt(21, amount);
-                grantIndex.emplace(std::move(gk), gi);
+        const std::string_view month = cut(row.CellAt(4), 6), muni = cut(row.CellAt(5), 6), office = cut(row.CellAt(6), 10);
+        joinKey(key, {month, muni, office});
+        const uint32_t claimKeyLength = static_cast<uint32_t>(month.size() + 1 + muni.size());
+        const bool fresh = p.groups.empty() || p.monthMuni.empty() || p.monthMuni.back() != claimKeyLength;
+        const std::size_t groupsBefore = p.groups.size();
+        p.Group(key, fresh);
+        if (p.groups.size() != groupsBefore) p.monthMuni.push_back(claimKeyLength);
+        const uint8_t kind = statementKind(row.CellAt(3));
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        const std::string_view line = csv.Line(r);
+        auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
+            using TRec = decltype(recType);
+            if (row.Count() != lastCell + 1) {
+                out.flags = kSlow;
+                return;
+            }
+            if (FormatRowDirect(layout, row, lastCell, false, scratch)) {
+                if (scratch != payloadOf(line) && plain) {
+                    out.payload = line;
+                    out.flags = kDeferred;
+                    out.format = format;
+                    return;
+                }
             } else {
-                gc = syogu->SyoguKihon.Items(git->second);
-                int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
-                addChecked(total, amount, path, r);
-                addChecked(count, 1, path, r);
-                for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
-                gc->Rec.SetInt(7, total);
-                gc->Rec.SetInt(18, count);
-                gc->Rec.SetInt(20, total);
-                gc->Rec.SetInt(21, total);
+                TRec rec;
+                FillRecord(rec, row, lastCell);
+                toCsv(rec, scratch);
             }
-            TSyoguMeisaiItem* gd = nullptr;
-            for (int k = 0; k < gc->Meisai.Count(); ++k) {
-                TSyoguMeisaiItem* d = gc->Meisai.Items(k);
-                if (d->Rec.Text(4) == g.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+            out.payload = p.Keep(scratch, line);
+        };
+        switch (kind) {
+        case 1: {
+            if (row.Count() != 37) {
+                out.flags = kSlow;
+                break;
             }
-            if (!gd) {
-                gd = gc->Meisai.Items(gc->Meisai.Add());
-                gd->Rec.SetText(2, claimId);
-                gd->Rec.SetText(3, "02");
-                gd->Rec.SetText(4, g.Text(4));
-                gd->Rec.SetText(5, pref);
-                gd->Rec.SetText(6, gc->Rec.Text(6));
-                gd->Rec.SetInt(7, 3);
-                gd->Rec.SetInt(8, code);
-                gd->Rec.SetInt(9, 1);
-                gd->Rec.SetInt(11, amount);
-                gd->Rec.SetInt(12, amount);
-            } else {
-                int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
-                addChecked(n, 1, path, r);
-                addChecked(a11, amount, path, r);
-                addChecked(a12, amount, path, r);
-                gd->Rec.SetInt(9, n);
-                gd->Rec.SetInt(10, 0);
-                gd->Rec.SetInt(11, a11);
-                gd->Rec.SetInt(12, a12);
-                for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
-            }
+            TMeisaiKihonRec rec;
+            FillRecord(rec, row, 36);
+            MeisaiKihonToCsv(rec, scratch);
+            out.payload = p.Keep(scratch, line);
+            joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
+            totalsResult = totalsResultOf(rec.Text(17));
+            p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
+            p.keys.append(key);
+            break;
         }
-    });
-
-    // Statements of each claim (same month, municipality and office), in statement order.
-    TCachedIndex<int> byClaim; // index into claimStatements
-    std::vector<std::vector<int>> claimStatements;
-    std::string claimOfStatement;
-    for (int i = 0; i < seikyu->MeisaiKihon.Count(); ++i) {
-        const auto& rec = seikyu->MeisaiKihon.Items(i)->Rec;
-        joinKey(claimOfStatement, {rec.Text(4), rec.Text(5), rec.Text(6)});
-        if (const int* at = byClaim.find(claimOfStatement)) {
-            claimStatements[static_cast<std::size_t>(*at)].push_back(i);
-        } else {
-            byClaim.add(claimOfStatement, static_cast<int>(claimStatements.size()));
-            claimStatements.push_back({i});
+        case 2:
+            formatted(MeisaiNisuLayout(), 13, 0, [](const TMeisaiNisuRec& x, std::string& s) { MeisaiNisuToCsv(x, s); }, TMeisaiNisuRec{});
+            break;
+        case 3:
+            formatted(MeisaiMeisaiLayout(), 12, 1, [](const TMeisaiMeisaiRec& x, std::string& s) { MeisaiMeisaiToCsv(x, s); }, TMeisaiMeisaiRec{});
+            break;
+        case 4: {
+            if (row.Count() != 35) {
+                out.flags = kSlow;
+                break;
+            }
+            TMeisaiSyukeiRec rec;
+            FillRecord(rec, row, 34);
+            TPrepTotals t;
+            for (int k = 0; k < 7; ++k) t.v[k] = rec.Int(kTotalsCells[k]);
+            t.totalsResult = totalsResult;
+            p.totals.push_back(t);
+            MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            out.payload = p.Keep(scratch, line);
+            break;
+        }
+        case 5:
+            formatted(KeiyakuLayout(), 12, 2, [](const TKeiyaku_H1910& x, std::string& s) { MeisaiKeiyakuToCsv(x, s); }, TKeiyaku_H1910{});
+            break;
+        default:
+            break; // grants are taken by the merge from the row itself
         }
     }
-    const std::vector<int> none;
-    auto statementsOf = [&](const TSeikyuKihonRec& c) -> const std::vector<int>& {
-        joinKey(claimOfStatement, {c.Text(4), c.Text(5), c.Text(6)});
-        const int* at = byClaim.find(claimOfStatement);
-        return at ? claimStatements[static_cast<std::size_t>(*at)] : none;
+}
+
+} // namespace
+
+TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
+    const std::string& claimId = src.claimId;
+    const std::string& stmtId = src.statementId;
+    std::vector<TPrepClaims> prepared(src.files.size());
+    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepSeikyu(reader, prepared[f], stmtId); });
+    TMergeResult result;
+    auto seikyu = std::make_unique<TSeikyuItem>();
+    auto syogu = std::make_unique<TSyoguItem>();
+    TKeyIndex claimIndex;     // month, municipality
+    TKeyIndex statementIndex; // office, recipient, month, municipality
+    TKeyMap<int> grantIndex;  // month, prefecture
+    // The statements in the order they were first read.
+    struct TStatement {
+        uint32_t source, row;              // its first basic row
+        uint32_t claim;                    // index of its claim
+        std::string_view payload;          // that row's line
+        std::unique_ptr<TMeisaiKihonRec> merged; // the record of copies joined, when there were
+        uint32_t rows[5] = {};             // its days, detail, totals, contract and grant rows
     };
+    std::vector<TStatement> statements;
+
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Open(f);
+        result.lines.KeepSource(reader.Content());
+        if (f == 0) keepControlCells(reader, result);
+        TPrepClaims& p = prepared[f];
+        std::size_t nextStatement = 0;
+        uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
+        for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
+            const TPrepGroup& g = p.groups[gi];
+            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, static_cast<int>(p.rows[g.first].row), 6, false);
+            const std::string_view key = p.Key(g);
+            const std::string_view claimKey = key.substr(0, p.monthMuni[gi]);
+            const uint64_t claimHash = keyHash(claimKey);
+            uint32_t claimAt = claimIndex.Find(claimKey, claimHash);
+            if (claimAt == TKeyIndex::kNone) {
+                // The claim's cells as the group's first row has them.
+                const TCsvRow& row = reader.GetRow(static_cast<int>(p.rows[g.first].row));
+                const int i = seikyu->SeikyuKihon.Add();
+                TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(i);
+                claim->Rec.SetText(2, claimId);
+                claim->Rec.SetText(3, "01");
+                claim->Rec.SetText(4, cut(row[4], 6));
+                claim->Rec.SetText(5, cut(row[5], 6));
+                claim->Rec.SetText(6, cut(row[6], 10));
+                claimAt = static_cast<uint32_t>(i);
+                claimIndex.Add(claimKey, claimHash, claimAt);
+            }
+            TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(static_cast<int>(claimAt));
+            const std::string_view office = key.substr(p.monthMuni[gi] + 1);
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 0) continue;
+                if (row.kind == 1) {
+                    if (row.flags & kSlow) throwCellCount(reader, path, r, 36, true);
+                    if (claim->Rec.Text(6) != office)
+                        fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
+                                          toDisplay(claim->Rec.Text(6)) + "」と違います。");
+                    TPrepStatement& ps = p.statements[nextStatement++];
+                    const std::string_view skey = std::string_view(p.keys).substr(ps.keyOffset, ps.keyLength);
+                    const uint32_t found = statementIndex.Find(skey, ps.hash);
+                    if (found == TKeyIndex::kNone) {
+                        current = static_cast<uint32_t>(statements.size());
+                        statements.push_back({static_cast<uint32_t>(f), row.row, claimAt, row.payload, nullptr, {}});
+                        statementIndex.Add(skey, ps.hash, current);
+                    } else {
+                        // Another copy of a statement read before: its amounts are added up.
+                        TStatement& st = statements[found];
+                        TMeisaiKihonRec rec;
+                        FillRecord(rec, reader.GetRow(r), 36);
+                        TMeisaiKihonRec earlier;
+                        if (!st.merged) FillRecord(earlier, sources.Reader(st.source).GetRow(static_cast<int>(st.row)), 36);
+                        const TMeisaiKihonRec& before = st.merged ? *st.merged : earlier;
+                        if (wholeNumber64(before.Text(16)) != wholeNumber64(rec.Text(16)) ||
+                            wholeNumber64(before.Text(17)) != wholeNumber64(rec.Text(17))) {
+                            if (src.warning)
+                                src.warning(toDisplay(before.Text(9)) + "の上限管理が違っています。\n\r" +
+                                            "事業所番号または上限管理結果を修正してください。");
+                        }
+                        for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
+                            int32_t v = rec.Int(c);
+                            addChecked(v, before.Int(c), path, r);
+                            rec.SetInt(c, v);
+                        }
+                        st.merged = std::make_unique<TMeisaiKihonRec>(std::move(rec));
+                        current = found;
+                    }
+                    ps.statement = current;
+                    continue;
+                }
+                if (current == TKeyIndex::kNone) {
+                    const std::string kindText(reader.GetRow(r)[3]);
+                    fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kindText) + "）があります。");
+                }
+                if (row.kind != 6) {
+                    if (row.flags & kSlow)
+                        throwCellCount(reader, path, r, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, true);
+                    ++statements[current].rows[row.kind - 2];
+                    continue;
+                }
+                // A grant row: the grant claims are made as it is read.
+                const TCsvRow& cells = reader.GetRow(r);
+                requireCells(cells, 10, path, r, true);
+                int32_t code;
+                if (!TryStrToInt(cells[8], code))
+                    fail(path, r, "特別給付の種類コード「" + toDisplay(cells[8]) + "」が数値ではありません。");
+                TMeisaiSyoguRec g6;
+                FillRecord(g6, cells, 10);
+                std::string line;
+                MeisaiSyoguToCsv(g6, line);
+                row.payload = result.lines.Keep(line);
+                ++statements[current].rows[4];
+                const int32_t amount = g6.Int(10);
+                std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
+                TKey gk = key2(g6.Text(4), pref);
+                auto git = grantIndex.find(gk);
+                TSyoguKihonItem* gc;
+                if (git == grantIndex.end()) {
+                    int gix = syogu->SyoguKihon.Add();
+                    gc = syogu->SyoguKihon.Items(gix);
+                    gc->Rec.SetText(2, claimId);
+                    gc->Rec.SetText(3, "01");
+                    gc->Rec.SetText(4, g6.Text(4));
+                    gc->Rec.SetText(5, pref);
+                    gc->Rec.SetText(6, g6.Text(6));
+                    gc->Rec.SetInt(7, amount);
+                    gc->Rec.SetInt(18, 1);
+                    gc->Rec.SetInt(20, amount);
+                    gc->Rec.SetInt(21, amount);
+                    grantIndex.emplace(std::move(gk), gix);
+                } else {
+                    gc = syogu->SyoguKihon.Items(git->second);
+                    int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
+                    addChecked(total, amount, path, r);
+                    addChecked(count, 1, path, r);
+                    for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
+                    gc->Rec.SetInt(7, total);
+                    gc->Rec.SetInt(18, count);
+                    gc->Rec.SetInt(20, total);
+                    gc->Rec.SetInt(21, total);
+                }
+                TSyoguMeisaiItem* gd = nullptr;
+                for (int k = 0; k < gc->Meisai.Count(); ++k) {
+                    TSyoguMeisaiItem* d = gc->Meisai.Items(k);
+                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+                }
+                if (!gd) {
+                    gd = gc->Meisai.Items(gc->Meisai.Add());
+                    gd->Rec.SetText(2, claimId);
+                    gd->Rec.SetText(3, "02");
+                    gd->Rec.SetText(4, g6.Text(4));
+                    gd->Rec.SetText(5, pref);
+                    gd->Rec.SetText(6, gc->Rec.Text(6));
+                    gd->Rec.SetInt(7, 3);
+                    gd->Rec.SetInt(8, code);
+                    gd->Rec.SetInt(9, 1);
+                    gd->Rec.SetInt(11, amount);
+                    gd->Rec.SetInt(12, amount);
+                } else {
+                    int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
+                    addChecked(n, 1, path, r);
+                    addChecked(a11, amount, path, r);
+                    addChecked(a12, amount, path, r);
+                    gd->Rec.SetInt(9, n);
+                    gd->Rec.SetInt(10, 0);
+                    gd->Rec.SetInt(11, a11);
+                    gd->Rec.SetInt(12, a12);
+                    for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
+                }
+            }
+        }
+        throwIfDamaged(reader);
+    }
+
+    // Where each statement's lines of each kind begin among all its lines of that kind, and
+    // the totals rows of each statement in read order.
+    std::vector<uint32_t> totalsStart(statements.size() + 1, 0);
+    for (std::size_t s = 0; s < statements.size(); ++s) totalsStart[s + 1] = totalsStart[s] + statements[s].rows[2];
+    std::vector<const TPrepTotals*> totalsOf(totalsStart.back());
+    {
+        std::vector<uint32_t> fill(totalsStart.begin(), totalsStart.end() - 1);
+        for (const TPrepClaims& p : prepared) {
+            std::size_t k = 0, t = 0;
+            uint32_t cur = 0;
+            for (const TPrepRow& row : p.rows) {
+                if (row.kind == 1) cur = p.statements[k++].statement;
+                else if (row.kind == 4) totalsOf[fill[cur]++] = &p.totals[t++];
+            }
+        }
+    }
+
+    // Statements of each claim, in statement order.
+    std::vector<std::vector<uint32_t>> claimStatements(static_cast<std::size_t>(seikyu->SeikyuKihon.Count()));
+    for (uint32_t s = 0; s < statements.size(); ++s) claimStatements[statements[s].claim].push_back(s);
 
     // Rebuild every claim from the statements' totals lines.
     for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
@@ -899,11 +870,10 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                   toDisplay(claim->Rec.Text(5)) + " の請求の合計が大きすぎて計算できません。");
             target = static_cast<int32_t>(v);
         };
-        for (int si : statementsOf(claim->Rec)) {
-            TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
-            for (int t = 0; t < st->Syukei.Count(); ++t) {
-                const TMeisaiSyukeiRec& tot = st->Syukei.Items(t)->Rec;
-                const int32_t code = tot.Int(8);
+        for (uint32_t si : claimStatements[static_cast<std::size_t>(ci)]) {
+            for (uint32_t t = totalsStart[si]; t < totalsStart[si + 1]; ++t) {
+                const int32_t* tot = totalsOf[t]->v; // cells 8, 11, 14, 22, 23, 25, 26
+                const int32_t code = tot[0];
                 TSeikyuMeisaiItem* det = nullptr;
                 for (int k = 0; k < claim->Meisai.Count(); ++k)
                     if (claim->Meisai.Items(k)->Rec.Int(8) == code) { det = claim->Meisai.Items(k); break; }
@@ -919,12 +889,12 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 int32_t v[16];
                 for (int c = 9; c <= 15; ++c) v[c] = d.Int(c);
                 sum(v[9], 1);
-                sum(v[10], tot.Int(11));
-                sum(v[11], tot.Int(14));
-                sum(v[12], tot.Int(23));
-                sum(v[13], tot.Int(25));
-                sum(v[14], static_cast<int64_t>(tot.Int(22)) - tot.Int(26));
-                sum(v[15], tot.Int(26));
+                sum(v[10], tot[1]);
+                sum(v[11], tot[2]);
+                sum(v[12], tot[4]);
+                sum(v[13], tot[5]);
+                sum(v[14], static_cast<int64_t>(tot[3]) - tot[6]);
+                sum(v[15], tot[6]);
                 for (int c = 9; c <= 15; ++c) d.SetInt(c, v[c]);
             }
         }
@@ -940,27 +910,116 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         for (int c = 7; c <= 24; ++c) claim->Rec.SetInt(c, v[c]);
     }
 
-    seikyu->SeikyuKihon.Sort();
-    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) seikyu->SeikyuKihon.Items(ci)->Meisai.Sort();
-
-    std::string line;
-    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
-        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
-        addLine(result.lines, *claim, line, SeikyuKihonToCsv);
-        addLines(result.lines, claim->Meisai, line, SeikyuMeisaiToCsv);
-        for (int si : statementsOf(claim->Rec)) {
-            TMeisaiKihonItem* st = seikyu->MeisaiKihon.Items(si);
-            addLine(result.lines, *st, line, MeisaiKihonToCsv);
-            addLines(result.lines, st->Nisu, line, MeisaiNisuToCsv);
-            addLines(result.lines, st->Meisai, line, MeisaiMeisaiToCsv);
-            addLines(result.lines, st->Syukei, line, [&](const TMeisaiSyukeiRec& rec, std::string& out) {
-                MeisaiSyukeiToCsv(rec, st->Rec.Text(17), out);
-            });
-            addLines(result.lines, st->Keiyaku, line, MeisaiKeiyakuToCsv);
-            addLines(result.lines, st->Syogu, line, MeisaiSyoguToCsv);
+    // The claims' order: the items are sorted, each remembering its index.
+    std::vector<int> claimOrder;
+    {
+        std::vector<TSeikyuKihonItem*> before;
+        for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) before.push_back(seikyu->SeikyuKihon.Items(ci));
+        seikyu->SeikyuKihon.Sort();
+        std::unordered_map<const TSeikyuKihonItem*, int> indexOf;
+        for (std::size_t i = 0; i < before.size(); ++i) indexOf[before[i]] = static_cast<int>(i);
+        for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+            seikyu->SeikyuKihon.Items(ci)->Meisai.Sort();
+            claimOrder.push_back(indexOf[seikyu->SeikyuKihon.Items(ci)]);
         }
     }
-    addKihonLines(result.lines, syogu->SyoguKihon, line, SyoguKihonToCsv, SyoguMeisaiToCsv);
+
+    // Where every line goes: each claim, its details, then each of its statements followed by
+    // its days, detail, totals, contract and grant lines; then the grant claims.
+    std::size_t total = 0;
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) total += 1 + static_cast<std::size_t>(seikyu->SeikyuKihon.Items(ci)->Meisai.Count());
+    for (const TStatement& st : statements) total += 1 + st.rows[0] + st.rows[1] + st.rows[2] + st.rows[3] + st.rows[4];
+    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) total += 1 + static_cast<std::size_t>(syogu->SyoguKihon.Items(i)->Meisai.Count());
+    result.lines.Resize(total);
+    std::vector<std::array<std::size_t, 5>> next(statements.size());
+    std::string line;
+    std::size_t at = 0;
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        SeikyuKihonToCsv(claim->Rec, line);
+        result.lines.Set(at++, result.lines.Keep(line));
+        for (int k = 0; k < claim->Meisai.Count(); ++k) {
+            SeikyuMeisaiToCsv(claim->Meisai.Items(k)->Rec, line);
+            result.lines.Set(at++, result.lines.Keep(line));
+        }
+        for (uint32_t si : claimStatements[static_cast<std::size_t>(claimOrder[static_cast<std::size_t>(ci)])]) {
+            TStatement& st = statements[si];
+            if (st.merged) {
+                MeisaiKihonToCsv(*st.merged, line);
+                result.lines.Set(at++, result.lines.Keep(line));
+            } else {
+                result.lines.Set(at++, st.payload);
+            }
+            for (int k = 0; k < 5; ++k) {
+                next[si][static_cast<std::size_t>(k)] = at;
+                at += st.rows[k];
+            }
+        }
+    }
+    // The formats of lines formatted as they are written, by source and row format.
+    std::vector<std::array<uint8_t, 3>> formats(prepared.size());
+    auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
+        uint8_t& id = formats[f][rowFormat];
+        if (id == 0) {
+            TLineFormat lf = prepared[f].split;
+            lf.layout = rowFormat == 0 ? &MeisaiNisuLayout() : rowFormat == 1 ? &MeisaiMeisaiLayout() : &KeiyakuLayout();
+            lf.lastCell = rowFormat == 0 ? 13 : 12;
+            id = result.lines.AddFormat(std::move(lf));
+        }
+        return id;
+    };
+    for (std::size_t f = 0; f < prepared.size(); ++f) {
+        const TPrepClaims& p = prepared[f];
+        std::size_t k = 0, t = 0;
+        uint32_t cur = 0;
+        for (const TPrepRow& row : p.rows) {
+            if (row.kind == 0) continue;
+            if (row.kind == 1) {
+                cur = p.statements[k++].statement;
+                continue;
+            }
+            const std::size_t to = next[cur][row.kind - 2u]++;
+            if (row.kind == 4) {
+                // Formatted for the management result of its file's copy of the statement;
+                // a copy read later may have another.
+                const TPrepTotals& tot = p.totals[t++];
+                const TMeisaiKihonRec* merged = statements[cur].merged.get();
+                if (merged && totalsResultOf(merged->Text(17)) != tot.totalsResult) {
+                    TMeisaiSyukeiRec rec;
+                    FillRecord(rec, sources.Reader(f).GetRow(static_cast<int>(row.row)), 34);
+                    MeisaiSyukeiToCsv(rec, merged->Text(17), line);
+                    result.lines.Set(to, result.lines.Keep(line));
+                    continue;
+                }
+            }
+            if (row.flags & kDeferred) {
+                if (const uint8_t id = formatOf(f, row.format)) {
+                    result.lines.SetFormatted(to, row.payload, id);
+                    continue;
+                }
+                const TLineFormat& split = p.split;
+                TCsvRow cells;
+                TCsvFile::SplitLine(row.payload, split.separator, split.delimiter, split.flags, split.delStr, cells);
+                const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+                if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, line))
+                    throw EMergeError(split.source->DamagedMessage());
+                result.lines.Set(to, result.lines.Keep(line));
+                continue;
+            }
+            result.lines.Set(to, row.payload);
+        }
+    }
+    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) {
+        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(i);
+        SyoguKihonToCsv(k->Rec, line);
+        result.lines.Set(at++, result.lines.Keep(line));
+        for (int d = 0; d < k->Meisai.Count(); ++d) {
+            SyoguMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+            result.lines.Set(at++, result.lines.Keep(line));
+        }
+    }
+    for (auto& p : prepared)
+        if (p.store) result.lines.KeepStore(std::move(p.store));
     return result;
 }
 
@@ -977,11 +1036,7 @@ void prepJisseki(TCsvFile& csv, TPrepSource& p) {
     p.rows.reserve(static_cast<std::size_t>(rows));
     std::string key, scratch, monthText;
     const bool plain = csv.RowsSplitPlainly();
-    p.split.source = csv.Content().get();
-    p.split.separator = csv.Separator();
-    p.split.delimiter = csv.Delimiter();
-    p.split.delStr = csv.DelStr();
-    p.split.flags = csv.CSVFlags();
+    p.KeepSplit(csv);
     for (int r = 0; r < rows; ++r) {
         const TCsvRow& row = csv.GetRow(r);
         if (row.Count() < 3 || row.CellAt(2) != "J611") continue;

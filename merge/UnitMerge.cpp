@@ -683,6 +683,9 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         uint32_t rows[5] = {};             // its days, detail, totals, contract and grant rows
     };
     std::vector<TStatement> statements;
+    std::size_t basicRows = 0;
+    for (const TPrepClaims& p : prepared) basicRows += p.statements.size();
+    statements.reserve(basicRows);
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -1118,6 +1121,9 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         uint32_t details;
     };
     std::vector<TKihon> kihons;
+    std::size_t groups = 0;
+    for (const TPrepSource& p : prepared) groups += p.groups.size();
+    kihons.reserve(groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient, code
     bool layoutSet = false, late = false;
     // Where the first line of the layout in use was read, for the message on a mix.
@@ -1312,6 +1318,9 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         uint32_t sortLength, details;
     };
     std::vector<TKihon> kihons;
+    std::size_t groups = 0;
+    for (const TPrepSource& p : prepared) groups += p.groups.size();
+    kihons.reserve(groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {

@@ -169,10 +169,10 @@ TextType typeOf(Connection& conn, Transaction& tr, const QString& domain, const 
 
 // The objects the steps look for, as the system tables list them, read with one statement:
 // an idle run looks each step's change up here instead of asking the server once for every
-// step and column. Columns are read for the tables the list works on, the types of the
-// domains it names, and the user's own relations, generators, indices, triggers and primary
-// keys (the steps create no system object). Names are kept trimmed, as the single look-ups
-// compare them.
+// step and column. Columns, the table itself and its primary key are read for the tables the
+// list works on, the types of the domains it names, and the user's own generators, indices
+// and triggers (the steps create no system object). Names are kept trimmed, as the single
+// look-ups compare them.
 struct Catalogue {
     bool loaded = false;
     QSet<QString> columns;      // "TABLE.COLUMN"
@@ -193,11 +193,17 @@ struct Catalogue {
             if (!s.table.isEmpty()) tables.insert(s.table);
             if (!s.domain.isEmpty()) domains.insert(s.domain);
         }
-        auto joined = [](const QSet<QString>& names) {
-            QStringList l(names.begin(), names.end());
-            l.sort();
-            return QLatin1Char('|') + l.join(QLatin1Char('|')) + QLatin1Char('|');
+        // The names go in as parameters, compared in the system tables' indices.
+        const QStringList tableList(tables.begin(), tables.end());
+        const QStringList domainList(domains.begin(), domains.end());
+        auto placeholders = [](const char* prefix, qsizetype n) {
+            QStringList p;
+            for (qsizetype i = 0; i < n; ++i)
+                p << QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i);
+            return p.isEmpty() ? QStringLiteral("NULL") : p.join(QStringLiteral(", "));
         };
+        const QString inTables = placeholders("T", tableList.size());
+        const QString inDomains = placeholders("D", domainList.size());
         Query q(conn, &tr);
         q.setSql(QStringLiteral(
             "SELECT 1, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$NULL_FLAG,\n"
@@ -206,14 +212,14 @@ struct Catalogue {
             "  FROM RDB$RELATION_FIELDS RF\n"
             "  LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
             "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
-            "  WHERE POSITION('|' || TRIM(RF.RDB$RELATION_NAME) || '|' IN CAST(:TABLES AS VARCHAR(8000))) > 0\n"
+            "  WHERE RF.RDB$RELATION_NAME IN (%1)\n"
             "UNION ALL SELECT 7, F.RDB$FIELD_NAME, F.RDB$FIELD_NAME, 0, 0, 1,\n"
             "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
             "  FROM RDB$FIELDS F\n"
             "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
-            "  WHERE POSITION('|' || TRIM(F.RDB$FIELD_NAME) || '|' IN CAST(:DOMAINS AS VARCHAR(8000))) > 0\n"
+            "  WHERE F.RDB$FIELD_NAME IN (%2)\n"
             "UNION ALL SELECT 2, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
-            "  FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "  FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN (%1)\n"
             "UNION ALL SELECT 3, RDB$GENERATOR_NAME, RDB$GENERATOR_NAME, 0, 0, 0, 0, 0, RDB$GENERATOR_NAME\n"
             "  FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
             "UNION ALL SELECT 4, RDB$INDEX_NAME, RDB$INDEX_NAME, 0, 0, 0, 0, 0, RDB$INDEX_NAME\n"
@@ -221,9 +227,13 @@ struct Catalogue {
             "UNION ALL SELECT 5, RDB$TRIGGER_NAME, RDB$TRIGGER_NAME, 0, 0, 0, 0, 0, RDB$TRIGGER_NAME\n"
             "  FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
             "UNION ALL SELECT 6, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
-            "  FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
-        q.paramByName(QStringLiteral("TABLES")).setString(joined(tables));
-        q.paramByName(QStringLiteral("DOMAINS")).setString(joined(domains));
+            "  FROM RDB$RELATION_CONSTRAINTS\n"
+            "  WHERE RDB$RELATION_NAME IN (%1) AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                     .arg(inTables, inDomains));
+        for (qsizetype i = 0; i < tableList.size(); ++i)
+            q.paramByName(QStringLiteral("T%1").arg(i)).setString(tableList[i]);
+        for (qsizetype i = 0; i < domainList.size(); ++i)
+            q.paramByName(QStringLiteral("D%1").arg(i)).setString(domainList[i]);
         q.open();
         auto typeOfRow = [&] {
             TextType t;
@@ -306,8 +316,12 @@ bool rowExists(Connection& conn, Transaction& tr, const QString& sql, const QStr
 
 QString firstMatch(const QString& sql, const QString& pattern, int group = 1)
 {
-    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(sql);
+    // Each pattern is compiled once: a run looks at every step of the list.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.constFind(pattern);
+    if (it == compiled.constEnd())
+        it = compiled.insert(pattern, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    const QRegularExpressionMatch m = it->match(sql);
     return m.hasMatch() ? m.captured(group).toUpper() : QString();
 }
 
@@ -355,7 +369,7 @@ bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s, const Cat
     case StepKind::Helper: {
         if (!sql.startsWith(QLatin1String("ALTER TABLE "), Qt::CaseInsensitive))
             return false;
-        const QRegularExpression add(QStringLiteral("\\bADD\\s+([A-Z0-9_$]+)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression add(QStringLiteral("\\bADD\\s+([A-Z0-9_$]+)"), QRegularExpression::CaseInsensitiveOption);
         bool any = false;
         for (auto it = add.globalMatch(sql); it.hasNext();) {
             const QString column = it.next().captured(1).toUpper();

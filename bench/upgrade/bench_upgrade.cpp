@@ -15,10 +15,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 #include <cstdlib>
 
 using namespace nb::upgrader;
+
+namespace {
+
+// Processor time of the whole process so far (user and system, every thread).
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,11 +70,16 @@ int main(int argc, char** argv)
     // The idle run over the upgraded folders, and its floor: only opening and closing each
     // database. Both are taken in turns, `passes` times, and their medians shown: the
     // machine's load changes from one pass to the next.
-    std::vector<double> idleMs, attachMs;
+    // The processor time of each is shown beside it: on a loaded machine it varies far less
+    // than the wall time, which waits on the disk and for a processor.
+    std::vector<double> idleMs, attachMs, idleCpu, attachCpu;
     for (int pass = 0; pass < passes; ++pass) {
+        double c0 = cpuMs();
         t.restart();
         results = upgradeDatabases(list, login);
         idleMs.push_back(t.nsecsElapsed() / 1e6 / std::max(1, folders));
+        idleCpu.push_back((cpuMs() - c0) / std::max(1, folders));
+        c0 = cpuMs();
         t.restart();
         for (const QString& db : list) {
             nb::db::Connection c;
@@ -69,6 +87,7 @@ int main(int argc, char** argv)
             c.close();
         }
         attachMs.push_back(t.nsecsElapsed() / 1e6 / std::max(1, folders));
+        attachCpu.push_back((cpuMs() - c0) / std::max(1, folders));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -79,8 +98,10 @@ int main(int argc, char** argv)
     std::printf("%d data folders (%d found, %d not opened)\n", folders, static_cast<int>(list.size()), failed);
     std::printf("search     : %.3f s\n", searchS);
     std::printf("first run  : %.2f s (%.0f ms per database)\n", firstS, 1000 * firstS / std::max(1, folders));
-    std::printf("open+close : %.0f ms per database (median of %d passes)\n", median(attachMs), passes);
-    std::printf("idle run   : %.0f ms per database (median of %d passes)\n", median(idleMs), passes);
+    std::printf("open+close : %.0f ms per database, processor %.0f ms (medians of %d passes)\n", median(attachMs),
+                median(attachCpu), passes);
+    std::printf("idle run   : %.0f ms per database, processor %.0f ms (medians of %d passes)\n", median(idleMs),
+                median(idleCpu), passes);
     if (!results.empty()) {
         QStringList ran;
         for (const StepResult& s : results.front().steps)

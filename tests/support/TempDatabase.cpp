@@ -25,7 +25,9 @@ void TempDatabase::usePrivateLockFolder() {
         QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/nb-fblock-XXXXXX")).toLocal8Bit();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a lock folder");
         lockFolder() = QString::fromLocal8Bit(tmpl);
-        ::setenv("FIREBIRD_LOCK", tmpl.constData(), 1);
+        // Through Qt's guarded environment: QtTest's watchdog thread reads the environment
+        // while a test runs, and a bare setenv racing with its getenv can crash the test.
+        qputenv("FIREBIRD_LOCK", tmpl);
         std::atexit(removeLockFolder);
     });
 }

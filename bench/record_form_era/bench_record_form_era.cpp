@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace nb::test;
 
@@ -112,8 +113,8 @@ int main(int argc, char** argv)
     }
     std::printf("filled %d recipients, %d lines: %.1f s\n", recipients, lines, fill.elapsed() / 1000.0);
     // Indexes made on the empty table keep the selectivity of an empty table until it is
-    // recomputed (a restore does it): without this the month's sums scan the whole month of
-    // every recipient (some 50 ms here); "nostats" as third argument measures that case.
+    // recomputed (a restore does it); "nostats" as third argument measures that case (the
+    // month's sums are read through the recipient index either way).
     if (argc <= 3 || std::strcmp(argv[3], "nostats") != 0) {
         for (const char* ix : {"R_SERVICE_MEISAI_IDX1", "R_SERVICE_MEISAI_IDX2", "R_SERVICE_MEISAI_IDX3"}) {
             nb::db::Query st(db, &tr);
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
 
     // The 2010-10 home-care form opened five times on different recipients; the worst counts.
     double worstOpen = 0, worstTotals = 0, worstSave = 0, worstRead = 0, worstPure = 0;
+    std::vector<double> reads;
     int listed = 0;
     QString claim;
     for (int i = 0; i < 5; ++i) {
@@ -170,6 +172,7 @@ int main(int argc, char** argv)
             c.start();
             const nb::records::TMonthLineSums sums = nb::records::ReadMonthLineSums(DM1->db(), DM1->IBTransaction1, key);
             worstRead = std::max(worstRead, seconds(c));
+            reads.push_back(seconds(c));
             nb::records::TMonthTotalEraInput e;
             e.Kind = 1;
             e.YMonth = kMonth;
@@ -200,8 +203,9 @@ int main(int argc, char** argv)
     std::printf("2010-10 home-care form with %d list rows opened (worst of 5): %.3f s (goal 0.2 s)\n", listed, worstOpen);
     std::printf("  totals recomputed (worst of 100): %.1f ms (goal 20 ms); grant claim %s yen\n", worstTotals * 1000,
                 qPrintable(claim));
-    std::printf("  of which the line sums read %.1f ms, the era computation %.1f us (worst of 100 each)\n",
-                worstRead * 1000, worstPure * 1e6);
+    std::sort(reads.begin(), reads.end());
+    std::printf("  of which the line sums read %.1f ms (median %.2f ms), the era computation %.1f us (worst of 100 each)\n",
+                worstRead * 1000, reads[reads.size() / 2] * 1000, worstPure * 1e6);
     std::printf("  month row saved (worst of 5): %.1f ms\n", worstSave * 1000);
 
     // The 2007-10 mobility form from the record list, five times.

@@ -804,6 +804,14 @@ void Query::Impl::prepare() {
 
 void Query::prepare() { impl_->prepare(); }
 
+QString Query::plan() {
+    impl_->prepare();
+    Status st;
+    const char* text = impl_->stmt->getPlan(&st, false);
+    st.check();
+    return text ? QString::fromLatin1(text).trimmed() : QString();
+}
+
 Param& Query::paramByName(const QString& name) {
     auto it = impl_->paramIndex.constFind(name.trimmed().toUpper());
     if (it == impl_->paramIndex.constEnd())

@@ -192,6 +192,8 @@ public:
     void setSql(const QString& sql);
     const QString& sql() const;
     void prepare();                      // optional: open()/execute() prepare on first use
+    // The engine's access plan of the statement ("PLAN (T INDEX (...))"), prepared when needed.
+    QString plan();
     Param& paramByName(const QString& name);  // throws DbError for an unknown name
     QStringList paramNames() const;
 

@@ -237,25 +237,40 @@ int LastDay(int ym) { return ym * 100 + DaysInMonthYm(ym); }
 
 } // namespace
 
+QString MonthLineSumsSql()
+{
+    // A date range would also match the date-only index, and a freshly filled database (its
+    // index statistics still those of the empty table) takes that one and reads the whole
+    // month of every recipient. One equality per day matches both columns of the recipient
+    // index, which the engine then always prefers; the office is compared as an expression
+    // so that the office index (office, date), equally matched, is not taken instead.
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral(":D%1").arg(d);
+    return QStringLiteral(
+               "SELECT COUNT(*) AS LINE_COUNT, SUM(SERVICE_POINT) AS TOTAL_POINT, "
+               "SUM(HONNIN_HUTAN) AS TOTAL_HONNIN_HUTAN, "
+               "SUM(CASE WHEN COALESCE(KASAN_CODE, 0) = 0 THEN SERVICE_POINT ELSE 0 END) AS KIHON_POINT, "
+               "SUM(CASE WHEN SERVICE_CODE = :JOUGEN_CODE THEN 1 ELSE 0 END) AS JOUGEN_COUNT "
+               "FROM R_SERVICE_MEISAI "
+               "WHERE RIYOUSYA_ID = :RIYOUSYA_ID "
+               "  AND SERVICE_DATE IN (%1) "
+               "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID "
+               "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID")
+        .arg(days.join(QStringLiteral(", ")));
+}
+
 TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr,
                                  const TMonthTotalKey& key)
 {
     TMonthLineSums s;
     nb::db::Query q(db, &tr);
-    q.setSql(QStringLiteral(
-        "SELECT COUNT(*) AS LINE_COUNT, SUM(SERVICE_POINT) AS TOTAL_POINT, "
-        "SUM(HONNIN_HUTAN) AS TOTAL_HONNIN_HUTAN, "
-        "SUM(CASE WHEN COALESCE(KASAN_CODE, 0) = 0 THEN SERVICE_POINT ELSE 0 END) AS KIHON_POINT, "
-        "SUM(CASE WHEN SERVICE_CODE = :JOUGEN_CODE THEN 1 ELSE 0 END) AS JOUGEN_COUNT "
-        "FROM R_SERVICE_MEISAI "
-        "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
-        "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID "
-        "  AND RIYOUSYA_ID = :RIYOUSYA_ID "
-        "  AND JIGYOSYA_ID = :JIGYOSYA_ID"));
+    q.setSql(MonthLineSumsSql());
+    const int last = DaysInMonthYm(key.YMonth);
+    for (int d = 1; d <= 31; ++d)
+        q.paramByName(QStringLiteral("D%1").arg(d)).setInteger(key.YMonth * 100 + std::min(d, last));
     BindKey(q, key);
     q.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
-    q.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
-    q.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));
     q.open();
     if (!q.eof()) {
         s.LineCount = q.fieldByName(QStringLiteral("LINE_COUNT")).asInteger();

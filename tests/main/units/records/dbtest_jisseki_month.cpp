@@ -227,3 +227,35 @@ TEST_F(JissekiList, AnOfficeWithoutARatioIsMarked)
 }
 
 } // namespace
+
+// The month's sums are read through the recipient index (recipient, date) both on a freshly
+// filled database, whose index statistics are still those of the empty table, and after they
+// were recomputed; every day of a short month counts, the days around it do not.
+TEST_F(JissekiMonth, MonthSumsReadThroughTheRecipientIndexWhateverTheStatistics)
+{
+    auto plan = [&] {
+        nb::db::Query q(db, &tr);
+        q.setSql(MonthLineSumsSql());
+        return q.plan();
+    };
+    EXPECT_EQ(plan(), QStringLiteral("PLAN (R_SERVICE_MEISAI INDEX (R_SERVICE_MEISAI_IDX1))"));
+
+    for (int date : {20230131, 20230201, 20230215, 20230228, 20230301})
+        rows.line(100 + date % 1000, kOwn, 1, kR, date, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120,
+                  date % 1000);
+    const TMonthLineSums feb = ReadMonthLineSums(db, tr, TMonthTotalKey{kOwn, 1, kR, 202302});
+    EXPECT_EQ(feb.LineCount, 3);
+    EXPECT_EQ(feb.TotalPoint, 201 + 215 + 228);
+    // The 31st of a long month counts.
+    rows.line(99, kOwn, 1, kR, 20230531, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 50);
+    EXPECT_EQ(ReadMonthLineSums(db, tr, TMonthTotalKey{kOwn, 1, kR, kMonth}).TotalPoint, 700 + 50);
+
+    for (const char* ix : {"R_SERVICE_MEISAI_IDX1", "R_SERVICE_MEISAI_IDX2", "R_SERVICE_MEISAI_IDX3"}) {
+        nb::db::Query st(db, &tr);
+        st.setSql(QStringLiteral("SET STATISTICS INDEX ") + QString::fromLatin1(ix));
+        st.execute();
+    }
+    tr.commit();
+    EXPECT_EQ(plan(), QStringLiteral("PLAN (R_SERVICE_MEISAI INDEX (R_SERVICE_MEISAI_IDX1))"));
+    tr.commit();
+}

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <memory>
@@ -201,6 +202,9 @@ public:
         }
         work();
         for (auto& t : threads) t.join();
+        // What the reading threads freed (lists outgrown while they were filled) is given
+        // back before the merge takes its own memory.
+        if (prep) ::malloc_trim(0);
     }
     std::size_t Count() const { return files_.size(); }
     const std::string& Path(std::size_t f) const { return files_[f]; }
@@ -250,10 +254,18 @@ uint64_t keyHash(std::string_view s) {
 }
 
 // Keys (texts) mapped to numbers: added and looked up, never removed. An open table of
-// entry numbers over entries that hold their key texts in one pool.
+// entry numbers over entries that point at their key texts, which the caller keeps for as
+// long as the index is used (the prepared sources' key pools).
 class TKeyIndex {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
+    // Room for `keys` keys made at once, so that the table never grows.
+    void Reserve(std::size_t keys) {
+        entries_.reserve(keys);
+        std::size_t wanted = 4096;
+        while (wanted < keys * 2) wanted *= 2;
+        if (wanted > slots_.size()) rehash(wanted);
+    }
     uint32_t Find(std::string_view key, uint64_t h) const {
         if (slots_.empty()) return kNone;
         const std::size_t mask = slots_.size() - 1;
@@ -261,22 +273,21 @@ public:
             const uint32_t e = slots_[i];
             if (e == 0) return kNone;
             const Entry& x = entries_[e - 1];
-            if (x.hash == h && x.length == key.size() && std::string_view(pool_).substr(x.offset, x.length) == key)
-                return x.value;
+            if (x.hash == h && x.length == key.size() && std::memcmp(x.key, key.data(), key.size()) == 0) return x.value;
         }
     }
-    // Adds a key not there yet.
+    // Adds a key not there yet; `key` must stay where it is while the index is used.
     void Add(std::string_view key, uint64_t h, uint32_t value) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        entries_.push_back({h, static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(key.size()), value});
-        pool_.append(key);
+        if ((entries_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 4096 : slots_.size() * 2);
+        entries_.push_back({h, key.data(), static_cast<uint32_t>(key.size()), value});
         place(h, static_cast<uint32_t>(entries_.size()));
     }
 
 private:
     struct Entry {
         uint64_t hash;
-        uint32_t offset, length, value;
+        const char* key;
+        uint32_t length, value;
     };
     void place(uint64_t h, uint32_t e) {
         const std::size_t mask = slots_.size() - 1;
@@ -284,24 +295,27 @@ private:
         while (slots_[i] != 0) i = (i + 1) & mask;
         slots_[i] = e;
     }
-    void grow() {
-        slots_.assign(slots_.empty() ? 4096 : slots_.size() * 2, 0);
+    void rehash(std::size_t size) {
+        std::vector<uint32_t>().swap(slots_);
+        slots_.assign(size, 0);
         for (uint32_t e = 0; e < entries_.size(); ++e) place(entries_[e].hash, e + 1);
     }
     std::vector<uint32_t> slots_; // entry number + 1; 0 is a free slot
     std::vector<Entry> entries_;
-    std::string pool_;
 };
 
 enum : uint8_t {
     kSlow = 1,     // the row's cells are wrong: the merge reads it again for the refusal
     kRecord = 2,   // the row is kept as a record, formatted when the merged lines are placed
     kDeferred = 4, // payload is the source line, formatted as it is written (format: how)
+    kInStore = 8,  // payload is in the source's store of copies, else in the source itself
 };
 
 struct TPrepRow {
-    std::string_view payload; // the line as it goes out, when formatted while reading
-    uint32_t row = 0;
+    // The line as it goes out, when formatted while reading: where it is in the source (or in
+    // the source's store, kInStore) and how long.
+    uint32_t offset = 0, length = 0;
+    uint32_t row = 0; // its line; once the merge has taken a detail row, the item it belongs to
     uint8_t kind = 0; // record kind (01 -> 1, 02 -> 2, ...)
     uint8_t flags = 0;
     uint8_t format = 0; // kDeferred: which of the merge's formats
@@ -310,15 +324,13 @@ struct TPrepRow {
 // Rows one after the other with the same key.
 struct TPrepGroup {
     static constexpr uint32_t kNoKey = UINT32_MAX;
-    uint64_t hash = 0;
+    uint64_t sortKey = 0;                        // of the first basic row
     uint32_t keyOffset = 0, keyLength = kNoKey; // in the source's key pool; kNoKey: no key
     uint32_t first = 0, count = 0;               // the rows
     uint32_t details = 0;                        // rows of the detail kind among them
-    uint32_t owner = 0;                          // set by the merge: the basic item they belong to
-    bool hasBasic = false;                       // a basic row is among the rows
-    uint64_t sortKey = 0;                        // of the first basic row
-    uint32_t sortLength = 0;
     int32_t month = 0; // service provision records: the month the group's rows share
+    uint8_t sortLength = 0;
+    bool hasBasic = false; // a basic row is among the rows
     bool monthIsNumber = false, isLate = false, direct = false;
 };
 
@@ -329,7 +341,8 @@ struct TPrepSource {
     std::vector<TPrepRow> rows;
     std::vector<TPrepGroup> groups;
     std::string keys;
-    std::unique_ptr<TLineStore> store = std::make_unique<TLineStore>();
+    // Copies of lines formatted anew, one after the other (rows keep offsets into it).
+    std::unique_ptr<std::string> store = std::make_unique<std::string>();
     // Rows kept as records (kRecord), by their index in `rows`.
     std::vector<std::pair<uint32_t, std::unique_ptr<TAnyRecord>>> records;
     // How the source's reader splits its lines, for lines formatted as they are written.
@@ -347,7 +360,6 @@ struct TPrepSource {
     TPrepGroup& Group(std::string_view key, bool fresh = false) {
         if (fresh || groups.empty() || groups.back().keyLength == TPrepGroup::kNoKey || Key(groups.back()) != key) {
             TPrepGroup g;
-            g.hash = keyHash(key);
             g.keyOffset = static_cast<uint32_t>(keys.size());
             g.keyLength = static_cast<uint32_t>(key.size());
             g.first = static_cast<uint32_t>(rows.size());
@@ -361,21 +373,37 @@ struct TPrepSource {
         TPrepGroup g;
         g.first = static_cast<uint32_t>(rows.size());
         g.count = 1;
-        rows.push_back({{}, row, kind, kSlow, 0});
+        rows.push_back({0, 0, row, kind, kSlow, 0});
         groups.push_back(g);
     }
     // Adds a row to the last group.
     TPrepRow& Add(uint32_t row, uint8_t kind) {
-        rows.push_back({{}, row, kind, 0, 0});
+        rows.push_back({0, 0, row, kind, 0, 0});
         ++groups.back().count;
         return rows.back();
     }
-    // The line in `formatted` as the row goes out: a view of the source line where it is its
-    // very bytes, else a copy in the store.
-    std::string_view Keep(const std::string& formatted, std::string_view line) {
+    // The line in `formatted` as row `out` goes out: the source line's own bytes where they
+    // are the same, else a copy in the store.
+    void Keep(TPrepRow& out, const std::string& formatted, std::string_view line) {
         const std::string_view source = payloadOf(line);
-        if (std::string_view(formatted) == source) return source;
-        return store->Keep(formatted);
+        if (std::string_view(formatted) == source) SetView(out, source);
+        else KeepCopy(out, formatted);
+    }
+    // Row `out` goes out as a copy of `formatted` in the store.
+    void KeepCopy(TPrepRow& out, std::string_view formatted) {
+        out.offset = static_cast<uint32_t>(store->size());
+        out.length = static_cast<uint32_t>(formatted.size());
+        out.flags |= kInStore;
+        store->append(formatted);
+    }
+    // Row `out` goes out as `bytes` of the source.
+    void SetView(TPrepRow& out, std::string_view bytes) const {
+        out.offset = static_cast<uint32_t>(bytes.data() - split.source->Bytes().data());
+        out.length = static_cast<uint32_t>(bytes.size());
+    }
+    std::string_view Payload(const TPrepRow& row) const {
+        const char* base = (row.flags & kInStore) ? store->data() : split.source->Bytes().data();
+        return std::string_view(base + row.offset, row.length);
     }
     const TAnyRecord& RecordOf(uint32_t rowIndex) const {
         auto it = std::lower_bound(records.begin(), records.end(), rowIndex,
@@ -393,14 +421,27 @@ struct TPrepSource {
 // Keeps the row's line as it goes out: formatted straight from the cells, else through a
 // record of type TRec formatted by `toCsv`.
 template <class TRec, class TToCsv>
-std::string_view formatRow(TPrepSource& p, const TRecordLayout& layout, const TCsvRow& row, int lastCell,
-                           std::string_view line, std::string& scratch, TToCsv&& toCsv) {
+void formatRow(TPrepSource& p, TPrepRow& out, const TRecordLayout& layout, const TCsvRow& row, int lastCell,
+               std::string_view line, std::string& scratch, TToCsv&& toCsv) {
     if (!FormatRowDirect(layout, row, lastCell, false, scratch)) {
         TRec rec;
         FillRecord(rec, row, lastCell);
         toCsv(rec, scratch);
     }
-    return p.Keep(scratch, line);
+    p.Keep(out, scratch, line);
+}
+
+// Gives back what only the look-ups needed (the keys, and with `groupsToo` the groups of
+// rows) before the merged lines are placed, so that the merge's peak of memory is the
+// sources, their rows and the lines rather than all of that and the keys as well.
+template <class TSources>
+void releaseKeys(TSources& prepared, TKeyIndex& index, bool groupsToo) {
+    index = TKeyIndex();
+    for (auto& p : prepared) {
+        std::string().swap(p.keys);
+        if (groupsToo) std::vector<TPrepGroup>().swap(p.groups);
+    }
+    ::malloc_trim(0);
 }
 
 // Moves the prepared sources' stores into the result.
@@ -603,7 +644,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
             }
             if (FormatRowDirect(layout, row, lastCell, false, scratch)) {
                 if (scratch != payloadOf(line) && plain) {
-                    out.payload = line;
+                    p.SetView(out, line);
                     out.flags = kDeferred;
                     out.format = format;
                     return;
@@ -613,7 +654,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
                 FillRecord(rec, row, lastCell);
                 toCsv(rec, scratch);
             }
-            out.payload = p.Keep(scratch, line);
+            p.Keep(out, scratch, line);
         };
         switch (kind) {
         case 1: {
@@ -624,7 +665,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
             TMeisaiKihonRec rec;
             FillRecord(rec, row, 36);
             MeisaiKihonToCsv(rec, scratch);
-            out.payload = p.Keep(scratch, line);
+            p.Keep(out, scratch, line);
             joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
             totalsResult = totalsResultOf(rec.Text(17));
             p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
@@ -649,7 +690,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
             t.totalsResult = totalsResult;
             p.totals.push_back(t);
             MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
-            out.payload = p.Keep(scratch, line);
+            p.Keep(out, scratch, line);
             break;
         }
         case 5:
@@ -678,7 +719,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     struct TStatement {
         uint32_t source, row;              // its first basic row
         uint32_t claim;                    // index of its claim
-        std::string_view payload;          // that row's line
+        uint32_t index;                    // that row among the source's prepared rows
         std::unique_ptr<TMeisaiKihonRec> merged; // the record of copies joined, when there were
         uint32_t rows[5] = {};             // its days, detail, totals, contract and grant rows
     };
@@ -686,6 +727,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     std::size_t basicRows = 0;
     for (const TPrepClaims& p : prepared) basicRows += p.statements.size();
     statements.reserve(basicRows);
+    statementIndex.Reserve(basicRows);
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -731,7 +773,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     const uint32_t found = statementIndex.Find(skey, ps.hash);
                     if (found == TKeyIndex::kNone) {
                         current = static_cast<uint32_t>(statements.size());
-                        statements.push_back({static_cast<uint32_t>(f), row.row, claimAt, row.payload, nullptr, {}});
+                        statements.push_back({static_cast<uint32_t>(f), row.row, claimAt, i, nullptr, {}});
                         statementIndex.Add(skey, ps.hash, current);
                     } else {
                         // Another copy of a statement read before: its amounts are added up.
@@ -778,7 +820,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 FillRecord(g6, cells, 10);
                 std::string line;
                 MeisaiSyoguToCsv(g6, line);
-                row.payload = result.lines.Keep(line);
+                p.KeepCopy(row, line);
                 ++statements[current].rows[4];
                 const int32_t amount = g6.Int(10);
                 std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
@@ -842,6 +884,32 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         throwIfDamaged(reader);
     }
 
+    // A totals line was formatted for the management result of its own file's copy of the
+    // statement; where a copy read later has another, it is formatted again for that one.
+    {
+        std::string line;
+        for (std::size_t f = 0; f < prepared.size(); ++f) {
+            TPrepClaims& p = prepared[f];
+            std::size_t k = 0, t = 0;
+            uint32_t cur = 0;
+            for (TPrepRow& row : p.rows) {
+                if (row.kind == 1) cur = p.statements[k++].statement;
+                if (row.kind != 4) continue;
+                const TPrepTotals& tot = p.totals[t++];
+                const TMeisaiKihonRec* merged = statements[cur].merged.get();
+                if (!merged || totalsResultOf(merged->Text(17)) == tot.totalsResult) continue;
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, sources.Reader(f).GetRow(static_cast<int>(row.row)), 34);
+                MeisaiSyukeiToCsv(rec, merged->Text(17), line);
+                p.KeepCopy(row, line);
+            }
+        }
+    }
+    // The rows are no longer read: the readers' lists of lines go.
+    for (std::size_t f = 0; f < sources.Count(); ++f) sources.Done(f);
+    claimIndex = TKeyIndex();
+    for (auto& p : prepared) std::vector<uint32_t>().swap(p.monthMuni);
+    releaseKeys(prepared, statementIndex, true);
     // Where each statement's lines of each kind begin among all its lines of that kind, and
     // the totals rows of each statement in read order.
     std::vector<uint32_t> totalsStart(statements.size() + 1, 0);
@@ -951,7 +1019,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 MeisaiKihonToCsv(*st.merged, line);
                 result.lines.Set(at++, result.lines.Keep(line));
             } else {
-                result.lines.Set(at++, st.payload);
+                result.lines.Set(at++, prepared[st.source].Payload(prepared[st.source].rows[st.index]));
             }
             for (int k = 0; k < 5; ++k) {
                 next[si][static_cast<std::size_t>(k)] = at;
@@ -973,7 +1041,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     };
     for (std::size_t f = 0; f < prepared.size(); ++f) {
         const TPrepClaims& p = prepared[f];
-        std::size_t k = 0, t = 0;
+        std::size_t k = 0;
         uint32_t cur = 0;
         for (const TPrepRow& row : p.rows) {
             if (row.kind == 0) continue;
@@ -982,34 +1050,21 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 continue;
             }
             const std::size_t to = next[cur][row.kind - 2u]++;
-            if (row.kind == 4) {
-                // Formatted for the management result of its file's copy of the statement;
-                // a copy read later may have another.
-                const TPrepTotals& tot = p.totals[t++];
-                const TMeisaiKihonRec* merged = statements[cur].merged.get();
-                if (merged && totalsResultOf(merged->Text(17)) != tot.totalsResult) {
-                    TMeisaiSyukeiRec rec;
-                    FillRecord(rec, sources.Reader(f).GetRow(static_cast<int>(row.row)), 34);
-                    MeisaiSyukeiToCsv(rec, merged->Text(17), line);
-                    result.lines.Set(to, result.lines.Keep(line));
-                    continue;
-                }
-            }
             if (row.flags & kDeferred) {
                 if (const uint8_t id = formatOf(f, row.format)) {
-                    result.lines.SetFormatted(to, row.payload, id);
+                    result.lines.SetFormatted(to, p.Payload(row), id);
                     continue;
                 }
                 const TLineFormat& split = p.split;
                 TCsvRow cells;
-                TCsvFile::SplitLine(row.payload, split.separator, split.delimiter, split.flags, split.delStr, cells);
+                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
                 const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
                 if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, line))
                     throw EMergeError(split.source->DamagedMessage());
                 result.lines.Set(to, result.lines.Keep(line));
                 continue;
             }
-            result.lines.Set(to, row.payload);
+            result.lines.Set(to, p.Payload(row));
         }
     }
     for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) {
@@ -1080,11 +1135,11 @@ void prepJisseki(TCsvFile& csv, TPrepSource& p) {
             const std::string_view line = csv.Line(r);
             if (scratch != payloadOf(line) && plain) {
                 // Formatted anew: formatted again as it is written, rather than held twice.
-                out.payload = line;
+                p.SetView(out, line);
                 out.flags = kDeferred;
                 out.format = static_cast<uint8_t>((kind - 1) * 3 + (g.isLate ? 2 : from201804 ? 1 : 0));
             } else {
-                out.payload = p.Keep(scratch, line);
+                p.Keep(out, scratch, line);
             }
             continue;
         }
@@ -1125,6 +1180,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     for (const TPrepSource& p : prepared) groups += p.groups.size();
     kihons.reserve(groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient, code
+    index.Reserve(groups);
     bool layoutSet = false, late = false;
     // Where the first line of the layout in use was read, for the message on a mix.
     std::string firstPath;
@@ -1154,7 +1210,8 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             if (!g.isLate && !g.monthIsNumber)
                 fail(path, r0, "サービス提供年月「" + toDisplay(reader.GetRow(r0)[4]) + "」が数値ではありません。");
             const std::string_view key = p.Key(g);
-            uint32_t found = index.Find(key, g.hash);
+            const uint64_t hash = keyHash(key);
+            uint32_t found = index.Find(key, hash);
             for (uint32_t i = g.first; i < g.first + g.count; ++i) {
                 const TPrepRow& row = p.rows[i];
                 const int r = static_cast<int>(row.row);
@@ -1164,7 +1221,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                         throwCellCount(reader, path, r, late ? 173 : JissekiKihonLastCell(g.month), true);
                     found = static_cast<uint32_t>(kihons.size());
                     kihons.push_back({static_cast<uint32_t>(f), i, 0});
-                    index.Add(key, g.hash, found);
+                    index.Add(key, hash, found);
                 } else {
                     if (found == TKeyIndex::kNone)
                         fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
@@ -1172,13 +1229,16 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                         throwCellCount(reader, path, r, late ? 114 : JissekiMeisaiLastCell(g.month), true);
                 }
             }
-            g.owner = found;
+            // The detail rows now only say whose they are.
+            for (uint32_t i = g.first; i < g.first + g.count; ++i)
+                if (p.rows[i].kind == 2) p.rows[i].row = found;
             kihons[found].details += g.details;
         }
         throwIfDamaged(reader);
         sources.Done(f);
     }
 
+    releaseKeys(prepared, index, true);
     // Each record followed by its detail lines in read order. Lines kept as records are
     // formatted last, in the order they go out, so that the first that cannot be written is
     // the one refused.
@@ -1208,17 +1268,18 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     };
     std::string line;
     auto place = [&](std::size_t at, std::size_t f, uint32_t i) {
-        const TPrepRow& row = prepared[f].rows[i];
+        const TPrepSource& p = prepared[f];
+        const TPrepRow& row = p.rows[i];
         if (row.flags & kRecord) {
             later.push_back({at, &prepared[f].RecordOf(i)});
         } else if (row.flags & kDeferred) {
             if (const uint8_t id = formatOf(f, row.format)) {
-                result.lines.SetFormatted(at, row.payload, id);
+                result.lines.SetFormatted(at, p.Payload(row), id);
             } else {
                 // No more formats: formatted now and kept as a copy.
                 const TLineFormat& split = prepared[f].split;
                 TCsvRow cells;
-                TCsvFile::SplitLine(row.payload, split.separator, split.delimiter, split.flags, split.delStr, cells);
+                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
                 const bool kihon = row.format < 3, isLate = row.format % 3 == 2, from201804 = row.format % 3 != 0;
                 const TRecordLayout& layout = kihon ? (isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
                                                     : (isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
@@ -1229,7 +1290,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                 result.lines.Set(at, result.lines.Keep(line));
             }
         } else {
-            result.lines.Set(at, row.payload);
+            result.lines.Set(at, p.Payload(row));
         }
     };
     std::vector<std::size_t> next(kihons.size());
@@ -1240,11 +1301,8 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         at += 1 + kihons[k].details;
     }
     for (std::size_t f = 0; f < prepared.size(); ++f)
-        for (const TPrepGroup& g : prepared[f].groups) {
-            if (g.details == 0) continue;
-            for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (prepared[f].rows[i].kind == 2) place(next[g.owner]++, f, i);
-        }
+        for (uint32_t i = 0; i < prepared[f].rows.size(); ++i)
+            if (prepared[f].rows[i].kind == 2) place(next[prepared[f].rows[i].row]++, f, i);
     std::sort(later.begin(), later.end(), [](const TLater& a, const TLater& b) { return a.at < b.at; });
     for (const TLater& l : later) {
         jissekiToCsv(*l.rec, line);
@@ -1265,6 +1323,7 @@ void prepJougen(TCsvFile& csv, TPrepSource& p) {
     const int rows = csv.RowCount();
     p.rows.reserve(static_cast<std::size_t>(rows));
     std::string key, scratch;
+    p.KeepSplit(csv);
     for (int r = 0; r < rows; ++r) {
         const TCsvRow& row = csv.GetRow(r);
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
@@ -1284,14 +1343,14 @@ void prepJougen(TCsvFile& csv, TPrepSource& p) {
                 // The group's first basic row is the one its result is made from.
                 const std::string_view muni = cut(row.CellAt(6), 6);
                 g.sortKey = TextPrefixKey(muni);
-                g.sortLength = static_cast<uint32_t>(muni.size());
+                g.sortLength = static_cast<uint8_t>(muni.size()); // cut to 6 bytes
                 g.hasBasic = true;
             }
             if (row.Count() != 16) {
                 out.flags = kSlow;
                 continue;
             }
-            out.payload = formatRow<TJougenKihonRec>(p, JougenKihonLayout(), row, 15, csv.Line(r), scratch,
+            formatRow<TJougenKihonRec>(p, out, JougenKihonLayout(), row, 15, csv.Line(r), scratch,
                                                      [](const TJougenKihonRec& rec, std::string& s) { JougenKihonToCsv(rec, s); });
         } else {
             ++g.details;
@@ -1299,7 +1358,7 @@ void prepJougen(TCsvFile& csv, TPrepSource& p) {
                 out.flags = kSlow;
                 continue;
             }
-            out.payload = formatRow<TJougenMeisaiRec>(p, JougenMeisaiLayout(), row, 12, csv.Line(r), scratch,
+            formatRow<TJougenMeisaiRec>(p, out, JougenMeisaiLayout(), row, 12, csv.Line(r), scratch,
                                                       [](const TJougenMeisaiRec& rec, std::string& s) { JougenMeisaiToCsv(rec, s); });
         }
     }
@@ -1313,7 +1372,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     TMergeResult result;
     // The results in the order they were first read.
     struct TKihon {
-        std::string_view payload;
+        uint32_t source, index; // its row
         uint64_t sortKey;
         uint32_t sortLength, details;
     };
@@ -1322,6 +1381,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     for (const TPrepSource& p : prepared) groups += p.groups.size();
     kihons.reserve(groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
+    index.Reserve(groups);
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -1335,7 +1395,8 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                 throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
             }
             const std::string_view key = p.Key(g);
-            uint32_t found = index.Find(key, g.hash);
+            const uint64_t hash = keyHash(key);
+            uint32_t found = index.Find(key, hash);
             for (uint32_t i = g.first; i < g.first + g.count; ++i) {
                 const TPrepRow& row = p.rows[i];
                 const int r = static_cast<int>(row.row);
@@ -1343,21 +1404,24 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                     if (found != TKeyIndex::kNone) continue;
                     if (row.flags & kSlow) throwCellCount(reader, path, r, 15, true);
                     found = static_cast<uint32_t>(kihons.size());
-                    kihons.push_back({row.payload, g.sortKey, g.sortLength, 0});
-                    index.Add(key, g.hash, found);
+                    kihons.push_back({static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0});
+                    index.Add(key, hash, found);
                 } else {
                     if (found == TKeyIndex::kNone)
                         fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
                     if (row.flags & kSlow) throwCellCount(reader, path, r, 12, true);
                 }
             }
-            g.owner = found;
+            // The detail rows now only say whose they are.
+            for (uint32_t i = g.first; i < g.first + g.count; ++i)
+                if (p.rows[i].kind == 2) p.rows[i].row = found;
             kihons[found].details += g.details;
         }
         throwIfDamaged(reader);
         sources.Done(f);
     }
 
+    releaseKeys(prepared, index, true);
     // By municipality ascending; results of one municipality keep their read order.
     std::vector<uint32_t> order(kihons.size());
     for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -1372,16 +1436,13 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::vector<std::size_t> next(kihons.size());
     std::size_t at = 0;
     for (uint32_t k : order) {
-        result.lines.Set(at, kihons[k].payload);
+        result.lines.Set(at, prepared[kihons[k].source].Payload(prepared[kihons[k].source].rows[kihons[k].index]));
         next[k] = at + 1;
         at += 1 + kihons[k].details;
     }
     for (const TPrepSource& p : prepared)
-        for (const TPrepGroup& g : p.groups) {
-            if (g.details == 0) continue;
-            for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (p.rows[i].kind == 2) result.lines.Set(next[g.owner]++, p.rows[i].payload);
-        }
+        for (const TPrepRow& row : p.rows)
+            if (row.kind == 2) result.lines.Set(next[row.row]++, p.Payload(row));
     keepStores(prepared, result);
     return result;
 }
@@ -1461,8 +1522,8 @@ std::string_view TLineStore::Keep(std::string_view s) {
 }
 
 void TMergeLines::SetFormatted(std::size_t i, std::string_view line, uint8_t format) {
-    if (formatOf_.empty()) formatOf_.resize(payloads_.size());
-    payloads_[i] = line;
+    if (formatOf_.empty()) formatOf_.resize(data_.size());
+    Set(i, line);
     formatOf_[i] = format;
 }
 
@@ -1474,9 +1535,10 @@ uint8_t TMergeLines::AddFormat(TLineFormat format) {
 
 std::string_view TMergeLines::Payload(int i, std::string& scratch, TCsvRow& row) const {
     const std::size_t k = static_cast<std::size_t>(i);
-    if (formatOf_.empty() || formatOf_[k] == 0) return payloads_[k];
+    const std::string_view payload(data_[k], length_[k]);
+    if (formatOf_.empty() || formatOf_[k] == 0) return payload;
     const TLineFormat& f = formats_[formatOf_[k] - 1u];
-    TCsvFile::SplitLine(payloads_[k], f.separator, f.delimiter, f.flags, f.delStr, row);
+    TCsvFile::SplitLine(payload, f.separator, f.delimiter, f.flags, f.delStr, row);
     if (!FormatRowDirect(*f.layout, row, f.lastCell, f.from201804, scratch)) throw EMergeError(f.source->DamagedMessage());
     return scratch;
 }

@@ -55,19 +55,21 @@ struct TLineFormat {
 // of, so they stay valid as long as they live.
 class TMergeLines {
 public:
-    int Count() const { return static_cast<int>(payloads_.size()); }
+    int Count() const { return static_cast<int>(data_.size()); }
     // The payload of line `i`; a line formatted as it is written is formatted into `scratch`
     // (`row` is its room for the cells). Throws EMergeError with the source's read error when
     // the source line no longer gives the line it gave when it was read.
     std::string_view Payload(int i, std::string& scratch, TCsvRow& row) const;
-    void Reserve(std::size_t lines) { payloads_.reserve(lines); }
-    // Adds a payload that is a view of a kept source or store.
-    void Add(std::string_view payload) { payloads_.push_back(payload); }
-    // Adds a copy of the payload.
-    void AddCopy(std::string_view payload) { payloads_.push_back(Keep(payload)); }
     // Makes room for `lines` payloads, each then set in place by Set or SetFormatted.
-    void Resize(std::size_t lines) { payloads_.resize(lines); }
-    void Set(std::size_t i, std::string_view payload) { payloads_[i] = payload; }
+    void Resize(std::size_t lines) {
+        data_.resize(lines);
+        length_.resize(lines);
+    }
+    // Line `i` is `payload`, a view of a kept source or store.
+    void Set(std::size_t i, std::string_view payload) {
+        data_[i] = payload.data();
+        length_[i] = static_cast<uint32_t>(payload.size());
+    }
     // Line `i` is the source line `line`, formatted as it is written by format `format`.
     void SetFormatted(std::size_t i, std::string_view line, uint8_t format);
     // Adds a format for SetFormatted; 0 when no more can be added (the line is then kept as a
@@ -78,15 +80,17 @@ public:
     // Keeps a source whose lines are added as views.
     void KeepSource(std::shared_ptr<const TFileContent> source) { sources_.push_back(std::move(source)); }
     // Keeps a store whose copies are added as views.
-    void KeepStore(std::unique_ptr<TLineStore> store) { stores_.push_back(std::move(store)); }
+    void KeepStore(std::unique_ptr<std::string> store) { stores_.push_back(std::move(store)); }
     const std::vector<std::shared_ptr<const TFileContent>>& Sources() const { return sources_; }
 
 private:
-    std::vector<std::string_view> payloads_;
+    // The payloads as where they begin and how long they are (a line is shorter than 4 GB).
+    std::vector<const char*> data_;
+    std::vector<uint32_t> length_;
     std::vector<uint8_t> formatOf_; // per line, 0 for a payload; empty while no line has a format
     std::vector<TLineFormat> formats_;
     TLineStore store_;
-    std::vector<std::unique_ptr<TLineStore>> stores_;
+    std::vector<std::unique_ptr<std::string>> stores_;
     std::vector<std::shared_ptr<const TFileContent>> sources_;
 };
 

@@ -46,11 +46,21 @@ int main(int argc, char** argv)
 
     std::vector<double> parseUs, importMs, insertMs, ratios;
     int imported = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // The parse alone is short beside the inserts: it is timed 21 times for a steadier median.
+    for (int k = 0; k < 21; ++k) {
         QElapsedTimer t;
         t.start();
         const ServiceCodeParseResult parsed = ParseServiceCodeFile(content, 13);
         parseUs.push_back(t.nsecsElapsed() / 1000.0);
+        if (!parsed.ok) {
+            std::fprintf(stderr, "parse failed at line %d\n", parsed.failedLine);
+            return 1;
+        }
+    }
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const ServiceCodeParseResult parsed = ParseServiceCodeFile(content, 13);
         if (!parsed.ok) {
             std::fprintf(stderr, "parse failed at line %d\n", parsed.failedLine);
             return 1;
@@ -90,7 +100,7 @@ int main(int argc, char** argv)
 
     const double parse = median(parseUs);
     std::printf("service-code import: %d lines, %d rounds (medians)\n", imported, rounds);
-    std::printf("parse %.1f ms (%.2f us a line), whole import %.1f ms, rows through one prepared statement %.1f ms\n",
+    std::printf("parse %.1f ms (%.2f us a line, median of 21), whole import %.1f ms, rows through one prepared statement %.1f ms\n",
                 parse / 1000, parse / std::max(1, imported), median(importMs), median(insertMs));
     std::printf("ratio to insert: %.2f\n", median(ratios));
     return 0;

@@ -235,7 +235,7 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
         // The field's bytes are whole characters of a line that decodes (fields part at ","
         // bytes that are no trail byte; blanks and quotes are never trail bytes), so they
         // decode on their own.
-        if (!nb::text::tryFromCp932(f[2], row.serviceName))
+        if (!nb::text::tryFromCp932Table(f[2], row.serviceName))
             return fail(lineNo, lineError("：Shift-JISとして読めない文字があります。"));
         row.naiyoId = ClassifyServiceNaiyo(row.serviceCode, row.codeText);
 

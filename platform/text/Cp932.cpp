@@ -1,7 +1,6 @@
 #include "platform/text/Cp932.h"
 
 #include <array>
-#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
@@ -122,25 +121,35 @@ const IbmToNec& ibmToNec() {
     return table;
 }
 
-// The bytes the decoder takes on their own, and the double-byte codes it takes, asked of
-// the decoder once for every byte and every pair that starts with a byte it does not take
-// alone.
+// The bytes the decoder takes on their own, and the double-byte codes it takes, each with the
+// UTF-16 unit it decodes to, asked of the decoder once for every byte and every pair that
+// starts with a byte it does not take alone. kRefused marks what it refuses; kAsk a code
+// that does not decode to one unit (none in the code page; the converter is then asked).
+constexpr char16_t kRefused = 0xFFFF;
+constexpr char16_t kAsk = 0xFFFE;
 struct Cp932Table {
-    std::array<bool, 256> single{};
-    std::bitset<0x10000> pair;
+    std::array<char16_t, 256> single{};
+    std::vector<char16_t> pair = std::vector<char16_t>(0x10000, kRefused);
     Cp932Table() {
-        Iconv cd("UTF-8", "CP932");
+        Iconv cd("UTF-16LE", "CP932");
         std::string out;
         std::size_t at = 0;
+        auto unit = [&](const char* in, std::size_t n) -> char16_t {
+            if (!cd.run(in, n, out, at)) return kRefused;
+            if (out.size() != 2) return kAsk;
+            const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                     (static_cast<unsigned char>(out[1]) << 8));
+            return (u == kRefused || u == kAsk || (u >= 0xD800 && u <= 0xDFFF)) ? kAsk : u;
+        };
         for (unsigned b = 0; b < 256; ++b) {
             const char in = static_cast<char>(b);
-            single[b] = cd.run(&in, 1, out, at);
+            single[b] = unit(&in, 1);
         }
         for (unsigned lead = 0; lead < 256; ++lead) {
-            if (single[lead]) continue;
+            if (single[lead] != kRefused) continue;
             for (unsigned trail = 0; trail < 256; ++trail) {
                 const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                if (cd.run(in, 2, out, at)) pair.set((lead << 8) | trail);
+                pair[(lead << 8) | trail] = unit(in, 2);
             }
         }
     }
@@ -163,13 +172,38 @@ bool isValidCp932(std::string_view cp932, std::size_t* badAt) {
     const Cp932Table& t = cp932Table();
     while (i < n) {
         const unsigned char b = p[i];
-        if (t.single[b]) { ++i; continue; }
-        if (i + 1 >= n || !t.pair.test((static_cast<unsigned>(b) << 8) | p[i + 1])) {
+        if (t.single[b] != kRefused) { ++i; continue; }
+        if (i + 1 >= n || t.pair[(static_cast<unsigned>(b) << 8) | p[i + 1]] == kRefused) {
             if (badAt) *badAt = i;
             return false;
         }
         i += 2;
     }
+    return true;
+}
+
+bool tryFromCp932Table(std::string_view cp932, QString& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const std::size_t n = cp932.size();
+    const Cp932Table& t = cp932Table();
+    QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    qsizetype len = 0;
+    for (std::size_t i = 0; i < n;) {
+        char16_t u = t.single[p[i]];
+        std::size_t w = 1;
+        if (u == kRefused) {
+            if (i + 1 >= n) return false;
+            u = t.pair[(static_cast<unsigned>(p[i]) << 8) | p[i + 1]];
+            w = 2;
+        }
+        if (u == kRefused) return false;
+        if (u == kAsk) return tryFromCp932(cp932, out);
+        d[len++] = u;
+        i += w;
+    }
+    text.truncate(len);
+    out = std::move(text);
     return true;
 }
 

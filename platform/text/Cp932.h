@@ -58,6 +58,11 @@ bool tryFromCp932(std::string_view cp932, QString& out, QString* error = nullptr
 // codes the code page leaves unassigned). `badAt` gets the offset of the first refused byte.
 bool isValidCp932(std::string_view cp932, std::size_t* badAt = nullptr);
 
+// The same text as tryFromCp932 gives, and refused where it refuses, decoded through a
+// table built once from the decoder: no converter call, for short fields decoded by the
+// thousand.
+bool tryFromCp932Table(std::string_view cp932, QString& out);
+
 // Length in CP932 bytes of a Unicode text (characters CP932 cannot hold count as 2).
 int cp932Length(const QString& text);
 

@@ -68,7 +68,7 @@ TEST(Cp932, LengthsAndCutsNeverSplitACharacter) {
 }
 
 // The check without decoding must refuse exactly what the decoder refuses, at the same
-// byte: every single byte and byte pair, then random mixes of the bytes where the two could
+// byte, and the table decoder give the same text: every single byte and byte pair, then random mixes of the bytes where the two could
 // part (lead bytes, trail bytes, unassigned rows, bytes no code uses).
 TEST(Cp932, CheckWithoutDecodingRefusesWhatDecodingRefuses) {
     auto decodes = [](std::string_view s, std::size_t& at) {
@@ -84,6 +84,10 @@ TEST(Cp932, CheckWithoutDecodingRefusesWhatDecodingRefuses) {
         std::size_t want = 0, got = 0;
         const bool ok = decodes(s, want);
         if (isValidCp932(s, &got) != ok) return false;
+        // The table decoder gives the decoder's text, and refuses where it refuses.
+        QString byTable;
+        if (tryFromCp932Table(s, byTable) != ok) return false;
+        if (ok && byTable != fromCp932(s)) return false;
         return ok || got == want;
     };
     int mismatches = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -1556,7 +1558,100 @@ std::string MergedFileText(const TMergeResult& result) {
     return text;
 }
 
-void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) {
+namespace {
+
+// Lines formatted ahead of the writer: the bytes of lines [begin, end) (or of those before
+// the first that could not be formatted, whose error is kept) and where each line ends.
+struct TFormattedChunk {
+    std::string text;
+    std::vector<std::size_t> ends;
+    std::exception_ptr error;
+    int index = -1; // the chunk it holds, -1 while none is ready
+};
+
+// Formats the data lines on worker threads, chunk after chunk of `linesPerChunk` lines, and
+// hands the chunks to `take` in order on the calling thread. At most a window of chunks is
+// formatted ahead of `take`, each in a buffer that is used again. `take` returns false to
+// stop; a line that cannot be formatted ends its chunk with the error kept in it. False, with
+// nothing handed over, when no worker could be started.
+template <class Take>
+bool formatInChunks(const TMergeLines& lines, int linesPerChunk, unsigned workers, Take&& take) {
+    const int count = lines.Count();
+    const int chunks = (count + linesPerChunk - 1) / linesPerChunk;
+    const int window = static_cast<int>(workers) * 2;
+    std::vector<TFormattedChunk> held(static_cast<std::size_t>(window));
+    std::mutex m;
+    std::condition_variable ready, freed;
+    int next = 0, taken = 0;
+    bool stop = false;
+    auto work = [&] {
+        std::string scratch;
+        TCsvRow row;
+        std::unique_lock<std::mutex> lock(m);
+        while (!stop && next < chunks) {
+            const int c = next++;
+            freed.wait(lock, [&] { return stop || c < taken + window; });
+            if (stop) break;
+            TFormattedChunk& slot = held[static_cast<std::size_t>(c % window)];
+            lock.unlock();
+            slot.text.clear();
+            slot.ends.clear();
+            slot.error = nullptr;
+            const int end = std::min(count, (c + 1) * linesPerChunk);
+            try {
+                for (int i = c * linesPerChunk; i < end; ++i) {
+                    appendDataLine(slot.text, i + 2, lines.Payload(i, scratch, row));
+                    slot.ends.push_back(slot.text.size());
+                }
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            lock.lock();
+            slot.index = c;
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (threads.empty()) return false;
+    std::exception_ptr failed;
+    for (int c = 0; c < chunks && !stop; ++c) {
+        TFormattedChunk& slot = held[static_cast<std::size_t>(c % window)];
+        {
+            std::unique_lock<std::mutex> lock(m);
+            ready.wait(lock, [&] { return slot.index == c; });
+        }
+        bool more = false;
+        try {
+            more = take(slot);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(m);
+        slot.index = -1;
+        ++taken;
+        if (!more) stop = true;
+        freed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stop = true;
+        freed.notify_all();
+    }
+    for (auto& t : threads) t.join();
+    if (failed) std::rethrow_exception(failed);
+    return true;
+}
+
+} // namespace
+
+void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, int linesPerChunk) {
     const int count = result.lines.Count();
     auto slash = outputPath.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash + 1);
@@ -1570,6 +1665,7 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
     int fd = ::mkstemp(name.data());
     if (fd < 0) throw ioError("作成", errno);
     const std::string tmpPath(name.data());
+    int writeErr = 0;
     auto writeAll = [&](const std::string& s) {
         const char* p = s.data();
         std::size_t left = s.size();
@@ -1577,6 +1673,7 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
             ssize_t n = ::write(fd, p, left);
             if (n < 0) {
                 if (errno == EINTR) continue;
+                writeErr = errno;
                 return false;
             }
             p += n;
@@ -1591,17 +1688,47 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
     buf.append(BuildControlRecord(result.controlCells, count));
     buf.append("\r\n");
     bool ok = true;
-    std::string scratch;
-    TCsvRow row;
+    // Lines formatted as they are written are formatted on worker threads, a chunk of lines
+    // each; the chunks go into the buffer in order, written at the very lines the buffer fills.
+    constexpr int kLinesPerChunk = 1024;
+    if (linesPerChunk <= 0) linesPerChunk = kLinesPerChunk;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = std::min(cores > 1 ? cores - 1 : 1u, 6u);
     try {
-        for (int i = 0; i < count && ok; ++i) {
-            appendDataLine(buf, i + 2, result.lines.Payload(i, scratch, row));
-            if (buf.size() >= kBuffer) {
-                ok = writeAll(buf);
-                buf.clear();
+        const bool chunked = result.lines.HasFormats() && count > linesPerChunk &&
+            formatInChunks(result.lines, linesPerChunk, workers, [&](const TFormattedChunk& chunk) {
+                const std::vector<std::size_t>& ends = chunk.ends;
+                std::size_t pos = 0;
+                auto from = ends.begin();
+                while (from != ends.end()) {
+                    // The first line after which the buffer holds kBuffer bytes or more.
+                    auto full = std::lower_bound(from, ends.end(), pos + (kBuffer - buf.size()));
+                    if (full == ends.end()) {
+                        buf.append(chunk.text, pos, ends.back() - pos);
+                        break;
+                    }
+                    buf.append(chunk.text, pos, *full - pos);
+                    pos = *full;
+                    from = full + 1;
+                    ok = writeAll(buf);
+                    buf.clear();
+                    if (!ok) return false;
+                }
+                if (chunk.error) std::rethrow_exception(chunk.error);
+                return true;
+            });
+        if (!chunked) {
+            std::string scratch;
+            TCsvRow row;
+            for (int i = 0; i < count && ok; ++i) {
+                appendDataLine(buf, i + 2, result.lines.Payload(i, scratch, row));
+                if (buf.size() >= kBuffer) {
+                    ok = writeAll(buf);
+                    buf.clear();
+                }
             }
         }
-    } catch (const EMergeError&) {
+    } catch (...) {
         // A source line that no longer gives its line: the source changed under the merge.
         ::close(fd);
         ::unlink(tmpPath.c_str());
@@ -1612,7 +1739,7 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result) 
         buf.append("\r\n");
         ok = writeAll(buf);
     }
-    int err = errno;
+    int err = writeErr;
     if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
     // A new file gets the usual permissions rather than mkstemp's private ones.
     if (ok) {

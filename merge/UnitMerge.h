@@ -82,6 +82,8 @@ public:
     // Keeps a store whose copies are added as views.
     void KeepStore(std::unique_ptr<std::string> store) { stores_.push_back(std::move(store)); }
     const std::vector<std::shared_ptr<const TFileContent>>& Sources() const { return sources_; }
+    // Whether any line is formatted as it is written.
+    bool HasFormats() const { return !formatOf_.empty(); }
 
 private:
     // The payloads as where they begin and how long they are (a line is shorter than 4 GB).
@@ -151,7 +153,9 @@ std::string MergedFileText(const TMergeResult& result);
 // Writes the merged file to `outputPath` through a temporary file in the same folder, which
 // is renamed into place only when everything was written and flushed. The lines are streamed
 // through a small buffer. A source cut short or removed while it was read ends the write with
-// the read error and leaves no file behind. Throws EMergeError.
-void WriteMergedFile(const std::string& outputPath, const TMergeResult& result);
+// the read error and leaves no file behind. Throws EMergeError. Lines formatted as they are
+// written are formatted ahead on worker threads, `linesPerChunk` lines at a time (0: the
+// usual chunk).
+void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, int linesPerChunk = 0);
 
 } // namespace nb::merge

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace nb::merge;
@@ -86,6 +87,18 @@ TEST_P(MergeGolden, MatchesExpectedBytes) {
     std::string got = MergedFileText(result);
     std::string expected = readFile(dir / "expected.CSV");
     EXPECT_TRUE(got == expected) << firstDifference(got, expected);
+
+    // The file written, its lines formatted ahead in chunks of every size down to a line
+    // each, holds the same bytes.
+    const fs::path out = fs::temp_directory_path() / ("nb-merge-golden-" + GetParam() + "-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    for (int chunk : {0, 1, 2, 5}) {
+        SCOPED_TRACE("lines per chunk " + std::to_string(chunk));
+        WriteMergedFile((out / "merged.CSV").string(), result, chunk);
+        std::string written = readFile(out / "merged.CSV");
+        EXPECT_TRUE(written == expected) << firstDifference(written, expected);
+    }
+    fs::remove_all(out);
 
     std::vector<std::string> expectedWarnings;
     if (fs::exists(dir / "warnings.txt")) {

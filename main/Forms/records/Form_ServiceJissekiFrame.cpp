@@ -60,7 +60,9 @@ QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener>& recordSheets()
     return map;
 }
 
-QLabel* valuePanel(QWidget* parent, const char* name, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
+} // namespace
+
+QLabel* FrameValuePanel(QWidget* parent, const char* name, const QRect& r, Qt::Alignment a)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -73,7 +75,7 @@ QLabel* valuePanel(QWidget* parent, const char* name, const QRect& r, Qt::Alignm
     return l;
 }
 
-QLabel* caption(QWidget* parent, const QString& text, const QRect& r)
+QLabel* FrameCaption(QWidget* parent, const QString& text, const QRect& r)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(r);
@@ -83,6 +85,8 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& r)
     l->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7;}"));
     return l;
 }
+
+namespace {
 
 // The whole yen of a numeric field; none when its text is no integer.
 std::optional<int> IntOf(const TSaNumEdit* e)
@@ -155,17 +159,17 @@ void TFormServiceJissekiFrame::buildControls()
     for (const H& h : profile_.Band ? std::vector<H>(std::begin(bandHs), std::end(bandHs))
                                     : std::vector<H>(std::begin(hs30), std::end(hs30))) {
         if (h.cap) {
-            caption(Panel6, S(h.cap), QRect(h.x, h.y, h.w, 24));
+            FrameCaption(Panel6, S(h.cap), QRect(h.x, h.y, h.w, 24));
             x = h.x + h.w + 2;
         }
         const int w = h.vw > 0 ? h.vw : profile_.Width - 4 - x;
         HeaderPanels[QString::fromLatin1(h.name)] =
-            valuePanel(Panel6, h.name, QRect(x, h.y, w, 24), Qt::AlignLeft | Qt::AlignVCenter);
+            FrameValuePanel(Panel6, h.name, QRect(x, h.y, w, 24), Qt::AlignLeft | Qt::AlignVCenter);
         x += w + 2;
     }
     for (const char* hidden : {"PanelJidou", "PanelSyougaiTeidoKubun", "PanelJogenJigyosya", "PanelJogenJigyosyaName"})
         if (!HeaderPanels.count(QString::fromLatin1(hidden))) {
-            QLabel* l = valuePanel(Panel6, hidden, QRect());
+            QLabel* l = FrameValuePanel(Panel6, hidden, QRect());
             l->hide();
             HeaderPanels[QString::fromLatin1(hidden)] = l;
         }
@@ -185,16 +189,16 @@ void TFormServiceJissekiFrame::buildControls()
         // Pages with a unit name it in the corner cell; the others on each row's caption.
         const QString pageUnit = pg.Rows.empty() || pg.Rows.front().Unit.isEmpty() ? QString()
                                                                                    : S("（") + pg.Rows.front().Unit + S("）");
-        caption(page, pageUnit, QRect(0, 0, 110, 22));
-        caption(page, S("決定支給量"), QRect(112, 0, 62, 22));
-        caption(page, S("契約量"), QRect(176, 0, 60, 22));
-        caption(page, S("契約残量"), QRect(238, 0, 62, 22));
+        FrameCaption(page, pageUnit, QRect(0, 0, 110, 22));
+        FrameCaption(page, S("決定支給量"), QRect(112, 0, 62, 22));
+        FrameCaption(page, S("契約量"), QRect(176, 0, 60, 22));
+        FrameCaption(page, S("契約残量"), QRect(238, 0, 62, 22));
         int y = 24;
         for (const TAmountRow& r : pg.Rows) {
             const QString unit = !r.Unit.isEmpty() ? QString() : r.Times ? S("(回)") : S("(H)");
             // A caption longer than its cell (full-width brackets) is set a size smaller so it
             // shows whole.
-            QLabel* cap = caption(page, r.Caption + unit, QRect(0, y, 110, 22));
+            QLabel* cap = FrameCaption(page, r.Caption + unit, QRect(0, y, 110, 22));
             int px = 10;
             for (QFont f = cap->font(); px > 8; --px) {
                 f.setPixelSize(px);
@@ -204,14 +208,14 @@ void TFormServiceJissekiFrame::buildControls()
             cap->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:%1px;}").arg(px));
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
                 const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);
-                QLabel* v = valuePanel(page, name.toLatin1().constData(), QRect(px, y, px == 112 ? 62 : 60, 22));
+                QLabel* v = FrameValuePanel(page, name.toLatin1().constData(), QRect(px, y, px == 112 ? 62 : 60, 22));
                 amountPanels_[name] = v;
             }
             y += 24;
         }
         if (pg.Kind == KindIdou && !profile_.Band) {
-            caption(page, S("利用者負担額"), QRect(0, y + 4, 110, 22));
-            PanelIdouHutan = valuePanel(page, "PanelIdouHutan", QRect(112, y + 4, 124, 22));
+            FrameCaption(page, S("利用者負担額"), QRect(0, y + 4, 110, 22));
+            PanelIdouHutan = FrameValuePanel(page, "PanelIdouHutan", QRect(112, y + 4, 124, 22));
         }
         PageControlKeiyaku->addWidget(page);
     }
@@ -236,10 +240,10 @@ void TFormServiceJissekiFrame::buildControls()
     BitBtnHonninJogen->setObjectName(QStringLiteral("BitBtnHonninJogen"));
     BitBtnHonninJogen->setToolTip(S("受給者の上限到達日を設定します。"));
     BitBtnHonninJogen->setGeometry(0, 0, 138, 32);
-    caption(PanelJougen, S("上限到達日"), QRect(0, 36, 70, 22));
-    PanelHonninJogenDate = valuePanel(PanelJougen, "PanelHonninJogenDate", QRect(72, 36, 66, 22), Qt::AlignCenter);
-    caption(PanelJougen, S("上限額"), QRect(0, 60, 70, 22));
-    PanelHonninJogen = valuePanel(PanelJougen, "PanelHonninJogen", QRect(72, 60, 66, 22));
+    FrameCaption(PanelJougen, S("上限到達日"), QRect(0, 36, 70, 22));
+    PanelHonninJogenDate = FrameValuePanel(PanelJougen, "PanelHonninJogenDate", QRect(72, 36, 66, 22), Qt::AlignCenter);
+    FrameCaption(PanelJougen, S("上限額"), QRect(0, 60, 70, 22));
+    PanelHonninJogen = FrameValuePanel(PanelJougen, "PanelHonninJogen", QRect(72, 60, 66, 22));
 
     // Visit list and non-benefit band.
     Splitter1 = new QSplitter(Qt::Vertical, this);
@@ -283,10 +287,10 @@ void TFormServiceJissekiFrame::buildControls()
                                 {S("備考"), 150}});
     GridServiceGai->setHeaderCornerMark(1);
     gl->addWidget(GridServiceGai, 0, 0, 3, 1);
-    auto* gaiCap = caption(PanelServiceGaiOwner, S("給付外費用"), QRect());
+    auto* gaiCap = FrameCaption(PanelServiceGaiOwner, S("給付外費用"), QRect());
     gaiCap->setFixedSize(90, 22);
     gl->addWidget(gaiCap, 0, 1);
-    PanelServiceGai = valuePanel(PanelServiceGaiOwner, "PanelServiceGai", QRect());
+    PanelServiceGai = FrameValuePanel(PanelServiceGaiOwner, "PanelServiceGai", QRect());
     PanelServiceGai->setFixedSize(90, 22);
     gl->addWidget(PanelServiceGai, 1, 1);
     BitBtn3 = new TStyledButton(S("給付外削除"), PanelServiceGaiOwner);
@@ -319,8 +323,8 @@ void TFormServiceJissekiFrame::buildControls()
     for (const T& t : profile_.Band ? std::vector<T>(std::begin(bandTs), std::end(bandTs))
                                     : std::vector<T>(std::begin(ts30), std::end(ts30))) {
         const int tx = t.col * 200, ty = 26 + t.row * 26;
-        QLabel* cap = caption(totals, S(t.cap), QRect(tx, ty, 92, 24));
-        *t.out = valuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
+        QLabel* cap = FrameCaption(totals, S(t.cap), QRect(tx, ty, 92, 24));
+        *t.out = FrameValuePanel(totals, t.name, QRect(tx + 94, ty, 100, 24));
         // The 2007-10 rules know no specific-office addition: its two panels are not shown.
         if ((!tokuteiShown || !profile_.AdditionPanels) && (t.out == &PanelServiceTokutei || t.out == &PanelServiceGokei)) {
             cap->hide();
@@ -330,8 +334,8 @@ void TFormServiceJissekiFrame::buildControls()
     if (twoPayers())
         buildTwoPayerControls(totals);
     if (profile_.SyafukuPanel) {
-        caption(totals, S("社福軽減額"), QRect(200, 78, 92, 24));
-        PanelSyafukuGen = valuePanel(totals, "PanelSyafukuGen", QRect(294, 78, 100, 24));
+        FrameCaption(totals, S("社福軽減額"), QRect(200, 78, 92, 24));
+        PanelSyafukuGen = FrameValuePanel(totals, "PanelSyafukuGen", QRect(294, 78, 100, 24));
     }
 
     // Upper-limit management panel.
@@ -376,7 +380,7 @@ void TFormServiceJissekiFrame::buildControls()
     const bool grantYen = profile_.Era != nullptr;
     (new QLabel(grantYen ? S("処遇改善") : S("処遇改善等加算"), syogu))->setGeometry(6, 6, 96, 22);
     (new QLabel(grantYen ? S("請求金額") : S("請求単位数"), syogu))->setGeometry(104, 6, 70, 22);
-    PanelSyoguSeikyuGaku = valuePanel(syogu, "PanelSyoguSeikyuGaku", QRect(176, 5, 80, 24));
+    PanelSyoguSeikyuGaku = FrameValuePanel(syogu, "PanelSyoguSeikyuGaku", QRect(176, 5, 80, 24));
     (new QLabel(grantYen ? S("円") : S("点"), syogu))->setGeometry(258, 6, 16, 22);
     if (profile_.Era && profile_.Era->Grant == TEraGrant::None)
         syogu->hide();
@@ -394,7 +398,7 @@ void TFormServiceJissekiFrame::buildControls()
         title->setObjectName(QStringLiteral("Panel11"));
         title->setGeometry(2, 2, 120, 20);
         const auto field = [this](const QString& cap, const char* name, int y) {
-            caption(PanelJosei, cap, QRect(6, y, 150, 24));
+            FrameCaption(PanelJosei, cap, QRect(6, y, 150, 24));
             auto* e = new TSaNumEdit(PanelJosei);
             e->setObjectName(QString::fromLatin1(name));
             e->setDigits(7);
@@ -773,6 +777,11 @@ void TFormServiceJissekiFrame::LoadVisitList()
         if (VisitRows[static_cast<std::size_t>(i)].GaiId > 0)
             GridList->setCornerMark(i, VcDay, true);
 
+    fillGaiGridAndShowList(top, current);
+}
+
+void TFormServiceJissekiFrame::fillGaiGridAndShowList(int top, int current)
+{
     GridServiceGai->clearRows();
     for (const TServiceGaiRow& g : GaiRows)
         GridServiceGai->appendRow({QString::number(g.Id), QString::number(g.Date % 100),

@@ -41,6 +41,11 @@ class TStringGridEx;
 class TStyledButton;
 class TFormServiceJissekiList;
 
+// The frame's sunken value panel and raised caption, shared by its profiles' extra panels.
+QLabel* FrameValuePanel(QWidget* parent, const char* name, const QRect& r,
+                        Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter);
+QLabel* FrameCaption(QWidget* parent, const QString& text, const QRect& r);
+
 class TFormServiceJissekiFrame : public QWidget, public TGendoHost {
     Q_OBJECT
 public:
@@ -208,6 +213,9 @@ private:
     // The month shown again after a delete: calendar marks, visit list, used amounts, no
     // picked day, month totals.
     void reloadMonth();
+    // The month's non-benefit lines into their grid, then the visit list back at `top` and
+    // `current` (row 0 when that row is gone) and painted again: the end of every list fill.
+    void fillGaiGridAndShowList(int top, int current);
     // Asks `question` (No by default); on yes deletes in one unit of work and, when that
     // worked, shows the month again. False when not asked through or the delete failed.
     bool deleteAsked(const QString& question, const QString& failure, const std::function<void(TDM1::Work&)>& del,

@@ -129,16 +129,7 @@ void TFormServiceJissekiFrame::bandLoadList()
         if (v.GaiId > 0)
             GridList->setCornerMark(i, BcDay, true);
     }
-    GridServiceGai->clearRows();
-    for (const TServiceGaiRow& g : GaiRows)
-        GridServiceGai->appendRow({QString::number(g.Id), QString::number(g.Date % 100),
-                                   WeekNames[static_cast<std::size_t>(std::max(1, WeekdayNumber(g.Date)) - 1)].Name, g.Name,
-                                   QString::number(g.Su), g.Tani, Thousands(g.Tanka), Thousands(g.Yen), g.Bikou});
-    if (top < GridList->dataRowCount())
-        GridList->setTopDataRow(top);
-    GridList->setCurrentDataRow(current >= 0 && current < GridList->dataRowCount() ? current : 0);
-    GridList->setUpdatesEnabled(true);
-    GridList->viewport()->update();
+    fillGaiGridAndShowList(top, current);
 }
 
 void TFormServiceJissekiFrame::bandPaintCell(QPainter& p, const QRect& r, int row, int column)

@@ -22,30 +22,6 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString Thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
-QLabel* firstCaption(QWidget* parent, const QString& text, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(r);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    l->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7;}"));
-    return l;
-}
-
-QLabel* firstValue(QWidget* parent, const char* name, const QRect& r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(a);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px;}"));
-    return l;
-}
-
 } // namespace
 
 bool TFormServiceJissekiFrame::twoPayers() const { return profile_.Band && profile_.Band->TwoPayers; }
@@ -60,17 +36,17 @@ void TFormServiceJissekiFrame::buildTwoPayerControls(QWidget* totals)
     BitBtnHuyouJogen->setObjectName(QStringLiteral("BitBtnHuyouJogen"));
     BitBtnHuyouJogen->setToolTip(S("受給者の上限到達日を設定します。"));
     BitBtnHuyouJogen->setGeometry(162, 0, 138, 26);
-    firstCaption(PanelHuyouJougen, S("上限到達日"), QRect(162, 28, 70, 22));
-    PanelHuyouJogenDate = firstValue(PanelHuyouJougen, "PanelHuyouJogenDate", QRect(234, 28, 66, 22), Qt::AlignCenter);
-    firstCaption(PanelHuyouJougen, S("上限額"), QRect(162, 52, 70, 22));
-    PanelFuyoJogen = firstValue(PanelHuyouJougen, "PanelFuyoJogen", QRect(234, 52, 66, 22));
-    firstCaption(PanelHuyouJougen, S("本人負担"), QRect(0, 4, 66, 22));
-    PanelHonninTanka = firstValue(PanelHuyouJougen, "PanelHonninTanka", QRect(68, 4, 40, 22));
+    FrameCaption(PanelHuyouJougen, S("上限到達日"), QRect(162, 28, 70, 22));
+    PanelHuyouJogenDate = FrameValuePanel(PanelHuyouJougen, "PanelHuyouJogenDate", QRect(234, 28, 66, 22), Qt::AlignCenter);
+    FrameCaption(PanelHuyouJougen, S("上限額"), QRect(162, 52, 70, 22));
+    PanelFuyoJogen = FrameValuePanel(PanelHuyouJougen, "PanelFuyoJogen", QRect(234, 52, 66, 22));
+    FrameCaption(PanelHuyouJougen, S("本人負担"), QRect(0, 4, 66, 22));
+    PanelHonninTanka = FrameValuePanel(PanelHuyouJougen, "PanelHonninTanka", QRect(68, 4, 40, 22));
     LabelHonninTani = new QLabel(PanelHuyouJougen);
     LabelHonninTani->setObjectName(QStringLiteral("LabelHonninTani"));
     LabelHonninTani->setGeometry(110, 4, 50, 22);
-    firstCaption(PanelHuyouJougen, S("扶養負担"), QRect(0, 30, 66, 22));
-    PanelHuyoTanka = firstValue(PanelHuyouJougen, "PanelHuyoTanka", QRect(68, 30, 40, 22));
+    FrameCaption(PanelHuyouJougen, S("扶養負担"), QRect(0, 30, 66, 22));
+    PanelHuyoTanka = FrameValuePanel(PanelHuyouJougen, "PanelHuyoTanka", QRect(68, 30, 40, 22));
     LabelHuyoTani = new QLabel(PanelHuyouJougen);
     LabelHuyoTani->setObjectName(QStringLiteral("LabelHuyoTani"));
     LabelHuyoTani->setGeometry(110, 30, 50, 22);
@@ -78,8 +54,8 @@ void TFormServiceJissekiFrame::buildTwoPayerControls(QWidget* totals)
         l->setStyleSheet(QStringLiteral("font-size:10px;"));
 
     // The liable person's month burden in the totals, beside the user's.
-    firstCaption(totals, S("扶養義務者"), QRect(200, 78, 92, 24));
-    PanelHuyoHutan = firstValue(totals, "PanelHuyoHutan", QRect(294, 78, 100, 24));
+    FrameCaption(totals, S("扶養義務者"), QRect(200, 78, 92, 24));
+    PanelHuyoHutan = FrameValuePanel(totals, "PanelHuyoHutan", QRect(294, 78, 100, 24));
     connect(BitBtnHuyouJogen, &QPushButton::clicked, this, [this] { nb::win::runGuarded([this] { BitBtnHuyouJogenClick(); }); });
 }
 

@@ -1166,6 +1166,37 @@ void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
     }, rec);
 }
 
+
+// Places one group of a source's rows (a record row and its detail rows, one key) against the
+// records already read: the first record row of a new key becomes a record (`newKihon`), later
+// copies of it are passed over, a detail row needs a record of its key before it. Rows marked
+// with wrong cells are read again here, so their refusal falls in file order. The detail rows
+// then only say whose they are, and the record counts them.
+template <class Kihon, class NewKihon>
+void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::vector<Kihon>& kihons,
+                    TCsvFile& reader, const std::string& path, const char* noRecordMessage, int kihonLastCell,
+                    int meisaiLastCell, NewKihon newKihon) {
+    const std::string_view key = p.Key(g);
+    const uint64_t hash = keyHash(key);
+    uint32_t found = index.Find(key, hash);
+    for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+        const TPrepRow& row = p.rows[i];
+        const int r = static_cast<int>(row.row);
+        if (row.kind == 1) {
+            if (found != TKeyIndex::kNone) continue;
+            if (row.flags & kSlow) throwCellCount(reader, path, r, kihonLastCell, true);
+            found = static_cast<uint32_t>(kihons.size());
+            kihons.push_back(newKihon(i));
+            index.Add(key, hash, found);
+        } else {
+            if (found == TKeyIndex::kNone) fail(path, r, noRecordMessage);
+            if (row.flags & kSlow) throwCellCount(reader, path, r, meisaiLastCell, true);
+        }
+    }
+    for (uint32_t i = g.first; i < g.first + g.count; ++i)
+        if (p.rows[i].kind == 2) p.rows[i].row = found;
+    kihons[found].details += g.details;
+}
 } // namespace
 
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
@@ -1211,30 +1242,11 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             }
             if (!g.isLate && !g.monthIsNumber)
                 fail(path, r0, "サービス提供年月「" + toDisplay(reader.GetRow(r0)[4]) + "」が数値ではありません。");
-            const std::string_view key = p.Key(g);
-            const uint64_t hash = keyHash(key);
-            uint32_t found = index.Find(key, hash);
-            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
-                const TPrepRow& row = p.rows[i];
-                const int r = static_cast<int>(row.row);
-                if (row.kind == 1) {
-                    if (found != TKeyIndex::kNone) continue;
-                    if (row.flags & kSlow)
-                        throwCellCount(reader, path, r, late ? 173 : JissekiKihonLastCell(g.month), true);
-                    found = static_cast<uint32_t>(kihons.size());
-                    kihons.push_back({static_cast<uint32_t>(f), i, 0});
-                    index.Add(key, hash, found);
-                } else {
-                    if (found == TKeyIndex::kNone)
-                        fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。");
-                    if (row.flags & kSlow)
-                        throwCellCount(reader, path, r, late ? 114 : JissekiMeisaiLastCell(g.month), true);
-                }
-            }
-            // The detail rows now only say whose they are.
-            for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (p.rows[i].kind == 2) p.rows[i].row = found;
-            kihons[found].details += g.details;
+            placeGroupRows(
+                p, g, index, kihons, reader, path,
+                "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。",
+                late ? 173 : JissekiKihonLastCell(g.month), late ? 114 : JissekiMeisaiLastCell(g.month),
+                [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, 0}; });
         }
         throwIfDamaged(reader);
         sources.Done(f);
@@ -1396,28 +1408,9 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                 const TPrepRow& row = p.rows[g.first];
                 throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
             }
-            const std::string_view key = p.Key(g);
-            const uint64_t hash = keyHash(key);
-            uint32_t found = index.Find(key, hash);
-            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
-                const TPrepRow& row = p.rows[i];
-                const int r = static_cast<int>(row.row);
-                if (row.kind == 1) {
-                    if (found != TKeyIndex::kNone) continue;
-                    if (row.flags & kSlow) throwCellCount(reader, path, r, 15, true);
-                    found = static_cast<uint32_t>(kihons.size());
-                    kihons.push_back({static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0});
-                    index.Add(key, hash, found);
-                } else {
-                    if (found == TKeyIndex::kNone)
-                        fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
-                    if (row.flags & kSlow) throwCellCount(reader, path, r, 12, true);
-                }
-            }
-            // The detail rows now only say whose they are.
-            for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (p.rows[i].kind == 2) p.rows[i].row = found;
-            kihons[found].details += g.details;
+            placeGroupRows(p, g, index, kihons, reader, path,
+                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。", 15,
+                           12, [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
         }
         throwIfDamaged(reader);
         sources.Done(f);

@@ -12,7 +12,9 @@
 #include <functional>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <initializer_list>
 #include <malloc.h>
@@ -24,7 +26,9 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 namespace nb::merge {
@@ -161,15 +165,34 @@ void keepControlCells(TCsvFile& csv, TMergeResult& result) {
     for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
 }
 
-// The sources of a merge, opened and checked. Each is read by a thread of its own (as many at
-// a time as the machine has cores); what each read met is kept with it, so that the merge
-// meets the refusals in the user's order of the files whichever read ends first.
+// Rows of a source prepared together by one thread: a source of more rows is cut into parts
+// of this many consecutive rows, prepared by whichever reading thread is free and then joined
+// in order, so that every core works on the sources however few of them there are.
+constexpr int kRowsPerPart = 8192;
+constexpr int kMaxParts = 255;
+
+// The per-row work that needs nothing of the other sources, done on the reading threads once
+// a source is open and checked, part by part.
+class TPrepWork {
+public:
+    virtual ~TPrepWork() = default;
+    // Source `f` is open, and is prepared in `parts` parts of `rowsPerPart` rows (the last
+    // what is left).
+    virtual void Begin(std::size_t f, std::size_t parts, int rowsPerPart, TCsvFile& reader) = 0;
+    // Prepares rows [from, to) of source `f` as its part `part`. Parts of one source may be
+    // prepared at the same time (the reader is then only read through its lines).
+    virtual void Prepare(std::size_t f, std::size_t part, TCsvFile& reader, int from, int to) = 0;
+    // Every part of source `f` is prepared: they are joined, in order, into the first.
+    virtual void Join(std::size_t f, TCsvFile& reader) = 0;
+};
+
+// The sources of a merge, opened and checked. The sources are opened by threads of their own
+// (as many at a time as the machine has cores), and then prepared part by part by the same
+// threads; what each source's read met is kept with it, so that the merge meets the refusals
+// in the user's order of the files whichever read ends first.
 class TOpenedSources {
 public:
-    // `prep(f, reader)`, when given, runs on the thread that read source `f`, once the source
-    // is open and checked: the per-row work that needs nothing of the other sources.
-    TOpenedSources(const TMergeSources& src, TCsvFile& csv,
-                   const std::function<void(std::size_t, TCsvFile&)>& prep = {})
+    TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWork* prep = nullptr)
         : files_(src.files), first_(csv) {
         const std::size_t n = files_.size();
         readers_.resize(n);
@@ -182,30 +205,108 @@ public:
             readers_[f]->SetSeparator(csv.Separator());
             readers_[f]->SetDateSeparat(csv.DateSeparat());
         }
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t f; (f = next.fetch_add(1)) < n;) {
+        const int rowsPerPart = src.rowsPerPart > 0 ? src.rowsPerPart : kRowsPerPart;
+        // Tasks: opening a source (part -1), then preparing a part of it. A source's parts
+        // are queued once it is open; a thread ends when nothing is queued or running.
+        struct TTask {
+            std::size_t f;
+            int part;
+        };
+        std::deque<TTask> queue;
+        for (std::size_t f = 0; f < n; ++f) queue.push_back({f, -1});
+        std::vector<std::vector<std::exception_ptr>> partErrors(n);
+        std::vector<std::size_t> partsLeft(n, 0);
+        std::vector<int> partRows(n, 0);
+        std::mutex m;
+        std::condition_variable more;
+        std::size_t running = 0;
+        auto run = [&](const TTask& t) {
+            TCsvFile& r = reader(t.f);
+            if (t.part < 0) {
                 try {
-                    OpenTransmissionFile(reader(f), files_[f]);
-                    if (prep) prep(f, reader(f));
+                    OpenTransmissionFile(r, files_[t.f]);
                 } catch (...) {
-                    errors_[f] = std::current_exception();
+                    errors_[t.f] = std::current_exception();
+                    return;
                 }
+                if (!prep) return;
+                // Parts only where rows can be split on several threads at once, and at most
+                // kMaxParts of them (the rows name their part's store in a byte).
+                const int rows = r.RowCount();
+                const int size = !r.RowsSplitPlainly() ? std::max(rows, 1)
+                                                       : std::max(rowsPerPart, (rows + kMaxParts - 1) / kMaxParts);
+                const std::size_t parts = static_cast<std::size_t>(std::max(1, (rows + size - 1) / size));
+                try {
+                    prep->Begin(t.f, parts, size, r);
+                } catch (...) {
+                    errors_[t.f] = std::current_exception();
+                    return;
+                }
+                std::lock_guard<std::mutex> lock(m);
+                partErrors[t.f].resize(parts);
+                partsLeft[t.f] = parts;
+                partRows[t.f] = size;
+                for (std::size_t k = 0; k < parts; ++k) queue.push_back({t.f, static_cast<int>(k)});
+                more.notify_all();
+                return;
+            }
+            const int from = t.part * partRows[t.f];
+            const int to = std::min(r.RowCount(), from + partRows[t.f]);
+            std::exception_ptr error;
+            try {
+                prep->Prepare(t.f, static_cast<std::size_t>(t.part), r, from, to);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(m);
+                partErrors[t.f][static_cast<std::size_t>(t.part)] = error;
+                if (--partsLeft[t.f] != 0) return;
+            }
+            // The last part of the source: the first error in row order is the source's,
+            // else the parts are joined.
+            for (const auto& e : partErrors[t.f])
+                if (e) {
+                    errors_[t.f] = e;
+                    return;
+                }
+            try {
+                prep->Join(t.f, r);
+            } catch (...) {
+                errors_[t.f] = std::current_exception();
+            }
+        };
+        auto work = [&] {
+            std::unique_lock<std::mutex> lock(m);
+            for (;;) {
+                if (queue.empty()) {
+                    if (running == 0) break;
+                    more.wait(lock);
+                    continue;
+                }
+                const TTask t = queue.front();
+                queue.pop_front();
+                ++running;
+                lock.unlock();
+                run(t);
+                lock.lock();
+                --running;
+                if (queue.empty() && running == 0) more.notify_all();
             }
         };
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         std::vector<std::thread> threads;
-        for (std::size_t t = 1; t < std::min(n, cores); ++t) {
+        for (std::size_t t = 1; t < cores && (prep || t < n); ++t) {
             try {
                 threads.emplace_back(work);
             } catch (const std::system_error&) {
-                break; // no more threads: the files left are read by those there are
+                break; // no more threads: the tasks left are done by those there are
             }
         }
         work();
         for (auto& t : threads) t.join();
-        // What the reading threads freed (lists outgrown while they were filled) is given
-        // back before the merge takes its own memory.
+        // What the reading threads freed (parts joined, lists outgrown while they were
+        // filled) is given back before the merge takes its own memory.
         if (prep) ::malloc_trim(0);
     }
     std::size_t Count() const { return files_.size(); }
@@ -242,7 +343,7 @@ private:
 // Rows prepared on the reading threads
 //
 // Each source's rows are split, checked for their cell counts, keyed and formatted on the
-// thread that read the source; the merge itself then only looks keys up and orders lines.
+// reading threads, part by part; the merge itself then only looks keys up and orders lines.
 // A row whose cells are wrong is only marked: the merge reads it again where the refusal
 // falls in its order, so the refusal shown is the same as if every row were taken in turn.
 
@@ -310,7 +411,7 @@ enum : uint8_t {
     kSlow = 1,     // the row's cells are wrong: the merge reads it again for the refusal
     kRecord = 2,   // the row is kept as a record, formatted when the merged lines are placed
     kDeferred = 4, // payload is the source line, formatted as it is written (format: how)
-    kInStore = 8,  // payload is in the source's store of copies, else in the source itself
+    kInStore = 8,  // payload is in one of the source's stores of copies, else in the source itself
 };
 
 struct TPrepRow {
@@ -321,7 +422,75 @@ struct TPrepRow {
     uint8_t kind = 0; // record kind (01 -> 1, 02 -> 2, ...)
     uint8_t flags = 0;
     uint8_t format = 0; // kDeferred: which of the merge's formats
+    uint8_t store = 0;  // kInStore: which of the source's stores (0: its own, k: joined k - 1)
 };
+
+// The prepared rows of a source, one after the other. The first part of a source owns room
+// for a row per line of the source, and each later part keeps its rows in that room from the
+// slot of its own first line on; joining the parts then closes the rows up where they are, so
+// that the rows of a source never take more than a row per line.
+class TPrepRows {
+public:
+    TPrepRows() = default;
+    TPrepRows(TPrepRows&& o) noexcept { *this = std::move(o); }
+    TPrepRows& operator=(TPrepRows&& o) noexcept {
+        if (this != &o) {
+            own_ = std::move(o.own_);
+            data_ = std::exchange(o.data_, nullptr);
+            size_ = std::exchange(o.size_, 0);
+            room_ = std::exchange(o.room_, 0);
+        }
+        return *this;
+    }
+    // The rows are kept at `at`, in room for `room` rows that another list owns and keeps
+    // for as long as this one is filled.
+    void Borrow(TPrepRow* at, std::size_t room) {
+        own_.reset();
+        data_ = at;
+        size_ = 0;
+        room_ = room;
+    }
+    void reserve(std::size_t n) {
+        if (n > room_) grow(n);
+    }
+    void push_back(const TPrepRow& r) {
+        if (size_ == room_) grow(std::max<std::size_t>(64, room_ * 2));
+        data_[size_++] = r;
+    }
+    // Appends `rows`, which may lie further on in this list's own room.
+    void Append(const TPrepRows& rows) {
+        reserve(size_ + rows.size_);
+        if (rows.size_ != 0) std::memmove(data_ + size_, rows.data_, rows.size_ * sizeof(TPrepRow));
+        size_ += rows.size_;
+    }
+    std::size_t size() const { return size_; }
+    TPrepRow* data() { return data_; }
+    TPrepRow& back() { return data_[size_ - 1]; }
+    TPrepRow& operator[](std::size_t i) { return data_[i]; }
+    const TPrepRow& operator[](std::size_t i) const { return data_[i]; }
+    TPrepRow* begin() { return data_; }
+    TPrepRow* end() { return data_ + size_; }
+    const TPrepRow* begin() const { return data_; }
+    const TPrepRow* end() const { return data_ + size_; }
+
+private:
+    void grow(std::size_t n) {
+        // Taken from the heap as it is: the rows are written before they are read.
+        std::unique_ptr<TPrepRow[], TFree> bigger(static_cast<TPrepRow*>(std::malloc(n * sizeof(TPrepRow))));
+        if (!bigger) throw std::bad_alloc();
+        if (size_ != 0) std::memcpy(bigger.get(), data_, size_ * sizeof(TPrepRow));
+        own_ = std::move(bigger);
+        data_ = own_.get();
+        room_ = n;
+    }
+    struct TFree {
+        void operator()(TPrepRow* p) const { std::free(p); }
+    };
+    std::unique_ptr<TPrepRow[], TFree> own_;
+    TPrepRow* data_ = nullptr;
+    std::size_t size_ = 0, room_ = 0;
+};
+static_assert(std::is_trivially_copyable_v<TPrepRow>);
 
 // Rows one after the other with the same key.
 struct TPrepGroup {
@@ -340,15 +509,19 @@ struct TPrepGroup {
 using TAnyRecord = std::variant<TJissekiKihonRec, TJissekiMeisaiRec, TJissekiKihonRecR0304, TJissekiMeisaiRecR0304>;
 
 struct TPrepSource {
-    std::vector<TPrepRow> rows;
+    TPrepRows rows;
     std::vector<TPrepGroup> groups;
     std::string keys;
     // Copies of lines formatted anew, one after the other (rows keep offsets into it).
     std::unique_ptr<std::string> store = std::make_unique<std::string>();
+    // The stores of the source's later parts, joined in order (rows name theirs by number).
+    std::vector<std::unique_ptr<std::string>> joinedStores;
     // Rows kept as records (kRecord), by their index in `rows`.
     std::vector<std::pair<uint32_t, std::unique_ptr<TAnyRecord>>> records;
     // How the source's reader splits its lines, for lines formatted as they are written.
     TLineFormat split;
+    // The rows stopped at a row without a key (the last group): no row after it is taken.
+    bool stopped = false;
 
     void KeepSplit(const TCsvFile& csv) {
         split.source = csv.Content().get();
@@ -377,6 +550,7 @@ struct TPrepSource {
         g.count = 1;
         rows.push_back({0, 0, row, kind, kSlow, 0});
         groups.push_back(g);
+        stopped = true;
     }
     // Adds a row to the last group.
     TPrepRow& Add(uint32_t row, uint8_t kind) {
@@ -394,6 +568,7 @@ struct TPrepSource {
     // Row `out` goes out as a copy of `formatted` in the store.
     void KeepCopy(TPrepRow& out, std::string_view formatted) {
         out.offset = static_cast<uint32_t>(store->size());
+        out.store = 0;
         out.length = static_cast<uint32_t>(formatted.size());
         out.flags |= kInStore;
         store->append(formatted);
@@ -404,7 +579,9 @@ struct TPrepSource {
         out.length = static_cast<uint32_t>(bytes.size());
     }
     std::string_view Payload(const TPrepRow& row) const {
-        const char* base = (row.flags & kInStore) ? store->data() : split.source->Bytes().data();
+        const char* base = !(row.flags & kInStore) ? split.source->Bytes().data()
+                           : row.store == 0       ? store->data()
+                                                  : joinedStores[row.store - 1u]->data();
         return std::string_view(base + row.offset, row.length);
     }
     const TAnyRecord& RecordOf(uint32_t rowIndex) const {
@@ -413,6 +590,129 @@ struct TPrepSource {
         return *it->second;
     }
 };
+
+// The rows of a source as its reader splits them, for one thread: several threads read one
+// source at a time through readers of their own, each splitting the lines into its own cells
+// (a source whose reader does not split plainly is read in one part, through the reader).
+class TRowReader {
+public:
+    explicit TRowReader(TCsvFile& csv) : csv_(csv), plain_(csv.RowsSplitPlainly()) {}
+    const TCsvRow& Get(int r) {
+        if (!plain_) return csv_.GetRow(r);
+        TCsvFile::SplitLine(csv_.Line(r), csv_.Separator(), csv_.Delimiter(), csv_.CSVFlags(), csv_.DelStr(), row_);
+        return row_;
+    }
+    bool Plain() const { return plain_; }
+
+private:
+    TCsvFile& csv_;
+    const bool plain_;
+    TCsvRow row_;
+};
+
+// Joins the parts of one source, in row order, into `into` (its first part): their rows,
+// groups, keys, copies and records follow those before them, as if the rows had been taken in
+// one go. A part's first group goes on with the group before it where `continues(into, last,
+// part, first)` says taking the rows in one go would have kept them one group; `onPart(into,
+// part)` runs before each part is joined (with `into` holding the rows before it) and
+// `afterPart(into, part, continued, keyBase)` after (whether its first group went on with the
+// group before, where its keys begin in `into`). Parts after one that stopped are dropped.
+template <class TPrep, class Continues, class OnPart, class AfterPart>
+void joinParts(TPrep& into, std::vector<TPrep>& parts, Continues&& continues, OnPart&& onPart, AfterPart&& afterPart) {
+    std::size_t used = 0, rowCount = into.rows.size(), keyBytes = into.keys.size(), groupCount = into.groups.size();
+    for (const TPrep& p : parts) {
+        if (into.stopped || (used > 0 && parts[used - 1].stopped)) break;
+        ++used;
+        rowCount += p.rows.size();
+        keyBytes += p.keys.size();
+        groupCount += p.groups.size();
+    }
+    into.rows.reserve(rowCount);
+    into.keys.reserve(keyBytes);
+    into.groups.reserve(groupCount);
+    for (std::size_t k = 0; k < used; ++k) {
+        TPrep& part = parts[k];
+        onPart(into, part);
+        // Whether the part's first group goes on with the last group before it (asked while
+        // the part's rows are where it made them).
+        std::size_t firstGroup = 0;
+        if (!into.groups.empty() && !part.groups.empty()) {
+            TPrepGroup& last = into.groups.back();
+            const TPrepGroup& first = part.groups.front();
+            if (last.keyLength != TPrepGroup::kNoKey && first.keyLength != TPrepGroup::kNoKey &&
+                into.Key(last) == part.Key(first) && continues(into, last, part, first)) {
+                last.count += first.count;
+                last.details += first.details;
+                if (!last.hasBasic && first.hasBasic) {
+                    last.sortKey = first.sortKey;
+                    last.sortLength = first.sortLength;
+                    last.hasBasic = true;
+                }
+                firstGroup = 1;
+            }
+        }
+        const uint32_t rowBase = static_cast<uint32_t>(into.rows.size());
+        const uint32_t keyBase = static_cast<uint32_t>(into.keys.size());
+        into.rows.Append(part.rows);
+        // The part's copies stay where they are: its store joins the source's stores.
+        if (!part.store->empty()) {
+            into.joinedStores.push_back(std::move(part.store));
+            const auto storeNo = static_cast<uint8_t>(into.joinedStores.size());
+            for (std::size_t i = rowBase; i < into.rows.size(); ++i)
+                if (into.rows[i].flags & kInStore) into.rows[i].store = storeNo;
+        }
+        into.keys.append(part.keys);
+        for (std::size_t i = firstGroup; i < part.groups.size(); ++i) {
+            TPrepGroup g = part.groups[i];
+            g.first += rowBase;
+            if (g.keyLength != TPrepGroup::kNoKey) g.keyOffset += keyBase;
+            into.groups.push_back(g);
+        }
+        for (auto& rec : part.records) into.records.emplace_back(rec.first + rowBase, std::move(rec.second));
+        into.stopped = part.stopped;
+        afterPart(into, part, firstGroup == 1, keyBase);
+        part = TPrep();
+    }
+    parts.clear();
+    parts.shrink_to_fit();
+}
+
+// The parts of every source: the first part of source f is prepared[f], which the parts after
+// it are joined into. `prepare(reader, rows, from, to, p)` prepares rows [from, to) of a
+// source into `p`; `join(into, parts, reader)` joins the parts after the first.
+template <class TPrep, class PrepFn, class JoinFn>
+class TPrepInParts final : public TPrepWork {
+public:
+    TPrepInParts(std::vector<TPrep>& prepared, PrepFn prepare, JoinFn join)
+        : prepared_(prepared), rest_(prepared.size()), prepare_(std::move(prepare)), join_(std::move(join)) {}
+    void Begin(std::size_t f, std::size_t parts, int rowsPerPart, TCsvFile& reader) override {
+        rest_[f].resize(parts - 1);
+        // Room for every row of the source, which the later parts fill from their first line.
+        const std::size_t rows = static_cast<std::size_t>(reader.RowCount()), size = static_cast<std::size_t>(rowsPerPart);
+        prepared_[f].rows.reserve(rows);
+        prepared_[f].KeepSplit(reader);
+        for (std::size_t k = 1; k < parts; ++k) {
+            TPrep& p = rest_[f][k - 1];
+            p.rows.Borrow(prepared_[f].rows.data() + k * size, std::min(size, rows - k * size));
+            p.KeepSplit(reader);
+        }
+    }
+    void Prepare(std::size_t f, std::size_t part, TCsvFile& reader, int from, int to) override {
+        prepare_(reader, from, to, part == 0 ? prepared_[f] : rest_[f][part - 1]);
+    }
+    void Join(std::size_t f, TCsvFile& reader) override { join_(prepared_[f], rest_[f], reader); }
+
+private:
+    std::vector<TPrep>& prepared_;
+    std::vector<std::vector<TPrep>> rest_;
+    PrepFn prepare_;
+    JoinFn join_;
+};
+
+template <class TPrep, class PrepFn, class JoinFn>
+TPrepInParts<TPrep, PrepFn, JoinFn> prepInParts(std::vector<TPrep>& prepared, PrepFn prepare, JoinFn join) {
+    return TPrepInParts<TPrep, PrepFn, JoinFn>(prepared, std::move(prepare), std::move(join));
+}
 
 // Throws the cell-count refusal of row `r` (which the reading thread found wrong).
 [[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact) {
@@ -447,9 +747,12 @@ void releaseKeys(TSources& prepared, TKeyIndex& index, bool groupsToo) {
 }
 
 // Moves the prepared sources' stores into the result.
-void keepStores(std::vector<TPrepSource>& prepared, TMergeResult& result) {
-    for (auto& p : prepared)
+template <class TSources>
+void keepStores(TSources& prepared, TMergeResult& result) {
+    for (auto& p : prepared) {
         if (p.store) result.lines.KeepStore(std::move(p.store));
+        for (auto& j : p.joinedStores) result.lines.KeepStore(std::move(j));
+    }
 }
 
 } // namespace
@@ -595,6 +898,10 @@ struct TPrepClaims : TPrepSource {
     std::vector<TPrepStatement> statements; // one per well-formed basic row, in row order
     std::vector<TPrepTotals> totals;        // one per well-formed totals row, in row order
     std::vector<uint32_t> monthMuni;        // per group: length of the claim key in its key
+    // The management result of the last well-formed basic row so far (none: false), whether
+    // the rows had one, and how many totals rows came before the first (formatted for none).
+    bool totalsResult = false, sawBasic = false;
+    std::size_t leadingTotals = 0;
 };
 
 constexpr int kTotalsCells[7] = {8, 11, 14, 22, 23, 25, 26};
@@ -614,15 +921,14 @@ uint8_t statementKind(std::string_view k) {
 // The statement rows of one source: grouped by month, municipality and office (the claim
 // they make), the basic rows keyed, the days, detail and contract rows formatted as they go
 // out, the totals rows with the cells the claims are made of.
-void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
-    const int rows = csv.RowCount();
-    p.rows.reserve(static_cast<std::size_t>(rows));
+void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_view id) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
-    bool totalsResult = false; // of this file's last basic row
-    const bool plain = csv.RowsSplitPlainly();
-    p.KeepSplit(csv);
-    for (int r = 0; r < rows; ++r) {
-        const TCsvRow& row = csv.GetRow(r);
+    bool& totalsResult = p.totalsResult; // of the last basic row
+    TRowReader rows(csv);
+    const bool plain = rows.Plain();
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
         if (row.Count() < 3 || row.CellAt(2) != id) continue;
         if (row.Count() < 7) {
             p.Stop(static_cast<uint32_t>(r), 0);
@@ -670,6 +976,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
             p.Keep(out, scratch, line);
             joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
             totalsResult = totalsResultOf(rec.Text(17));
+            p.sawBasic = true;
             p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
             p.keys.append(key);
             break;
@@ -691,6 +998,7 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
             for (int k = 0; k < 7; ++k) t.v[k] = rec.Int(kTotalsCells[k]);
             t.totalsResult = totalsResult;
             p.totals.push_back(t);
+            if (!p.sawBasic) ++p.leadingTotals;
             MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
             p.Keep(out, scratch, line);
             break;
@@ -704,13 +1012,55 @@ void prepSeikyu(TCsvFile& csv, TPrepClaims& p, std::string_view id) {
     }
 }
 
+// Joins the parts of a source's statement rows: a part's first group goes on with the group
+// before it when it makes the same claim, and its totals rows before its first basic row are
+// formatted again when the basic row before them has a management result.
+void joinSeikyu(TPrepClaims& into, std::vector<TPrepClaims>& parts, TCsvFile& csv) {
+    std::string scratch;
+    TCsvRow cells;
+    joinParts(
+        into, parts,
+        [](const TPrepClaims& a, const TPrepGroup&, const TPrepClaims& b, const TPrepGroup&) {
+            return a.monthMuni.back() == b.monthMuni.front();
+        },
+        [&](const TPrepClaims& before, TPrepClaims& part) {
+            if (!before.totalsResult || part.leadingTotals == 0) return;
+            std::size_t t = 0;
+            for (TPrepRow& row : part.rows) {
+                if (t == part.leadingTotals) break;
+                if (row.kind != 4 || (row.flags & kSlow)) continue;
+                part.totals[t++].totalsResult = true;
+                const std::string_view line = csv.Line(static_cast<int>(row.row));
+                TCsvFile::SplitLine(line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr(), cells);
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, cells, 34);
+                MeisaiSyukeiToCsv(rec, "1", scratch);
+                row.flags = 0;
+                part.Keep(row, scratch, line);
+            }
+        },
+        [](TPrepClaims& all, TPrepClaims& part, bool continued, uint32_t keyBase) {
+            for (TPrepStatement st : part.statements) {
+                st.keyOffset += keyBase;
+                all.statements.push_back(st);
+            }
+            all.totals.insert(all.totals.end(), part.totals.begin(), part.totals.end());
+            all.monthMuni.insert(all.monthMuni.end(), part.monthMuni.begin() + (continued ? 1 : 0), part.monthMuni.end());
+            if (part.sawBasic) all.totalsResult = part.totalsResult;
+            all.sawBasic = all.sawBasic || part.sawBasic;
+        });
+}
+
 } // namespace
 
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     const std::string& claimId = src.claimId;
     const std::string& stmtId = src.statementId;
     std::vector<TPrepClaims> prepared(src.files.size());
-    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepSeikyu(reader, prepared[f], stmtId); });
+    auto work = prepInParts(
+        prepared, [&](TCsvFile& reader, int from, int to, TPrepClaims& p) { prepSeikyu(reader, from, to, p, stmtId); },
+        joinSeikyu);
+    TOpenedSources sources(src, csv, &work);
     TMergeResult result;
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
@@ -1078,8 +1428,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             result.lines.Set(at++, result.lines.Keep(line));
         }
     }
-    for (auto& p : prepared)
-        if (p.store) result.lines.KeepStore(std::move(p.store));
+    keepStores(prepared, result);
     return result;
 }
 
@@ -1091,14 +1440,13 @@ namespace {
 // The service provision record rows of one source: grouped by month, recipient and code
 // (and the month's own text, which decides the layout), each line formatted as it goes out
 // where its cells allow, else kept as a record.
-void prepJisseki(TCsvFile& csv, TPrepSource& p) {
-    const int rows = csv.RowCount();
-    p.rows.reserve(static_cast<std::size_t>(rows));
+void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch, monthText;
-    const bool plain = csv.RowsSplitPlainly();
-    p.KeepSplit(csv);
-    for (int r = 0; r < rows; ++r) {
-        const TCsvRow& row = csv.GetRow(r);
+    TRowReader rows(csv);
+    const bool plain = rows.Plain();
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
         if (row.Count() < 3 || row.CellAt(2) != "J611") continue;
         if (row.Count() < 9) {
             p.Stop(static_cast<uint32_t>(r), 0);
@@ -1156,6 +1504,24 @@ void prepJisseki(TCsvFile& csv, TPrepSource& p) {
     }
 }
 
+// Joins the parts of a source's service provision record rows: a part's first group goes on
+// with the group before it when its rows have the same key and the same month text (the text
+// of the group's first row, which decides whether a new group begins).
+void joinJisseki(TPrepSource& into, std::vector<TPrepSource>& parts, TCsvFile& csv) {
+    TCsvRow cells;
+    auto monthOf = [&](const TPrepSource& p, const TPrepGroup& g) {
+        TCsvFile::SplitLine(csv.Line(static_cast<int>(p.rows[g.first].row)), csv.Separator(), csv.Delimiter(),
+                            csv.CSVFlags(), csv.DelStr(), cells);
+        return std::string(cells.CellAt(4));
+    };
+    joinParts(
+        into, parts,
+        [&](const TPrepSource& a, const TPrepGroup& last, const TPrepSource& b, const TPrepGroup& first) {
+            return monthOf(a, last) == monthOf(b, first);
+        },
+        [](const TPrepSource&, TPrepSource&) {}, [](TPrepSource&, TPrepSource&, bool, uint32_t) {});
+}
+
 void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
     std::visit([&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
@@ -1201,7 +1567,8 @@ void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::
 
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TPrepSource> prepared(src.files.size());
-    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepJisseki(reader, prepared[f]); });
+    auto work = prepInParts(prepared, prepJisseki, joinJisseki);
+    TOpenedSources sources(src, csv, &work);
     TMergeResult result;
     // The records in the order they were first read: where their first row is.
     struct TKihon {
@@ -1333,13 +1700,12 @@ namespace {
 
 // The upper-limit result rows of one source: grouped by month and recipient, each line
 // formatted as it goes out.
-void prepJougen(TCsvFile& csv, TPrepSource& p) {
-    const int rows = csv.RowCount();
-    p.rows.reserve(static_cast<std::size_t>(rows));
+void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
-    p.KeepSplit(csv);
-    for (int r = 0; r < rows; ++r) {
-        const TCsvRow& row = csv.GetRow(r);
+    TRowReader rows(csv);
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
         const std::string_view kindText = row.CellAt(3);
         if (kindText != "01" && kindText != "02") continue;
@@ -1378,11 +1744,19 @@ void prepJougen(TCsvFile& csv, TPrepSource& p) {
     }
 }
 
+// Joins the parts of a source's upper-limit result rows: rows of one key are one group.
+void joinJougen(TPrepSource& into, std::vector<TPrepSource>& parts, TCsvFile&) {
+    joinParts(
+        into, parts, [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; },
+        [](const TPrepSource&, TPrepSource&) {}, [](TPrepSource&, TPrepSource&, bool, uint32_t) {});
+}
+
 } // namespace
 
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TPrepSource> prepared(src.files.size());
-    TOpenedSources sources(src, csv, [&](std::size_t f, TCsvFile& reader) { prepJougen(reader, prepared[f]); });
+    auto work = prepInParts(prepared, prepJougen, joinJougen);
+    TOpenedSources sources(src, csv, &work);
     TMergeResult result;
     // The results in the order they were first read.
     struct TKihon {
@@ -1659,6 +2033,8 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
     if (fd < 0) throw ioError("作成", errno);
     const std::string tmpPath(name.data());
     int writeErr = 0;
+    std::size_t written = 0, startedOut = 0;
+    constexpr std::size_t kStartOutEvery = std::size_t(4) << 20;
     auto writeAll = [&](const std::string& s) {
         const char* p = s.data();
         std::size_t left = s.size();
@@ -1671,6 +2047,14 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
             }
             p += n;
             left -= static_cast<std::size_t>(n);
+        }
+        // The disk starts on what is written while the rest is still being made, so that the
+        // flush at the end only waits for the last of it.
+        written += s.size();
+        if (written - startedOut >= kStartOutEvery) {
+            ::sync_file_range(fd, static_cast<off_t>(startedOut), static_cast<off_t>(written - startedOut),
+                              SYNC_FILE_RANGE_WRITE);
+            startedOut = written;
         }
         return true;
     };

@@ -108,6 +108,9 @@ struct TMergeSources {
     // Shown when two copies of a statement differ in their upper-limit management; the merge
     // goes on after it.
     std::function<void(const std::string& message)> warning;
+    // Rows of a source prepared together by one thread; 0: as many as the merge finds best.
+    // The merged file is the same whatever the number (tests set small ones).
+    int rowsPerPart = 0;
 };
 
 // Kinds of merge, as chosen in the main window.

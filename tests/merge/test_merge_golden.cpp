@@ -73,19 +73,36 @@ TEST_P(MergeGolden, MatchesExpectedBytes) {
     TCsvFile csv;
     csv.SetCSVFlags(coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate);
 
+    // The sources are read in parts of rows prepared apart and joined: parts of every size
+    // down to a row each give the same file, refusal and warnings.
+    const std::vector<int> partSizes = {0, 1, 2, 3, 5};
     if (fs::exists(dir / "expected-error.txt")) {
         std::string expected = trimEnd(readFile(dir / "expected-error.txt"));
-        try {
-            RunMerge(kind, src, csv);
-            FAIL() << "merge succeeded, expected: " << expected;
-        } catch (const EMergeError& e) {
-            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        for (int rows : partSizes) {
+            SCOPED_TRACE("rows per part " + std::to_string(rows));
+            src.rowsPerPart = rows;
+            try {
+                RunMerge(kind, src, csv);
+                ADD_FAILURE() << "merge succeeded, expected: " << expected;
+            } catch (const EMergeError& e) {
+                EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+            }
         }
         return;
     }
     TMergeResult result = RunMerge(kind, src, csv);
     std::string got = MergedFileText(result);
     std::string expected = readFile(dir / "expected.CSV");
+    const std::vector<std::string> shown = warnings;
+    for (int rows : partSizes) {
+        SCOPED_TRACE("rows per part " + std::to_string(rows));
+        src.rowsPerPart = rows;
+        warnings.clear();
+        const std::string inParts = MergedFileText(RunMerge(kind, src, csv));
+        EXPECT_TRUE(inParts == expected) << firstDifference(inParts, expected);
+        EXPECT_EQ(warnings, shown);
+    }
+    warnings = shown;
     EXPECT_TRUE(got == expected) << firstDifference(got, expected);
 
     // The file written, its lines formatted ahead in chunks of every size down to a line

@@ -1,4 +1,5 @@
 #include "merge/CsvFile.h"
+#include "merge/UnitMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nb::merge {
 
@@ -622,19 +626,39 @@ void TCsvFile::clearColumns() {
     columnsPending_ = false;
 }
 
+namespace {
+
+// Where the first CR or LF at or after `i` is in the `n` bytes at `p`, or n.
+std::size_t nextLineEnd(const char* p, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a line is mostly tens of bytes long.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+    }
+#endif
+    while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
+    return i;
+}
+
+} // namespace
+
 void TCsvFile::loadBuffer(std::shared_ptr<const TFileContent> content) {
     content_ = std::move(content);
     lines_.clear();
     const std::string_view bytes = content_ ? content_->Bytes() : std::string_view();
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
+    // Room for the lines made at once (the line feeds counted first): a list grown as it
+    // fills takes about twice the memory, and fresh memory costs more than the count.
+    lines_.shrink_to_fit();
+    ReserveReady(lines_, static_cast<std::size_t>(std::count(p, p + n, '\n')) + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < n) {
-        const void* hitLf = std::memchr(p + i, '\n', n - i);
-        std::size_t lf = hitLf ? static_cast<std::size_t>(static_cast<const char*>(hitLf) - p) : n;
-        const void* hitCr = std::memchr(p + i, '\r', lf - i);
-        std::size_t e = hitCr ? static_cast<std::size_t>(static_cast<const char*>(hitCr) - p) : lf;
+        const std::size_t e = nextLineEnd(p, i, n);
         if (e >= n) break;
         lines_.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(e - start));
         i = e + 1;

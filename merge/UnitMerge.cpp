@@ -182,8 +182,13 @@ public:
     // Prepares rows [from, to) of source `f` as its part `part`. Parts of one source may be
     // prepared at the same time (the reader is then only read through its lines).
     virtual void Prepare(std::size_t f, std::size_t part, TCsvFile& reader, int from, int to) = 0;
-    // Every part of source `f` is prepared: they are joined, in order, into the first.
-    virtual void Join(std::size_t f, TCsvFile& reader) = 0;
+    // Whether the rows of source `f` stopped (at a row without a key) in the parts joined so
+    // far: the rows after it, and what their parts met, do not count.
+    virtual bool Stopped(std::size_t f) const = 0;
+    // Joins part `part` of source `f` to the parts before it, all prepared and joined.
+    virtual void Join(std::size_t f, std::size_t part, TCsvFile& reader) = 0;
+    // Source `f` is prepared and joined.
+    virtual void Done(std::size_t f) = 0;
 };
 
 // The sources of a merge, opened and checked. The sources are opened by threads of their own
@@ -214,12 +219,60 @@ public:
         };
         std::deque<TTask> queue;
         for (std::size_t f = 0; f < n; ++f) queue.push_back({f, -1});
-        std::vector<std::vector<std::exception_ptr>> partErrors(n);
-        std::vector<std::size_t> partsLeft(n, 0);
-        std::vector<int> partRows(n, 0);
+        // Per source: what each part met, which parts are prepared, the next part to join
+        // (each part is joined as soon as those before it are, by the thread that finds it
+        // ready), and where joining ended: at a part that failed, or where the rows stopped.
+        struct TParts {
+            std::vector<std::exception_ptr> errors;
+            std::vector<char> done;
+            std::size_t left = 0, nextJoin = 1, failedAt = SIZE_MAX, stoppedAt = SIZE_MAX;
+            int rows = 0;
+            bool joining = false;
+        };
+        std::vector<TParts> parts(n);
         std::mutex m;
         std::condition_variable more;
         std::size_t running = 0;
+        // Joins the parts of source `f` that are ready, in order; `lock` is held on entry and
+        // on return.
+        auto joinReady = [&](std::size_t f, std::unique_lock<std::mutex>& lock) {
+            TParts& s = parts[f];
+            if (s.joining) return; // the thread joining this source takes the new part too
+            s.joining = true;
+            if (s.errors[0] && s.failedAt == SIZE_MAX) s.failedAt = 0;
+            while (s.nextJoin < s.done.size() && s.done[0] && s.done[s.nextJoin]) {
+                const std::size_t k = s.nextJoin++;
+                if (s.failedAt != SIZE_MAX || s.stoppedAt != SIZE_MAX) continue;
+                // Rows stopped before this part: neither its rows nor what it met count.
+                if (prep->Stopped(f)) {
+                    s.stoppedAt = k - 1;
+                    continue;
+                }
+                if (s.errors[k]) {
+                    s.failedAt = k;
+                    continue;
+                }
+                lock.unlock();
+                std::exception_ptr error;
+                try {
+                    prep->Join(f, k, reader(f));
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                lock.lock();
+                if (error) {
+                    s.errors[k] = error;
+                    s.failedAt = k;
+                }
+            }
+            s.joining = false;
+            if (s.left != 0 || s.nextJoin < s.done.size()) return;
+            // Every part is prepared and joined: the first failure in row order is the source's.
+            if (s.failedAt != SIZE_MAX) errors_[f] = s.errors[s.failedAt];
+            lock.unlock();
+            prep->Done(f);
+            lock.lock();
+        };
         auto run = [&](const TTask& t) {
             TCsvFile& r = reader(t.f);
             if (t.part < 0) {
@@ -235,46 +288,37 @@ public:
                 const int rows = r.RowCount();
                 const int size = !r.RowsSplitPlainly() ? std::max(rows, 1)
                                                        : std::max(rowsPerPart, (rows + kMaxParts - 1) / kMaxParts);
-                const std::size_t parts = static_cast<std::size_t>(std::max(1, (rows + size - 1) / size));
+                const std::size_t count = static_cast<std::size_t>(std::max(1, (rows + size - 1) / size));
                 try {
-                    prep->Begin(t.f, parts, size, r);
+                    prep->Begin(t.f, count, size, r);
                 } catch (...) {
                     errors_[t.f] = std::current_exception();
                     return;
                 }
                 std::lock_guard<std::mutex> lock(m);
-                partErrors[t.f].resize(parts);
-                partsLeft[t.f] = parts;
-                partRows[t.f] = size;
-                for (std::size_t k = 0; k < parts; ++k) queue.push_back({t.f, static_cast<int>(k)});
+                TParts& s = parts[t.f];
+                s.errors.resize(count);
+                s.done.assign(count, 0);
+                s.left = count;
+                s.rows = size;
+                for (std::size_t k = 0; k < count; ++k) queue.push_back({t.f, static_cast<int>(k)});
                 more.notify_all();
                 return;
             }
-            const int from = t.part * partRows[t.f];
-            const int to = std::min(r.RowCount(), from + partRows[t.f]);
+            TParts& s = parts[t.f];
+            const int from = t.part * s.rows;
+            const int to = std::min(r.RowCount(), from + s.rows);
             std::exception_ptr error;
             try {
                 prep->Prepare(t.f, static_cast<std::size_t>(t.part), r, from, to);
             } catch (...) {
                 error = std::current_exception();
             }
-            {
-                std::lock_guard<std::mutex> lock(m);
-                partErrors[t.f][static_cast<std::size_t>(t.part)] = error;
-                if (--partsLeft[t.f] != 0) return;
-            }
-            // The last part of the source: the first error in row order is the source's,
-            // else the parts are joined.
-            for (const auto& e : partErrors[t.f])
-                if (e) {
-                    errors_[t.f] = e;
-                    return;
-                }
-            try {
-                prep->Join(t.f, r);
-            } catch (...) {
-                errors_[t.f] = std::current_exception();
-            }
+            std::unique_lock<std::mutex> lock(m);
+            s.errors[static_cast<std::size_t>(t.part)] = error;
+            s.done[static_cast<std::size_t>(t.part)] = 1;
+            --s.left;
+            joinReady(t.f, lock);
         };
         auto work = [&] {
             std::unique_lock<std::mutex> lock(m);
@@ -364,7 +408,7 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;
     // Room for `keys` keys made at once, so that the table never grows.
     void Reserve(std::size_t keys) {
-        entries_.reserve(keys);
+        ReserveReady(entries_, keys);
         std::size_t wanted = 4096;
         while (wanted < keys * 2) wanted *= 2;
         if (wanted > slots_.size()) rehash(wanted);
@@ -400,7 +444,7 @@ private:
     }
     void rehash(std::size_t size) {
         std::vector<uint32_t>().swap(slots_);
-        slots_.assign(size, 0);
+        ResizeReady(slots_, size);
         for (uint32_t e = 0; e < entries_.size(); ++e) place(entries_[e].hash, e + 1);
     }
     std::vector<uint32_t> slots_; // entry number + 1; 0 is a free slot
@@ -478,6 +522,7 @@ private:
         // Taken from the heap as it is: the rows are written before they are read.
         std::unique_ptr<TPrepRow[], TFree> bigger(static_cast<TPrepRow*>(std::malloc(n * sizeof(TPrepRow))));
         if (!bigger) throw std::bad_alloc();
+        PrepareMemory(bigger.get(), n * sizeof(TPrepRow));
         if (size_ != 0) std::memcpy(bigger.get(), data_, size_ * sizeof(TPrepRow));
         own_ = std::move(bigger);
         data_ = own_.get();
@@ -610,76 +655,69 @@ private:
     TCsvRow row_;
 };
 
-// Joins the parts of one source, in row order, into `into` (its first part): their rows,
-// groups, keys, copies and records follow those before them, as if the rows had been taken in
-// one go. A part's first group goes on with the group before it where `continues(into, last,
-// part, first)` says taking the rows in one go would have kept them one group; `onPart(into,
-// part)` runs before each part is joined (with `into` holding the rows before it) and
-// `afterPart(into, part, continued, keyBase)` after (whether its first group went on with the
-// group before, where its keys begin in `into`). Parts after one that stopped are dropped.
-template <class TPrep, class Continues, class OnPart, class AfterPart>
-void joinParts(TPrep& into, std::vector<TPrep>& parts, Continues&& continues, OnPart&& onPart, AfterPart&& afterPart) {
-    std::size_t used = 0, rowCount = into.rows.size(), keyBytes = into.keys.size(), groupCount = into.groups.size();
-    for (const TPrep& p : parts) {
-        if (into.stopped || (used > 0 && parts[used - 1].stopped)) break;
-        ++used;
-        rowCount += p.rows.size();
-        keyBytes += p.keys.size();
-        groupCount += p.groups.size();
+// Room for what `parts` parts like the first will add to `v` (the parts of a source are
+// about alike), made when the second is joined, so that the lists are not grown and copied
+// part after part.
+template <class V>
+void reserveForParts(V& v, std::size_t parts) {
+    ReserveReady(v, v.size() + v.size() * (parts - 1) + v.size() / 8 + 16);
+}
+
+// Joins `part`, the rows right after those of `into` (the source's first part with the parts
+// before `part` joined), to `into`: its rows, groups, keys, copies and records follow those
+// before, as if the rows had been taken in one go. The part's first group goes on with the
+// last group before it where taking the rows in one go would have kept them one group: the
+// same key, and `continues(into, last, part, first)`. Returns whether it went on, and where the
+// part's keys begin in `into`. `parts`: how many parts the source has.
+template <class TPrep, class Continues>
+std::pair<bool, uint32_t> joinPart(TPrep& into, TPrep& part, std::size_t partNo, std::size_t parts, Continues&& continues) {
+    if (partNo == 1) {
+        reserveForParts(into.groups, parts);
+        reserveForParts(into.keys, parts);
     }
-    into.rows.reserve(rowCount);
-    into.keys.reserve(keyBytes);
-    into.groups.reserve(groupCount);
-    for (std::size_t k = 0; k < used; ++k) {
-        TPrep& part = parts[k];
-        onPart(into, part);
-        // Whether the part's first group goes on with the last group before it (asked while
-        // the part's rows are where it made them).
-        std::size_t firstGroup = 0;
-        if (!into.groups.empty() && !part.groups.empty()) {
-            TPrepGroup& last = into.groups.back();
-            const TPrepGroup& first = part.groups.front();
-            if (last.keyLength != TPrepGroup::kNoKey && first.keyLength != TPrepGroup::kNoKey &&
-                into.Key(last) == part.Key(first) && continues(into, last, part, first)) {
-                last.count += first.count;
-                last.details += first.details;
-                if (!last.hasBasic && first.hasBasic) {
-                    last.sortKey = first.sortKey;
-                    last.sortLength = first.sortLength;
-                    last.hasBasic = true;
-                }
-                firstGroup = 1;
+    // Whether the part's first group goes on with the last group before it (asked while the
+    // part's rows are where it made them).
+    bool continued = false;
+    if (!into.groups.empty() && !part.groups.empty()) {
+        TPrepGroup& last = into.groups.back();
+        const TPrepGroup& first = part.groups.front();
+        if (last.keyLength != TPrepGroup::kNoKey && first.keyLength != TPrepGroup::kNoKey &&
+            into.Key(last) == part.Key(first) && continues(into, last, part, first)) {
+            last.count += first.count;
+            last.details += first.details;
+            if (!last.hasBasic && first.hasBasic) {
+                last.sortKey = first.sortKey;
+                last.sortLength = first.sortLength;
+                last.hasBasic = true;
             }
+            continued = true;
         }
-        const uint32_t rowBase = static_cast<uint32_t>(into.rows.size());
-        const uint32_t keyBase = static_cast<uint32_t>(into.keys.size());
-        into.rows.Append(part.rows);
-        // The part's copies stay where they are: its store joins the source's stores.
-        if (!part.store->empty()) {
-            into.joinedStores.push_back(std::move(part.store));
-            const auto storeNo = static_cast<uint8_t>(into.joinedStores.size());
-            for (std::size_t i = rowBase; i < into.rows.size(); ++i)
-                if (into.rows[i].flags & kInStore) into.rows[i].store = storeNo;
-        }
-        into.keys.append(part.keys);
-        for (std::size_t i = firstGroup; i < part.groups.size(); ++i) {
-            TPrepGroup g = part.groups[i];
-            g.first += rowBase;
-            if (g.keyLength != TPrepGroup::kNoKey) g.keyOffset += keyBase;
-            into.groups.push_back(g);
-        }
-        for (auto& rec : part.records) into.records.emplace_back(rec.first + rowBase, std::move(rec.second));
-        into.stopped = part.stopped;
-        afterPart(into, part, firstGroup == 1, keyBase);
-        part = TPrep();
     }
-    parts.clear();
-    parts.shrink_to_fit();
+    const uint32_t rowBase = static_cast<uint32_t>(into.rows.size());
+    const uint32_t keyBase = static_cast<uint32_t>(into.keys.size());
+    into.rows.Append(part.rows);
+    // The part's copies stay where they are: its store joins the source's stores.
+    if (!part.store->empty()) {
+        into.joinedStores.push_back(std::move(part.store));
+        const auto storeNo = static_cast<uint8_t>(into.joinedStores.size());
+        for (std::size_t i = rowBase; i < into.rows.size(); ++i)
+            if (into.rows[i].flags & kInStore) into.rows[i].store = storeNo;
+    }
+    into.keys.append(part.keys);
+    for (std::size_t i = continued ? 1 : 0; i < part.groups.size(); ++i) {
+        TPrepGroup g = part.groups[i];
+        g.first += rowBase;
+        if (g.keyLength != TPrepGroup::kNoKey) g.keyOffset += keyBase;
+        into.groups.push_back(g);
+    }
+    for (auto& rec : part.records) into.records.emplace_back(rec.first + rowBase, std::move(rec.second));
+    into.stopped = part.stopped;
+    return {continued, keyBase};
 }
 
 // The parts of every source: the first part of source f is prepared[f], which the parts after
-// it are joined into. `prepare(reader, rows, from, to, p)` prepares rows [from, to) of a
-// source into `p`; `join(into, parts, reader)` joins the parts after the first.
+// it are joined into. `prepare(reader, from, to, p)` prepares rows [from, to) of a source into
+// `p`; `join(into, part, partNo, parts, reader)` joins part `partNo` of `parts` to `into`.
 template <class TPrep, class PrepFn, class JoinFn>
 class TPrepInParts final : public TPrepWork {
 public:
@@ -700,7 +738,13 @@ public:
     void Prepare(std::size_t f, std::size_t part, TCsvFile& reader, int from, int to) override {
         prepare_(reader, from, to, part == 0 ? prepared_[f] : rest_[f][part - 1]);
     }
-    void Join(std::size_t f, TCsvFile& reader) override { join_(prepared_[f], rest_[f], reader); }
+    bool Stopped(std::size_t f) const override { return prepared_[f].stopped; }
+    void Join(std::size_t f, std::size_t part, TCsvFile& reader) override {
+        TPrep& p = rest_[f][part - 1];
+        join_(prepared_[f], p, part, rest_[f].size() + 1, reader);
+        p = TPrep(); // its memory goes as soon as it is joined
+    }
+    void Done(std::size_t f) override { std::vector<TPrep>().swap(rest_[f]); }
 
 private:
     std::vector<TPrep>& prepared_;
@@ -1012,43 +1056,44 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
     }
 }
 
-// Joins the parts of a source's statement rows: a part's first group goes on with the group
-// before it when it makes the same claim, and its totals rows before its first basic row are
-// formatted again when the basic row before them has a management result.
-void joinSeikyu(TPrepClaims& into, std::vector<TPrepClaims>& parts, TCsvFile& csv) {
-    std::string scratch;
-    TCsvRow cells;
-    joinParts(
-        into, parts,
+// Joins a part of a source's statement rows to the parts before it: its first group goes on
+// with the group before it when it makes the same claim, and its totals rows before its first
+// basic row are formatted again when the basic row before them has a management result.
+void joinSeikyu(TPrepClaims& into, TPrepClaims& part, std::size_t partNo, std::size_t parts, TCsvFile& csv) {
+    if (into.totalsResult && part.leadingTotals != 0) {
+        std::string scratch;
+        TCsvRow cells;
+        std::size_t t = 0;
+        for (TPrepRow& row : part.rows) {
+            if (t == part.leadingTotals) break;
+            if (row.kind != 4 || (row.flags & kSlow)) continue;
+            part.totals[t++].totalsResult = true;
+            const std::string_view line = csv.Line(static_cast<int>(row.row));
+            TCsvFile::SplitLine(line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr(), cells);
+            TMeisaiSyukeiRec rec;
+            FillRecord(rec, cells, 34);
+            MeisaiSyukeiToCsv(rec, "1", scratch);
+            row.flags = 0;
+            part.Keep(row, scratch, line);
+        }
+    }
+    if (partNo == 1) {
+        reserveForParts(into.statements, parts);
+        reserveForParts(into.totals, parts);
+        reserveForParts(into.monthMuni, parts);
+    }
+    const auto [continued, keyBase] = joinPart(into, part, partNo, parts,
         [](const TPrepClaims& a, const TPrepGroup&, const TPrepClaims& b, const TPrepGroup&) {
             return a.monthMuni.back() == b.monthMuni.front();
-        },
-        [&](const TPrepClaims& before, TPrepClaims& part) {
-            if (!before.totalsResult || part.leadingTotals == 0) return;
-            std::size_t t = 0;
-            for (TPrepRow& row : part.rows) {
-                if (t == part.leadingTotals) break;
-                if (row.kind != 4 || (row.flags & kSlow)) continue;
-                part.totals[t++].totalsResult = true;
-                const std::string_view line = csv.Line(static_cast<int>(row.row));
-                TCsvFile::SplitLine(line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr(), cells);
-                TMeisaiSyukeiRec rec;
-                FillRecord(rec, cells, 34);
-                MeisaiSyukeiToCsv(rec, "1", scratch);
-                row.flags = 0;
-                part.Keep(row, scratch, line);
-            }
-        },
-        [](TPrepClaims& all, TPrepClaims& part, bool continued, uint32_t keyBase) {
-            for (TPrepStatement st : part.statements) {
-                st.keyOffset += keyBase;
-                all.statements.push_back(st);
-            }
-            all.totals.insert(all.totals.end(), part.totals.begin(), part.totals.end());
-            all.monthMuni.insert(all.monthMuni.end(), part.monthMuni.begin() + (continued ? 1 : 0), part.monthMuni.end());
-            if (part.sawBasic) all.totalsResult = part.totalsResult;
-            all.sawBasic = all.sawBasic || part.sawBasic;
         });
+    for (TPrepStatement st : part.statements) {
+        st.keyOffset += keyBase;
+        into.statements.push_back(st);
+    }
+    into.totals.insert(into.totals.end(), part.totals.begin(), part.totals.end());
+    into.monthMuni.insert(into.monthMuni.end(), part.monthMuni.begin() + (continued ? 1 : 0), part.monthMuni.end());
+    if (part.sawBasic) into.totalsResult = part.totalsResult;
+    into.sawBasic = into.sawBasic || part.sawBasic;
 }
 
 } // namespace
@@ -1078,7 +1123,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TStatement> statements;
     std::size_t basicRows = 0;
     for (const TPrepClaims& p : prepared) basicRows += p.statements.size();
-    statements.reserve(basicRows);
+    ReserveReady(statements, basicRows);
     statementIndex.Reserve(basicRows);
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
@@ -1354,7 +1399,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     for (const TStatement& st : statements) total += 1 + st.rows[0] + st.rows[1] + st.rows[2] + st.rows[3] + st.rows[4];
     for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) total += 1 + static_cast<std::size_t>(syogu->SyoguKihon.Items(i)->Meisai.Count());
     result.lines.Resize(total);
-    std::vector<std::array<std::size_t, 5>> next(statements.size());
+    std::vector<std::array<std::size_t, 5>> next;
+    ResizeReady(next, statements.size());
     std::string line;
     std::size_t at = 0;
     for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
@@ -1504,22 +1550,19 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
     }
 }
 
-// Joins the parts of a source's service provision record rows: a part's first group goes on
-// with the group before it when its rows have the same key and the same month text (the text
-// of the group's first row, which decides whether a new group begins).
-void joinJisseki(TPrepSource& into, std::vector<TPrepSource>& parts, TCsvFile& csv) {
+// Joins a part of a source's service provision record rows to the parts before it: its first
+// group goes on with the group before it when its rows have the same key and the same month
+// text (the text of the group's first row, which decides whether a new group begins).
+void joinJisseki(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile& csv) {
     TCsvRow cells;
     auto monthOf = [&](const TPrepSource& p, const TPrepGroup& g) {
         TCsvFile::SplitLine(csv.Line(static_cast<int>(p.rows[g.first].row)), csv.Separator(), csv.Delimiter(),
                             csv.CSVFlags(), csv.DelStr(), cells);
         return std::string(cells.CellAt(4));
     };
-    joinParts(
-        into, parts,
-        [&](const TPrepSource& a, const TPrepGroup& last, const TPrepSource& b, const TPrepGroup& first) {
-            return monthOf(a, last) == monthOf(b, first);
-        },
-        [](const TPrepSource&, TPrepSource&) {}, [](TPrepSource&, TPrepSource&, bool, uint32_t) {});
+    joinPart(into, part, partNo, parts, [&](const TPrepSource& a, const TPrepGroup& last, const TPrepSource& b, const TPrepGroup& first) {
+        return monthOf(a, last) == monthOf(b, first);
+    });
 }
 
 void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
@@ -1578,7 +1621,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
     for (const TPrepSource& p : prepared) groups += p.groups.size();
-    kihons.reserve(groups); // at most one record per group of rows
+    ReserveReady(kihons, groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient, code
     index.Reserve(groups);
     bool layoutSet = false, late = false;
@@ -1674,7 +1717,8 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             result.lines.Set(at, p.Payload(row));
         }
     };
-    std::vector<std::size_t> next(kihons.size());
+    std::vector<std::size_t> next;
+    ResizeReady(next, kihons.size());
     std::size_t at = 0;
     for (std::size_t k = 0; k < kihons.size(); ++k) {
         place(at, kihons[k].source, kihons[k].row);
@@ -1744,11 +1788,11 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
     }
 }
 
-// Joins the parts of a source's upper-limit result rows: rows of one key are one group.
-void joinJougen(TPrepSource& into, std::vector<TPrepSource>& parts, TCsvFile&) {
-    joinParts(
-        into, parts, [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; },
-        [](const TPrepSource&, TPrepSource&) {}, [](TPrepSource&, TPrepSource&, bool, uint32_t) {});
+// Joins a part of a source's upper-limit result rows to the parts before it: rows of one key
+// are one group.
+void joinJougen(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
+    joinPart(into, part, partNo, parts,
+             [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; });
 }
 
 } // namespace
@@ -1767,7 +1811,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
     for (const TPrepSource& p : prepared) groups += p.groups.size();
-    kihons.reserve(groups); // at most one record per group of rows
+    ReserveReady(kihons, groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
     index.Reserve(groups);
 
@@ -1802,7 +1846,8 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::size_t total = 0;
     for (const TKihon& k : kihons) total += 1 + k.details;
     result.lines.Resize(total);
-    std::vector<std::size_t> next(kihons.size());
+    std::vector<std::size_t> next;
+    ResizeReady(next, kihons.size());
     std::size_t at = 0;
     for (uint32_t k : order) {
         result.lines.Set(at, prepared[kihons[k].source].Payload(prepared[kihons[k].source].rows[kihons[k].index]));
@@ -2061,7 +2106,7 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
     // The lines go out through one buffer of a fixed size, written whenever it fills.
     constexpr std::size_t kBuffer = std::size_t(1) << 20;
     std::string buf;
-    buf.reserve(kBuffer + 4096);
+    ReserveReady(buf, kBuffer + 4096);
     buf.append(BuildControlRecord(result.controlCells, count));
     buf.append("\r\n");
     bool ok = true;

@@ -6,6 +6,7 @@
 // writing.
 
 #include "merge/CsvFile.h"
+#include "merge/UnitMemory.h"
 #include "merge/UnitTypeDensou.h"
 
 #include <functional>
@@ -62,8 +63,8 @@ public:
     std::string_view Payload(int i, std::string& scratch, TCsvRow& row) const;
     // Makes room for `lines` payloads, each then set in place by Set or SetFormatted.
     void Resize(std::size_t lines) {
-        data_.resize(lines);
-        length_.resize(lines);
+        ResizeReady(data_, lines);
+        ResizeReady(length_, lines);
     }
     // Line `i` is `payload`, a view of a kept source or store.
     void Set(std::size_t i, std::string_view payload) {

@@ -21,13 +21,6 @@ using namespace nb::merge;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> splitCells(const std::string& line) {
     std::vector<std::string> cells;
     std::string cell;

@@ -159,11 +159,6 @@ void throwIfDamaged(const TCsvFile& csv) {
     if (csv.Content() && csv.Content()->Damaged()) throw EMergeError(csv.Content()->DamagedMessage());
 }
 
-void keepControlCells(TCsvFile& csv, TMergeResult& result) {
-    const TCsvRow& row = csv.GetRow(0);
-    result.controlCells.clear();
-    for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
-}
 
 // Rows of a source prepared together by one thread: a source of more rows is cut into parts
 // of this many consecutive rows, prepared by whichever reading thread is free and then joined
@@ -197,7 +192,7 @@ public:
 // in the user's order of the files whichever read ends first.
 class TOpenedSources {
 public:
-    TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWork* prep = nullptr)
+    TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWork& prep)
         : files_(src.files), first_(csv) {
         const std::size_t n = files_.size();
         readers_.resize(n);
@@ -226,7 +221,7 @@ public:
             std::vector<std::exception_ptr> errors;
             std::vector<char> done;
             std::size_t left = 0, nextJoin = 1, failedAt = SIZE_MAX, stoppedAt = SIZE_MAX;
-            int rows = 0;
+            int size = 0; // rows a part
             bool joining = false;
         };
         std::vector<TParts> parts(n);
@@ -244,7 +239,7 @@ public:
                 const std::size_t k = s.nextJoin++;
                 if (s.failedAt != SIZE_MAX || s.stoppedAt != SIZE_MAX) continue;
                 // Rows stopped before this part: neither its rows nor what it met count.
-                if (prep->Stopped(f)) {
+                if (prep.Stopped(f)) {
                     s.stoppedAt = k - 1;
                     continue;
                 }
@@ -255,7 +250,7 @@ public:
                 lock.unlock();
                 std::exception_ptr error;
                 try {
-                    prep->Join(f, k, reader(f));
+                    prep.Join(f, k, reader(f));
                 } catch (...) {
                     error = std::current_exception();
                 }
@@ -270,7 +265,7 @@ public:
             // Every part is prepared and joined: the first failure in row order is the source's.
             if (s.failedAt != SIZE_MAX) errors_[f] = s.errors[s.failedAt];
             lock.unlock();
-            prep->Done(f);
+            prep.Done(f);
             lock.lock();
         };
         auto run = [&](const TTask& t) {
@@ -282,7 +277,6 @@ public:
                     errors_[t.f] = std::current_exception();
                     return;
                 }
-                if (!prep) return;
                 // Parts only where rows can be split on several threads at once, and at most
                 // kMaxParts of them (the rows name their part's store in a byte).
                 const int rows = r.RowCount();
@@ -290,7 +284,7 @@ public:
                                                        : std::max(rowsPerPart, (rows + kMaxParts - 1) / kMaxParts);
                 const std::size_t count = static_cast<std::size_t>(std::max(1, (rows + size - 1) / size));
                 try {
-                    prep->Begin(t.f, count, size, r);
+                    prep.Begin(t.f, count, size, r);
                 } catch (...) {
                     errors_[t.f] = std::current_exception();
                     return;
@@ -300,17 +294,17 @@ public:
                 s.errors.resize(count);
                 s.done.assign(count, 0);
                 s.left = count;
-                s.rows = size;
+                s.size = size;
                 for (std::size_t k = 0; k < count; ++k) queue.push_back({t.f, static_cast<int>(k)});
                 more.notify_all();
                 return;
             }
             TParts& s = parts[t.f];
-            const int from = t.part * s.rows;
-            const int to = std::min(r.RowCount(), from + s.rows);
+            const int from = t.part * s.size;
+            const int to = std::min(r.RowCount(), from + s.size);
             std::exception_ptr error;
             try {
-                prep->Prepare(t.f, static_cast<std::size_t>(t.part), r, from, to);
+                prep.Prepare(t.f, static_cast<std::size_t>(t.part), r, from, to);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -340,7 +334,7 @@ public:
         };
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         std::vector<std::thread> threads;
-        for (std::size_t t = 1; t < cores && (prep || t < n); ++t) {
+        for (std::size_t t = 1; t < cores; ++t) {
             try {
                 threads.emplace_back(work);
             } catch (const std::system_error&) {
@@ -351,21 +345,23 @@ public:
         for (auto& t : threads) t.join();
         // What the reading threads freed (parts joined, lists outgrown while they were
         // filled) is given back before the merge takes its own memory.
-        if (prep) ::malloc_trim(0);
+        ::malloc_trim(0);
     }
     std::size_t Count() const { return files_.size(); }
     const std::string& Path(std::size_t f) const { return files_[f]; }
-    // The reader of source `f`, open; rethrows what its read met.
-    TCsvFile& Open(std::size_t f) {
+    // The reader of source `f`, open, as the merge takes the source: its content is kept for
+    // the merged lines, and the first source gives the control record's cells. Rethrows what
+    // the source's read met.
+    TCsvFile& Take(std::size_t f, TMergeResult& result) {
         if (errors_[f]) std::rethrow_exception(errors_[f]);
-        return reader(f);
-    }
-    // The rows of every source read without an error.
-    std::size_t Rows() {
-        std::size_t rows = 0;
-        for (std::size_t f = 0; f < Count(); ++f)
-            if (!errors_[f]) rows += static_cast<std::size_t>(reader(f).RowCount());
-        return rows;
+        TCsvFile& r = reader(f);
+        result.lines.KeepSource(r.Content());
+        if (f == 0) {
+            const TCsvRow& row = r.GetRow(0);
+            result.controlCells.clear();
+            for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
+        }
+        return r;
     }
     // Drops the reader of a source done with (its content lives on where it is kept).
     void Done(std::size_t f) {
@@ -1105,7 +1101,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     auto work = prepInParts(
         prepared, [&](TCsvFile& reader, int from, int to, TPrepClaims& p) { prepSeikyu(reader, from, to, p, stmtId); },
         joinSeikyu);
-    TOpenedSources sources(src, csv, &work);
+    TOpenedSources sources(src, csv, work);
     TMergeResult result;
     auto seikyu = std::make_unique<TSeikyuItem>();
     auto syogu = std::make_unique<TSyoguItem>();
@@ -1128,9 +1124,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
-        TCsvFile& reader = sources.Open(f);
-        result.lines.KeepSource(reader.Content());
-        if (f == 0) keepControlCells(reader, result);
+        TCsvFile& reader = sources.Take(f, result);
         TPrepClaims& p = prepared[f];
         std::size_t nextStatement = 0;
         uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
@@ -1611,7 +1605,7 @@ void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::
 TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TPrepSource> prepared(src.files.size());
     auto work = prepInParts(prepared, prepJisseki, joinJisseki);
-    TOpenedSources sources(src, csv, &work);
+    TOpenedSources sources(src, csv, work);
     TMergeResult result;
     // The records in the order they were first read: where their first row is.
     struct TKihon {
@@ -1632,9 +1626,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
-        TCsvFile& reader = sources.Open(f);
-        result.lines.KeepSource(reader.Content());
-        if (f == 0) keepControlCells(reader, result);
+        TCsvFile& reader = sources.Take(f, result);
         TPrepSource& p = prepared[f];
         for (TPrepGroup& g : p.groups) {
             const int r0 = static_cast<int>(p.rows[g.first].row);
@@ -1800,7 +1792,7 @@ void joinJougen(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::s
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     std::vector<TPrepSource> prepared(src.files.size());
     auto work = prepInParts(prepared, prepJougen, joinJougen);
-    TOpenedSources sources(src, csv, &work);
+    TOpenedSources sources(src, csv, work);
     TMergeResult result;
     // The results in the order they were first read.
     struct TKihon {
@@ -1817,9 +1809,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
-        TCsvFile& reader = sources.Open(f);
-        result.lines.KeepSource(reader.Content());
-        if (f == 0) keepControlCells(reader, result);
+        TCsvFile& reader = sources.Take(f, result);
         TPrepSource& p = prepared[f];
         for (TPrepGroup& g : p.groups) {
             if (g.keyLength == TPrepGroup::kNoKey) {

@@ -83,7 +83,7 @@ void formatPlain(const TRecord& rec, std::string& out) {
 
 bool serviceMonthFrom201804(const TRecord& rec) {
     int32_t month;
-    if (!TryStrToInt(rec.Text(4), month))
+    if (!TryParseInt(rec.Text(4), month))
         throw EDensouConvertError("'" + std::string(rec.Text(4)) + "' は正しい整数ではありません");
     return month >= 201804;
 }
@@ -101,7 +101,7 @@ std::string_view CutToBytes(std::string_view s, std::size_t maxBytes) {
     return s.substr(0, i);
 }
 
-bool TryStrToInt(std::string_view s, int32_t& out) {
+bool TryParseInt(std::string_view s, int32_t& out) {
     const std::size_t n = s.size();
     if (n == 0) return false;
     std::size_t i = 0;
@@ -128,9 +128,9 @@ bool TryStrToInt(std::string_view s, int32_t& out) {
     return true;
 }
 
-int32_t StrToIntDef(std::string_view s, int32_t def) {
+int32_t IntOr(std::string_view s, int32_t def) {
     int32_t v;
-    return TryStrToInt(s, v) ? v : def;
+    return TryParseInt(s, v) ? v : def;
 }
 
 void AppendInt(std::string& out, int32_t v) {
@@ -161,7 +161,7 @@ void RecordToCsv(const TRecord& rec, TWriter writer, std::string& out, std::stri
     ctx.blank = blankCells;
     ctx.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
     if (l.LastCell() >= 17 && l.Cell(17).type == TCellType::Text) ctx.resultEmpty = rec.Text(17).empty();
-    const int32_t r = StrToIntDef(result, 0);
+    const int32_t r = IntOr(result, 0);
     ctx.totalsResult = r >= 1 && r <= 3;
     formatCells(rec, l.LastCell(), ctx, out);
 }
@@ -184,7 +184,7 @@ void MeisaiMeisaiToCsv(const TMeisaiMeisaiRec& rec, std::string& out) { formatPl
 void MeisaiSyukeiToCsv(const TMeisaiSyukeiRec& rec, std::string_view result, std::string& out) {
     FormatContext ctx;
     ctx.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
-    int32_t r = StrToIntDef(result, 0);
+    int32_t r = IntOr(result, 0);
     ctx.totalsResult = r >= 1 && r <= 3;
     formatCells(rec, 34, ctx, out);
 }

@@ -54,9 +54,9 @@ void JougenMeisaiToCsv(const TJougenMeisaiRec& rec, std::string& out);
 // character.
 std::string_view CutToBytes(std::string_view s, std::size_t maxBytes);
 // A whole number in 32 bits, or `def` for anything else (empty, blanks, letters, overflow).
-int32_t StrToIntDef(std::string_view s, int32_t def);
+int32_t IntOr(std::string_view s, int32_t def);
 // Strict form: false for anything that is not a whole number in 32 bits.
-bool TryStrToInt(std::string_view s, int32_t& out);
+bool TryParseInt(std::string_view s, int32_t& out);
 // Appends an integer in decimal, and zero-padded to at least `digits` digits.
 void AppendInt(std::string& out, int32_t v);
 void AppendPadded(std::string& out, int32_t v, int digits);

@@ -23,7 +23,7 @@ public:
 
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
     void Connect();
-    // Closes the connection (an active transaction is committed first, as it always was).
+    // Closes the connection (an active transaction is committed first, so no work done before is lost).
     void Disconnect();
     bool Connected() const { return IBDatabase1.isOpen(); }
     // The connection, opened on DatabaseName first when it is closed.

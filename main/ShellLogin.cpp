@@ -15,12 +15,12 @@
 
 namespace nb::shell {
 
-double ToDelphiDateTime(const QDateTime& local)
+double ToSerialDays(const QDateTime& local)
 {
     // Whole seconds: the stored time never carries milliseconds.
     QDateTime t = local;
     t.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
-    return nb::win::toDelphiDateTime(t);
+    return nb::win::toSerialDays(t);
 }
 
 std::optional<double> FileTimeAsDateTime(const QString& path)
@@ -30,7 +30,7 @@ std::optional<double> FileTimeAsDateTime(const QString& path)
         return std::nullopt;
     QDateTime t = fi.lastModified().toLocalTime();
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second() & ~1));
-    return ToDelphiDateTime(t);
+    return ToSerialDays(t);
 }
 
 int LoadServiceYMonth(QString* writeError)

@@ -31,7 +31,7 @@ using nb::win::DataFolderOf;
 
 // Days since 1899-12-30 for a local date-time, and the file's last-write time in that form
 // (two-second resolution); nullopt when the file does not exist.
-double ToDelphiDateTime(const QDateTime& local);
+double ToSerialDays(const QDateTime& local);
 std::optional<double> FileTimeAsDateTime(const QString& path);
 
 // The provision month from the setting "Month"; when missing, the current month, which is

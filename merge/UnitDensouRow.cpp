@@ -15,7 +15,7 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell) {
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
         std::string_view cell = row[c];
-        if (d.type == TCellType::Int) rec.SetInt(c, StrToIntDef(cell, 0));
+        if (d.type == TCellType::Int) rec.SetInt(c, IntOr(cell, 0));
         else if (fresh) rec.AppendText(c, cell);
         else rec.SetText(c, cell);
     }

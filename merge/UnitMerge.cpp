@@ -820,14 +820,14 @@ void CheckTransmissionFrame(const TCsvFile& csvConst, const std::string& path) {
     if (cells.Count() != 11 || cells[0] != "1")
         fail(path, 0, "コントロールレコードではありません。伝送ファイルではありません。");
     int32_t declared = 0;
-    if (!TryStrToInt(cells[3], declared) || declared < 0)
+    if (!TryParseInt(cells[3], declared) || declared < 0)
         fail(path, 0, "コントロールレコードのデータ件数「" + toDisplay(cells[3]) + "」が数値ではありません。");
     const int last = rows - 1;
     TCsvFile::SplitLine(csv.Line(last), ",", "\"", coDelimi | coDelStr, "\"", cells);
     if (last == 0 || cells.Count() != 2 || cells[0] != "3")
         fail(path, last, "エンドレコードがありません。ファイルが途中で切れています。");
     int32_t endNo = 0;
-    if (!TryStrToInt(cells[1], endNo) || endNo != rows)
+    if (!TryParseInt(cells[1], endNo) || endNo != rows)
         fail(path, last, "エンドレコードのレコード番号「" + toDisplay(cells[1]) + "」が行数 " + std::to_string(rows) +
                              " と合いません。ファイルが途中で切れているか、行が抜けています。");
     for (int r = 1; r < last; ++r) {
@@ -872,7 +872,7 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
                 const TCsvRow& row = csv.GetRow(0);
                 refPrefix = cellOf(row, 4);
                 refOffice = cellOf(row, 6);
-                if (!TryStrToInt(cellOf(row, 9), refMonth))
+                if (!TryParseInt(cellOf(row, 9), refMonth))
                     fail(listed.front(), 0, "請求年月「" + toDisplay(cellOf(row, 9)) + "」が数値ではありません。");
             }
             csv.Close();
@@ -896,7 +896,7 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
             if (office != refOffice) { res.message = "選択されたファイルの事業所番号が違いします。"; return res; }
         }
         int32_t month = 0;
-        if (!TryStrToInt(monthText, month))
+        if (!TryParseInt(monthText, month))
             fail(path, 0, "請求年月「" + toDisplay(monthText) + "」が数値ではありません。");
         if (!listed.empty() && month != refMonth) {
             res.message = "選択されたファイルの請求年月が違いします。";
@@ -947,7 +947,7 @@ struct TPrepClaims : TPrepSource {
 constexpr int kTotalsCells[7] = {8, 11, 14, 22, 23, 25, 26};
 
 bool totalsResultOf(std::string_view result) {
-    const int32_t r = StrToIntDef(result, 0);
+    const int32_t r = IntOr(result, 0);
     return r >= 1 && r <= 3;
 }
 
@@ -1205,7 +1205,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 const TCsvRow& cells = reader.GetRow(r);
                 requireCells(cells, 10, path, r, true);
                 int32_t code;
-                if (!TryStrToInt(cells[8], code))
+                if (!TryParseInt(cells[8], code))
                     fail(path, r, "特別給付の種類コード「" + toDisplay(cells[8]) + "」が数値ではありません。");
                 TMeisaiSyoguRec g6;
                 FillRecord(g6, cells, 10);
@@ -1502,7 +1502,7 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
         if (newMonth || g.count == 0) {
             monthText.assign(month);
             int32_t m = 0;
-            g.monthIsNumber = TryStrToInt(month, m);
+            g.monthIsNumber = TryParseInt(month, m);
             g.month = g.monthIsNumber ? m : 0;
             g.isLate = g.month >= 201910;
             // The writer of the layouts before 2019-10 reads the month from the stored (cut)

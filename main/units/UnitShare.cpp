@@ -188,7 +188,7 @@ S trimControl(const S& s) {
     return s.mid(b, e - b);
 }
 
-// Delphi-style integer reading: optional sign and decimal digits only, in 32-bit range.
+// Strict integer reading: optional sign and decimal digits only, in 32-bit range.
 std::optional<int> strictInt(const QString& s) {
     if (s.isEmpty()) return std::nullopt;
     int i = 0;

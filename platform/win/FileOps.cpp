@@ -248,18 +248,18 @@ std::optional<QDateTime> lastWriteTime(const QString& path) {
 }
 
 namespace {
-const QDate kDelphiEpoch(1899, 12, 30);
+const QDate kSerialDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 } // namespace
 
-double toDelphiDateTime(const QDateTime& dt) {
+double toSerialDays(const QDateTime& dt) {
     const QDateTime local = dt.toLocalTime();
-    const qint64 days = kDelphiEpoch.daysTo(local.date());
+    const qint64 days = kSerialDayZero.daysTo(local.date());
     const qint64 ms = local.time().msecsSinceStartOfDay();
     return static_cast<double>(days) + static_cast<double>(ms) / kMsPerDay;
 }
 
-QDateTime fromDelphiDateTime(double value) {
+QDateTime fromSerialDays(double value) {
     // The platform's form: the integer part counts days (negative before 1899-12-30), the
     // fraction's magnitude is the time of day.
     const double whole = value < 0 ? std::ceil(value) : std::floor(value);
@@ -270,7 +270,7 @@ QDateTime fromDelphiDateTime(double value) {
         ms -= kMsPerDay;
         days += value < 0 ? -1 : 1;
     }
-    return QDateTime(kDelphiEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(kSerialDayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 QStringList listFolder(const QString& dir, const QStringList& patterns, ListKind kind) {

@@ -55,8 +55,8 @@ std::optional<QDateTime> lastWriteTime(const QString& path);
 
 // Date-time as days since 30 December 1899 with the time of day as fraction (local time), the
 // form the settings keep date-times in; and back.
-double toDelphiDateTime(const QDateTime& dt);
-QDateTime fromDelphiDateTime(double value);
+double toSerialDays(const QDateTime& dt);
+QDateTime fromSerialDays(double value);
 
 enum class ListKind { Files, Dirs, FilesAndDirs };
 // Names (not paths) of the folder's entries matching the wildcard patterns ("*.csv";

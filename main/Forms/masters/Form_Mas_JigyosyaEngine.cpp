@@ -350,7 +350,7 @@ void TFormMasJigyosyaEngine::ComboSienKubunClick()
         for (const auto& s : UnitJigyo::IdouServiceJigyouTable) items << item(s.Id, s.Name);
     ComboServiceNaiyo->setCodeItems(items);
     if (items.size() == 1) ComboServiceNaiyo->setCurrentIndex(0);
-    // The capacity list follows the new service list (the old form kept a stale one).
+    // The capacity list follows the new service list, so no capacity of another service stays.
     SetTeiinKiboItems(TeiinLawClass(ComboServiceNaiyo->codeOr(0)));
 }
 
@@ -406,7 +406,7 @@ bool TFormMasJigyosyaEngine::LoadRecord(int id)
     const TOfficeRow& r = *row;
     JigyosyaId = id;
     EditStartYearMonth->setYmd(r.i("START_YEAR_MONTH"));
-    // A stored code the list lacks shows no selection (the old form chose the first item).
+    // A stored code the list lacks shows no selection, never a first item the row does not hold.
     ComboSichosonKubun->setCode(r.i("SICHOSON_ID"));
     ComboSienKubun->setCode(r.i("SIEN_KUBUN_ID"));
     ComboSienKubunClick();

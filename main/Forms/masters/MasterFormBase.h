@@ -5,7 +5,8 @@
 // builders the forms lay themselves out with (title panels, button bars).
 //
 // A form derives from TMasterForm, builds its widgets, registers them with ctl, and
-// implements its handlers with the names of the old forms. Rules live in main/units/masters.
+// implements its handlers (named after the control and event they answer). Rules live in
+// main/units/masters.
 // The list-and-entry masters share their scaffolding here: the standard button bar and its
 // mode table, the edit mode, going idle, the guarded row change and cancel, the list refill
 // keeping the current row, and the answers to a row that is gone or an update that found
@@ -44,7 +45,7 @@ public:
     // Sets the date fields' readers to the program's era text (once per process).
     static void InstallDateFunctions();
 
-    // 0 edit, 1 new, 2 idle (the values of the old forms).
+    // 0 edit, 1 new, 2 idle.
     int EditMode = 2;
     virtual void SetEditMode(int mode);
     // Empties the entry (every field registered with ctl).

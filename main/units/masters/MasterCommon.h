@@ -49,7 +49,7 @@ inline const QString kNothingUpdated = QStringLiteral("登録するデータが�
 // The refusal of a delete, naming what uses the row on a second line.
 QString UsedMessage(const QString& refusal, const QString& what);
 
-// Reads an integer the old forms read with StrToIntDef: trimmed decimal text, else def.
+// Reads an integer from an entry field: trimmed decimal text, else def.
 int IntOr(const QString& text, int def);
 
 } // namespace nb::masters

@@ -4,14 +4,14 @@
 // reductions; the home-life additions). Entry checks, exact rates, load, save, the usage test
 // of a delete and the seeding of career-path rows. Nothing here commits.
 //
-// Mended here:
-// - rates are the typed hundredths exactly ("10.05" is 1005; the old form took the ceiling of
-//   a binary product and stored 1006);
+// Rules kept here:
+// - rates are the typed hundredths exactly ("10.05" is 1005, never the ceiling of a binary
+//   product, 1006);
 // - a delete is refused while contracts, recipients (upper-limit or consulting office),
 //   visit or plan lines, totals or non-benefit lines name the office, and removes the office's
 //   career-path rows with it;
-// - a new office gets an id above every id such rows name (the old greatest + 1 let a new
-//   office inherit a deleted one's career path).
+// - a new office gets an id above every id such rows name (the office table's greatest + 1
+//   alone would let a new office inherit a deleted one's career path).
 // Kept: the current revision inserts the first three years' rates as null and the first
 // revision the rate from April 2024 and the reductions as null; readers of a rate that is
 // null for their month refuse the office.

@@ -1,8 +1,7 @@
 #pragma once
 // The non-benefit item master (M_SERVICE_GAI) without widgets. The id of a new item comes
 // from the table's trigger (generator GEN_M_SERVICE_GAI_ID), which never hands out a number
-// twice. Beyond the old form: an item needs a name, and an update that found no row is
-// reported. Nothing here commits.
+// twice. An item needs a name, and an update that found no row is reported. Nothing here commits.
 
 #include "MasterCommon.h"
 

@@ -2,10 +2,10 @@
 // The municipality master (M_SICHOSON) without widgets: list, load, entry checks, save and
 // delete. Nothing here commits; the form runs each action in one TDM1::Work.
 //
-// Beyond the old form: a number that another municipality already has is refused before
-// the insert (the old form failed at the key), the number of a municipality that offices or
-// recipients name cannot be changed (they would lose it), and a delete is refused while an
-// office or a recipient names it (the old form looked at offices only).
+// A number that another municipality already has is refused before the insert (with a
+// message, not a key violation), the number of a municipality that offices or recipients
+// name cannot be changed (they would lose it), and a delete is refused while an office or a
+// recipient names it.
 
 #include "MasterCommon.h"
 

@@ -2,7 +2,7 @@
 // The care-worker master (M_HELPER) without widgets: list, load, entry checks, save, the
 // usage test of a delete, and the rows of the printed worker list. Nothing here commits.
 //
-// Beyond the old form: a worker named by visit lines, plans, activity or pay rows cannot be
+// A worker named by visit lines, plans, activity or pay rows cannot be
 // deleted (they would be orphaned); a new worker's id is above every id such rows name, so a
 // new worker never inherits a deleted one's rows; an update that finds no row is reported.
 

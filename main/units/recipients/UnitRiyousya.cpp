@@ -262,8 +262,8 @@ std::vector<TCheck> ChecksH1810()
     c.push_back(Group("TANKI", Names({"TANKI_NISUU", "TANKI_SOUGEI_KAISUU"}),
                       Names({"TANKI_MANEN_SYOGAI", "TANKI_JYUDO_SYOGAI"}), 2));
     c.push_back(Group("TITEKI", Names({"TITEKI_SUPPLY_MONTH"}), {}, 2));
-    // Beyond the old checks: no period is stored unread or upside down, and the mobility
-    // number is all ten digits or none.
+    // No period is stored unread or upside down, and the mobility number is all ten digits
+    // or none.
     c.push_back(Period("KYOTAKU_SUPPLY", "居宅介護", 1));
     c.push_back(Period("DAY_SUPPLY", "デイサービス", 1));
     c.push_back(Period("SYOUGAI_TEIDO", "認定有効期間", 1));

@@ -37,8 +37,8 @@ TEST(ShellPaths, BackupNames)
 
 TEST(ShellPaths, DateTimeAsDaysSince1899)
 {
-    EXPECT_DOUBLE_EQ(ToDelphiDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
-    EXPECT_DOUBLE_EQ(ToDelphiDateTime(QDateTime(QDate(2024, 4, 1), QTime(12, 0))), 45383.5);
+    EXPECT_DOUBLE_EQ(ToSerialDays(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_DOUBLE_EQ(ToSerialDays(QDateTime(QDate(2024, 4, 1), QTime(12, 0))), 45383.5);
 }
 
 TEST(ShellPaths, ProvisionMonthWriteFailureIsHandedBack)

@@ -159,11 +159,11 @@ TEST(FileOps, DateTimeAsDaysSince1899) {
         {QDateTime(QDate(2024, 4, 1), QTime(12, 0)), 45383.5},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(toDelphiDateTime(c.dt), c.days) << c.dt.toString().toStdString();
-        EXPECT_EQ(fromDelphiDateTime(c.days), c.dt);
+        EXPECT_DOUBLE_EQ(toSerialDays(c.dt), c.days) << c.dt.toString().toStdString();
+        EXPECT_EQ(fromSerialDays(c.days), c.dt);
     }
     const QDateTime t(QDate(2025, 7, 9), QTime(23, 59, 58, 123));
-    EXPECT_EQ(fromDelphiDateTime(toDelphiDateTime(t)), t);
+    EXPECT_EQ(fromSerialDays(toSerialDays(t)), t);
 }
 
 TEST(FileOps, PathHelpers) {

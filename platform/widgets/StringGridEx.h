@@ -34,9 +34,9 @@ struct GridColumn {
     int alignment = 0;        // 0 left, 1 right, 2 centre
     bool bold = true;         // title font
     GridCellEditor editor = GridCellEditor::None;
-    QStringList items;        // the choices of a List editor
+    QStringList items{};      // the choices of a List editor
     int maxLength = 0;        // Text and Digit editors; 0 = no limit
-    QColor textColor;         // the column's text colour on white (invalid: black on the stripes)
+    QColor textColor{};       // the column's text colour on white (invalid: black on the stripes)
 };
 
 class TStringGridEx : public QTableWidget {

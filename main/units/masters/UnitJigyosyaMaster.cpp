@@ -95,7 +95,7 @@ CheckResult CheckOfficeEntry(const TOfficeEntry& e, const TOfficeProfile& profil
         return EntryFailure{QStringLiteral("市町村区分が選択されていません。"), QStringLiteral("ComboSichosonKubun")};
     if (!no14.match(e.No1).hasMatch() && !no10.match(e.No1).hasMatch())
         return EntryFailure{bad, QStringLiteral("EditJigyosyaNo1")};
-    if (!e.No2.isEmpty() && !no2.match(e.No2).hasMatch()) return EntryFailure{bad};
+    if (!e.No2.isEmpty() && !no2.match(e.No2).hasMatch()) return EntryFailure{bad, {}};
     if (e.Name.isEmpty()) return EntryFailure{QStringLiteral("事業者名が入力されていません"), QStringLiteral("JigyosyaName")};
     if (!e.SienKubunId)
         return EntryFailure{QStringLiteral("支援区分が選択されていません。"), QStringLiteral("ComboSienKubun")};
@@ -105,14 +105,14 @@ CheckResult CheckOfficeEntry(const TOfficeEntry& e, const TOfficeProfile& profil
         return EntryFailure{QStringLiteral("定員規模が選択されていません。"), QStringLiteral("ComboTeiinKibo")};
     if (e.Tajigyousyo == 0 && !e.TiikiKubunId)
         return EntryFailure{QStringLiteral("地域区分が選択されていません。"), QStringLiteral("ComboTiikiKubun")};
-    if (e.Tajigyousyo < 0) return EntryFailure{QStringLiteral("自事業所または他事業所にチェックを行ってください。")};
+    if (e.Tajigyousyo < 0) return EntryFailure{QStringLiteral("自事業所または他事業所にチェックを行ってください。"), {}};
     if ((e.Syogu || e.SyoguTokubetu) && !e.SyoguMonth)
-        return EntryFailure{QStringLiteral("適用開始年月を『2012/4』の形式で入力してください。")};
+        return EntryFailure{QStringLiteral("適用開始年月を『2012/4』の形式で入力してください。"), {}};
     for (const auto& r : profile.rates) {
         const auto it = e.RateTexts.find(r.column);
         const auto v = ParseRate(it == e.RateTexts.end() ? QString() : it->second);
-        if (!v) return EntryFailure{r.missing};
-        if (*v < 1000) return EntryFailure{r.low};
+        if (!v) return EntryFailure{r.missing, {}};
+        if (*v < 1000) return EntryFailure{r.low, {}};
     }
     return std::nullopt;
 }

@@ -151,7 +151,7 @@ std::vector<TColumn> ColumnsOlder(bool first)
 
 TCheck Pat(const char* field, const QString& pattern, bool emptyPasses, const char* msg, int page)
 {
-    TCheck c{CheckKind::Pattern, QString::fromLatin1(field)};
+    TCheck c{.kind = CheckKind::Pattern, .field = QString::fromLatin1(field)};
     c.pattern = pattern;
     c.emptyPasses = emptyPasses;
     c.message = QString::fromUtf8(msg);
@@ -161,7 +161,7 @@ TCheck Pat(const char* field, const QString& pattern, bool emptyPasses, const ch
 
 TCheck Simple(CheckKind kind, const char* field, bool emptyPasses, const char* msg, int page)
 {
-    TCheck c{kind, QString::fromLatin1(field)};
+    TCheck c{.kind = kind, .field = QString::fromLatin1(field)};
     c.emptyPasses = emptyPasses;
     c.message = QString::fromUtf8(msg);
     c.page = page;
@@ -171,8 +171,9 @@ TCheck Simple(CheckKind kind, const char* field, bool emptyPasses, const char* m
 // A supply block: when any of its fields or flags holds an entry, both dates must read.
 TCheck Group(const char* prefix, std::vector<QString> fields, std::vector<QString> flags, int page)
 {
-    TCheck c{CheckKind::Group, QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_START_DATE"),
-             QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_END_DATE")};
+    TCheck c{.kind = CheckKind::Group,
+             .field = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_START_DATE"),
+             .endField = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_END_DATE")};
     c.message = QStringLiteral("不正な支給決定日が入力されました");
     c.page = page;
     c.groupFields = std::move(fields);
@@ -182,7 +183,7 @@ TCheck Group(const char* prefix, std::vector<QString> fields, std::vector<QStrin
 
 TCheck Period(const QString& start, const QString& end, const char* caption, int page)
 {
-    TCheck c{CheckKind::PeriodDates, start, end};
+    TCheck c{.kind = CheckKind::PeriodDates, .field = start, .endField = end};
     c.caption = QString::fromUtf8(caption);
     c.page = page;
     return c;
@@ -341,7 +342,10 @@ void Questions(TRiyousyaProfile& p, bool older)
 
 TRiyousyaProfile MakeH1810()
 {
-    TRiyousyaProfile p{Revision::H1810, QStringLiteral("TFormMasRiyousya_H1810"), ColumnsH1810(), ChecksH1810()};
+    TRiyousyaProfile p{.revision = Revision::H1810,
+                       .formName = QStringLiteral("TFormMasRiyousya_H1810"),
+                       .columns = ColumnsH1810(),
+                       .checks = ChecksH1810()};
     p.categories = 4;
     p.hasHiddenFlag = true;
     Questions(p, false);
@@ -350,9 +354,10 @@ TRiyousyaProfile MakeH1810()
 
 TRiyousyaProfile MakeOlder(bool first)
 {
-    TRiyousyaProfile p{first ? Revision::H1804Before : Revision::H1804,
-                       first ? QStringLiteral("TFormMasRiyousya") : QStringLiteral("TFormMasRiyousya_H1804"),
-                       ColumnsOlder(first), ChecksOlder(first)};
+    TRiyousyaProfile p{.revision = first ? Revision::H1804Before : Revision::H1804,
+                       .formName = first ? QStringLiteral("TFormMasRiyousya") : QStringLiteral("TFormMasRiyousya_H1804"),
+                       .columns = ColumnsOlder(first),
+                       .checks = ChecksOlder(first)};
     p.categories = 3;
     p.hasHiddenFlag = first;
     p.childOnlyForCategory3 = true;

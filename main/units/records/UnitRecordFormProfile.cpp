@@ -23,16 +23,16 @@ TRecordFormProfile MakeH2404()
     p.Pages = {
         {KindKyotaku, S("居宅サービス計画・実績入力"), S("居宅サービス　契約量"), S("居宅サービス（実績）当月合計"), false,
          QStringLiteral("TabSheetHomon"),
-         {{1, S("身体介護"), false, QStringLiteral("Sintai")},
-          {2, S("家事援助"), false, QStringLiteral("Kaji")},
-          {3, S("通院介助(身体伴う)"), false, QStringLiteral("Idou")},
-          {4, S("通院介助"), false, QStringLiteral("IdouSintai")},
-          {5, S("通院等乗降介助"), true, QStringLiteral("Joukou")}}},
+         {{1, S("身体介護"), false, QStringLiteral("Sintai"), {}},
+          {2, S("家事援助"), false, QStringLiteral("Kaji"), {}},
+          {3, S("通院介助(身体伴う)"), false, QStringLiteral("Idou"), {}},
+          {4, S("通院介助"), false, QStringLiteral("IdouSintai"), {}},
+          {5, S("通院等乗降介助"), true, QStringLiteral("Joukou"), {}}}},
         {KindIdou, S("移動サービス計画・実績入力"), S("移動サービス　契約量"), S("移動サービス（実績）当月合計"), true,
          QStringLiteral("TabSheetIdou"),
-         {{1, S("移動支援　ⅠＡ"), false, QStringLiteral("Idou1A")},
-          {2, S("移動支援　ⅠＣ"), false, QStringLiteral("Idou1C")},
-          {3, S("移動支援　ⅠＢ"), false, QStringLiteral("Idou1B")}}},
+         {{1, S("移動支援　ⅠＡ"), false, QStringLiteral("Idou1A"), {}},
+          {2, S("移動支援　ⅠＣ"), false, QStringLiteral("Idou1C"), {}},
+          {3, S("移動支援　ⅠＢ"), false, QStringLiteral("Idou1B"), {}}}},
     };
     p.Pages[1].MobilityNames = true;
     p.ColumnWidths = {0, 28, 28, 46, 46, 150, 44, 26, 70, 96, 110, 0, 0, 0};

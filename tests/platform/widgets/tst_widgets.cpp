@@ -404,7 +404,7 @@ private slots:
         const bool ok = f.ctl->runChecks({
             [&]() -> std::optional<CheckFailure> { ++ran; return std::nullopt; },
             [&]() -> std::optional<CheckFailure> { ++ran; return CheckFailure{QStringLiteral("名前がありません"), QStringLiteral("edit"), 1}; },
-            [&]() -> std::optional<CheckFailure> { ++ran; return CheckFailure{QStringLiteral("二つ目")}; },
+            [&]() -> std::optional<CheckFailure> { ++ran; return CheckFailure{QStringLiteral("二つ目"), {}}; },
         });
         QVERIFY(!ok);
         QCOMPARE(ran, 2);

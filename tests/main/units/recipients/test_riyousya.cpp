@@ -105,9 +105,11 @@ TEST_P(PerProfile, EachFieldChangedAloneWritesItsColumnAlone)
         TFieldTexts f = shown;
         f[key] = ChangedText(c->kind, text);
         const TRiyousyaRow out = BuildRow(p, f, stored, shown, 7, 3, kToday);
-        for (const auto& [name, v] : base.values)
-            if (name != col)
+        for (const auto& [name, v] : base.values) {
+            if (name != col) {
                 EXPECT_EQ(out.value(name), v) << name.toStdString();
+            }
+        }
         EXPECT_NE(out.value(col), base.value(col));
     }
 }

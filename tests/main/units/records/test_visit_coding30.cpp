@@ -44,8 +44,9 @@ TEST(VisitCoding30, SplitJikantaiAgainstTheCurrentSplit)
         SCOPED_TRACE(std::string(c.start) + "-" + c.end);
         EXPECT_EQ(SplitJikantai(T(c.start), T(c.end)), c.split);
         EXPECT_EQ(CalcJikantai(T(c.start), T(c.end)), c.split);
-        if (c.current != TBandArray{})
+        if (c.current != TBandArray{}) {
             EXPECT_EQ(FillTimeBands(T(c.start), T(c.end), 30), c.current);
+        }
     }
     // A start equal to the end: four empty cells.
     EXPECT_EQ(SplitJikantai(T("10:00"), T("10:00")), TBandArray{});

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs all tests in parallel.
+# Builds and runs all tests in parallel, JOBS at a time (default: all cores), the build too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export JOBS=${JOBS:-$(nproc)}
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+ctest --output-on-failure -j"$JOBS" --timeout 600

@@ -151,7 +151,9 @@ std::vector<TColumn> ColumnsOlder(bool first)
 
 TCheck Pat(const char* field, const QString& pattern, bool emptyPasses, const char* msg, int page)
 {
-    TCheck c{.kind = CheckKind::Pattern, .field = QString::fromLatin1(field)};
+    TCheck c;
+    c.kind = CheckKind::Pattern;
+    c.field = QString::fromLatin1(field);
     c.pattern = pattern;
     c.emptyPasses = emptyPasses;
     c.message = QString::fromUtf8(msg);
@@ -161,7 +163,9 @@ TCheck Pat(const char* field, const QString& pattern, bool emptyPasses, const ch
 
 TCheck Simple(CheckKind kind, const char* field, bool emptyPasses, const char* msg, int page)
 {
-    TCheck c{.kind = kind, .field = QString::fromLatin1(field)};
+    TCheck c;
+    c.kind = kind;
+    c.field = QString::fromLatin1(field);
     c.emptyPasses = emptyPasses;
     c.message = QString::fromUtf8(msg);
     c.page = page;
@@ -171,9 +175,10 @@ TCheck Simple(CheckKind kind, const char* field, bool emptyPasses, const char* m
 // A supply block: when any of its fields or flags holds an entry, both dates must read.
 TCheck Group(const char* prefix, std::vector<QString> fields, std::vector<QString> flags, int page)
 {
-    TCheck c{.kind = CheckKind::Group,
-             .field = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_START_DATE"),
-             .endField = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_END_DATE")};
+    TCheck c;
+    c.kind = CheckKind::Group;
+    c.field = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_START_DATE");
+    c.endField = QString::fromLatin1(prefix) + QStringLiteral("_SUPPLY_END_DATE");
     c.message = QStringLiteral("不正な支給決定日が入力されました");
     c.page = page;
     c.groupFields = std::move(fields);
@@ -183,7 +188,10 @@ TCheck Group(const char* prefix, std::vector<QString> fields, std::vector<QStrin
 
 TCheck Period(const QString& start, const QString& end, const char* caption, int page)
 {
-    TCheck c{.kind = CheckKind::PeriodDates, .field = start, .endField = end};
+    TCheck c;
+    c.kind = CheckKind::PeriodDates;
+    c.field = start;
+    c.endField = end;
     c.caption = QString::fromUtf8(caption);
     c.page = page;
     return c;
@@ -342,10 +350,11 @@ void Questions(TRiyousyaProfile& p, bool older)
 
 TRiyousyaProfile MakeH1810()
 {
-    TRiyousyaProfile p{.revision = Revision::H1810,
-                       .formName = QStringLiteral("TFormMasRiyousya_H1810"),
-                       .columns = ColumnsH1810(),
-                       .checks = ChecksH1810()};
+    TRiyousyaProfile p;
+    p.revision = Revision::H1810;
+    p.formName = QStringLiteral("TFormMasRiyousya_H1810");
+    p.columns = ColumnsH1810();
+    p.checks = ChecksH1810();
     p.categories = 4;
     p.hasHiddenFlag = true;
     Questions(p, false);
@@ -354,10 +363,11 @@ TRiyousyaProfile MakeH1810()
 
 TRiyousyaProfile MakeOlder(bool first)
 {
-    TRiyousyaProfile p{.revision = first ? Revision::H1804Before : Revision::H1804,
-                       .formName = first ? QStringLiteral("TFormMasRiyousya") : QStringLiteral("TFormMasRiyousya_H1804"),
-                       .columns = ColumnsOlder(first),
-                       .checks = ChecksOlder(first)};
+    TRiyousyaProfile p;
+    p.revision = first ? Revision::H1804Before : Revision::H1804;
+    p.formName = first ? QStringLiteral("TFormMasRiyousya") : QStringLiteral("TFormMasRiyousya_H1804");
+    p.columns = ColumnsOlder(first);
+    p.checks = ChecksOlder(first);
     p.categories = 3;
     p.hasHiddenFlag = first;
     p.childOnlyForCategory3 = true;

@@ -68,6 +68,9 @@ struct Target {
     std::string serviceName;
     std::string database;
     std::string backup;
+    // A backup file on the caller's machine for a job on a server: the service streams the
+    // backup to this program ("stdout") or reads it from it ("stdin").
+    std::string localBackup;
 };
 
 bool isLocalPath(const std::string& p)
@@ -95,7 +98,12 @@ Target resolve(const std::string& database, const std::string& backup)
     t.serviceName = server + ":service_mgr";
     t.database = database.substr(colon + 1);
     const std::string prefix = server + ":";
-    t.backup = backup.compare(0, prefix.size(), prefix) == 0 ? backup.substr(prefix.size()) : backup;
+    if (backup.compare(0, prefix.size(), prefix) == 0) {
+        t.backup = backup.substr(prefix.size());
+    } else {
+        t.localBackup = backup;
+        t.backup = "stdout";  // "stdin" for a restore, set where the request is made
+    }
     return t;
 }
 
@@ -123,6 +131,37 @@ void putShortString(std::vector<char>& spb, char tag, const std::string& s)
     spb.push_back(tag);
     spb.push_back(static_cast<char>(s.size()));
     spb.insert(spb.end(), s.begin(), s.end());
+}
+
+void writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw QuillockError(std::string("cannot write the backup file: ") + std::strerror(errno));
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t readSome(int fd, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw QuillockError(std::string("cannot read the backup file: ") + std::strerror(errno));
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 class Service {
@@ -225,6 +264,113 @@ public:
                 break;
             if (!gotLine)
                 std::this_thread::sleep_for(kPollInterval);
+        }
+        output_ = output;
+    }
+
+    // Receives the backup the service writes to its standard output and writes it to `fd`,
+    // until the service has finished. An error status of any reply ends it with that error.
+    void streamOut(int fd)
+    {
+        std::vector<char> reply(32768);
+        for (;;) {
+            // A one-second wait for data: the tag, a two-byte length and the four-byte value.
+            const char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0, isc_info_end};
+            const char items[] = {isc_info_svc_to_eof};
+            std::fill(reply.begin(), reply.end(), 0);
+            ISC_STATUS_ARRAY status{};
+            if (isc_service_query(status, &handle_, nullptr, sizeof send, send, sizeof items, items,
+                                  static_cast<unsigned short>(reply.size()), reply.data()))
+                throw QuillockError(statusText(status));
+            std::size_t got = 0;
+            bool more = false;
+            const char* p = reply.data();
+            const char* end = p + reply.size();
+            while (p < end && *p != isc_info_end) {
+                const char item = *p++;
+                if (item == isc_info_svc_to_eof) {
+                    if (end - p < 2)
+                        break;
+                    const int len = isc_vax_integer(p, 2);
+                    p += 2;
+                    if (len < 0 || len > end - p)
+                        throw QuillockError("unexpected reply of the service manager");
+                    writeAll(fd, p, static_cast<std::size_t>(len));
+                    got += static_cast<std::size_t>(len);
+                    p += len;
+                } else if (item == isc_info_truncated || item == isc_info_svc_timeout
+                           || item == isc_info_data_not_ready) {
+                    more = true;
+                } else {
+                    throw QuillockError("unexpected reply of the service manager");
+                }
+            }
+            if (got == 0 && !more)
+                break;
+        }
+    }
+
+    // Feeds the bytes of `fd` to the service's standard input as it asks for them, and
+    // collects its output lines, until the service has finished.
+    void streamIn(int fd)
+    {
+        std::string output;
+        std::size_t want = 0;
+        std::vector<char> chunk;
+        std::vector<char> reply(16384);
+        for (;;) {
+            std::vector<char> send{static_cast<char>(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
+            if (want > 0) {
+                // The block's length is 16 bits: at most what fits beside the timeout.
+                const std::size_t n = std::min<std::size_t>(want, 65000);
+                chunk.resize(n);
+                const std::size_t read = readSome(fd, chunk.data(), n);
+                send.push_back(static_cast<char>(isc_info_svc_line));
+                send.push_back(static_cast<char>(read & 0xFF));
+                send.push_back(static_cast<char>((read >> 8) & 0xFF));
+                send.insert(send.end(), chunk.data(), chunk.data() + read);
+            }
+            send.push_back(static_cast<char>(isc_info_end));
+            const char items[] = {isc_info_svc_line, isc_info_svc_stdin};
+            std::fill(reply.begin(), reply.end(), 0);
+            ISC_STATUS_ARRAY status{};
+            if (isc_service_query(status, &handle_, nullptr, static_cast<unsigned short>(send.size()), send.data(),
+                                  sizeof items, items, static_cast<unsigned short>(reply.size()), reply.data()))
+                throw QuillockError(withOutput(statusText(status), output));
+            want = 0;
+            bool gotLine = false;
+            bool notReady = false;
+            const char* p = reply.data();
+            const char* end = p + reply.size();
+            while (p < end && *p != isc_info_end) {
+                const char item = *p++;
+                if (item == isc_info_svc_line) {
+                    if (end - p < 2)
+                        break;
+                    const int len = isc_vax_integer(p, 2);
+                    p += 2;
+                    if (len < 0 || len > end - p)
+                        break;
+                    if (len > 0) {
+                        output.append(p, static_cast<std::size_t>(len));
+                        output += '\n';
+                        gotLine = true;
+                    }
+                    p += len;
+                } else if (item == isc_info_svc_stdin) {
+                    if (end - p < 4)
+                        break;
+                    want = static_cast<std::size_t>(static_cast<std::uint32_t>(isc_vax_integer(p, 4)));
+                    p += 4;
+                } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
+                           || item == isc_info_truncated) {
+                    notReady = true;
+                } else {
+                    break;
+                }
+            }
+            if (want == 0 && !gotLine && !notReady)
+                break;
         }
         output_ = output;
     }
@@ -340,16 +486,94 @@ void checkOpens(const std::string& database)
     isc_detach_database(ignored, &db);
 }
 
+// A file descriptor closed at the end of its scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Flushes the file to disk and closes it; throws when either fails.
+    void syncAndClose(const std::string& path)
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::fsync(fd) != 0 || ::close(fd) != 0)
+            throw QuillockError("cannot write the backup file " + path + ": " + std::strerror(errno));
+    }
+private:
+    int fd_;
+};
+
+std::vector<char> loginBlock()
+{
+    std::string user, password;
+    {
+        std::lock_guard<std::mutex> lock(g_credMutex);
+        user = g_user;
+        password = g_password;
+    }
+    std::vector<char> dpb{static_cast<char>(isc_dpb_version1)};
+    putShortString(dpb, isc_dpb_user_name, user);
+    putShortString(dpb, isc_dpb_password, password);
+    return dpb;
+}
+
+// True when the database opens (it exists and is a database).
+bool opens(const std::string& database)
+{
+    const std::vector<char> dpb = loginBlock();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
+        return false;
+    ISC_STATUS_ARRAY ignored{};
+    isc_detach_database(ignored, &db);
+    return true;
+}
+
+// Drops the database when it opens: 1 dropped, 0 there was none that opens; throws when the
+// drop itself failed (another attachment, for one).
+int drop(const std::string& database)
+{
+    const std::vector<char> dpb = loginBlock();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
+        return 0;
+    if (isc_drop_database(status, &db)) {
+        const std::string text = statusText(status);
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        throw QuillockError("cannot remove the database " + database + ":\n" + text);
+    }
+    return 1;
+}
+
 void runService(const Target& t, Job job, const std::string& restoreInto)
 {
+    const bool streamed = !t.localBackup.empty();
+    std::unique_ptr<Fd> local;
+    if (streamed) {
+        // The backup file lies on this machine: the service hands the bytes over the
+        // connection. A backup is written into the file the caller made (owner-only) or
+        // into a new owner-only one.
+        const int fd = job == Job::Backup
+            ? ::open(t.localBackup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+            : ::open(t.localBackup.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw QuillockError("cannot open the backup file " + t.localBackup + ": " + std::strerror(errno));
+        local = std::make_unique<Fd>(fd);
+    }
     std::vector<char> request;
     if (job == Job::Backup) {
         request.push_back(isc_action_svc_backup);
         putString(request, isc_spb_dbname, t.database);
-        putString(request, isc_spb_bkp_file, t.backup);
+        putString(request, isc_spb_bkp_file, streamed ? std::string("stdout") : t.backup);
     } else {
         request.push_back(isc_action_svc_restore);
-        putString(request, isc_spb_bkp_file, t.backup);
+        putString(request, isc_spb_bkp_file, streamed ? std::string("stdin") : t.backup);
         putString(request, isc_spb_dbname, restoreInto);
         request.push_back(isc_spb_verbose);
         std::uint32_t options = isc_spb_res_create;
@@ -359,13 +583,25 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
     }
 
     std::unique_ptr<QuietStdin> quiet;
-    if (job != Job::Backup)
+    if (job != Job::Backup && !streamed)
         quiet = std::make_unique<QuietStdin>();
     Service svc(t.serviceName);
     svc.start(request);
-    svc.wait();
+    if (streamed && job == Job::Backup)
+        svc.streamOut(local->get());
+    else if (streamed)
+        svc.streamIn(local->get());
+    else
+        svc.wait();
     svc.detach();
     if (job == Job::Backup) {
+        if (streamed) {
+            local->syncAndClose(t.localBackup);
+            struct stat st;
+            if (::stat(t.localBackup.c_str(), &st) != 0 || st.st_size == 0)
+                throw QuillockError("the server sent no backup data");
+            return;
+        }
         // Without verbose output the service writes only its errors; anything it wrote
         // means the job did not succeed.
         if (!svc.output().empty())
@@ -393,9 +629,11 @@ void run(Job job, const char* databaseArg, const char* backupArg)
             // A backup holds every recipient's personal data: a new local backup file is
             // made readable by its owner only (the service keeps the mode of the file it
             // writes into). Through a server the server's own account writes it.
+            // A backup streamed from a server lands on this machine the same way.
+            const std::string file = t.localBackup.empty() ? t.backup : t.localBackup;
             bool created = false;
-            if (isLocalPath(database) && !localFileExists(t.backup)) {
-                const int fd = ::open(t.backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if ((isLocalPath(database) || !t.localBackup.empty()) && !localFileExists(file)) {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
                 if (fd >= 0) {
                     ::close(fd);
                     created = true;
@@ -405,7 +643,7 @@ void run(Job job, const char* databaseArg, const char* backupArg)
                 runService(t, job, std::string());
             } catch (...) {
                 if (created)
-                    ::unlink(t.backup.c_str());
+                    ::unlink(file.c_str());
                 throw;
             }
             return;
@@ -434,13 +672,19 @@ void run(Job job, const char* databaseArg, const char* backupArg)
 
         // A create-only restore makes its file; when it fails, what it left is removed (a
         // file that was there before is never touched: the service refuses it).
-        const bool existed = local && localFileExists(t.database);
+        // Through a server the file is dropped through the server: a failed attempt must not
+        // leave a half database behind that refuses the next one.
+        const bool existed = local ? localFileExists(t.database) : opens(database);
         try {
             runService(t, job, t.database);
             checkOpens(database);
         } catch (...) {
-            if (local && !existed && job == Job::Restore)
-                ::unlink(t.database.c_str());
+            if (!existed && job == Job::Restore) {
+                if (local)
+                    ::unlink(t.database.c_str());
+                else
+                    drop(database);
+            }
             throw;
         }
     } catch (const QuillockError& e) {
@@ -469,6 +713,19 @@ void QUILLOCK_CALL FireRestore(const char* database, const char* backupFile)
 void QUILLOCK_CALL FireForceRestore(const char* database, const char* backupFile)
 {
     run(Job::ForceRestore, database, backupFile);
+}
+
+int QUILLOCK_CALL QuillockDropDatabase(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        return drop(path);
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
 }
 
 const char* QUILLOCK_CALL QuillockLastError(void) { return t_lastError.c_str(); }

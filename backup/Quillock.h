@@ -6,8 +6,11 @@
 // The database path decides which service manager runs the job: a local path uses the
 // embedded engine ("service_mgr"), an entry "host/port:path" (or "host:path") uses the
 // service manager of that server ("host/port:service_mgr") and hands it the path after the
-// colon, as the server sees it. A backup path may carry the same server prefix; it is then
-// stripped, since the server reads and writes the backup file on its own machine.
+// colon, as the server sees it. The backup path is then a file on the caller's machine: the
+// service streams the backup to the caller, or reads the backup from it, over the
+// connection (a backup file made here is owner-only). A backup path that carries the same
+// server prefix names a file on the server's own disk instead, which the server reads or
+// writes itself.
 //
 // Paths are zero-terminated texts in the file system's own encoding.
 //
@@ -48,6 +51,12 @@ QUILLOCK_API void QUILLOCK_CALL FireRestore(const char* database, const char* ba
 
 // Restores `backupFile` into `database`, replacing an existing file.
 QUILLOCK_API void QUILLOCK_CALL FireForceRestore(const char* database, const char* backupFile);
+
+// Drops the database `database` (a local path or "host/port:path") when it opens: 1 when it
+// was dropped, 0 when there was no database that opens, -1 when the drop failed (the reason
+// in QuillockLastError(): another connection uses it, for one). Restores use it to remove
+// what an earlier, broken-off attempt left.
+QUILLOCK_API int QUILLOCK_CALL QuillockDropDatabase(const char* database);
 
 // The error text of the calling thread's last failed export (UTF-8), or "" when the last
 // export returned normally. The pointer stays valid until the thread's next export call.

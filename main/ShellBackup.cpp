@@ -46,12 +46,23 @@ BackupLibrary makeDefaultLibrary()
         credentials();
         FireRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
     };
+    lib.replace = [credentials](const QString& db, const QString& fbk) {
+        credentials();
+        FireForceRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+    };
+    lib.drop = [credentials](const QString& db) {
+        credentials();
+        if (QuillockDropDatabase(QFile::encodeName(db).constData()) < 0)
+            throw std::runtime_error(QuillockLastError());
+    };
 #else
     const auto missing = [](const QString&, const QString&) {
         throw std::runtime_error("バックアップライブラリが組み込まれていません。");
     };
     lib.backup = missing;
     lib.restore = missing;
+    lib.replace = missing;
+    lib.drop = [](const QString&) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
 #endif
     return lib;
 }
@@ -82,7 +93,7 @@ QString nameOfFile(const QString& path)
 
 QString errorText(const std::exception& e)
 {
-    return nb::db::UserErrorText(e);
+    return BackupErrorText(e);
 }
 
 bool isServerPath(const QString& path)
@@ -103,6 +114,22 @@ void createOwnerOnly(const QString& path)
 }
 
 } // namespace
+
+QString BackupErrorText(const std::exception& e)
+{
+    const QString text = nb::db::UserErrorText(e);
+    // An engine or service text the mapping does not know still gets a Japanese sentence in
+    // front; the program's own (Japanese) reasons are shown as they are.
+    bool foreign = !text.isEmpty();
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F) {
+            foreign = false;
+            break;
+        }
+    if (!foreign)
+        return text;
+    return QStringLiteral("データベースの操作に失敗しました。\n（詳細: ") + text.trimmed() + QStringLiteral("）");
+}
 
 BackupLibrary& backupLibrary()
 {
@@ -192,8 +219,8 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
         const QString temp = target + QStringLiteral(".part");
         QFile::remove(temp);
         try {
-            if (!isServerPath(working))
-                createOwnerOnly(temp);
+            // Through a server as well: the service streams the backup to this PC.
+            createOwnerOnly(temp);
             backupLibrary().backup(working, temp);
             if (!QFileInfo(temp).isFile() || QFileInfo(temp).size() == 0)
                 throw std::runtime_error("バックアップファイルが書き込まれませんでした。");
@@ -250,6 +277,58 @@ void CheckRestoredDatabase(const QString& database)
                 .toStdString());
 }
 
+int OtherConnections(const QString& database)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    nb::db::Query q(c);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+    q.open();
+    const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+    q.close();
+    c.defaultTransaction().commit();
+    c.close();
+    return n;
+}
+
+namespace {
+
+// The upgrader after a restore, and the closing message.
+BackupOutcome finishRestore(const BackupUi& ui, int dataIndex)
+{
+    // The restored file is brought up to date as at login, and recorded the same way.
+    UpgraderCheck upgrade;
+    if (dataIndex >= 0) {
+        upgrade = RunUpgraderFor(dataIndex, ui.runUpgrader);
+    } else if (ui.runUpgrader) {
+        const ProgramRun r = ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        upgrade.ok = !r.started || r.ok;
+        upgrade.message = r.output.isEmpty() ? r.failure : r.output;
+    }
+    if (!upgrade.ok) {
+        const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
+        if (ui.warning)
+            ui.warning(text);
+        else
+            ui.error(text);
+        return BackupOutcome::Done;
+    }
+    ui.information(QStringLiteral("リストアは正常に終了しました。"));
+    return BackupOutcome::Done;
+}
+
+// Owner-only: the embedded engine checks no password, so the file mode is all that keeps
+// another local user from the office's data.
+void makeOwnerOnly(const QString& path)
+{
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error(
+            QStringLiteral("ファイル %1 の権限を設定できません。").arg(path).toStdString());
+}
+
+} // namespace
+
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
                          const BackupUi& ui, int dataIndex)
 {
@@ -257,9 +336,12 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         return BackupOutcome::Cancelled;
     const QString working = dm.DatabaseName;
     const QString work = RestoreWorkFileFor(working);
-    QFile::remove(work);
+    const bool server = isServerPath(working);
+    if (!server)
+        QFile::remove(work);
 
     bool noticeShown = false;
+    bool keptOnServer = false;
     try {
         if (ui.showNotice) {
             ui.showNotice(QStringLiteral("リストア中です．．．．．\n\rしばらくお待ちください。"));
@@ -271,12 +353,60 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         if (!QFileInfo(source).isFile())
             throw std::runtime_error(
                 QStringLiteral("バックアップファイル「%1」が見つかりません。").arg(source).toStdString());
+
+        if (server) {
+            // Other PCs would lose their connection, or keep writing into the old database:
+            // the restore waits until they have ended the program.
+            dm.Disconnect();
+            int others = 0;
+            try {
+                others = OtherConnections(working);
+            } catch (const std::exception&) {
+                others = 0;  // no working database on the server yet: nothing to disturb
+            }
+            if (others > 0) {
+                if (noticeShown && ui.closeNotice) ui.closeNotice();
+                ui.error(QStringLiteral("他のパソコンなどから %1 件の接続があるため、リストアできません。\n"
+                                        "ほかのパソコンでこのシステムを終了してから、もう一度リストアしてください。")
+                             .arg(others));
+                return BackupOutcome::Refused;
+            }
+            // What an earlier, broken-off attempt left on the server goes first; a failed
+            // restore drops its own work database (the library does that).
+            backupLibrary().drop(work);
+            backupLibrary().restore(work, source);
+            try {
+                CheckRestoredDatabase(work);
+            } catch (...) {
+                try {
+                    backupLibrary().drop(work);
+                } catch (...) {
+                }
+                throw;
+            }
+            // The server replaces the working database from the same, now proven, backup;
+            // the checked copy stays until that has worked.
+            keptOnServer = true;
+            backupLibrary().replace(working, source);
+            keptOnServer = false;
+            try {
+                backupLibrary().drop(work);
+            } catch (...) {
+                // Left for the next restore, which drops it first.
+            }
+            pause(ui.pauseMs);
+            if (ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            return finishRestore(ui, dataIndex);
+        }
+
         try {
             backupLibrary().restore(work, source);
             if (!QFileInfo(work).isFile())
                 throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
             // Only a file that opens and holds the system's tables replaces the working one.
             CheckRestoredDatabase(work);
+            makeOwnerOnly(work);
         } catch (...) {
             QFile::remove(work);
             throw;
@@ -287,50 +417,41 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
 
         dm.Disconnect();
 
-        // Swap the restored file in: the old working file is first renamed aside, so that
-        // a failing rename can put it back and the entry never ends without a working
-        // database; only then does it go to the trash (where there is none, it stays
-        // beside under its aside name).
+        // Swap the restored file in with one rename over the working name, so that the entry
+        // never is without a working database. The old working file is kept first under an
+        // aside name (a second link to it, or a copy), and goes to the trash once the
+        // restored file is in place (where there is none, it stays beside).
         QString aside;
         if (QFileInfo::exists(working)) {
             aside = working + QStringLiteral(".")
                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
                 + QStringLiteral(".old");
-            if (!QFile::rename(working, aside)) {
+            QFile::remove(aside);
+            const bool kept = ::link(QFile::encodeName(working).constData(), QFile::encodeName(aside).constData()) == 0
+                || QFile::copy(working, aside);
+            if (!kept) {
+                QFile::remove(aside);
+                QFile::remove(work);
                 ui.error(QStringLiteral("リストアは異常終了しました。"));
                 return BackupOutcome::Failed;
             }
         }
-        if (!QFile::rename(work, working)) {
+        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(working).constData()) != 0) {
             if (!aside.isEmpty())
-                QFile::rename(aside, working);
+                QFile::remove(aside);
+            QFile::remove(work);
             ui.error(QStringLiteral("リストアは異常終了しました。"));
             return BackupOutcome::Failed;
         }
         if (!aside.isEmpty())
             moveToTrash(aside);
-        // The restored file is brought up to date as at login, and recorded the same way.
-        UpgraderCheck upgrade;
-        if (dataIndex >= 0) {
-            upgrade = RunUpgraderFor(dataIndex, ui.runUpgrader);
-        } else if (ui.runUpgrader) {
-            const ProgramRun r = ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
-            upgrade.ok = !r.started || r.ok;
-            upgrade.message = r.output.isEmpty() ? r.failure : r.output;
-        }
-        if (!upgrade.ok) {
-            const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
-            if (ui.warning)
-                ui.warning(text);
-            else
-                ui.error(text);
-            return BackupOutcome::Done;
-        }
-        ui.information(QStringLiteral("リストアは正常に終了しました。"));
-        return BackupOutcome::Done;
+        return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        ui.error(QStringLiteral("リストアに失敗しました。\n\r") + errorText(e));
+        QString text = QStringLiteral("リストアに失敗しました。\n\r") + errorText(e);
+        if (keptOnServer)
+            text += QStringLiteral("\nリストアしたデータは、サーバーの「%1」に残っています。").arg(work);
+        ui.error(text);
         return BackupOutcome::Failed;
     }
 }

@@ -15,10 +15,21 @@ namespace nb::shell {
 
 // The backup library's two calls; each throws std::runtime_error (with the library's
 // message) when the library reports a failure.
+// Through a server ("host/port:path") the backup file is one on this PC, streamed over the
+// connection.
 struct BackupLibrary {
     std::function<void(const QString& database, const QString& backupFile)> backup;
     std::function<void(const QString& newDatabase, const QString& backupFile)> restore;
+    // Restores over an existing database (through a server, the only way to replace one).
+    std::function<void(const QString& database, const QString& backupFile)> replace;
+    // Drops the database when it opens; throws when that fails.
+    std::function<void(const QString& database)> drop;
 };
+// What the clerk is told of a failure on these paths: the Japanese sentence of the
+// engine-message mapping with the engine's text after it; an engine text it does not know
+// after the general sentence.
+QString BackupErrorText(const std::exception& e);
+
 // The library the forms use (Quillock unless a test replaced it).
 BackupLibrary& backupLibrary();
 
@@ -54,9 +65,16 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
 
 // The restore of the backup file in `folderText` over `dm`'s working database of data
 // entry `dataIndex`. The old working file is replaced only after the restored file is
-// complete and checked (CheckRestoredDatabase).
+// complete and checked (CheckRestoredDatabase), in one rename, the old file kept first under
+// an aside name (then moved to the trash). Through a server the backup file on this PC is
+// streamed to the server; the restore is refused while other connections use the database,
+// and a failed attempt drops what it made there.
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
                          const BackupUi& ui, int dataIndex = -1);
+
+// The number of other connections to the database (other PCs, other programs), read from
+// the engine's monitoring tables; throws when the database cannot be opened.
+int OtherConnections(const QString& database);
 
 // The tables every working database holds from its seed on (the upgrader adds the others).
 const QStringList& BaseTableNames();

@@ -1,7 +1,9 @@
 #include "ShellLogin.h"
 
 #include "DataModule1.h"
+#include "ShellBackup.h"
 #include "ShellPlatform.h"
+#include "platform/db/EngineMessages.h"
 #include "UnitMaster.h"
 #include "platform/win/MessageBox.h"
 
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace nb::shell {
@@ -51,26 +54,137 @@ int LoadServiceYMonth(QString* writeError)
     return month;
 }
 
-bool PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks)
+namespace {
+
+bool isServerFolder(const QString& folder) { return folder.contains(QLatin1Char(':')); }
+
+// True when the database opens; false when the engine says there is no such file. Any other
+// failure (server unreachable, login refused) is thrown, so that it is never taken for a
+// missing database.
+bool databaseOpens(const QString& database)
 {
+    nb::db::Connection c;
+    try {
+        c.open(database, dbUserName(), dbPassword());
+    } catch (const nb::db::DbError& e) {
+        const QString text = e.message();
+        if (text.contains(QLatin1String("No such file"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("not found"), Qt::CaseInsensitive))
+            return false;
+        throw;
+    }
+    c.close();
+    return true;
+}
+
+// The files a restore leaves beside the working name while it runs: its work file and the
+// old working file kept aside. Where the working file is missing and one of them exists, a
+// restore was stopped half-way and the office's data is in them.
+QStringList restoreLeftovers(const QString& folder)
+{
+    QStringList found;
+    const QDir dir(folder);
+    const QString name = QLatin1String(kWorkingDbName);
+    const QStringList names = dir.entryList({QStringLiteral("TEMP_") + name, name + QStringLiteral(".*.old")},
+                                            QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& n : names)
+        found << dir.filePath(n);
+    return found;
+}
+
+QString leftoverMessage(const QString& working, const QStringList& files)
+{
+    return QStringLiteral("データベースファイル「%1」がありませんが、途中で止まったリストアのファイルが残っています。\n%2\n"
+                          "データを失わないよう、空のデータベースは作成しませんでした。"
+                          "「TEMP_」で始まるファイルはリストアしたデータ、「.old」で終わるファイルはリストア前のデータです。"
+                          "使うほうのファイルの名前を「%3」に変えてから、もう一度ログインしてください。")
+        .arg(working, files.join(QLatin1Char('\n')), QLatin1String(kWorkingDbName));
+}
+
+// A new working database on a server, made from the seed in the same server folder: the
+// server backs the seed up to this PC and restores that into the working name (a restore
+// never overwrites an existing database).
+WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hooks)
+{
+    WorkingDatabasePrep prep;
     const QString working = folder + QLatin1String(kWorkingDbName);
-    if (QFileInfo::exists(working))
-        return false;
+    const QString work = folder + QStringLiteral("TEMP_") + QLatin1String(kWorkingDbName);
+    const QString seed = folder + QLatin1String(kSeedDbName);
+    try {
+        if (databaseOpens(working))
+            return prep;
+        if (databaseOpens(work)) {
+            prep.stop = leftoverMessage(working, {work});
+            return prep;
+        }
+        if (!databaseOpens(seed)) {
+            const int colon = folder.indexOf(QLatin1Char(':'));
+            prep.stop = QStringLiteral("サーバーにデータベース「%1」がまだありません。\n"
+                                       "管理者の方へ: 種データベース「%2」（このシステムのプログラムのフォルダの Data "
+                                       "の中にあります）を、サーバーのフォルダ「%3」に置き、Firebird サーバーの"
+                                       "ユーザー（firebird）が読み書きできるようにしてから、もう一度ログインしてください。"
+                                       "データベースはそこからこのプログラムが作成します。")
+                            .arg(working, QLatin1String(kSeedDbName), folder.mid(colon + 1));
+            return prep;
+        }
+    } catch (const std::exception&) {
+        // The server cannot be asked: the connect step reports it.
+        return prep;
+    }
     if (hooks.status)
         hooks.status(QStringLiteral("データベースのコピーをしています・・・"));
+    QTemporaryDir tmp;
+    try {
+        if (!tmp.isValid())
+            throw std::runtime_error("一時フォルダを作成できません。");
+        QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString fbk = QDir(tmp.path()).filePath(QStringLiteral("seed.fbk"));
+        backupLibrary().backup(seed, fbk);
+        backupLibrary().restore(working, fbk);
+        prep.copied = true;
+    } catch (const std::exception& e) {
+        prep.stop = QStringLiteral("サーバーの種データベース「%1」から「%2」を作成できませんでした。\n")
+                        .arg(seed, working)
+            + BackupErrorText(e);
+    }
+    return prep;
+}
+
+} // namespace
+
+WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks)
+{
+    if (isServerFolder(folder))
+        return prepareOnServer(folder, hooks);
+    WorkingDatabasePrep prep;
+    const QString working = folder + QLatin1String(kWorkingDbName);
+    if (QFileInfo::exists(working))
+        return prep;
+    // A restore stopped between its steps: the data is in its files, never under the seed.
+    const QStringList leftovers = restoreLeftovers(folder);
+    if (!leftovers.isEmpty()) {
+        prep.stop = leftoverMessage(working, leftovers);
+        return prep;
+    }
     const QString seed = folder + QLatin1String(kSeedDbName);
+    if (!QFileInfo(seed).isFile())
+        return prep;  // nothing to copy: the connect step says the database cannot be opened
+    if (hooks.status)
+        hooks.status(QStringLiteral("データベースのコピーをしています・・・"));
     // Copy under a temporary name and rename, so that no half copy ever carries the
-    // working name; QFile::copy refuses an existing target.
+    // working name; QFile::copy refuses an existing target. The copy is owner-only before
+    // it takes the working name, whatever the seed's mode.
     const QString temp = working + QStringLiteral(".copying");
     QFile::remove(temp);
     if (!QFile::copy(seed, temp))
-        return false;
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
-    if (!QFile::rename(temp, working)) {
+        return prep;
+    if (!QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !QFile::rename(temp, working)) {
         QFile::remove(temp);
-        return false;
+        return prep;
     }
-    return true;
+    prep.copied = true;
+    return prep;
 }
 
 UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
@@ -102,8 +216,10 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
     return check;
 }
 
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks)
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed)
 {
+    if (failed)
+        *failed = false;
     const QString upgrader = QDir(programFolder()).filePath(QLatin1String(kUpgraderName));
     const QString valueName = QStringLiteral("DataBaseUp") + QString::number(dataIndex);
     bool run = copied;
@@ -122,12 +238,19 @@ bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks)
         return false;
     const UpgraderCheck check = RunUpgraderFor(dataIndex, hooks.runUpgrader);
     if (!check.ok) {
+        if (failed)
+            *failed = true;
         if (hooks.warning)
             hooks.warning(check.message);
         else if (hooks.information)
             hooks.information(check.message);
     }
     return check.ran;
+}
+
+QString RegionStepPendingName(int dataIndex)
+{
+    return QStringLiteral("RegionStepPending") + QString::number(dataIndex);
 }
 
 void ResetOfficeRegion(TDM1& dm)
@@ -150,16 +273,51 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     dm.Disconnect();
 
     const QString folder = DataFolderOf(databaseName, programFolder());
-    res.seedCopied = PrepareWorkingDatabase(folder, hooks);
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);
+    res.seedCopied = prep.copied;
     dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
+    if (!prep.stop.isEmpty()) {
+        if (hooks.status)
+            hooks.status(QString());
+        res.outcome = LoginOutcome::Stopped;
+        res.message = prep.stop;
+        return res;
+    }
 
-    res.upgraderRun = CheckUpgrader(res.seedCopied, dataIndex, hooks);
+    // The region step of a new copy waits, as a setting, until the copy has been upgraded:
+    // before that its offices lack the columns the step sets.
+    const QString pendingName = RegionStepPendingName(dataIndex);
+    bool regionStep = res.seedCopied;
+    if (res.seedCopied) {
+        try {
+            writeSettingInt(pendingName, 1);
+        } catch (...) {
+        }
+    } else {
+        try {
+            regionStep = readSettingInt(pendingName).value_or(0) != 0;
+        } catch (...) {
+        }
+    }
+
+    bool upgradeFailed = false;
+    res.upgraderRun = CheckUpgrader(regionStep, dataIndex, hooks, &upgradeFailed);
     res.serviceYMonth = LoadServiceYMonth();
     if (hooks.provisionMonth)
         hooks.provisionMonth(res.serviceYMonth);
 
-    if (res.seedCopied) {
+    if (regionStep && upgradeFailed) {
+        // The upgrader's warning has said what failed; the next login upgrades again.
+        res.outcome = LoginOutcome::UpgradeFailed;
+        return res;
+    }
+    if (regionStep) {
         ResetOfficeRegion(dm);
+        res.regionReset = true;
+        try {
+            deleteSetting(pendingName);
+        } catch (...) {
+        }
         if (hooks.information)
             hooks.information(QStringLiteral("事業者マスタの地域区分を設定してください。"));
     }

@@ -70,6 +70,9 @@ struct LoginHooks {
 
 enum class LoginOutcome {
     LoggedIn,
+    Stopped,         // the working database could not be made; `message` says why and what to do
+    UpgradeFailed,   // the upgrade of a new copy failed; its warning was shown
+
     ConnectFailed,   // status line says so; the dialog stays open
     ImportFailed,    // the import's message is in `message`; the dialog stays open
 };
@@ -77,10 +80,11 @@ enum class LoginOutcome {
 struct LoginResult {
     LoginOutcome outcome = LoginOutcome::ConnectFailed;
     bool seedCopied = false;
+    bool regionReset = false;   // the one-time region step ran at this login
     bool upgraderRun = false;
     int serviceYMonth = 0;
     ServiceCodeImportResult import;
-    QString message;  // for ImportFailed: the message to show
+    QString message;  // for ImportFailed and Stopped: the message to show
 };
 
 // The whole login to entry `dataIndex` whose DatabaseName is `databaseName`. DM1's
@@ -91,8 +95,19 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                      const LoginHooks& hooks);
 
 // The single steps, for the dialog and for tests.
-bool PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);  // true: copied
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks);      // true: it ran
+struct WorkingDatabasePrep {
+    bool copied = false;  // a new working database was made from the seed
+    QString stop;         // not empty: the login stops with this message
+};
+// Makes the working database of the data folder `folder` from its seed when there is none:
+// a local folder by a copy, a server folder ("host/port:path/") through the server. Never
+// while files of a restore stopped half-way are there; then `stop` names them.
+WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);
+// true: it ran; `failed` (when given) tells whether it failed.
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr);
+// The setting that keeps the one-time region step of entry `dataIndex` pending until the new
+// copy's upgrade has succeeded.
+QString RegionStepPendingName(int dataIndex);
 void ResetOfficeRegion(TDM1& dm);
 
 } // namespace nb::shell

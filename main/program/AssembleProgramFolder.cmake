@@ -1,7 +1,15 @@
 # Assembles the program folder: run with -DPROGRAM_DIR, -DINI_TEMPLATE, -DDATA_FOLDER and
 # optionally -DSEED. Never overwrites an existing nobelsa.ini or working database.
 file(MAKE_DIRECTORY ${PROGRAM_DIR}/Version)
-file(MAKE_DIRECTORY ${PROGRAM_DIR}/${DATA_FOLDER})
+# A new data folder is the owner's only: the embedded engine checks no password, so the
+# folder and file modes are all that keep other local users from the office's data.
+get_filename_component(_data_parent ${PROGRAM_DIR}/${DATA_FOLDER} DIRECTORY)
+foreach(_folder ${_data_parent} ${PROGRAM_DIR}/${DATA_FOLDER})
+  if(NOT EXISTS ${_folder})
+    file(MAKE_DIRECTORY ${_folder})
+    file(CHMOD ${_folder} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
+endforeach()
 if(NOT EXISTS ${PROGRAM_DIR}/nobelsa.ini)
   file(COPY_FILE ${INI_TEMPLATE} ${PROGRAM_DIR}/nobelsa.ini)
 endif()

@@ -63,6 +63,10 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
         return QStringLiteral("他のデータから使われているため、この操作はできません。");
     if (gds == isc_not_valid || has(text, "validation error for column"))
         return QStringLiteral("必要な項目が入力されていないか、値が正しくないため保存できません。");
+    // A backup file cut short, as a server reading it over the connection reports it.
+    if (has(text, "error while reading from backup file"))
+        return QStringLiteral("バックアップファイルが不完全です（途中で切れているか壊れています）。"
+                              "現在のデータはそのまま残っています。別のバックアップファイルを指定してください。");
     if (gds == isc_io_error || has(text, "I/O error"))
         return QStringLiteral("データベースファイルを読み書きできません。"
                               "ファイルの場所と権限、ディスクの空きを確認してください。");
@@ -71,6 +75,13 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
         || has(text, "unexpected end of file on backup file"))
         return QStringLiteral("バックアップファイルが不完全です（途中で切れているか壊れています）。"
                               "現在のデータはそのまま残っています。別のバックアップファイルを指定してください。");
+    // A restore whose target is still there, and a database other connections keep open.
+    if (has(text, "already exists") && (has(text, "-REP") || has(text, "replace")))
+        return QStringLiteral("リストア先のデータベースファイルが既にあるため、リストアできません。"
+                              "もう一度リストアしてください。");
+    if (has(text, "object") && has(text, "in use"))
+        return QStringLiteral("データベースを他のパソコンなどが使用中のため、この操作はできません。"
+                              "他のパソコンでこのシステムを終了してから、もう一度操作してください。");
     if (has(text, "No space left on device") || has(text, "disk full"))
         return QStringLiteral("ディスクの空きが足りません。空きを作ってから、もう一度操作してください。");
     return {};

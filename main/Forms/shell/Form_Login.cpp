@@ -170,7 +170,7 @@ void TFormLogin::btnLoginClick()
         const nb::shell::LoginResult r =
             nb::shell::RunLogin(*DM1, DataIndex, DataFiles[DataIndex].DatabaseName, hooks);
         ServiceYMonth = r.serviceYMonth;
-        if (r.seedCopied)
+        if (r.regionReset)
             regionResetIndex_ = DataIndex;
         switch (r.outcome) {
         case nb::shell::LoginOutcome::LoggedIn:
@@ -183,6 +183,10 @@ void TFormLogin::btnLoginClick()
         case nb::shell::LoginOutcome::ImportFailed:
             nb::shell::showError(r.message);
             break;
+        case nb::shell::LoginOutcome::Stopped:
+            nb::shell::showError(r.message);
+            break;
+        case nb::shell::LoginOutcome::UpgradeFailed:
         case nb::shell::LoginOutcome::ConnectFailed:
             break;
         }

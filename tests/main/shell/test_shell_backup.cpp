@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,23 @@
 using namespace nb::shell;
 
 namespace {
+
+// The upgrader run as the login runs it, waited for without an event loop.
+ProgramRun runAndWait(const QString& program)
+{
+    ProgramRun r;
+    QProcess p;
+    p.start(program, {});
+    r.started = p.waitForStarted(10000);
+    if (!r.started)
+        return r;
+    p.waitForFinished(300000);
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    r.output = QString::fromUtf8(p.readAllStandardOutput());
+    if (!r.ok)
+        r.failure = QStringLiteral("exit %1").arg(p.exitCode());
+    return r;
+}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -173,6 +191,147 @@ TEST_F(ShellBackupTest, AFailedUpgradeAfterARestoreIsToldAndRunsAgainAtTheNextLo
                                                   "データ「本社」の更新が完了していません。")))
         << said[0].toStdString();
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("DataBaseUp2")));
+}
+
+// A restore stopped between its steps leaves the office's data only in its own files: the
+// next login makes no working file from the seed then, and names the files it found.
+TEST_F(ShellBackupTest, AStoppedRestoreIsNeverReplacedByTheSeed)
+{
+    const QString seed = at("data/DB_NOBELSA2006.FDB");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_SEED_DB), seed));
+    const QString temp = at("data/TEMP_DB_NOBELSA2012.FDB");
+    const QString aside = at("data/DB_NOBELSA2012.FDB.20240401093000.old");
+    ASSERT_TRUE(QFile::rename(working, aside));
+    ASSERT_TRUE(QFile::copy(aside, temp));
+    const QByteArray asideBytes = fileBytes(aside);
+
+    for (const QStringList& left : {QStringList{temp, aside}, QStringList{temp}, QStringList{aside}}) {
+        SCOPED_TRACE(left.join(' ').toStdString());
+        for (const QString& f : {temp, aside})
+            if (!left.contains(f))
+                ASSERT_TRUE(QFile::rename(f, f + QStringLiteral(".hidden")));
+        LoginHooks hooks;
+        QStringList status;
+        hooks.status = [&](const QString& t) { status << t; };
+        hooks.information = [this](const QString& t) { said << t; };
+        hooks.connectPauseMs = 0;
+        said.clear();
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, at("data/DB_NOBELSA2012.FDB"), hooks);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome);
+        EXPECT_FALSE(r.seedCopied);
+        EXPECT_FALSE(QFileInfo::exists(working));
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("データベースファイル「") + working
+                                         + QStringLiteral("」がありませんが、途中で止まったリストアのファイルが残っています。")))
+            << r.message.toStdString();
+        for (const QString& f : left)
+            EXPECT_TRUE(r.message.contains(f)) << f.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral("データベースのコピーをしています・・・")));
+        EXPECT_TRUE(said.isEmpty());
+        for (const QString& f : {temp, aside})
+            if (!left.contains(f))
+                ASSERT_TRUE(QFile::rename(f + QStringLiteral(".hidden"), f));
+    }
+    EXPECT_EQ(asideBytes, fileBytes(aside));
+}
+
+// The working database is owner-only whatever the seed's mode, after a copy and a restore.
+TEST_F(ShellBackupTest, WorkingFilesAreOwnerOnly)
+{
+    ASSERT_TRUE(QDir().mkpath(at("fresh")));
+    const QString seed = at("fresh/DB_NOBELSA2006.FDB");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_SEED_DB), seed));
+    ASSERT_TRUE(QFile::setPermissions(seed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    ASSERT_EQ(0644, modeOf(seed));
+    LoginHooks hooks;
+    QStringList status;
+    hooks.status = [&](const QString& t) { status << t; };
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(WithTrailingSeparator(at("fresh")), hooks);
+    EXPECT_TRUE(prep.copied);
+    EXPECT_TRUE(prep.stop.isEmpty());
+    EXPECT_EQ(0600, modeOf(at("fresh/DB_NOBELSA2012.FDB")));
+    EXPECT_EQ(QStringList{QStringLiteral("データベースのコピーをしています・・・")}, status);
+    EXPECT_EQ(fileBytes(seed), fileBytes(at("fresh/DB_NOBELSA2012.FDB")));
+
+    // A restore over a working file that was readable by others leaves an owner-only one,
+    // the old file in the trash and nothing beside.
+    ASSERT_TRUE(QFile::setPermissions(working, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+    EXPECT_EQ(0600, modeOf(working));
+    EXPECT_FALSE(QFileInfo::exists(at("data/TEMP_DB_NOBELSA2012.FDB")));
+    CheckRestoredDatabase(working);
+}
+
+// A new copy whose upgrade fails stops at the upgrader's warning; its region step waits as
+// a setting and runs at the login whose upgrade succeeds.
+TEST_F(ShellBackupTest, AFailedUpgradeOfANewCopyKeepsTheRegionStepPending)
+{
+    QFile::remove(working);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_SEED_DB), at("data/DB_NOBELSA2006.FDB")));
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        QFile ini(at("program/nobelsa.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nName0=A\r\nDatabaseName0=" + QFile::encodeName(working) + "\r\n");
+    }
+    LoginHooks hooks;
+    QStringList warnings;
+    hooks.information = [this](const QString& t) { said << t; };
+    hooks.warning = [&](const QString& t) { warnings << t; };
+    hooks.connectPauseMs = 0;
+    hooks.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = true;
+        r.output = QStringLiteral("データ「A」の更新が完了していません。");
+        r.failure = QStringLiteral("更新プログラムが終了コード 1 で終了しました。");
+        return r;
+    };
+    nb::win::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TDM1 login;
+        said.clear();
+        warnings.clear();
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::UpgradeFailed, r.outcome);
+        EXPECT_EQ(attempt == 0, r.seedCopied);
+        EXPECT_FALSE(r.regionReset);
+        ASSERT_EQ(1, warnings.size());
+        EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("データベースの更新が正常に終了しませんでした。\n"
+                                                          "データ「A」の更新が完了していません。")));
+        EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        EXPECT_TRUE(reg.ValueExists(RegionStepPendingName(0)));
+        EXPECT_FALSE(login.Connected());
+    }
+
+    // The real upgrader succeeds: the region step runs once, and the setting goes.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    hooks.runUpgrader = runAndWait;
+    TDM1 login;
+    said.clear();
+    warnings.clear();
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+    EXPECT_TRUE(r.regionReset);
+    EXPECT_FALSE(r.seedCopied);
+    EXPECT_TRUE(said.contains(QStringLiteral("事業者マスタの地域区分を設定してください。")));
+    EXPECT_FALSE(reg.ValueExists(RegionStepPendingName(0)));
+    login.Disconnect();
+
+    TDM1 again;
+    said.clear();
+    const LoginResult next = RunLogin(again, 0, working, hooks);
+    EXPECT_FALSE(next.regionReset);
+    EXPECT_FALSE(said.contains(QStringLiteral("事業者マスタの地域区分を設定してください。")));
 }
 
 } // namespace

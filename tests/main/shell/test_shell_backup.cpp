@@ -207,9 +207,11 @@ TEST_F(ShellBackupTest, AStoppedRestoreIsNeverReplacedByTheSeed)
 
     for (const QStringList& left : {QStringList{temp, aside}, QStringList{temp}, QStringList{aside}}) {
         SCOPED_TRACE(left.join(' ').toStdString());
-        for (const QString& f : {temp, aside})
-            if (!left.contains(f))
+        for (const QString& f : {temp, aside}) {
+            if (!left.contains(f)) {
                 ASSERT_TRUE(QFile::rename(f, f + QStringLiteral(".hidden")));
+            }
+        }
         LoginHooks hooks;
         QStringList status;
         hooks.status = [&](const QString& t) { status << t; };
@@ -228,9 +230,11 @@ TEST_F(ShellBackupTest, AStoppedRestoreIsNeverReplacedByTheSeed)
             EXPECT_TRUE(r.message.contains(f)) << f.toStdString();
         EXPECT_FALSE(status.contains(QStringLiteral("データベースのコピーをしています・・・")));
         EXPECT_TRUE(said.isEmpty());
-        for (const QString& f : {temp, aside})
-            if (!left.contains(f))
+        for (const QString& f : {temp, aside}) {
+            if (!left.contains(f)) {
                 ASSERT_TRUE(QFile::rename(f + QStringLiteral(".hidden"), f));
+            }
+        }
     }
     EXPECT_EQ(asideBytes, fileBytes(aside));
 }

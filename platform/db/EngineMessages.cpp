@@ -63,6 +63,9 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
         return QStringLiteral("他のデータから使われているため、この操作はできません。");
     if (gds == isc_not_valid || has(text, "validation error for column"))
         return QStringLiteral("必要な項目が入力されていないか、値が正しくないため保存できません。");
+    // The backup service's word for a full disk (its output may name an I/O error as well).
+    if (gds == isc_gbak_disk_space_ex || has(text, "free disk space exhausted"))
+        return QStringLiteral("ディスクの空きが足りません。空きを作ってから、もう一度操作してください。");
     if (gds == isc_io_error || has(text, "I/O error"))
         return QStringLiteral("データベースファイルを読み書きできません。"
                               "ファイルの場所と権限、ディスクの空きを確認してください。");

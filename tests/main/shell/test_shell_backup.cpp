@@ -8,6 +8,7 @@
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
 #include "platform/win/Registry.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
@@ -119,6 +120,28 @@ TEST_F(ShellBackupTest, ACutBackupNeverReplacesTheWorkingFile)
     said.clear();
     EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
     EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+}
+
+// A backup that fills the disk fails with the full-disk reason in Japanese, not the service's
+// English words alone, and keeps the earlier backup.
+TEST_F(ShellBackupTest, AFullDiskIsToldInJapanese)
+{
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const QString fbk = at("backup/DB_NOBELSA2012.FBK");
+    const QByteArray whole = fileBytes(fbk);
+    ASSERT_GT(whole.size(), 32768);
+    said.clear();
+    BackupOutcome outcome;
+    {
+        nb::test::FileSizeLimit full(rlim_t(whole.size() / 2));
+        outcome = RunBackup(dm, QStringLiteral("本社"), at("backup"), ui);
+    }
+    EXPECT_EQ(BackupOutcome::Failed, outcome);
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("バックアップは異常終了しました。再度バックアップを行ってください。\n\r"
+                                                  "ディスクの空きが足りません。")))
+        << said[0].toStdString();
+    EXPECT_EQ(whole, fileBytes(fbk));
 }
 
 TEST_F(ShellBackupTest, BackupFilesAreOwnerOnlyAndAFailedReplaceKeepsTheOldOne)

@@ -90,8 +90,16 @@ void TDM1::Work::commit()
             dm_.IBTransaction1.rollback();
         throw nb::db::DbError(QStringLiteral("処理の途中で失敗したため、この操作の変更はすべて取り消しました。"));
     }
-    if (dm_.IBTransaction1.active())
-        dm_.IBTransaction1.commit();
+    try {
+        if (dm_.IBTransaction1.active())
+            dm_.IBTransaction1.commit();
+    } catch (...) {
+        // The action's writes are dropped with the failed commit: the next Work starts clean.
+        if (dm_.IBTransaction1.active()) {
+            try { dm_.IBTransaction1.rollback(); } catch (...) {}
+        }
+        throw;
+    }
 }
 
 void TDM1::Work::rollback()

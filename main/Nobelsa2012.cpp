@@ -28,12 +28,11 @@ int main(int argc, char** argv)
 {
     ReadVersionInfo();
 
-    // A second copy ends at once, silently.
+    // A second copy ends at once, silently. A lock that cannot be made at all (its folder a
+    // link or another user's) is no running copy: the user is told below.
     const QString mutexName = QString::fromLatin1(nb::win::kMainProgramMutex);
-    if (nb::win::NamedMutex::exists(mutexName))
-        return 0;
     nb::win::NamedMutex mutex(mutexName);
-    if (!mutex.tryCreate())
+    if (!mutex.tryCreate() && mutex.heldElsewhere())
         return 0;
 
     nb::win::GuardedApplication app(argc, argv);
@@ -41,6 +40,11 @@ int main(int argc, char** argv)
     nb::win::installJapaneseTranslator();
     const QString title = QStringLiteral("Nobelsaシステム");
     nb::win::setApplicationTitle(title);
+    if (!mutex.held()) {
+        nb::win::showError(QStringLiteral("プログラムの二重起動を確かめるロックを作成できないため、起動できません。\n")
+                           + mutex.errorText());
+        return 1;
+    }
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QStringLiteral("Nobelsa2012"));
     if (QFontDatabase::families().contains(QStringLiteral("IPAexGothic"))) {

@@ -1,5 +1,8 @@
 #include "upgrader/Form_DBChange.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -96,10 +99,25 @@ void TFormDBChange::UpgradeDatabases()
         ProgressBar1->setValue(ProgressBar1->value() + 1);
     }
     failures_.clear();
+    // The folder search and an ini entry may name the same file: its failure is listed once,
+    // under the entry's name when one of the two has it.
+    QStringList reportedFiles;
+    QList<bool> reportedNamed;
     for (const DatabaseResult& r : results_) {
-        const QString line = failureReport(r, entryNameOf(r.database));
-        if (!line.isEmpty())
+        const QString name = entryNameOf(r.database);
+        const QString line = failureReport(r, name);
+        if (line.isEmpty())
+            continue;
+        const QString file = sameFileKey(r.database);
+        const qsizetype at = reportedFiles.indexOf(file);
+        if (at < 0) {
+            reportedFiles << file;
+            reportedNamed << !name.isEmpty();
             failures_ << line;
+        } else if (!reportedNamed[at] && !name.isEmpty()) {
+            failures_[at] = line;
+            reportedNamed[at] = true;
+        }
     }
     if (results_.size() < static_cast<std::size_t>(DBList.size()))
         failures_ << QStringLiteral("データベースの更新が途中で終わりました。");
@@ -107,6 +125,15 @@ void TFormDBChange::UpgradeDatabases()
     if (!failures_.isEmpty())
         ShowFailures();
     close();
+}
+
+QString TFormDBChange::sameFileKey(const QString& database)
+{
+    if (database.contains(QLatin1Char(':')))
+        return database;  // a server's path: as it is written
+    const QFileInfo fi(database);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
 }
 
 QString TFormDBChange::entryNameOf(const QString& database) const

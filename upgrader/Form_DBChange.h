@@ -52,6 +52,8 @@ private:
     void WMUpgradeStart();
     void ShowFailures();
     QString entryNameOf(const QString& database) const;
+    // The same text for two paths of one local file (server paths as written).
+    static QString sameFileKey(const QString& database);
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

@@ -545,7 +545,14 @@ void Transaction::Impl::commitHandle() {
     endCursors();
     Status st;
     tra->commit(&st);
-    st.check();
+    if (st.failed()) {
+        // A commit that fails leaves the transaction open with all its writes; they are
+        // dropped here, so that nothing of the failed action is committed later by whatever
+        // comes next. The commit's own error is what the caller hears.
+        Status ignored;
+        endHandle(tra, &ITransaction::rollback<CheckStatusWrapper>, ignored);
+        st.check();
+    }
     tra = nullptr;
 }
 

@@ -110,7 +110,8 @@ public:
 
     // The client's default parameters: concurrency (snapshot), wait, read-write. start()
     // of an active transaction, and commit()/rollback() of an inactive one, do nothing.
-    // commit() and rollback() close the open result sets of queries running in it.
+    // commit() and rollback() close the open result sets of queries running in it. A commit
+    // that fails rolls the transaction back before it throws: nothing of it stays pending.
     void start();
     void commit();
     void rollback();

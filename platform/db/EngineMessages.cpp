@@ -67,6 +67,9 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
     if (has(text, "error while reading from backup file"))
         return QStringLiteral("バックアップファイルが不完全です（途中で切れているか壊れています）。"
                               "現在のデータはそのまま残っています。別のバックアップファイルを指定してください。");
+    // The backup service's word for a full disk (its output may name an I/O error as well).
+    if (gds == isc_gbak_disk_space_ex || has(text, "free disk space exhausted"))
+        return QStringLiteral("ディスクの空きが足りません。空きを作ってから、もう一度操作してください。");
     if (gds == isc_io_error || has(text, "I/O error"))
         return QStringLiteral("データベースファイルを読み書きできません。"
                               "ファイルの場所と権限、ディスクの空きを確認してください。");

@@ -1,6 +1,7 @@
 #include "platform/report/PageRenderer.h"
 
 #include "platform/report/Fonts.h"
+#include "platform/win/FileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
-#include <QRandomGenerator>
 #include <QTextOption>
 #include <cerrno>
 #include <cstdio>
@@ -229,95 +229,6 @@ void PaintDeviceOutput::endJob()
 
 // ---- PDF files ------------------------------------------------------------------------------
 
-namespace {
-
-// The reason of a failed file operation: the usual ones in Japanese, the system's text after.
-QString systemError(int err)
-{
-    const QString text = QString::fromLocal8Bit(std::strerror(err));
-    switch (err) {
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        return QStringLiteral("ディスクの空き容量が足りません: %1").arg(text);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("書き込む権限がありません: %1").arg(text);
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("保存先のフォルダがありません: %1").arg(text);
-    default:
-        return text;
-    }
-}
-
-// A new file written straight through its descriptor, remembering the first failed write:
-// the PDF writer ignores what its writes return, so the file itself has to tell.
-class CheckedFile : public QIODevice {
-public:
-    ~CheckedFile() override { closeFile(); }
-
-    // Creates the file (it must not exist yet).
-    bool create(const QString& path)
-    {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            failure_ = systemError(errno);
-            return false;
-        }
-        return QIODevice::open(QIODevice::WriteOnly);
-    }
-    bool failed() const { return !failure_.isEmpty(); }
-    const QString& failure() const { return failure_; }
-
-    // Flushes the data to disk and closes the file; false (with failure()) when either fails.
-    bool finish()
-    {
-        if (fd_ >= 0 && !failed() && ::fsync(fd_) != 0)
-            failure_ = systemError(errno);
-        if (!closeFile() && !failed())
-            failure_ = systemError(errno);
-        return !failed();
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (fd_ < 0 || failed())
-            return -1;
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(fd_, data + done, size_t(size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure_ = systemError(n < 0 ? errno : ENOSPC);
-                return -1;
-            }
-            done += n;
-        }
-        return done;
-    }
-
-private:
-    bool closeFile()
-    {
-        if (fd_ < 0)
-            return true;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        QIODevice::close();
-        return rc == 0;
-    }
-
-    int fd_ = -1;
-    QString failure_;
-};
-
-} // namespace
-
 PdfFileOutput::PdfFileOutput(QString path, Orientation orientation)
     : path_(std::move(path)), orientation_(orientation) {}
 
@@ -325,19 +236,15 @@ PdfFileOutput::~PdfFileOutput()
 {
     out_.reset();
     writer_.reset();
-    file_.reset();
-    if (!tempPath_.isEmpty())
-        QFile::remove(tempPath_);
+    file_.reset(); // an uncommitted file removes its temporary file
 }
 
-void PdfFileOutput::fail(const QString& reason)
+void PdfFileOutput::fail(QString reason)
 {
+    // `reason` is a copy: it may have come from the file dropped here.
     out_.reset();
     writer_.reset();
     file_.reset();
-    if (!tempPath_.isEmpty())
-        QFile::remove(tempPath_);
-    tempPath_.clear();
     ok_ = false;
     error_ = reason.isEmpty() ? QStringLiteral("PDF ファイルを書き込めません: %1").arg(path_)
                               : QStringLiteral("PDF ファイルを書き込めません: %1（%2）").arg(path_, reason);
@@ -347,15 +254,9 @@ void PdfFileOutput::beginJob(const QString& title)
 {
     ok_ = false;
     error_.clear();
-    const QFileInfo fi(path_);
-    tempPath_ = fi.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
-                                              .arg(fi.fileName())
-                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    auto file = std::make_unique<CheckedFile>();
-    if (!file->create(tempPath_)) {
-        const QString reason = file->failure();
-        tempPath_.clear(); // nothing of ours to remove
-        fail(reason);
+    auto file = std::make_unique<nb::win::SafeFileWriter>(path_);
+    if (!file->begin()) {
+        fail(file->failure());
         return;
     }
     file_ = std::move(file);
@@ -377,16 +278,14 @@ void PdfFileOutput::printPage(const Page& page)
     try {
         out_->printPage(page);
     } catch (const ReportError&) {
-        const auto* file = static_cast<const CheckedFile*>(file_.get());
-        const QString reason = file && file->failed() ? file->failure() : QString();
+        const QString reason = file_ && file_->failed() ? file_->failure() : QString();
         fail(reason);
         if (reason.isEmpty())
             error_ = QStringLiteral("PDF ファイルを作成できません: %1").arg(path_);
         throw ReportError(error_);
     }
-    const auto* file = static_cast<const CheckedFile*>(file_.get());
-    if (file->failed()) {
-        fail(file->failure());
+    if (file_->failed()) {
+        fail(file_->failure());
         throw ReportError(error_);
     }
 }
@@ -415,27 +314,12 @@ void PdfFileOutput::endJob()
         error_ = QStringLiteral("印刷するページがありません。");
         return;
     }
-    auto* file = static_cast<CheckedFile*>(file_.get());
-    if (!file->finish()) {
-        fail(file->failure());
+    // The file is flushed to disk and renamed over an existing one in one step.
+    if (!file_->commit()) {
+        fail(file_->failure());
         return;
     }
     file_.reset();
-    // rename() replaces an existing file in one step; the folder is synced so the new name
-    // lasts too.
-    const QByteArray from = QFile::encodeName(tempPath_);
-    const QByteArray to = QFile::encodeName(path_);
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        fail(systemError(errno));
-        return;
-    }
-    tempPath_.clear();
-    const int dir = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     ok_ = true;
 }
 

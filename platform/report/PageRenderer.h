@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace nb::win {
+class SafeFileWriter;
+}
+
 class QIODevice;
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -79,11 +83,11 @@ public:
     int pagesPrinted() const;
 
 private:
-    void fail(const QString& reason);
+    void fail(QString reason);
 
-    QString path_, tempPath_;
+    QString path_;
     Orientation orientation_;
-    std::unique_ptr<QIODevice> file_;
+    std::unique_ptr<nb::win::SafeFileWriter> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<PaintDeviceOutput> out_;
     bool ok_ = false;

@@ -5,7 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QTimeZone>
 
@@ -296,22 +296,151 @@ QStringList findFilesRecursive(const QString& dir, const QString& fileName) {
     return out;
 }
 
+QString fileErrorReason(int err) {
+    const QString text = QString::fromLocal8Bit(std::strerror(err));
+    switch (err) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません: %1").arg(text);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("書き込む権限がありません: %1").arg(text);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダがありません: %1").arg(text);
+    default:
+        return text;
+    }
+}
+
+SafeFileWriter::SafeFileWriter(QString path) : target_(std::move(path)) {
+    // As the platform's own safe file does: a link is followed and the file it names replaced.
+    QFileInfo fi(target_);
+    if (fi.isSymLink()) {
+        int depth = 128;
+        while (--depth > 0 && fi.isSymLink()) fi.setFile(fi.symLinkTarget());
+        if (depth > 0) target_ = fi.filePath();
+    }
+}
+
+SafeFileWriter::~SafeFileWriter() { discard(); }
+
+void SafeFileWriter::fail(int err) {
+    if (failure_.isEmpty()) failure_ = fileErrorReason(err);
+}
+
+bool SafeFileWriter::begin() {
+    discard();
+    failure_.clear();
+    const QFileInfo fi(target_);
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fail(EISDIR);
+        return false;
+    }
+    if (exists && ::access(QFile::encodeName(target_).constData(), W_OK) != 0) {
+        fail(errno);
+        return false;
+    }
+    const QString folder = fi.absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = folder + QStringLiteral("/.%1.%2.tmp")
+                                          .arg(fi.fileName())
+                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temp_ = temp;
+            break;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    if (fd_ < 0) {
+        fail(EEXIST);
+        return false;
+    }
+    // The new file takes the permissions of the one it replaces.
+    if (exists && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    return QIODevice::open(QIODevice::WriteOnly);
+}
+
+qint64 SafeFileWriter::writeData(const char* data, qint64 size) {
+    if (fd_ < 0 || failed()) return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool SafeFileWriter::closeDescriptor() {
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+}
+
+bool SafeFileWriter::commit() {
+    if (QIODevice::isOpen()) QIODevice::close();
+    if (temp_.isEmpty()) {
+        if (!failed()) fail(EBADF);
+        return false;
+    }
+    if (!failed() && ::fsync(fd_) != 0) fail(errno);
+    if (!closeDescriptor() && !failed()) fail(errno);
+    if (failed()) {
+        discard();
+        return false;
+    }
+    const QByteArray from = QFile::encodeName(temp_);
+    if (::rename(from.constData(), QFile::encodeName(target_).constData()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    temp_.clear();
+    // The new name is made durable with its folder (a file system that cannot sync a folder
+    // says EINVAL: nothing more can be done there).
+    const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        fail(errno);
+        return false;
+    }
+    if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP) fail(errno);
+    ::close(dir);
+    return !failed();
+}
+
+void SafeFileWriter::discard() {
+    if (QIODevice::isOpen()) QIODevice::close();
+    closeDescriptor();
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+}
+
 bool writeFileSafely(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
-        return false;
-    }
-    if (f.write(data) != data.size()) {
-        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.errorString()));
-        return false;
-    }
-    return true;
+    SafeFileWriter f(path);
+    if (f.begin() && f.write(data) == data.size() && f.commit()) return true;
+    setError(error, QStringLiteral("%1 に書き込めません: %2").arg(path, f.failure()));
+    return false;
 }
 
 QString ExtractFilePath(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -67,9 +68,54 @@ QStringList listFolder(const QString& dir, const QStringList& patterns = {},
 // sub-folders, sorted.
 QStringList findFilesRecursive(const QString& dir, const QString& fileName);
 
-// Writes a whole file safely: temporary file in the same folder, flushed to disk, renamed over
-// the target. On failure the target is unchanged and no temporary file is left.
+// Writes a whole file safely through a SafeFileWriter: temporary file in the same folder,
+// every write, the flush to disk and the close checked, renamed over the target, the folder
+// flushed. On failure false with the reason in Japanese; the target is unchanged and no
+// temporary file is left.
 bool writeFileSafely(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// The reason of a failed file operation (an errno value): the usual ones in Japanese, the
+// system's text after.
+QString fileErrorReason(int err);
+
+// A file written whole or not at all. The bytes go to a new temporary file beside the target
+// ("." + name + random + ".tmp"), straight through its descriptor; the first write that fails
+// is remembered, so that writers which ignore what their writes return (the PDF writer) are
+// still caught. commit() flushes the file to disk, closes it, renames it over the target in
+// one step and flushes the folder; any failure leaves the target as it was and removes the
+// temporary file, as does destroying an uncommitted writer. An existing target keeps its
+// permissions; a symbolic link is followed to the file it names.
+class SafeFileWriter : public QIODevice {
+public:
+    explicit SafeFileWriter(QString path);
+    ~SafeFileWriter() override;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Creates the temporary file and opens the device for writing; false with failure().
+    bool begin();
+    // True once a step failed; failure() says why (Japanese, without the path).
+    bool failed() const { return !failure_.isEmpty(); }
+    QString failure() const { return failure_; }
+    // Puts the written file in place; false with failure() (and nothing in place) otherwise.
+    bool commit();
+    // Drops what was written: the temporary file is removed, the target untouched.
+    void discard();
+    const QString& targetPath() const { return target_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool closeDescriptor();
+    void fail(int err);
+
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+    QString failure_;
+};
 
 // Path helpers in the manner of the platform's: the folder part including its trailing
 // separator ("/" or "\"), the name part, a trailing separator added when missing, and the

@@ -92,6 +92,43 @@ private slots:
         }
     }
 
+    // The folder search and an ini entry naming the same broken file: its failure is listed
+    // once, with the entry's name.
+    void aFileNamedTwiceIsListedOnce()
+    {
+        QTemporaryDir prog;
+        const QDir d(prog.path());
+        const QString broken = d.filePath(QStringLiteral("Data/b/DB_NOBELSA2012.FDB"));
+        QDir().mkpath(QFileInfo(broken).path());
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+        }
+        const IniReader ini = [&](const QString& key) {
+            if (key == QStringLiteral("DatabaseName0"))
+                return QStringLiteral("Data\\b\\DB_NOBELSA2012.FDB");
+            return key == QStringLiteral("Name0") ? QStringLiteral("本社") : QString();
+        };
+        auto* form = new TFormDBChange(prog.path(), ini, Credentials());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->ReportShowMs = 400;
+        QPointer<TFormDBChange> guard(form);
+        QCOMPARE(form->databaseList().size(), 2);  // both are run, as before
+        QStringList shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (guard && !guard->failures().isEmpty() && shown.isEmpty())
+                shown = guard->failures();
+        });
+        watch.start(20);
+        form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 60000);
+        QCOMPARE(UpgradeExitCode, 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("本社")), qPrintable(shown.first()));
+    }
+
     void nothingToDoStillEnds()
     {
         QTemporaryDir prog;

@@ -629,6 +629,7 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
         switch (lastSave_.Status) {
         case TSaveVisitStatus::Saved:
             work.commit();
+            handOverSave();
             closing_ = true;
             done(1);
             return;

@@ -15,6 +15,7 @@
 #include "records/UnitVisitEntry.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
 class QCheckBox;
@@ -49,6 +50,26 @@ public:
     nb::records::TVisitEntry toEntry() const;
     // The outcome of the last save (money rows, running co-payment) for the caller.
     const nb::records::TSaveVisitResult& lastSave() const { return lastSave_; }
+
+    // What a modal showing ended with: the dialog's result and what its save did.
+    struct TEntryOutcome {
+        int Result = 2;
+        nb::records::TSaveVisitResult Save;
+    };
+    // Shows `dialog` through `execute` (a call of one of its ExecuteEntry forms) and returns
+    // the outcome by value. The dialogs free themselves when exec() ends, so the save result
+    // is copied out while the dialog lives and nothing of it is read afterwards.
+    template <class Execute>
+    static TEntryOutcome RunEntry(TFormEntKyotaku* dialog, Execute&& execute)
+    {
+        TEntryOutcome out;
+        QPointer<TFormEntKyotaku> alive(dialog);
+        dialog->saveSink_ = &out.Save;
+        out.Result = execute();
+        if (alive)
+            alive->saveSink_ = nullptr;
+        return out;
+    }
     // The non-benefit grid's rows that hold an item or a stored line (band-coded dialogs).
     std::vector<nb::records::TGaiGridRow> gaiRows() const;
     const nb::records::TServiceGaiList& serviceGaiList() const { return gaiList_; }
@@ -120,6 +141,12 @@ private:
     bool closing_ = false;
     std::vector<nb::records::THelperItem> helpers_;
     nb::records::TSaveVisitResult lastSave_;
+    nb::records::TSaveVisitResult* saveSink_ = nullptr;  // RunEntry's copy of a completed save
+    void handOverSave()
+    {
+        if (saveSink_)
+            *saveSink_ = lastSave_;
+    }
 
 public:
     // Controls (names as the form has them).

@@ -481,6 +481,7 @@ void TFormEntKyotaku::bandSave()
             if (in.Huyou.Ticked && capDay > 0)
                 WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime, 2);
             work.commit();
+            handOverSave();
             for (const QString& m : r.Informations)
                 nb::win::showInformation(m);
             closing_ = true;

@@ -1066,41 +1066,54 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
     const TEntryDialogProfile& d = profile_.Dialog(ServiceKind, JissekiYMonth);
     const TVisitEntryContext ctx = EntryContext();
     const QString name = QString::fromLatin1(d.Name);
-    TFormEntKyotaku* dialog = nullptr;
-    int result = 2;
+    // The dialogs free themselves when exec() ends: the outcome comes back by value and
+    // nothing of the dialog is touched afterwards.
+    TFormEntKyotaku::TEntryOutcome outcome;
     if (name == QStringLiteral("First")) {
         if (!nb::records_first::FormEntKyotaku)
             new nb::records_first::TFormEntKyotaku(ctx, this);
-        dialog = nb::records_first::FormEntKyotaku;
-        result = nb::records_first::FormEntKyotaku->ExecuteEntry(mode != 0 ? 1 : 0, day, start, end, content, helperNumber);
+        auto* dialog = nb::records_first::FormEntKyotaku;
+        outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+            return dialog->ExecuteEntry(mode != 0 ? 1 : 0, day, start, end, content, helperNumber);
+        });
     } else if (name == QStringLiteral("H1804")) {
         if (!FormEntKyotaku_H1804)
             new TFormEntKyotaku_H1804(ctx, this);
-        dialog = FormEntKyotaku_H1804;
-        result = FormEntKyotaku_H1804->ExecuteEntry(mode, day, start, end, content, helperNumber);
+        auto* dialog = FormEntKyotaku_H1804;
+        outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+            return dialog->ExecuteEntry(mode, day, start, end, content, helperNumber);
+        });
     } else if (name == QStringLiteral("R0304")) {
         if (!FormEntKyotaku_R0304)
             new TFormEntKyotaku_R0304(ctx, this);
-        dialog = FormEntKyotaku_R0304;
-        result = FormEntKyotaku_R0304->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, KeiyakuInfo.Syoninsya);
+        auto* dialog = FormEntKyotaku_R0304;
+        outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+            return dialog->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, KeiyakuInfo.Syoninsya);
+        });
     } else if (name == QStringLiteral("H2704")) {
         if (!FormEntKyotaku_H2704)
             new TFormEntKyotaku_H2704(ctx, this);
-        dialog = FormEntKyotaku_H2704;
-        result = FormEntKyotaku_H2704->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, RiyousyaInfo.Tatemono,
-                                                    KeiyakuInfo.Syoninsya);
+        auto* dialog = FormEntKyotaku_H2704;
+        outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+            return dialog->ExecuteEntry(mode, day, start, end, content, helperNumber, 0, RiyousyaInfo.Tatemono,
+                                        KeiyakuInfo.Syoninsya);
+        });
     } else if (name == QStringLiteral("H2404")) {
         if (!FormEntKyotaku_H2404)
             new TFormEntKyotaku_H2404(ctx, this);
-        dialog = FormEntKyotaku_H2404;
-        result = FormEntKyotaku_H2404->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+        auto* dialog = FormEntKyotaku_H2404;
+        outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+            return dialog->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+        });
     } else {
         // The dialogs of the 30-minute rules, one per revision, each with its own global.
         auto open = [&](auto*& global, auto create) {
             if (!global)
                 create();
-            dialog = global;
-            result = global->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+            auto* dialog = global;
+            outcome = TFormEntKyotaku::RunEntry(dialog, [&] {
+                return dialog->ExecuteEntry(mode, day, start, end, content, helperNumber, 0);
+            });
         };
         if (name == QStringLiteral("H1810"))
             open(FormEntKyotaku_H1810, [&] { new TFormEntKyotaku_H1810(ctx, this); });
@@ -1115,10 +1128,11 @@ int TFormServiceJissekiFrame::openEntryDialog(int mode, int day, const QString& 
         else
             open(FormEntKyotaku_H2210, [&] { new TFormEntKyotaku_H2210(ctx, this); });
     }
+    const int result = outcome.Result;
     // A cap box ticked at the save recorded the cap-reached day: the form takes it at once for
-    // its next visits (the dialog is freed only when events run again).
-    if (result == 1 && dialog && dialog->lastSave().CapDayWritten) {
-        SetHonninHutanOver(dialog->lastSave().CapDay, dialog->lastSave().CapTime);
+    // its next visits.
+    if (result == 1 && outcome.Save.CapDayWritten) {
+        SetHonninHutanOver(outcome.Save.CapDay, outcome.Save.CapTime);
         ShowHonninJogen();
     }
     // Two payers: either box may have recorded its payer's day; both are read back.

@@ -33,8 +33,8 @@ TEST(WorkingDatabase, EachInstanceIsAPrivateCopy)
 
 TEST(WorkingDatabase, PointsTheDataModuleAtItself)
 {
+    TDM1 dm;  // outlives wdb, which disconnects it at its end
     WorkingDatabase wdb;
-    TDM1 dm;
     wdb.attach(dm);
     ASSERT_TRUE(dm.Connected());
     EXPECT_EQ(wdb.path(), dm.IBDatabase1.databaseName());

@@ -141,6 +141,56 @@ private slots:
         other->defaultTransaction().commit();
     }
 
+    // A save whose commit the database refuses (a commit trigger, as a full disk does): the
+    // dialog says so and stays open with the input; the second 登録, once commits go through
+    // again, saves the visit once, not the failed attempt's lines as well.
+    void secondSaveAfterAFailedCommitSavesOnce()
+    {
+        fx->wdb.exec(QStringLiteral("CREATE SEQUENCE G_FAIL_COMMIT"));
+        fx->wdb.exec(QStringLiteral("CREATE EXCEPTION E_COMMIT_REFUSED 'commit refused'"));
+        fx->wdb.exec(QStringLiteral(
+            "CREATE TRIGGER T_REFUSE_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+            "IF (GEN_ID(G_FAIL_COMMIT, 0) = CURRENT_CONNECTION AND EXISTS (SELECT 1 FROM R_SERVICE_MEISAI)) "
+            "THEN EXCEPTION E_COMMIT_REFUSED; END"));
+        DM1->Disconnect();
+        DM1->Connect();
+        const int me = [] {
+            nb::db::Query q(DM1->db());
+            q.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+            q.open();
+            const int id = q.field(0).asInteger();
+            q.close();
+            DM1->db().defaultTransaction().commit();
+            return id;
+        }();
+        // The sequence names the connection whose commits of visit lines fail (it changes
+        // outside any transaction).
+        auto refuseCommitsOf = [&](int connection) {
+            fx->wdb.scalar(QStringLiteral("SELECT GEN_ID(G_FAIL_COMMIT, %1 - GEN_ID(G_FAIL_COMMIT, 0)) FROM RDB$DATABASE")
+                               .arg(connection));
+        };
+        fx->rec.setFallbackAnswer(MsgResult::Yes);  // an overlap question would be answered yes
+        TFormEntKyotaku f(EntryProfileR0304(), fx->context(kR0304Month, {7}));
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f.Prepare(0, 7, {}, {}, 0, 0, 0, 0, 0));
+        f.show();
+        fillVisit(&f, "10:00", "11:00");
+        refuseCommitsOf(me);
+        drive::click(f.BitBtnServiceSave);
+        QVERIFY(f.result() != 1);
+        QVERIFY(f.isVisible());
+        QVERIFY2(fx->rec.count() > 0 && fx->rec.last().kind == nb::win::MsgKind::Error,
+                 qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QVERIFY(!DM1->IBTransaction1.active());
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1").arg(kR0304Month * 100 + 7)), 0);
+
+        refuseCommitsOf(0);
+        fx->rec.clear();
+        QVERIFY(drive::click(f.BitBtnServiceSave));
+        QVERIFY2(f.result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1").arg(kR0304Month * 100 + 7)), 1);
+    }
+
     void pickedDayBeforeTheContractRefusesToOpen()
     {
         auto ctx = fx->context(kR0304Month, {3, 10});

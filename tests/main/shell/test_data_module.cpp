@@ -86,6 +86,61 @@ TEST_F(DataModuleWork, AnInnerWorkJoinsTheOuterOne)
     EXPECT_FALSE(dm.IBTransaction1.active());
 }
 
+// A commit the database refuses (here a commit trigger raising an exception for one
+// connection, as a full disk refuses the commit of a large action): the Work says so, and
+// nothing of its writes is pending afterwards, so the next Work commits only its own rows.
+TEST_F(DataModuleWork, AFailedCommitLeavesNothingForTheNextWork)
+{
+    {
+        auto c = db->openAnother();
+        c->executeImmediate(QStringLiteral("CREATE SEQUENCE G_FAIL_COMMIT"));
+        c->executeImmediate(QStringLiteral("CREATE EXCEPTION E_COMMIT_REFUSED 'commit refused'"));
+        c->defaultTransaction().commit();
+        c->executeImmediate(QStringLiteral(
+            "CREATE TRIGGER T_REFUSE_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+            "IF (GEN_ID(G_FAIL_COMMIT, 0) = CURRENT_CONNECTION) THEN EXCEPTION E_COMMIT_REFUSED; END"));
+        c->defaultTransaction().commit();
+    }
+    // The sequence names the connection whose commits fail; it changes at once, outside any
+    // transaction.
+    auto refuseCommitsOf = [&](nb::db::Connection& conn, nb::db::Transaction* tr) {
+        nb::db::Query q(conn, tr);
+        q.setSql(QStringLiteral("SELECT CURRENT_CONNECTION AS C, GEN_ID(G_FAIL_COMMIT, 0) AS G FROM RDB$DATABASE"));
+        q.open();
+        const int step = q.fieldByName(QStringLiteral("C")).asInteger() - q.fieldByName(QStringLiteral("G")).asInteger();
+        q.close();
+        q.setSql(QStringLiteral("SELECT GEN_ID(G_FAIL_COMMIT, %1) FROM RDB$DATABASE").arg(step));
+        q.open();
+        q.close();
+    };
+    {
+        TDM1::Work work(dm);
+        for (int n = 1; n <= 3000; ++n)
+            insert(work, n);
+        refuseCommitsOf(work.db(), &work.tr());
+        EXPECT_THROW(work.commit(), nb::db::DbError);
+    }
+    EXPECT_FALSE(dm.IBTransaction1.active());
+    EXPECT_EQ(0, dm.WorkDepth());
+    {
+        // Room again: the next action's commit goes through.
+        auto c = db->openAnother();
+        nb::db::Transaction tr(*c);
+        tr.start();
+        nb::db::Query q(*c, &tr);
+        q.setSql(QStringLiteral("SELECT GEN_ID(G_FAIL_COMMIT, -GEN_ID(G_FAIL_COMMIT, 0)) FROM RDB$DATABASE"));
+        q.open();
+        q.close();
+        tr.commit();
+    }
+    {
+        TDM1::Work work(dm);
+        insert(work, 4000);
+        work.commit();
+    }
+    EXPECT_EQ(1, rows());
+}
+
 TEST_F(DataModuleWork, AWriteOutsideAnyWorkIsRefused)
 {
     nb::db::Query q(dm.db());

@@ -7,6 +7,7 @@
 #include "ShellBackup.h"
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/win/Registry.h"
 #include "tests/support/TempDatabase.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <sys/stat.h>
 
 using namespace nb::shell;
@@ -137,6 +139,21 @@ TEST_F(ShellBackupTest, ACutBackupNeverReplacesTheWorkingFile)
     said.clear();
     EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
     EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+}
+
+// A backup that fills the disk: the backup service's words come with the full-disk sentence
+// in Japanese first (the texts the service gives, alone and after its I/O error).
+TEST(ShellBackupText, AFullDiskIsToldInJapanese)
+{
+    const QString sentence = QStringLiteral("ディスクの空きが足りません。空きを作ってから、もう一度操作してください。");
+    for (const char* service : {"free disk space exhausted\nExiting before completion due to errors",
+                                "I/O error during \"write\" operation for file \"/backup/DB_NOBELSA2012.FBK.part\"\n"
+                                "free disk space exhausted"}) {
+        SCOPED_TRACE(service);
+        const QString text = nb::db::UserErrorText(std::runtime_error(service));
+        EXPECT_TRUE(text.startsWith(sentence)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("free disk space exhausted")));
+    }
 }
 
 TEST_F(ShellBackupTest, BackupFilesAreOwnerOnlyAndAFailedReplaceKeepsTheOldOne)

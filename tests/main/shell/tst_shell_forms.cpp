@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <unistd.h>
+
 using nb::win::MessageRecorder;
 using nb::win::MsgResult;
 
@@ -655,6 +657,27 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardError().isEmpty());
+    }
+
+    // A lock folder that is a link (another user's trap in the temporary folder) is no
+    // running copy: the program says it cannot start and ends with a failure.
+    void lockThatCannotBeMadeIsTold()
+    {
+        QTemporaryDir tmp;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), tmp.path() + QStringLiteral("/nobelsa-%1").arg(getuid())));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NB_MAIN_PROGRAM), {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("ロックを作成できないため、起動できません")), qPrintable(err));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
     }
 };
 

@@ -179,7 +179,10 @@ TEST(ReportPdf, FullDiskLeavesTheOldFileAndSaysWhy)
         FileSizeLimit full(before.size() / 2);
         EXPECT_THROW(big.rep.runPrintJob(out, [&] { return big.atEnd(); }), ReportError);
         EXPECT_FALSE(out.ok());
-        EXPECT_FALSE(out.errorString().isEmpty());
+        // The reason of the file that was dropped on the way is still told whole.
+        EXPECT_TRUE(out.errorString().contains(path)) << out.errorString().toStdString();
+        EXPECT_TRUE(out.errorString().contains(QStringLiteral("ディスクの空き容量が足りません")))
+            << out.errorString().toStdString();
     }
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});

@@ -1,4 +1,5 @@
 #include "platform/win/FileOps.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,49 @@ TEST(FileOps, SafeWriteReplacesWholeOrNothing) {
     EXPECT_FALSE(writeFileSafely(dir.filePath("missing/out.txt"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.txt"}));
+}
+
+// A full disk (a file-size limit) at the first byte or inside the data: false with the reason
+// in Japanese, an existing file byte for byte as it was, a new name not created, and no
+// temporary file left; the same through the writer's device as the PDF writer uses it.
+TEST(FileOps, SafeWriteOnAFullDiskKeepsWhatWasThere) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath("registry.ini");
+    const QByteArray before = "[Settings]\r\nMonth=202404\r\n";
+    writeAll(old, before);
+    ASSERT_TRUE(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QByteArray data = QByteArray(4096, 'x') + "\r\nlast line\r\n";
+    for (rlim_t cut : {rlim_t(0), rlim_t(1), rlim_t(2000), rlim_t(data.size() - 1)}) {
+        SCOPED_TRACE(cut);
+        for (const QString& path : {old, dir.filePath("SEIKYU.CSV")}) {
+            QString error;
+            bool written = true;
+            {
+                nb::test::FileSizeLimit full(cut);
+                written = writeFileSafely(path, data, &error);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("ディスクの空き容量が足りません"))) << error.toStdString();
+            {
+                nb::test::FileSizeLimit full(cut);
+                SafeFileWriter w(path);
+                ASSERT_TRUE(w.begin());
+                for (int i = 0; i < data.size(); i += 100) w.write(data.mid(i, 100));  // results ignored
+                EXPECT_TRUE(w.failed());
+                EXPECT_FALSE(w.commit());
+                EXPECT_TRUE(w.failure().contains(QStringLiteral("ディスクの空き容量が足りません")));
+            }
+        }
+        EXPECT_EQ(readAll(old), before);
+        EXPECT_FALSE(QFile::exists(dir.filePath("SEIKYU.CSV")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"registry.ini"}));
+    }
+    // With room the file is replaced whole and keeps the permissions of the one it replaced.
+    ASSERT_TRUE(writeFileSafely(old, data));
+    EXPECT_EQ(readAll(old), data);
+    EXPECT_EQ(QFileInfo(old).permissions() & QFileDevice::Permissions(0x7077), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"registry.ini"}));
 }
 
 TEST(FileOps, FolderListingAndSearch) {

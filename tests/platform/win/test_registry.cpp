@@ -1,4 +1,5 @@
 #include "platform/win/Registry.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,48 @@ TEST_F(RegistryTest, ValuesSurviveInAFreshReader) {
     EXPECT_EQ(reg.ReadInteger("JissekiWidth"), -1);
     EXPECT_EQ(reg.GetValueNames(),
               QStringList({"Month", "BackupFolder", "DataBaseUp3", "JissekiWidth"}));
+}
+
+// A settings write on a full disk fails with the reason and leaves the file byte for byte as
+// it was (never emptied), the value unchanged for the next reader.
+TEST_F(RegistryTest, FailedWriteKeepsTheFileAsItWas) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettingsKey, true));
+        reg.WriteInteger("Month", 202404);
+        reg.WriteString("BackupFolder", "/home/office/backup");
+    }
+    const QString path = dir_.path() + "/settings/registry.ini";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_FALSE(before.isEmpty());
+    // The cut lies past the lock file's few bytes and inside the settings file's new text.
+    const QString longer = "/home/office/" + QString(3000, 'b');
+    for (rlim_t cut : {rlim_t(400), rlim_t(2000)}) {
+        SCOPED_TRACE(cut);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettingsKey, true));
+        QString message;
+        {
+            nb::test::FileSizeLimit full(cut);
+            try {
+                reg.WriteString("BackupFolder", longer);
+            } catch (const RegistryError& e) {
+                message = e.userMessage();
+            }
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("ディスクの空き容量が足りません"))) << message.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        EXPECT_EQ(QDir(dir_.path() + "/settings").entryList(QDir::Files | QDir::Hidden), QStringList({"registry.ini"}));
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(reg.ReadString("BackupFolder"), "/home/office/backup");
+    EXPECT_EQ(reg.ReadInteger("Month"), 202404);
 }
 
 TEST_F(RegistryTest, MissingOrMistypedValuesAreRefused) {

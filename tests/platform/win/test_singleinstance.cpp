@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <QDir>
 #include <unistd.h>
 
 using namespace nb::win;
@@ -38,6 +40,50 @@ TEST(SingleInstance, SecondHolderInTheSameProcessIsRefused) {
     first.release();
     EXPECT_FALSE(NamedMutex::exists(name));
     EXPECT_TRUE(second.tryCreate());
+}
+
+// Without a runtime folder the lock lives in a per-user folder under the temporary folder.
+// When that name is a link, or a folder others may enter, nothing is made there: the mutex is
+// refused as "cannot be made", not as "held by another copy", and says why.
+TEST(SingleInstance, LockFolderOfAnotherKindIsRefusedAndTold) {
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    QTemporaryDir tmp;
+    QTemporaryDir elsewhere;
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString folder = tmp.path() + QStringLiteral("/nobelsa-%1").arg(getuid());
+    const QString name = uniqueName();
+    auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        NamedMutex m(name);
+        EXPECT_FALSE(m.tryCreate());
+        EXPECT_FALSE(m.heldElsewhere());
+        EXPECT_TRUE(m.errorText().contains(folder)) << m.errorText().toStdString();
+        EXPECT_FALSE(NamedMutex::exists(name));
+        EXPECT_TRUE(NamedMutex::lockFilePath(name).isEmpty());
+    };
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    refused("a link");
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing made through the link";
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    refused("open to others");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        // Missing: made owner-only, and the mutex is taken there.
+        NamedMutex m(name);
+        EXPECT_TRUE(m.tryCreate()) << m.errorText().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        NamedMutex second(name);
+        EXPECT_FALSE(second.tryCreate());
+        EXPECT_TRUE(second.heldElsewhere());
+    }
+    if (oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTmp);
 }
 
 TEST(SingleInstance, AnotherProcessIsRefusedWhileHeld) {

@@ -6,12 +6,15 @@
 #include "claims/UnitSeikyuReader.h"
 #include "merge/UnitMerge.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace nb::claims;
 
@@ -121,6 +124,36 @@ TEST(ClaimDatabase, CancelOrFailedWriteMarksNothing) {
     EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Stopped);
     EXPECT_FALSE(QFile::exists(out.filePath("X.CSV")));
     EXPECT_EQ(markedTotals(wdb).toStdString(), "");
+}
+
+// A full disk while the claim file is written (cut at its first byte, inside the first
+// record, inside a later one): the write fails with the reason, no file is left under the
+// name nor any temporary file, and no month total is marked as sent. The disk is "full" only
+// from the moment the file is chosen until the run returns.
+TEST(ClaimDatabase, FullDiskLeavesNoFileAndMarksNothing) {
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("SEIKYU.CSV"));
+    for (rlim_t cut : {rlim_t(0), rlim_t(20), rlim_t(150)}) {
+        SCOPED_TRACE(cut);
+        std::optional<nb::test::FileSizeLimit> full;
+        const TSeikyuWriteOutcome o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked, [&] {
+            full.emplace(cut);
+            return path;
+        });
+        full.reset();
+        EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::WriteFailed) << o.Message.toStdString();
+        EXPECT_TRUE(o.Message.contains(QStringLiteral("ディスクの空き容量が足りません"))) << o.Message.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
+        EXPECT_EQ(markedTotals(wdb).toStdString(), "");
+    }
+    // With room again the same run writes and marks.
+    const TSeikyuWriteOutcome o =
+        WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked, [&] { return path; });
+    EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9002,9004");
 }
 
 // The layout before 2006-10 reads its own columns (branch number, welfare office, law class,

@@ -155,8 +155,8 @@ protected:
         };
     }
 
+    TDM1 dm;  // outlives wdb, which disconnects it at its end
     WorkingDatabase wdb;
-    TDM1 dm;
 };
 
 TEST_F(HelperPayDb, MonthOfWorkersFromTheirVisitLines)

@@ -124,7 +124,8 @@ TEST(JissekiKiroku, LineTextsPerRevision)
     for (const Case& c : cases) {
         TKirokuInput in = input(c.rev == R::H1810 ? 200704 : 202104);
         in.Lines.push_back(line(in.ServiceYM * 100 + 3, c.naiyo, "0900", "1000", c.tani, c.helper));
-        const TKirokuRow& row = BuildKiroku(P(c.rev), in, 31).Sheets[0].Rows.at(0);
+        const TKirokuReport report = BuildKiroku(P(c.rev), in, 31);
+        const TKirokuRow& row = report.Sheets[0].Rows.at(0);
         EXPECT_EQ(row.Naiyo, QString::fromUtf8(c.name)) << c.naiyo;
         EXPECT_EQ(row.Hours, QString::fromLatin1(c.hours)) << c.naiyo;
         EXPECT_EQ(row.PlanHours, QString::fromLatin1(c.hours)) << c.naiyo;

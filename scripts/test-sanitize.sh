@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything a second time with AddressSanitizer and UndefinedBehaviorSanitizer into
+# its own folder (build-asan/, SANITIZE_BUILD_DIR overrides) and runs every test there. A
+# read of freed memory, an overflow, a leak of our own code or undefined behaviour stops the
+# test that meets it and fails the run. Leaks inside the database engine's client and engine
+# libraries (their caches live until the process ends) are suppressed, nothing else.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+JOBS=${JOBS:-$(nproc)}
+SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DNB_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$BUILD_DIR" -j"$JOBS"
+
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=0"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+cd "$BUILD_DIR"
+ctest --output-on-failure -j"$JOBS" --timeout 1200

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr int kContracts = 5000;
@@ -83,10 +84,10 @@ void fill(nb::db::Connection& db)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    nb::test::WorkingDatabase wdb;
-    fill(wdb.connection());
+    auto wdb = std::make_unique<nb::test::WorkingDatabase>();
+    fill(wdb->connection());
     DM1 = new TDM1;
-    wdb.attach(*DM1);
+    wdb->attach(*DM1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keiyaku.csv"));
 
@@ -105,15 +106,21 @@ int main(int argc, char** argv)
     std::printf("contract data file, %d contracts (%zu bytes): %.1f ms (best of 3)\n", kContracts, bytes, best);
 
     ServiceYMonth = kMonth;
-    TFormSeikyuSichosonPrint form;
+    auto form = std::make_unique<TFormSeikyuSichosonPrint>();
     best = 1e9;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
-        form.ShowMonth(kMonth);
+        form->ShowMonth(kMonth);
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     std::printf("municipality claim grid, %d totals in %d municipalities: %.1f ms (best of 5)\n", kTotals, kSichoson, best);
+    std::fflush(stdout);
+    // The form reads through the data module; the working database detaches the data module
+    // at its end: so the form goes first, then the database, and the data module last.
+    form.reset();
+    wdb.reset();
     delete DM1;
+    DM1 = nullptr;
     return 0;
 }

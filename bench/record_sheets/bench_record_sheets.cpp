@@ -4,9 +4,11 @@
 // laid out; best of three runs.
 #include "Rep_KyotakuSienJissekiKiroku2.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
+#include "platform/report/PageRenderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -47,8 +49,9 @@ std::vector<UnitJissekiKiroku::TKirokuInput> inputs(int month)
 template <class Report>
 void run(const char* name, int month)
 {
-    qint64 bestFirst = -1, bestAll = -1;
-    size_t pages = 0;
+    qint64 bestFirst = -1, bestAll = -1, bestPdf = -1;
+    size_t pages = 0, lines = 0;
+    QTemporaryDir dir;
     for (int pass = 0; pass < 3; ++pass) {
         Report rep;
         auto rows = inputs(month);
@@ -60,15 +63,28 @@ void run(const char* name, int month)
         rep.LightRep1.endPreview();
         const qint64 first = t.elapsed();
         t.restart();
-        pages = rep.LayoutAllSheets().size();
+        const std::vector<nb::report::Page> sheets = rep.LayoutAllSheets();
+        pages = sheets.size();
         const qint64 all = t.elapsed();
         if (bestFirst < 0 || first < bestFirst)
             bestFirst = first;
         if (bestAll < 0 || all < bestAll)
             bestAll = all;
+        // The laid-out sheets written to a PDF file (once: it is the slow part).
+        if (pass < 2)
+            continue;
+        t.restart();
+        if (!nb::report::writePdf(dir.filePath(QStringLiteral("sheets.pdf")), sheets, QStringLiteral("記録票")))
+            std::printf("%s: the PDF was not written\n", name);
+        const qint64 pdf = t.elapsed();
+        if (bestPdf < 0 || pdf < bestPdf)
+            bestPdf = pdf;
+        lines = sheets.empty() ? 0 : sheets.front().lines().size();
     }
     std::printf("%s: sheets built, first sheet laid out: %lld ms\n", name, static_cast<long long>(bestFirst));
     std::printf("%s: all %zu sheets laid out: %lld ms\n", name, pages, static_cast<long long>(bestAll));
+    std::printf("%s: all %zu sheets to PDF: %lld ms, %.0f pages a second (%zu line elements on the first sheet)\n", name,
+                pages, static_cast<long long>(bestPdf), bestPdf > 0 ? pages * 1000.0 / double(bestPdf) : 0.0, lines);
 }
 
 } // namespace

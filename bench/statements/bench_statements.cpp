@@ -3,15 +3,19 @@
 #include "Rep_KyotakuKyufuMeisai_R0304.h"
 #include "StatementRows.h"
 
+#include "platform/report/PageRenderer.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    qint64 bestFirst = -1, bestAll = -1;
-    size_t pages = 0;
+    qint64 bestFirst = -1, bestAll = -1, bestPdf = -1;
+    size_t pages = 0, lines = 0;
+    QTemporaryDir dir;
     for (int run = 0; run < 3; ++run) {
         std::vector<UnitKyufuMeisai::TMeisaiInput> inputs;
         for (int i = 0; i < 300; ++i)
@@ -25,12 +29,26 @@ int main(int argc, char** argv)
         rep.LightRep1.endPreview();
         const qint64 first = t.elapsed();
         t.restart();
-        pages = rep.LayoutAllSheets().size();
+        const std::vector<nb::report::Page> sheets = rep.LayoutAllSheets();
+        pages = sheets.size();
         const qint64 all = t.elapsed();
         if (bestFirst < 0 || first < bestFirst)
             bestFirst = first;
         if (bestAll < 0 || all < bestAll)
             bestAll = all;
+        // The laid-out sheets written to a PDF file (once: it is the slow part).
+        if (run < 2)
+            continue;
+        t.restart();
+        QString error;
+        if (!nb::report::writePdf(dir.filePath(QStringLiteral("statements.pdf")), sheets, QStringLiteral("明細書"), &error)) {
+            std::printf("pdf: %s\n", qPrintable(error));
+            return 1;
+        }
+        const qint64 pdf = t.elapsed();
+        if (bestPdf < 0 || pdf < bestPdf)
+            bestPdf = pdf;
+        lines = sheets.empty() ? 0 : sheets.front().lines().size();
     }
     // The same through the preview window: shown, then paced until every sheet is laid out.
     qint64 shown = 0, complete = 0;
@@ -53,5 +71,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(complete));
     std::printf("statements built, first sheet laid out: %lld ms\n", static_cast<long long>(bestFirst));
     std::printf("all %zu sheets laid out: %lld ms\n", pages, static_cast<long long>(bestAll));
+    std::printf("all %zu sheets to PDF: %lld ms, %.0f pages a second (%zu line elements on the first sheet)\n", pages,
+                static_cast<long long>(bestPdf), bestPdf > 0 ? pages * 1000.0 / double(bestPdf) : 0.0, lines);
     return 0;
 }

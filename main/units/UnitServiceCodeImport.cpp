@@ -26,6 +26,7 @@ constexpr int kRequiredFields = 12;
 
 // SERVICE_NAME holds 100 double-byte characters: 200 bytes of the Shift-JIS code page.
 constexpr int kServiceNameBytes = 200;
+constexpr int kCodeTextChars = 16;  // CHAR_SERVICE_CODE VARCHAR(16)
 
 bool isBlankByte(unsigned char b) { return b <= 0x20; }
 
@@ -226,6 +227,11 @@ ServiceCodeParseResult ParseServiceCodeFile(const QByteArray& content, int histo
         for (char c : code)
             if (static_cast<unsigned char>(c) >= 0x80)
                 return fail(lineNo, lineError("：サービスコードに使えない文字があります。"));
+        if (static_cast<int>(code.size()) > kCodeTextChars)
+            return fail(lineNo, QStringLiteral("：1項目目と2項目目（サービス種類コード・サービス項目コード）が長すぎます"
+                                               "（合わせて%1文字までのところ%2文字です）。")
+                                    .arg(kCodeTextChars)
+                                    .arg(code.size()));
         if (!toInteger(code, row.serviceCode))
             row.serviceCode = --placeholder;
         if (static_cast<int>(f[2].size()) > kServiceNameBytes)

@@ -90,35 +90,59 @@ void drawText(QPainter& p, const TextElement& t, double dpi)
     p.restore();
 }
 
-void drawLine(QPainter& p, const LineElement& l)
-{
-    QPen pen(l.color);
-    pen.setCapStyle(Qt::FlatCap);
-    switch (l.style) {
-    case LineStyle::None:
-        return;
-    case LineStyle::Single:
-        pen.setWidthF(l.width);
-        p.setPen(pen);
-        p.drawLine(l.line);
-        return;
-    case LineStyle::Half:
-        pen.setWidthF(l.width * 0.5);
-        p.setPen(pen);
-        p.drawLine(l.line);
-        return;
-    case LineStyle::Double: {
-        // Two thin lines 1.5 units either side of the rule's axis.
-        pen.setWidthF(l.width * 0.6);
-        p.setPen(pen);
-        const QLineF n = l.line.normalVector().unitVector();
-        const QPointF off = (n.p2() - n.p1()) * 1.5;
-        p.drawLine(l.line.translated(off));
-        p.drawLine(l.line.translated(-off));
-        return;
+// The rules of a page go out in batches: every line of one pen (style, width, colour) between
+// two shapes or images is stroked by one call, so a ruled grid is one path on a PDF page, not
+// one element per line. Lines are opaque ink of their pen, so the order among them does not
+// show; a shape or an image (which may cover them) ends the batch.
+class LineBatches {
+public:
+    void add(const LineElement& l)
+    {
+        if (l.style == LineStyle::None)
+            return;
+        Batch& b = batchFor(l);
+        if (l.style == LineStyle::Double) {
+            // Two thin lines 1.5 units either side of the rule's axis.
+            const QLineF n = l.line.normalVector().unitVector();
+            const QPointF off = (n.p2() - n.p1()) * 1.5;
+            b.lines.push_back(l.line.translated(off));
+            b.lines.push_back(l.line.translated(-off));
+        } else {
+            b.lines.push_back(l.line);
+        }
     }
+
+    void flush(QPainter& p)
+    {
+        for (Batch& b : batches_) {
+            if (b.lines.empty())
+                continue;
+            QPen pen(b.color);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setWidthF(b.style == LineStyle::Half ? b.width * 0.5 : b.style == LineStyle::Double ? b.width * 0.6 : b.width);
+            p.setPen(pen);
+            p.drawLines(b.lines.data(), int(b.lines.size()));
+            b.lines.clear();
+        }
     }
-}
+
+private:
+    struct Batch {
+        LineStyle style;
+        double width;
+        QColor color;
+        std::vector<QLineF> lines;
+    };
+    Batch& batchFor(const LineElement& l)
+    {
+        for (Batch& b : batches_)
+            if (b.style == l.style && b.width == l.width && b.color == l.color)
+                return b;
+        batches_.push_back(Batch{l.style, l.width, l.color, {}});
+        return batches_.back();
+    }
+    std::vector<Batch> batches_;
+};
 
 void drawShape(QPainter& p, const ShapeElement& s)
 {
@@ -150,24 +174,28 @@ void renderPage(QPainter& painter, const Page& page, const QRectF& target)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    LineBatches rules;
     for (const PageElement& e : page.order()) {
         switch (e.kind) {
         case PageElement::Kind::Text:
             drawText(painter, page.texts()[e.index], dpi);
             break;
         case PageElement::Kind::Line:
-            drawLine(painter, page.lines()[e.index]);
+            rules.add(page.lines()[e.index]);
             break;
         case PageElement::Kind::Shape:
+            rules.flush(painter);
             drawShape(painter, page.shapes()[e.index]);
             break;
         case PageElement::Kind::Image: {
+            rules.flush(painter);
             const ImageElement& im = page.images()[e.index];
             painter.drawImage(im.rect, im.image);
             break;
         }
         }
     }
+    rules.flush(painter);
     painter.restore();
 }
 

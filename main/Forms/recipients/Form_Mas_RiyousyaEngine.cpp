@@ -55,6 +55,7 @@ struct TPage {
     int slot;                     // 0 common, 1 first cover, 2 second (or only) cover
     std::vector<TBlock> blocks;
     bool transfer = false;
+    QString group;                // a caption framing all the page's blocks (none: empty)
 };
 
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -130,7 +131,9 @@ std::vector<TPage> LayoutH1810()
                    {{"SYOUGAI_TEIDO_KUBUN", "ComboBoxSyougaiTeido", "区　　分", "", "", "", 120},
                     Period("SYOUGAI_TEIDO_START_DATE", "SYOUGAI_TEIDO_END_DATE", "EditSyougaiTeidoStartDate",
                            "EditSyougaiTeidoEndDate", "認定有効期間")}},
-                  {U("同一建物居住（減算）"), 1, {{"TATEMONO", "rbTatemono", ""}}}}});
+                  {U("同一建物居住（減算）"), 1, {{"TATEMONO", "rbTatemono", ""}}}},
+                 false,
+                 U("居宅支給決定の内容")});
     p.push_back({"TabSheetKettei2", U("決定内容２"), 0,
                  {{U("短期入所"), 0,
                    {Period("TANKI_SUPPLY_START_DATE", "TANKI_SUPPLY_END_DATE", "EditTankiSupplyStartDate",
@@ -223,7 +226,7 @@ std::vector<TPage> LayoutOlder(bool first)
                 {"DAY_RIYOSYA_HUTAN_YEN", "SaDayRiyosyaHutanYen", "利用者負担額（本人）", "円／日"}}};
     if (first)
         day.items.push_back({"DAY_HUYO_HUTAN_YEN", "SaDayHuyoHutanYen", "利用者負担額（扶養義務者）", "円／日"});
-    p.push_back({"TabSheetKettei1", U("決定内容１"), 0, {home, day}});
+    p.push_back({"TabSheetKettei1", U("決定内容１"), 0, {home, day}, false, U("居宅支給決定の内容")});
     p.push_back({"TabSheetKettei2", U("決定内容２"), 0,
                  {{U("短期入所"), 0,
                    {Period("TANKI_SUPPLY_START_DATE", "TANKI_SUPPLY_END_DATE", "EditTankiSupplyStartDate",
@@ -481,7 +484,17 @@ QWidget* TFormMasRiyousyaEngine::buildPage(int pageIndex)
     const TPage& pg = pages[pageIndex];
     auto* page = new QWidget;
     page->setObjectName(QLatin1String(pg.name));
-    auto* cols = new QHBoxLayout(page);
+    QWidget* holder = page;
+    if (!pg.group.isEmpty()) {
+        // The decision page frames its blocks in one captioned group.
+        auto* outer = new QVBoxLayout(page);
+        outer->setContentsMargins(4, 4, 4, 4);
+        auto* group = new QGroupBox(pg.group, page);
+        group->setObjectName(QLatin1String(pg.name) + QStringLiteral("Group"));
+        outer->addWidget(group);
+        holder = group;
+    }
+    auto* cols = new QHBoxLayout(holder);
     cols->setContentsMargins(4, 4, 4, 4);
     QVBoxLayout* column[2] = {new QVBoxLayout, new QVBoxLayout};
     cols->addLayout(column[0]);

@@ -674,6 +674,7 @@ void TFormServiceJissekiFrame::LoadCalendarMarks()
         : ReadCalendarMarks(DM1->db(), DM1->IBTransaction1, MonthKey());
     RecordDays = m.RecordDays;
     PlanDays = m.PlanDays;
+    RecordUsedDays = m.UsedDays;
     GridCalendar1->setMarks(RecordDays, PlanDays);
 }
 
@@ -976,7 +977,7 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
         rec.HonninHutanTanka = KeiyakuInfo.ExtraValue3;
         rec.HuyoHutanTanka = KeiyakuInfo.ExtraValue4;
         rec.PlanDays = static_cast<int>(PlanDays.size());
-        rec.RecordDays = static_cast<int>(RecordDays.size());
+        rec.RecordDays = RecordUsedDays;  // content-5 days count as used, unmarked
         rec.JissekiMode = JissekiMode;
         rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
         rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;

@@ -123,6 +123,7 @@ public:
     int JissekiLastDate = 0;
     bool JissekiMode = true;
     QStringList RecordDays, PlanDays;
+    int RecordUsedDays = 0;  // days with delivered lines of any content of the kind
     std::array<int, 6> UsedTani{};
     int HonninJogenGaku = 0;
     nb::records::TFormCareerPath CareerPath;

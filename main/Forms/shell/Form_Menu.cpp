@@ -304,6 +304,7 @@ void TFormMenu::buildSheet()
             PageControl1->setCurrentWidget(p);
         });
     }
+    MainButtonJukyusya->installEventFilter(this);
     connect(plBtnSyori, &QPushButton::clicked, this, [this] { plBtnSyoriClick(); });
     connect(btnDataSelect, &QPushButton::clicked, this, [this] { btnDataSelectClick(); });
     connect(BitBtnSystemEnd, &QPushButton::clicked, this, [this] { BitBtnSystemEndClick(); });
@@ -508,6 +509,12 @@ bool TFormMenu::event(QEvent* e)
 
 bool TFormMenu::eventFilter(QObject* watched, QEvent* e)
 {
+    // Focus entering the first side button (Tab, or the window's first focus) selects its page
+    // as a click does.
+    if (watched == MainButtonJukyusya && e->type() == QEvent::FocusIn) {
+        MainButtonJukyusya->click();
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (watched == MdiArea->viewport() && e->type() == QEvent::MouseButtonPress
         && !QApplication::activeModalWidget())
         BringWindowFormForward();

@@ -128,8 +128,10 @@ void TRepKyotakuKyufuMeisai::buildHeader()
     label(top, QRectF(0, by + 74, 100, 43), lines({"支給決定に係る", "障 害 児 氏 名"}));
     single(top, QStringLiteral("itmJidouName"), QRectF(100, by + 74, 230, 43), 11);
 
-    // Office block.
+    // Office block, captioned "請求事業所" in vertical writing down its left side.
     const double ox = 349;
+    TLRItem* seikyu = label(top, QRectF(ox - 19, by, 19, 117), QStringLiteral("請求事業所"));
+    seikyu->Vertical = true;
     label(top, QRectF(ox, by, 100, 30), QStringLiteral("指定事業所番号"));
     cells(top, QStringLiteral("itmJigyosyo"), ox + 100, by, 23, 30, 10);
     label(top, QRectF(ox, by + 30, 100, 46), lines({"事業者及び", "その事業所", "の名称"}));

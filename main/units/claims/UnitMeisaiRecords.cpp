@@ -110,9 +110,33 @@ void setId(TRecord& r, int cell, const QString& value, const QString& column) {
 
 QString padded(int v, int digits) { return QStringLiteral("%1").arg(v, digits, 10, QLatin1Char('0')); }
 
+// The item a stored column holds, as the statement and the record form name it: the clerk
+// reads these names in the left-out message, never the column's.
+QString itemName(const QString& column) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"JISSEKI_USED_SU", "サービス実日数"},
+        {"SERVICE_TOTAL_YEN", "給付単位数"},
+        {"SIENHI_TOTAL_YEN", "総費用額"},
+        {"SIENHI_SEIKYU_YEN", "請求額"},
+        {"HONNIN_RIYOUSYA_HUTAN", "決定利用者負担額"},
+        {"RIYOUSYA_HUTAN_DEFAULT", "利用者負担額"},
+        {"RIYOUSYA_JOUGEN_GAKU", "利用者負担上限月額"},
+        {"SERVICE_POINT", "単位数"},
+        {"SERVICE_COUNT", "回数"},
+    };
+    for (const auto& [c, n] : names)
+        if (column == QLatin1String(c))
+            return QString::fromUtf8(n);
+    return column;
+}
+
 void checkNulls(const QStringList& columns) {
-    if (!columns.isEmpty())
-        throw EStatementError(QStringLiteral("%1 が空です。").arg(columns.join(QStringLiteral("、"))));
+    if (columns.isEmpty())
+        return;
+    QStringList items;
+    for (const QString& c : columns)
+        items << itemName(c);
+    throw EStatementError(QStringLiteral("%1が空です。").arg(items.join(QStringLiteral("、"))));
 }
 
 QString recipientNo(const TSeikyuContext& ctx, const TStatementInput& in) {
@@ -165,7 +189,7 @@ void fillDetailUnits(const TSeikyuContext& ctx, int code, const TSeikyuMeisaiGro
         rec.SetInt(9, u);
         rec.SetInt(10, g.ServicePoint / u);
     } else {
-        if (g.ServiceCount == 0) refuse(QStringLiteral("SERVICE_COUNT"), QStringLiteral("0"), QStringLiteral("です。"));
+        if (g.ServiceCount == 0) refuse(itemName(QStringLiteral("SERVICE_COUNT")), QStringLiteral("0"), QStringLiteral("です。"));
         rec.SetInt(9, g.ServicePoint / g.ServiceCount);
         rec.SetInt(10, g.ServiceCount);
     }
@@ -646,7 +670,7 @@ void MakeS002Kihon(const TSeikyuContext& ctx, const TStatementInput& in, TS002Ki
     bool honninSet = false, huyoSet = false;
     for (const auto& t : in.Totals) {
         if (t.NullColumns.contains(QStringLiteral("SIENHI_TOTAL_YEN")))
-            throw EStatementError(QStringLiteral("SIENHI_TOTAL_YEN が空です。"));
+            checkNulls({QStringLiteral("SIENHI_TOTAL_YEN")});
         total += t.SienhiTotalYen;
         if (!t.NullColumns.contains(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"))) {
             honnin += t.HonninRiyousyaHutan;

@@ -181,18 +181,28 @@ std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::T
 TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
     TCalendarMarks m;
-    const int maxContent = std::min(MaxContentOf(key.Kind), 4);
+    const int maxMarked = std::min(MaxContentOf(key.Kind), 4);
     for (int plan = 0; plan < 2; ++plan) {
+        // Delivered days are read over every content of the kind: the lowest content of the day
+        // decides the mark (contents 1..4), every day counts as used.
         Query q(db, &tr);
-        q.setSql(QStringLiteral("SELECT SERVICE_DATE FROM ") +
+        q.setSql(QStringLiteral("SELECT SERVICE_DATE, MIN(SERVICE_NAIYO_ID) AS FIRST_NAIYO FROM ") +
                  (plan ? QStringLiteral("R_KEIKAKU_MEISAI") : QStringLiteral("R_SERVICE_MEISAI")) +
                  QStringLiteral(" WHERE") + QString::fromLatin1(kMonthWhere) +
                  QStringLiteral(" AND SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO GROUP BY SERVICE_DATE ORDER BY SERVICE_DATE"));
         BindMonth(q, key);
-        q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(maxContent);
+        q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(plan ? maxMarked : MaxContentOf(key.Kind));
         q.open();
-        for (; !q.eof(); q.next())
-            (plan ? m.PlanDays : m.RecordDays) << QString::number(q.fieldByName(QStringLiteral("SERVICE_DATE")).asInteger() % 100);
+        for (; !q.eof(); q.next()) {
+            const QString day = QString::number(q.fieldByName(QStringLiteral("SERVICE_DATE")).asInteger() % 100);
+            if (plan) {
+                m.PlanDays << day;
+                continue;
+            }
+            ++m.UsedDays;
+            if (q.fieldByName(QStringLiteral("FIRST_NAIYO")).asInteger() <= maxMarked)
+                m.RecordDays << day;
+        }
         q.close();
     }
     return m;

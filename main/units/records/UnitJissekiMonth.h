@@ -87,10 +87,13 @@ std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::T
                                                const TJissekiMonthKey& key);
 
 // Days (texts "1".."31") with delivered lines of contents 1..4 (mobility 1..3) and with plan
-// lines of the kind, both of the office.
+// lines of the kind, both of the office. UsedDays counts the days with delivered lines of any
+// content of the kind (home care 1..5, mobility 1..3): the month's days used, so that a month of
+// content-5 visits alone (not marked on the calendar) is still claimed.
 struct TCalendarMarks {
     QStringList RecordDays;
     QStringList PlanDays;
+    int UsedDays = 0;
 };
 TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
 

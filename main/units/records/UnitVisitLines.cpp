@@ -54,6 +54,8 @@ std::vector<TMeisaiRow> BuildVisitRows(const TVisitRuleProfile& p, const TVisitR
             r.HonninHutan = v.HonninHutan;
             r.KyufuIkougaku = v.KyufuIkougaku;
         }
+        // Driving rows and content-5 rows after the first carry no units and stay where the
+        // cursor is; every row then moves the cursor on by one, so each row keeps its own band.
         if (v.Unten || (row > 0 && v.Content == p.BandFlagsContent)) {
             r.ServiceJikanTani = 0;
             r.ServiceJikantai = cursor < BandCount ? cursor : 0;
@@ -62,8 +64,8 @@ std::vector<TMeisaiRow> BuildVisitRows(const TVisitRuleProfile& p, const TVisitR
                 ++cursor;
             r.ServiceJikanTani = cursor < BandCount ? coding.BandUnits[cursor] : 0;
             r.ServiceJikantai = cursor < BandCount ? cursor : 0;
-            ++cursor;
         }
+        ++cursor;
         rows.push_back(r);
     }
 
@@ -228,8 +230,8 @@ namespace {
 
 bool joinable(const TDayVisit& a, const TDayVisit& b)
 {
-    return a.Kind == 1 && a.Kind == b.Kind && a.Content == b.Content && a.HelperNumber == b.HelperNumber &&
-           !a.Unten && !b.Unten;
+    return a.Kind == 1 && a.Kind == b.Kind && a.JigyosyaId == b.JigyosyaId && a.Content == b.Content &&
+           a.HelperNumber == b.HelperNumber && !a.Unten && !b.Unten;
 }
 
 bool withinTwoHours(const TVisitRuleProfile& p, int gapMinutes)
@@ -239,24 +241,7 @@ bool withinTwoHours(const TVisitRuleProfile& p, int gapMinutes)
 
 } // namespace
 
-std::vector<int> CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
-                                   const TDayVisit& v, int skip)
-{
-    std::vector<int> out;
-    for (int i = 0; i < static_cast<int>(visits.size()); ++i) {
-        const TDayVisit& o = visits[static_cast<std::size_t>(i)];
-        if (i == skip || !joinable(o, v))
-            continue;
-        const auto [os, oe] = span(o);
-        if (oe > v.StartMinutes || os >= v.StartMinutes)
-            continue;  // must end at or before the start (and lie on the same day)
-        if (withinTwoHours(p, v.StartMinutes - oe))
-            out.push_back(i);
-    }
-    return out;
-}
-
-TJoinPlan PlanTwoHourJoins(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits)
+TJoinPlan CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits)
 {
     const int n = static_cast<int>(visits.size());
     TJoinPlan plan;

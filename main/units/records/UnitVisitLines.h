@@ -8,9 +8,9 @@
 // - CheckInput / CheckPickedDays: the input checks with their messages and the control
 //   to focus.
 // - CheckTimeOverlap: stored visits a new one overlaps (each starts before the other ends).
-// - CheckTwoHourRule / PlanTwoHourJoins: visits of one content within two hours of each other
-//   are coded as one: the last visit of a join carries the units of the others, which are
-//   stored without code and points.
+// - CheckTwoHourRule: visits of one office and content within two hours of each other are
+//   coded as one: the last visit of a join carries the units of the others, which are stored
+//   without code and points.
 // Times are minutes of the day; an end at or before the start lies on the next day.
 
 #include "UnitVisitCoding.h"
@@ -160,19 +160,17 @@ std::vector<int> CheckTimeOverlap(const std::vector<TDayVisit>& stored, const TD
 // line) the question of one line.
 QString OverlapQuestion(int kind, const std::vector<int>& days, int month);
 
-// Indices of the visits of the same kind, content and ordinal, not driving, that end at or
-// before the visit's start within two hours (the 2012-04 rules exclude a gap of 0).
-std::vector<int> CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits,
-                                   const TDayVisit& v, int skip = -1);
-
-// Joins of the day: for each visit, the visit that carries its units (itself when it is
-// coded on its own), and for each carrier the units of the others it carries. Visits join
-// along a chain: a visit joins when it starts within two hours after the join's last end.
+// The two-hour rule, the one rule every save, edit and delete of a visit runs over its day:
+// home-care visits of the same office, content and ordinal, not driving, join when a visit
+// starts within two hours after the join's last end (the 2012-04 rules exclude a gap of 0).
+// For each visit the plan names the visit that carries its units (itself when it is coded on
+// its own), and for each carrier the units of the others it carries. Visits of other offices
+// never join: each office claims its own visits.
 struct TJoinPlan {
     std::vector<int> CarrierOf;
     std::vector<TBandArray> Extra;
 };
-TJoinPlan PlanTwoHourJoins(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits);
+TJoinPlan CheckTwoHourRule(const TVisitRuleProfile& p, const std::vector<TDayVisit>& visits);
 
 // The information shown when a visit is joined.
 QString TwoHourMessage();

@@ -429,8 +429,8 @@ void PlanDayJoins(const TVisitRuleProfile& p, const TCodingContext& cctx, TDayPl
     const int addedIndex = added ? static_cast<int>(after.size()) : -1;
     if (added)
         after.push_back(*added);
-    const TJoinPlan pb = PlanTwoHourJoins(p, before);
-    const TJoinPlan pa = PlanTwoHourJoins(p, after);
+    const TJoinPlan pb = CheckTwoHourRule(p, before);
+    const TJoinPlan pa = CheckTwoHourRule(p, after);
     d.Recodes = PlanRecodes(p, cctx, d.Stored, pb, pa, afterIndexOf, source);
     if (added) {
         const std::size_t a = static_cast<std::size_t>(addedIndex);

@@ -10,6 +10,8 @@
 #include "Form_ServiceJisseki_H1910.h"
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecordsFixture.h"
+#include "claims/UnitSeikyuReader.h"
+#include "platform/text/Cp932.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -92,6 +95,71 @@ private slots:
         closeAll();
         rows.reset();
         fx.reset();
+    }
+
+    // A month of content-5 visits only: not marked on the calendar, but its days are used, so
+    // the month is claimed and written to the service provision record file, then marked.
+    void contentFiveMonthIsClaimedWithItsDays()
+    {
+        constexpr int month = 202110;
+        rows->keiyaku(kRiyousya, 1, 1, 5, kOffice, 4, 20110401);
+        fx->code(month, 5, 0, 118000, 250);
+        rows->line(801, kOffice, 1, kRiyousya, 20211005, 5, QStringLiteral("10:00"), QStringLiteral("10:30"), 1, 118000,
+                   250, 0, 1);
+        rows->line(802, kOffice, 1, kRiyousya, 20211012, 5, QStringLiteral("10:00"), QStringLiteral("10:30"), 1, 118000,
+                   250, 0, 1);
+        TFormServiceJisseki_H2404* f = openForm(month);
+        QVERIFY(f);
+        QVERIFY(f->RecordDays.isEmpty());  // content 5 is not marked
+        closeAll();
+        const QString where = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202110");
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU") + where).toInt(), 2);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + where).toInt(), 500);
+
+        using nb::claims::TSeikyuWriteOutcome;
+        const QStringList checked{QStringLiteral("0000000009")};
+        QTemporaryDir out;
+        const QString claim = out.filePath(QStringLiteral("SEIKYU.CSV"));
+        TSeikyuWriteOutcome o =
+            nb::claims::WriteSeikyuFile(fx->wdb.connection(), month, 20211110, kOffice, checked, [&] { return claim; });
+        QVERIFY2(o.Kind == TSeikyuWriteOutcome::Written, qPrintable(o.Message));
+        QCOMPARE(o.Run.StatementCount, 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT OUTPUT_FLAG") + where).toInt(), 1);
+        QFile cf(claim);
+        QVERIFY(cf.open(QIODevice::ReadOnly));
+        const QString claimText = nb::text::fromCp932(cf.readAll());
+        // The days record: kind 11, the supply start, 0, the two days used.
+        QVERIFY2(claimText.contains(QStringLiteral(",\"0000000009\",11,20110401,0,2,")), qPrintable(claimText));
+
+        const QString record = out.filePath(QStringLiteral("JISSEKI.CSV"));
+        o = nb::claims::WriteJissekiFile(fx->wdb.connection(), month, 20211110, kOffice, checked, [&] { return record; });
+        QVERIFY2(o.Kind == TSeikyuWriteOutcome::Written, qPrintable(o.Message));
+        QFile rf(record);
+        QVERIFY(rf.open(QIODevice::ReadOnly));
+        const QStringList lines = nb::text::fromCp932(rf.readAll()).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.size() > 2 && lines[1].contains(QStringLiteral("\"J611\"")), qPrintable(lines.join('\n')));
+        // Both visits as detail lines of the record, days 5 and 12 (the content-5 record code).
+        const QStringList visits = lines.filter(QStringLiteral("\"J611\",02,"));
+        QCOMPARE(visits.size(), 2);
+        QVERIFY2(visits[0].contains(QStringLiteral(",0101,1,5,1,115000,")), qPrintable(visits[0]));
+        QVERIFY2(visits[1].contains(QStringLiteral(",0101,2,12,1,115000,")), qPrintable(visits[1]));
+    }
+
+    // A mixed month: body care on day 3, content 5 on days 3 and 4: two days used, day 3 marked.
+    void mixedMonthCountsEveryDayOfTheKind()
+    {
+        rows->keiyaku(kRiyousya, 1, 1, 5, kOffice, 4, 20110401);
+        fx->code(kMonth, 5, 0, 118000, 250);
+        rows->line(811, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral("09:00"), QStringLiteral("10:00"));
+        rows->line(812, kOffice, 1, kRiyousya, 20230503, 5, QStringLiteral("13:00"), QStringLiteral("13:30"), 1, 118000,
+                   250, 0, 1);
+        rows->line(813, kOffice, 1, kRiyousya, 20230504, 5, QStringLiteral("13:00"), QStringLiteral("13:30"), 1, 118000,
+                   250, 0, 1);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->RecordDays, QStringList{QStringLiteral("3")});
+        closeAll();
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 2);
     }
 
     void listPagingCountsAndRefusals()

@@ -99,6 +99,9 @@ TEST(ServiceCodeParse, BadLinesNameTheirLine)
         {QByteArray("11,1119,x,1,2,\xEB") + "\x40,4,5,6,7,1,250\r\n", "Shift-JIS"},
         {QByteArray("11,1120,x,1,2,3,4,5,6,7,1,250,8,9,10,11,12,90,70,\xEF") + "\x40\r\n", "Shift-JIS"},
         {cp932Lines({csvLine("", "1116", "x")}), "サービスコードがありません"},
+        // The code text is stored in 16 characters: 17 (and up to 32) are refused here.
+        {cp932Lines({csvLine("11", "123456789012345", "x")}), "1項目目と2項目目（サービス種類コード・サービス項目コード）が長すぎます（合わせて16文字までのところ17文字です）"},
+        {cp932Lines({csvLine("11", "123456789012345678901234567890", "x")}), "32文字です"},
     };
     for (const Case& c : cases) {
         const ServiceCodeParseResult r = ParseServiceCodeFile(good + good + c.line + good, 13);
@@ -106,7 +109,11 @@ TEST(ServiceCodeParse, BadLinesNameTheirLine)
         EXPECT_EQ(r.failedLine, 3) << c.expect;
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.expect))) << r.error.toStdString();
         EXPECT_TRUE(r.rows.empty());
-    }
+    }    // Sixteen characters fit.
+    const ServiceCodeParseResult fits =
+        ParseServiceCodeFile(good + cp932Lines({csvLine("11", "12345678901234", "x")}), 13);
+    ASSERT_TRUE(fits.ok) << fits.error.toStdString();
+    EXPECT_EQ(fits.rows.back().codeText, QStringLiteral("1112345678901234"));
 }
 
 // Quoted fields are trimmed once more inside their quotes; a name is refused in the parser

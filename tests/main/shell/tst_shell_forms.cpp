@@ -408,6 +408,14 @@ private slots:
         // the sheet again.
         FormMenu->MainButtonMaster->click();
         QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        // Keyboard focus entering the first side button selects its page as a click does.
+        FormMenu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+        FormMenu->MainButtonJukyusya->setFocus(Qt::TabFocusReason);
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetJukyusya);
+        FormMenu->MainButtonMaster->setFocus(Qt::TabFocusReason);
+        FormMenu->MainButtonMaster->click();
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
         QTest::mouseClick(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")), Qt::LeftButton);
         QCOMPARE(rec.count(), 0);
         QVERIFY(FormMasJigyosya_202404);

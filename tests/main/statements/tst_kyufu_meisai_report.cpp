@@ -92,6 +92,14 @@ private slots:
         QCOMPARE(title->rect.top(), p.MarginTop);
         QVERIFY(find(page, QStringLiteral("利用者　1")));
         QVERIFY(find(page, QStringLiteral("ひまわり訪問介護事業所")));
+        // The office block's caption, written down its left side from the office number's row.
+        const TextElement* seikyu = find(page, QStringLiteral("請求事業所"));
+        const TextElement* officeNo = find(page, QStringLiteral("指定事業所番号"));
+        QVERIFY(seikyu && officeNo);
+        QVERIFY(seikyu->vertical);
+        QVERIFY(seikyu->rect.right() <= officeNo->rect.left() + 0.01);
+        QCOMPARE(seikyu->rect.top(), officeNo->rect.top());
+        QVERIFY(seikyu->rect.height() > 100);
         QVERIFY(find(page, rateOrTenth));
         QCOMPARE(bool(find(page, QStringLiteral("助成金"))), grant);
 

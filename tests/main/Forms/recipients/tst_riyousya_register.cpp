@@ -11,6 +11,7 @@
 #include "tests/main/masters/MasterFormFixture.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -402,6 +403,39 @@ private slots:
         fx->rec.answer(MsgResult::Yes);
         QVERIFY(form->close());
         QCOMPARE(rows(QStringLiteral("RIYOUSYA_ID = 1 AND HISTORY_NO = 1 AND USED_FLAG = 1 AND POST_NUMBER = '123-4567'")), 1);
+    }
+
+    // Every revision frames its first decision page in the group "居宅支給決定の内容", which
+    // holds the home-care and day-service blocks.
+    void firstDecisionPageHasItsGroupCaption_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::newRow("current") << 0;
+        QTest::newRow("2006-04") << 1;
+        QTest::newRow("first") << 2;
+    }
+    void firstDecisionPageHasItsGroupCaption()
+    {
+        QFETCH(int, revision);
+        if (revision == 0)
+            open<TFormMasRiyousya_H1810>();
+        else if (revision == 1)
+            open<TFormMasRiyousya_H1804>();
+        else
+            open<TFormMasRiyousya>();
+        auto* page = form->PageRiyousyaInfo->findChild<QWidget*>(QStringLiteral("TabSheetKettei1"));
+        QVERIFY(page);
+        auto* group = page->findChild<QGroupBox*>(QStringLiteral("TabSheetKettei1Group"));
+        QVERIFY(group);
+        QCOMPARE(group->title(), QStringLiteral("居宅支給決定の内容"));
+        QStringList inner;
+        for (QGroupBox* b : group->findChildren<QGroupBox*>())
+            inner << b->title();
+        QVERIFY2(inner.contains(QStringLiteral("デイサービス")), qPrintable(inner.join(QLatin1Char('/'))));
+        QVERIFY2(inner.contains(QStringLiteral("居宅介護")) || inner.contains(QStringLiteral("居　宅　介　護")),
+                 qPrintable(inner.join(QLatin1Char('/'))));
+        form->PageRiyousyaInfo->setCurrentWidget(page);
+        Fixture::shot(form, QStringLiteral("riyousya_kettei1_%1").arg(revision));
     }
 
     void aprilRevisionHasNoHiddenFlag()

@@ -202,3 +202,31 @@ TEST(ClaimDatabase, LayoutBefore200610ReadsItsColumnsInBothForms) {
     EXPECT_EQ(nb::text::fromCp932(f.readAll()).toStdString(), basic.arg(20060401).arg(200604).toStdString());
     EXPECT_EQ(markedTotals(wdb).toStdString(), "9001");
 }
+
+// A recipient left out for an empty stored amount is told the item by the name the statement
+// gives it, never by the column's name; the others are written.
+TEST(ClaimDatabase, LeftOutForAnEmptyAmountNamesTheItem) {
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    struct Case { const char* column; const char* item; };
+    const Case cases[] = {
+        {"SIENHI_TOTAL_YEN", "総費用額"},
+        {"SIENHI_SEIKYU_YEN", "請求額"},
+        {"SERVICE_TOTAL_YEN", "給付単位数"},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 0, SIENHI_TOTAL_YEN = 4288, SIENHI_SEIKYU_YEN = 3860, "
+                                "SERVICE_TOTAL_YEN = 400 WHERE JIGYOSYA_ID = 901"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET %1 = NULL WHERE R_SERVICE_TOTAL_ID = 9002")
+                     .arg(QString::fromLatin1(c.column)));
+        const TSeikyuWriteOutcome o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, kChecked,
+                                                      [&] { return out.filePath(QStringLiteral("SEIKYU.CSV")); });
+        ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+        ASSERT_EQ(o.Run.LeftOut.size(), 1u);
+        EXPECT_EQ(o.Run.LeftOut[0].Message().toStdString(),
+                  std::string("NAME2さんのデータに異常があります。確認してください。\n\r") + c.item + "が空です。");
+        EXPECT_EQ(o.Run.StatementCount, 1);
+    }
+}

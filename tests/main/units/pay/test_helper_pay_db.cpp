@@ -4,6 +4,7 @@
 #include "UnitHelperPayDb.h"
 
 #include "DataModule1.h"
+#include "records/UnitVisitStore.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,46 @@ TEST_F(HelperPayDb, MonthOfWorkersFromTheirVisitLines)
     EXPECT_EQ(again.Computed, (std::vector<int>{1}));
     EXPECT_EQ(rowsOf(wdb, 1, 201204).size(), 6u);
     EXPECT_EQ(payOf(wdb, 1, 201204).count, 1);
+}
+
+// A driving visit saved through the visit store: each of its lines keeps its own band, and so
+// does the worker's activity row of each line (the second line is daytime, not early morning).
+TEST_F(HelperPayDb, ActivityRowsOfASavedDrivingVisitTakeEachLinesBand)
+{
+    struct NoCodes : nb::records::TServiceCodeSource {
+        std::optional<TService> FindPiece(const nb::records::TPieceLookup&) override { return std::nullopt; }
+        std::optional<TService> FindKasan(int, int, int) override { return std::nullopt; }
+    } source;
+    struct Quiet : nb::records::TVisitStoreUi {
+        bool AskYesNo(const QString&) override { return true; }
+        void Inform(const QString&) override {}
+    } ui;
+    nb::records::TVisitContext ctx;
+    ctx.YMonth = 202305;
+    ctx.RiyousyaId = 501;
+    ctx.JigyosyaId = 1;
+    ctx.Kind = 1;
+    ctx.JigyoServiceId = 1;
+    ctx.ContractStart = 20230401;
+    ctx.PickedDays = {8};
+    nb::records::TVisitEntry v;
+    v.Content = 4;
+    v.StartText = QStringLiteral("07:00");
+    v.EndText = QStringLiteral("09:00");
+    v.HelperId = 7;
+    v.Unten = true;
+    auto& c = wdb.connection();
+    const nb::records::TSaveVisitResult saved = nb::records::SaveVisit(c, c.defaultTransaction(), ctx, v, std::nullopt, ui, &source);
+    ASSERT_EQ(saved.Status, nb::records::TSaveVisitStatus::Saved) << saved.Message.toStdString();
+    EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT LIST(SERVICE_JIKANTAI, ',') FROM (SELECT SERVICE_JIKANTAI FROM "
+                                        "R_SERVICE_MEISAI ORDER BY SERVICE_MEISAI_ID)")).toString(),
+              QStringLiteral("0,1"));
+
+    ASSERT_EQ(AutoKeisan(dm.db(), 202305, {7}, work()).Computed, (std::vector<int>{7}));
+    const auto rows = rowsOf(wdb, 7, 202305);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].band, QStringLiteral("0"));
+    EXPECT_EQ(rows[1].band, QStringLiteral("1"));
 }
 
 TEST_F(HelperPayDb, PayRowRewrittenAfterAnEditAndBuiltInPrices)

@@ -35,6 +35,8 @@ public:
     void Inform(const QString& m) override { told << m; }
 };
 
+TMonthTotalRecord monthRecord(int office, int recordDays);
+
 class VisitStore : public ::testing::Test {
 protected:
     nb::test::WorkingDatabase wdb;
@@ -237,6 +239,140 @@ TEST_F(VisitStore, TwoHourJoinIsOneTransaction)
     ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{12, 690, 720, 1, 1}).Status, TSaveVisitStatus::Saved);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120 AND SERVICE_POINT = 400")), 1);
+}
+
+// The two-hour rule as the save runs it: a visit saved after one ending 11:00 joins it or is
+// coded alone, by the gap and the period's rules.
+TEST_F(VisitStore, TwoHourRuleOfTheSave)
+{
+    code(1, {0, 1, 0, 0}, 0, 111110, 250);  // 30 minutes daytime
+    struct Case {
+        const char* name;
+        const TVisitRuleProfile* rules;
+        const char* start;
+        const char* end;
+        bool driving;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"gap of 30 minutes", nullptr, "11:30", "12:00", false, true},
+        {"gap of two hours", nullptr, "13:00", "13:30", false, false},
+        {"gap of 0 from 2015-04", nullptr, "11:00", "11:30", false, true},
+        {"gap of 0 under the 2012-04 rules", &ProfileH2404(), "11:00", "11:30", false, false},
+        {"driving", nullptr, "11:30", "12:00", true, false},
+    };
+    int day = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVisitContext ctx = context({day});
+        ctx.Rules = c.rules;
+        ASSERT_EQ(SaveVisit(db, tr, ctx, entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+        TVisitEntry later = entry(c.start, c.end);
+        later.Unten = c.driving;
+        ui.told.clear();
+        const TSaveVisitResult r = SaveVisit(db, tr, ctx, later, std::nullopt, ui);
+        ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+        const QString date = QString::number(kMonth * 100 + day);
+        EXPECT_EQ(ui.told.contains(TwoHourMessage()), c.joined);
+        EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = %1 AND START_JIKAN = '10:00' AND SERVICE_CODE = %2 AND SERVICE_JIKAN_TANI = 4")
+                            .arg(date).arg(c.joined ? 0 : 111120)),
+                  1);
+        if (!c.driving) {
+            EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = %1 AND START_JIKAN = '%2' AND SERVICE_CODE = %3")
+                                .arg(date, QString::fromLatin1(c.start)).arg(c.joined ? 111130 : 111110)),
+                      1);
+        }
+        ++day;
+    }
+}
+
+// Two offices serve the recipient on one day: neither office's save, edit or delete touches the
+// other's lines or month total; each visit is coded alone.
+TEST_F(VisitStore, TwoHourRuleKeepsToTheOffice)
+{
+    code(1, {0, 1, 0, 0}, 0, 111110, 250);  // 30 minutes daytime
+    constexpr int kOfficeB = 4;
+    ASSERT_EQ(SaveVisit(db, tr, context({12}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    TMonthTotalRecord a = monthRecord(kOffice, 1);
+    a.Totals.ServiceTotal = 400;
+    ASSERT_EQ(SaveMonthTotal(db, tr, a), TSaveMonthResult::Inserted);
+    tr.commit();
+    const QString lineA = QStringLiteral("JIGYOSYA_ID = 3 AND START_JIKAN = '10:00' AND SERVICE_CODE = 111120 "
+                                         "AND SERVICE_POINT = 400 AND SERVICE_YEN = 400 AND SERVICE_JIKAN_TANI = 4");
+    ASSERT_EQ(count(lineA), 1);
+    auto aUntouched = [&] {
+        EXPECT_EQ(count(lineA), 1);
+        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3")), 1);
+        EXPECT_EQ(ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, kMonth}).TotalPoint, 400);
+        tr.commit();
+        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_TOTAL_YEN = 400"), "R_SERVICE_TOTAL"), 1);
+    };
+
+    TVisitContext b = context({12});
+    b.JigyosyaId = kOfficeB;
+    ui.told.clear();
+    TSaveVisitResult r = SaveVisit(db, tr, b, entry("11:30", "12:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_FALSE(ui.told.contains(TwoHourMessage()));
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4 AND START_JIKAN = '11:30' AND SERVICE_CODE = 111110 "
+                                   "AND SERVICE_POINT = 250 AND SERVICE_JIKAN_TANI = 2")),
+              1);
+    aUntouched();
+
+    // B's edit and delete leave A as it is.
+    b.PickedDays.clear();
+    r = SaveVisit(db, tr, b, entry("11:15", "12:00"), TVisitKey{12, 690, 720, 1, 1}, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4 AND START_JIKAN = '11:15'")), 1);
+    aUntouched();
+    ASSERT_EQ(DeleteVisit(db, tr, b, TVisitKey{12, 675, 720, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4")), 0);
+    aUntouched();
+}
+
+// Driving rows and content-5 rows after the first repeat no band: every stored line keeps the
+// band of its own row.
+TEST_F(VisitStore, EveryLineOfAVisitKeepsItsOwnBand)
+{
+    struct OneCode : TServiceCodeSource {
+        std::optional<TService> FindPiece(const TPieceLookup&) override
+        {
+            TService s;
+            s.ServiceCode = 118000;
+            s.ServiceName = QStringLiteral("通院等乗降介助");
+            s.ServicePoint = 250;
+            return s;
+        }
+        std::optional<TService> FindKasan(int, int, int) override { return std::nullopt; }
+    } source;
+    struct Case {
+        const char* name;
+        int content;
+        bool driving;
+        const char* start;
+        const char* end;
+        const char* bands;
+    };
+    const Case cases[] = {
+        {"driving, early morning and daytime", 4, true, "07:00", "09:00", "0,1"},
+        {"driving, three bands", 4, true, "07:00", "19:00", "0,1,2"},
+        {"content 5, three bands", 5, false, "07:00", "19:00", "0,1,2"},
+    };
+    int day = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVisitEntry v = entry(c.start, c.end, c.content);
+        v.Unten = c.driving;
+        const TSaveVisitResult r = SaveVisit(db, tr, context({day}), v, std::nullopt, ui, &source);
+        ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+        EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT LIST(SERVICE_JIKANTAI, ',') FROM (SELECT SERVICE_JIKANTAI FROM "
+                                            "R_SERVICE_MEISAI WHERE SERVICE_DATE = %1 ORDER BY SERVICE_MEISAI_ID)")
+                                 .arg(kMonth * 100 + day))
+                      .toString()
+                      .toStdString(),
+                  c.bands);
+        ++day;
+    }
 }
 
 TEST_F(VisitStore, ContainedVisitOverlaps)

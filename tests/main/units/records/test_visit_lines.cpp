@@ -236,18 +236,6 @@ TEST(VisitLines, Overlap)
 
 TEST(VisitLines, TwoHourRule)
 {
-    const std::vector<TDayVisit> day = {
-        dv(1, "08:00", "10:00", 1, 1, {0, 8, 0, 0}),
-        dv(2, "08:00", "10:00"),  // another content
-    };
-    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), day, dv(1, "11:30", "12:00")), std::vector<int>{0});
-    EXPECT_TRUE(CheckTwoHourRule(ProfileR0304(), day, dv(1, "12:00", "13:00")).empty());  // gap of two hours
-    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), day, dv(1, "10:00", "11:00")), std::vector<int>{0});
-    EXPECT_TRUE(CheckTwoHourRule(ProfileH2404(), day, dv(1, "10:00", "11:00")).empty());
-    TDayVisit driving = dv(1, "11:00", "11:30");
-    driving.Unten = true;
-    EXPECT_TRUE(CheckTwoHourRule(ProfileR0304(), day, driving).empty());
-
     // A chain of three: the last carries the units of both others; an unrelated visit stays.
     const std::vector<TDayVisit> visits = {
         dv(1, "12:30", "13:00", 1, 1, {0, 2, 0, 0}),
@@ -256,10 +244,18 @@ TEST(VisitLines, TwoHourRule)
         dv(2, "09:00", "09:30", 1, 1, {0, 2, 0, 0}),
         dv(1, "18:00", "19:00", 1, 1, {0, 0, 4, 0}),
     };
-    const TJoinPlan plan = PlanTwoHourJoins(ProfileR0304(), visits);
+    const TJoinPlan plan = CheckTwoHourRule(ProfileR0304(), visits);
     EXPECT_EQ(plan.CarrierOf, (std::vector<int>{0, 0, 0, 3, 4}));
     EXPECT_EQ(plan.Extra[0], (TBandArray{0, 8, 0, 0}));
     EXPECT_EQ(plan.Extra[4], (TBandArray{}));
+
+    // Another office's visit in the same chain joins nothing: each office claims its own.
+    std::vector<TDayVisit> offices = {dv(1, "10:00", "11:00", 1, 1, {0, 4, 0, 0}), dv(1, "11:30", "12:00", 1, 1, {0, 2, 0, 0})};
+    offices[0].JigyosyaId = 3;
+    offices[1].JigyosyaId = 4;
+    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), offices).CarrierOf, (std::vector<int>{0, 1}));
+    offices[1].JigyosyaId = 3;
+    EXPECT_EQ(CheckTwoHourRule(ProfileR0304(), offices).CarrierOf, (std::vector<int>{1, 1}));
 }
 
 } // namespace

@@ -628,7 +628,11 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
         lastSave_ = SaveVisit(work.db(), work.tr(), ctx_.Visit, entry, editKey_, ui);
         switch (lastSave_.Status) {
         case TSaveVisitStatus::Saved:
+            if (ctx_.WriteMonthTotal)
+                ctx_.WriteMonthTotal(work.db(), work.tr());
             work.commit();
+            for (const QString& m : lastSave_.Informations)
+                nb::win::showInformation(m);
             closing_ = true;
             done(1);
             return;
@@ -646,7 +650,7 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
             return;
         }
     } catch (const nb::db::DbError& e) {
-        nb::win::showError(VisitSaveFailedMessage(e.message()));
+        nb::win::showError(VisitSaveFailedMessage(e));
     }
 }
 

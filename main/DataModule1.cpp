@@ -34,6 +34,15 @@ void TDM1::Connect()
 {
     if (IBDatabase1.isOpen())
         return;
+    // A save waits at most this long for a recipient's rows that another PC is saving, then
+    // fails with the lock timeout (the setting "LockTimeout", seconds).
+    int lockTimeout = kDefaultLockTimeout;
+    try {
+        lockTimeout = nb::shell::readSettingInt(QStringLiteral("LockTimeout")).value_or(kDefaultLockTimeout);
+    } catch (const std::exception&) {
+        // an unreadable settings store keeps the default
+    }
+    IBDatabase1.setLockTimeout(lockTimeout);
     IBDatabase1.open(DatabaseName, nb::shell::dbUserName(), nb::shell::dbPassword());
 }
 

@@ -21,6 +21,10 @@ public:
     // The database the next connect opens (set by the login before every connect).
     QString DatabaseName;
 
+    // Seconds a writing transaction waits for rows another connection holds (the setting
+    // "LockTimeout" overrides it).
+    static constexpr int kDefaultLockTimeout = 5;
+
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
     void Connect();
     // Closes the connection (an active transaction is committed first, so no work done before is lost).

@@ -395,6 +395,79 @@ std::vector<SchemaStep> build()
           QStringLiteral("UPDATE M_JIGYOSYA SET\n"
                          "  TIIKI_KUBUN_WARIAI_5 = 1060\n"
                          "  WHERE TIIKI_KUBUN_WARIAI_5 IS NULL"));
+
+    // Keys the program takes from generators, so that the PCs of an office sharing one
+    // server never take the same key and no key is found by reading a table: 92a creates
+    // the generator of the visit lines, 92b-92e set each generator to the largest key in use
+    // (the keys are INTEGER columns; GEN_ID of dialect 1 gives the same 32 bits). Each check
+    // reads the key's index above the generator's value only.
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_MEISAI"),
+          QStringLiteral("CREATE GENERATOR GEN_R_SERVICE_MEISAI_ID"), 'a');
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
+          QStringLiteral("CREATE GENERATOR GEN_R_SERVICE_TOTAL_ID"), 'b');
+    const struct {
+        const char* generator;
+        const char* table;
+        const char* column;
+        const char* alsoTable;  // a second table numbered by the same generator, or null
+    } keyed[] = {
+        {"GEN_R_SERVICE_MEISAI_ID", "R_SERVICE_MEISAI", "SERVICE_MEISAI_ID", "R_KEIKAKU_MEISAI"},
+        {"GEN_R_SERVICE_TOTAL_ID", "R_SERVICE_TOTAL", "R_SERVICE_TOTAL_ID", nullptr},
+        {"GEN_R_SERVICE_GAI_MEISAI_ID", "R_SERVICE_GAI_MEISAI", "SERVICE_GAI_MEISAI_ID", nullptr},
+        {"GEN_R_HELPER_JISSEKI_ID", "R_HELPER_JISSEKI", "JISSEKI_ID", nullptr},
+    };
+    char sub = 'c';
+    for (const auto& k : keyed) {
+        const QString gen = QString::fromLatin1(k.generator);
+        const QString table = QString::fromLatin1(k.table);
+        const QString column = QString::fromLatin1(k.column);
+        QString top = QStringLiteral("  SELECT COALESCE(MAX(%1), 0) FROM %2 INTO :M;\n").arg(column, table);
+        QString check = QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM %1 WHERE %2 > GEN_ID(%3, 0))")
+                            .arg(table, column, gen);
+        if (k.alsoTable) {
+            const QString also = QString::fromLatin1(k.alsoTable);
+            top += QStringLiteral("  SELECT COALESCE(MAX(%1), 0) FROM %2 INTO :N;\n"
+                                  "  IF (N > M) THEN M = N;\n")
+                       .arg(column, also);
+            check += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE %2 > GEN_ID(%3, 0))").arg(also, column, gen);
+        }
+        b.add(92, 46, StepKind::Helper, table,
+              QStringLiteral("EXECUTE BLOCK AS\n"
+                             "  DECLARE VARIABLE M INTEGER;\n"
+                             "  DECLARE VARIABLE N INTEGER;\n"
+                             "BEGIN\n") +
+                  top +
+                  QStringLiteral("  IF (M > GEN_ID(%1, 0)) THEN\n"
+                                 "    M = GEN_ID(%1, M - GEN_ID(%1, 0));\n"
+                                 "END")
+                      .arg(gen),
+              sub++);
+        b.steps.back().pendingCheck = check;
+    }
+
+    // One month total per office, kind, recipient and month: two PCs writing a month's
+    // first total at once cannot both insert. Rows already doubled keep one row of each
+    // month: the claimed one where one is, else the latest (the next save of the month
+    // writes its figures from the lines again).
+    const QString noUnique = QStringLiteral(
+        "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS "
+        "WHERE RDB$CONSTRAINT_NAME = 'UQ_R_SERVICE_TOTAL_MONTH')");
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
+          QStringLiteral("DELETE FROM R_SERVICE_TOTAL T\n"
+                         "  WHERE EXISTS (SELECT 1 FROM R_SERVICE_TOTAL O\n"
+                         "    WHERE O.RIYOUSYA_ID = T.RIYOUSYA_ID AND O.SERVICE_YMONTH = T.SERVICE_YMONTH\n"
+                         "      AND O.JIGYOSYA_ID = T.JIGYOSYA_ID AND O.JIGYO_SERVICE_ID = T.JIGYO_SERVICE_ID\n"
+                         "      AND (COALESCE(O.OUTPUT_FLAG, 0) > COALESCE(T.OUTPUT_FLAG, 0)\n"
+                         "        OR (COALESCE(O.OUTPUT_FLAG, 0) = COALESCE(T.OUTPUT_FLAG, 0)\n"
+                         "          AND O.R_SERVICE_TOTAL_ID > T.R_SERVICE_TOTAL_ID)))"),
+          sub++);
+    b.steps.back().pendingCheck = noUnique;
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
+          QStringLiteral("ALTER TABLE R_SERVICE_TOTAL\n"
+                         "  ADD CONSTRAINT UQ_R_SERVICE_TOTAL_MONTH\n"
+                         "  UNIQUE (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_YMONTH)"),
+          sub++);
+    b.steps.back().pendingCheck = noUnique;
     return b.steps;
 }
 

@@ -247,6 +247,7 @@ struct Connection::Impl {
     std::unique_ptr<Transaction> defaultTr;
     std::vector<Transaction::Impl*> transactions;
     std::vector<Query::Impl*> queries;
+    int lockTimeout = 0;
 
     void ensureOpen();
     void releaseStatements();
@@ -534,9 +535,18 @@ void Transaction::start() {
     // read committed with record versions.
     static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                                   isc_tpb_rec_version, isc_tpb_wait};
+    // A lock timeout: the default parameters spelled out, with the wait bounded.
+    const int timeout = impl_->conn->impl()->lockTimeout;
+    const unsigned char waitBounded[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
+                                         isc_tpb_lock_timeout, 4,
+                                         static_cast<unsigned char>(timeout & 0xFF),
+                                         static_cast<unsigned char>((timeout >> 8) & 0xFF),
+                                         static_cast<unsigned char>((timeout >> 16) & 0xFF),
+                                         static_cast<unsigned char>((timeout >> 24) & 0xFF)};
     ITransaction* t = impl_->readOnlyCommitted
         ? impl_->conn->impl()->att->startTransaction(&st, sizeof readCommitted, readCommitted)
-        : impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
+        : timeout > 0 ? impl_->conn->impl()->att->startTransaction(&st, sizeof waitBounded, waitBounded)
+                      : impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
     st.check();
     impl_->tra = t;
 }
@@ -571,6 +581,9 @@ void Transaction::rollback() {
 }
 
 bool Transaction::active() const { return impl_->tra != nullptr; }
+
+void Connection::setLockTimeout(int seconds) { impl_->lockTimeout = seconds > 0 ? seconds : 0; }
+int Connection::lockTimeout() const { return impl_->lockTimeout; }
 
 void Transaction::setReadOnlyCommitted(bool on) { impl_->readOnlyCommitted = on; }
 Connection& Transaction::connection() const { return *impl_->conn; }

@@ -87,6 +87,12 @@ public:
     // The transaction queries use when none is given (the data module's one transaction).
     Transaction& defaultTransaction();
 
+    // How long a read-write transaction started on this connection waits for a row another
+    // connection holds before the statement fails with the engine's lock timeout, in seconds;
+    // 0 (the default) waits until the other transaction ends. Kept across open() and close().
+    void setLockTimeout(int seconds);
+    int lockTimeout() const;
+
     // Runs one statement without parameters or results (DDL), in the given transaction or
     // the default one, starting it when it is not active.
     void executeImmediate(const QString& sql, Transaction* tr = nullptr);

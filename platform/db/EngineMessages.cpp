@@ -90,6 +90,25 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
     return {};
 }
 
+bool IsLockClash(const DbError& e)
+{
+    const std::intptr_t gds = e.gdsCode();
+    const QString& text = e.message();
+    return gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict || gds == isc_lock_timeout
+        || has(text, "deadlock") || has(text, "lock conflict") || has(text, "update conflicts")
+        || has(text, "lock time-out");
+}
+
+bool IsConnectionLost(const DbError& e)
+{
+    const std::intptr_t gds = e.gdsCode();
+    const QString& text = e.message();
+    return gds == isc_network_error || gds == isc_net_read_err || gds == isc_net_write_err
+        || gds == isc_lost_db_connection || gds == isc_conn_lost || gds == isc_shutdown || gds == isc_att_shutdown
+        || has(text, "connection lost") || has(text, "Error reading data from the connection")
+        || has(text, "Error writing data to the connection") || has(text, "connection shutdown");
+}
+
 QString EngineMessage(const DbError& e)
 {
     const QString sentence = EngineSentence(e.sqlCode(), e.gdsCode(), e.message());

@@ -15,6 +15,13 @@ class DbError;
 // when the failure is none the mapping knows.
 QString EngineSentence(int sqlCode, std::intptr_t gdsCode, const QString& engineText);
 
+// Whether the failure is a clash with another connection's uncommitted or newer work on the
+// same rows (lock conflict, lock timeout, update conflict, deadlock): the action can succeed
+// when it is tried again.
+bool IsLockClash(const DbError& e);
+// Whether the failure is a lost connection to the server (restarted, network gone, shut down).
+bool IsConnectionLost(const DbError& e);
+
 // The text to show for a database failure: the sentence, a line break and the engine's
 // text in brackets. Failures this program reports itself (already Japanese, no engine code)
 // are shown as they are; an engine failure the mapping does not know gets the general

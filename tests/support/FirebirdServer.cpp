@@ -115,6 +115,10 @@ bool FirebirdServer::available(QString* why)
         missing = QStringLiteral("intl/libfbintl.so");
     if (why)
         *why = missing.isEmpty() ? QString() : QStringLiteral("missing ") + missing;
+    // Where the server tests must run (CI), a machine without the server fails them instead
+    // of letting them skip.
+    if (!missing.isEmpty() && qEnvironmentVariableIsSet("NOBELSA_REQUIRE_SERVER"))
+        qFatal("the Firebird server is required (NOBELSA_REQUIRE_SERVER) but %s is missing", qPrintable(missing));
     return missing.isEmpty();
 }
 

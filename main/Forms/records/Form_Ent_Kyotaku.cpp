@@ -628,8 +628,12 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
         lastSave_ = SaveVisit(work.db(), work.tr(), ctx_.Visit, entry, editKey_, ui);
         switch (lastSave_.Status) {
         case TSaveVisitStatus::Saved:
+            if (ctx_.WriteMonthTotal)
+                ctx_.WriteMonthTotal(work.db(), work.tr());
             work.commit();
             handOverSave();
+            for (const QString& m : lastSave_.Informations)
+                nb::win::showInformation(m);
             closing_ = true;
             done(1);
             return;
@@ -647,7 +651,7 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
             return;
         }
     } catch (const nb::db::DbError& e) {
-        nb::win::showError(VisitSaveFailedMessage(e.message()));
+        nb::win::showError(VisitSaveFailedMessage(e));
     }
 }
 

@@ -480,6 +480,8 @@ void TFormEntKyotaku::bandSave()
                               huyouCapResetIds_, 2);
             if (in.Huyou.Ticked && capDay > 0)
                 WriteCapDay(work.db(), work.tr(), ctx.YMonth, ctx.RiyousyaId, capDay, capTime, 2);
+            if (ctx_.WriteMonthTotal)
+                ctx_.WriteMonthTotal(work.db(), work.tr());
             work.commit();
             handOverSave();
             for (const QString& m : r.Informations)
@@ -498,6 +500,6 @@ void TFormEntKyotaku::bandSave()
             return;
         }
     } catch (const nb::db::DbError& e) {
-        nb::win::showError(VisitSaveFailedMessage(e.message()));
+        nb::win::showError(VisitSaveFailedMessage(e));
     }
 }

@@ -704,12 +704,14 @@ void TFormServiceJissekiFrame::RewriteGendoLines(nb::db::Connection& db, nb::db:
 {
     if (profile_.Band && (mode == 1 || twoPayers())) {
         bandRewrite(db, tr, mode, before, after);
+        WriteMonthTotalFromLines(db, tr);
         return;
     }
     // The revisions that rewrite the lines say so by their split rule; the user's cap only.
     if (!profile_.GendoSplit || mode != 1)
         return;
     RewriteStoredGendoBurdens(db, tr, MonthKey(), before, after, ceilingOfKind(), profile_.GendoSplit);
+    WriteMonthTotalFromLines(db, tr);
 }
 
 void TFormServiceJissekiFrame::ShowUsedAmounts()
@@ -955,6 +957,14 @@ bool TFormServiceJissekiFrame::runWork(const QString& failure, const std::functi
     } catch (...) {
         nb::win::MessageRequest r;
         r.text = failure + QStringLiteral("\n\r") + nb::win::currentExceptionText();
+        // Another PC saving the same recipient: said as such (the Work was rolled back).
+        try {
+            throw;
+        } catch (const nb::db::DbError& e) {
+            if (IsRecipientClash(e))
+                r.text = RecipientClashMessage();
+        } catch (...) {
+        }
         r.caption = caption;
         r.kind = nb::win::MsgKind::Error;
         nb::win::showMessage(r);
@@ -966,6 +976,24 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
     if (profile_.Band)
         return bandSaveMonthTotal();
+    // Computed again from the lines as stored now (another PC may have changed them since
+    // the form last computed), then written in the same transaction.
+    return runWork(QString(), [&](TDM1::Work& w) { WriteMonthTotalFromLines(w.db(), w.tr()); });
+}
+
+void TFormServiceJissekiFrame::WriteMonthTotalFromLines(nb::db::Connection& db, nb::db::Transaction& tr)
+{
+    // The days with plan and delivered lines, and the totals, as the lines stand in `tr`.
+    LoadCalendarMarks();
+    CalcMonthTotals();
+    if (profile_.Band)
+        bandWriteMonthTotalRow(db, tr);
+    else
+        writeMonthTotalRow(db, tr);
+}
+
+void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db::Transaction& tr)
+{
     // What both month rows take from the form: key, recipient, contract, days and the
     // upper-limit result.
     auto fillCommon = [this](auto& rec) {
@@ -993,7 +1021,8 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
         }
         rec.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
         rec.Totals = EraTotals;
-        return runWork(QString(), [&](TDM1::Work& w) { SaveMonthTotalEra(w.db(), w.tr(), *profile_.Era, rec); });
+        SaveMonthTotalEra(db, tr, *profile_.Era, rec);
+        return;
     }
     TMonthTotalRecord rec;
     fillCommon(rec);
@@ -1002,9 +1031,7 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
     rec.CareerPathFound = CareerPath.CareerPathFound;
     rec.SyoguKaizen2 = CareerPath.SyoguKaizen2;
     rec.Totals = Totals;
-    return runWork(QString(), [&](TDM1::Work& w) { nb::records::SaveMonthTotal(w.db(), w.tr(), rec); })
-               ? true
-               : false;
+    nb::records::SaveMonthTotal(db, tr, rec);
 }
 
 // ------------------------------------------------------------------ editing
@@ -1012,6 +1039,8 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
 TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
 {
     TVisitEntryContext c;
+    auto* self = const_cast<TFormServiceJissekiFrame*>(this);
+    c.WriteMonthTotal = [self](nb::db::Connection& db, nb::db::Transaction& tr) { self->WriteMonthTotalFromLines(db, tr); };
     TVisitContext& v = c.Visit;
     v.YMonth = JissekiYMonth;
     v.RiyousyaId = RiyousyaInfo.RiyousyaId;
@@ -1219,6 +1248,7 @@ void TFormServiceJissekiFrame::BitBtnDelAllClick()
             ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 1);
             ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 2);
         }
+        WriteMonthTotalFromLines(w.db(), w.tr());
     }, windowTitle());
     QApplication::restoreOverrideCursor();
     if (ok) {
@@ -1275,6 +1305,7 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
         const TSaveVisitResult r = DeleteVisit(w.db(), w.tr(), ctx.Visit, key);
         if (r.Status != TSaveVisitStatus::Saved)
             throw RecordsError(r.Message);
+        WriteMonthTotalFromLines(w.db(), w.tr());
     }, windowTitle());
     if (!ok)
         return;
@@ -1289,7 +1320,10 @@ void TFormServiceJissekiFrame::BitBtn3Click()
         return;  // no non-benefit row: nothing is asked or deleted
     const QString q = Wide(GridServiceGai->cellInt(row, 1, 0)) + S("日の給付外費用を削除します。よろしいですか？");
     deleteAsked(q, S("給付外費用の削除に失敗しました。"),
-                [&](TDM1::Work& w) { DeleteServiceGai(w.db(), w.tr(), MonthKey(), id); });
+                [&](TDM1::Work& w) {
+                    DeleteServiceGai(w.db(), w.tr(), MonthKey(), id);
+                    WriteMonthTotalFromLines(w.db(), w.tr());
+                });
 }
 
 void TFormServiceJissekiFrame::BitBtnHonninJogenClick()
@@ -1441,13 +1475,13 @@ void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
         SaNumJogenKekka->setFocus();
         return;
     }
-    nb::win::runGuarded([this] { CalcMonthTotals(); });
+    SaveMonthTotal();
 }
 
 void TFormServiceJissekiFrame::ComboBoxJogenKanriClick()
 {
     if (jogenKekkaValue())
-        nb::win::runGuarded([this] { CalcMonthTotals(); });
+        SaveMonthTotal();
 }
 
 void TFormServiceJissekiFrame::btnJogenKeisanClick()
@@ -1455,13 +1489,19 @@ void TFormServiceJissekiFrame::btnJogenKeisanClick()
     if (Totals.JougenKasanAri) {
         if (nb::win::askYesNo(S("上限管理加算を解除します。よろしいですか？"), nb::win::MsgResult::No))
             if (runWork(S("上限管理加算の解除に失敗しました。"),
-                        [&](TDM1::Work& w) { DeleteJougenKanriKasan(w.db(), w.tr(), MonthKey()); }))
+                        [&](TDM1::Work& w) {
+                            DeleteJougenKanriKasan(w.db(), w.tr(), MonthKey());
+                            WriteMonthTotalFromLines(w.db(), w.tr());
+                        }))
                 LoadVisitList();
     } else {
         if (nb::win::askYesNo(S("上限管理加算を設定します。\n\r加算コードは最終日に設定されます。よろしいですか？"),
                               nb::win::MsgResult::No))
             if (runWork(S("上限管理加算の設定に失敗しました。"),
-                        [&](TDM1::Work& w) { AddJougenKanriKasan(w.db(), w.tr(), MonthKey()); }))
+                        [&](TDM1::Work& w) {
+                            AddJougenKanriKasan(w.db(), w.tr(), MonthKey());
+                            WriteMonthTotalFromLines(w.db(), w.tr());
+                        }))
                 LoadVisitList();
     }
     CalcMonthTotals();

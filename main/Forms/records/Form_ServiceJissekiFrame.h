@@ -73,6 +73,11 @@ public:
     void CalcMonthTotals();
     // One action: the month total written and committed; false after its message.
     bool SaveMonthTotal();
+    // The month total derived again from the lines as `tr` holds them (CalcMonthTotals reads
+    // through the data module's transaction, which is `tr` inside a Work) and written in the
+    // same transaction, so the lines and their total are committed together. Throws on a
+    // failure, which rolls the whole unit of work back.
+    void WriteMonthTotalFromLines(nb::db::Connection& db, nb::db::Transaction& tr);
     void LoadJogenKanri();
 
     // Handlers.
@@ -230,6 +235,8 @@ private:
     void bandLoadList();
     void bandCalcTotals();
     bool bandSaveMonthTotal();
+    void writeMonthTotalRow(nb::db::Connection& db, nb::db::Transaction& tr);
+    void bandWriteMonthTotalRow(nb::db::Connection& db, nb::db::Transaction& tr);
     bool bandCloseQuery();
     void bandRewrite(nb::db::Connection& db, nb::db::Transaction& tr, int mode, std::optional<nb::records::TGendoPoint> before,
                      std::optional<nb::records::TGendoPoint> after);

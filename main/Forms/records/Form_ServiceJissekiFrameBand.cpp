@@ -173,6 +173,12 @@ void TFormServiceJissekiFrame::bandCalcTotals()
 
 bool TFormServiceJissekiFrame::bandSaveMonthTotal()
 {
+    return runWork(S("月合計の保存に失敗しました。"),
+                   [&](TDM1::Work& w) { WriteMonthTotalFromLines(w.db(), w.tr()); }, windowTitle());
+}
+
+void TFormServiceJissekiFrame::bandWriteMonthTotalRow(nb::db::Connection& db, nb::db::Transaction& tr)
+{
     TLineSumRecord rec;
     rec.Key = TMonthTotalKey{KeiyakuInfo.JigyosyaId, LineKind(), RiyousyaInfo.RiyousyaId, JissekiYMonth};
     rec.RiyousyaHistoryNo = RiyousyaInfo.HistoryNo;
@@ -182,8 +188,7 @@ bool TFormServiceJissekiFrame::bandSaveMonthTotal()
     rec.HuyouTanka = KeiyakuInfo.ExtraValue4;
     rec.Sums = BandSums;
     rec.Totals = BandTotals;
-    return runWork(S("月合計の保存に失敗しました。"),
-                   [&](TDM1::Work& w) { SaveLineSumMonthTotal(w.db(), w.tr(), *profile_.Band, rec); }, windowTitle());
+    SaveLineSumMonthTotal(db, tr, *profile_.Band, rec);
 }
 
 bool TFormServiceJissekiFrame::bandCloseQuery()
@@ -289,6 +294,7 @@ void TFormServiceJissekiFrame::bandDeleteRow()
     const TJissekiMonthKey key = MonthKey();
     if (!runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
             DeleteBandVisit(w.db(), w.tr(), key, v.Date, v.Start, v.End, v.Content, v.HelperNumber);
+            WriteMonthTotalFromLines(w.db(), w.tr());
         }, windowTitle()))
         return;
     GridCalendar1->clearPicks();

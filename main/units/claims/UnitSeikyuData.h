@@ -88,6 +88,10 @@ struct TSeikyuTotalRow {
     std::optional<int> HonninRiyousyaHutanTanka;
     std::optional<int> HuyoRiyousyaHutanTanka;
     QStringList NullColumns;  // columns a layout needs that are NULL
+    // The row's record version as the run read it (RDB$RECORD_VERSION as text): the month
+    // total is rewritten with every change of its lines, so a different version at marking
+    // time means the row or its lines changed after the read.
+    QString RowVersion;
 };
 
 // The recipient's delivered lines of one service code (grouped as the claim query groups them).

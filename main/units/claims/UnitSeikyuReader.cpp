@@ -1,5 +1,6 @@
 #include "claims/UnitSeikyuReader.h"
 
+#include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
@@ -32,7 +33,7 @@ const char* kTotalColumns =
     "SYOGU_KAIZEN_POINT, TOKUTEI_SYOGU_KAIZEN_CODE, TOKUTEI_SYOGU_KAIZEN_POINT, CORONA_CODE, "
     "CORONA_POINT, TATEMONO_GENSAN_CODE, TATEMONO_GENSAN_POINT, BASEUP_KASAN_CODE, "
     "BASEUP_KASAN_POINT, OUTPUT_FLAG, HUYO_RIYOUSYA_HUTAN, HONNIN_RIYOUSYA_HUTAN_TANKA, "
-    "HUYO_RIYOUSYA_HUTAN_TANKA";
+    "HUYO_RIYOUSYA_HUTAN_TANKA, CAST(RDB$RECORD_VERSION AS VARCHAR(20)) AS ROW_VERSION";
 
 std::optional<int> optionalOf(Query& q, const char* name) {
     nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
@@ -71,6 +72,7 @@ TSeikyuTotalRow totalRow(Query& q) {
     t.BaseupKasanCode = intOf(q, "BASEUP_KASAN_CODE");
     t.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
     t.OutputFlag = intOf(q, "OUTPUT_FLAG");
+    t.RowVersion = q.fieldByName(QStringLiteral("ROW_VERSION")).asString();
     t.HuyoRiyousyaHutan = optionalOf(q, "HUYO_RIYOUSYA_HUTAN");
     t.HonninRiyousyaHutanTanka = optionalOf(q, "HONNIN_RIYOUSYA_HUTAN_TANKA");
     t.HuyoRiyousyaHutanTanka = optionalOf(q, "HUYO_RIYOUSYA_HUTAN_TANKA");
@@ -318,6 +320,35 @@ void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std
     }
 }
 
+QStringList MarkSeikyuTotalsRead(nb::db::Connection& db, nb::db::Transaction& tr, const TSeikyuRunInput& in,
+                                 const std::vector<int>& ids) {
+    std::map<int, std::pair<QString, QString>> read;  // id -> (version, recipient)
+    for (const TStatementInput& s : in.Recipients)
+        for (const TSeikyuTotalRow& t : s.Totals)
+            read[t.RServiceTotalId] = {t.RowVersion, s.Recipient.RiyousyaName};
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 1 WHERE R_SERVICE_TOTAL_ID = :ID "
+                            "AND CAST(RDB$RECORD_VERSION AS VARCHAR(20)) = :ROW_VERSION"));
+    QStringList changed;
+    for (int id : ids) {
+        const auto it = read.find(id);
+        const QString who = it == read.end() ? QString::number(id) : it->second.second;
+        q.paramByName(QStringLiteral("ID")).setInteger(id);
+        q.paramByName(QStringLiteral("ROW_VERSION")).setString(it == read.end() ? QString() : it->second.first);
+        bool marked = false;
+        try {
+            q.execute();
+            marked = q.rowsAffected() == 1;
+        } catch (const nb::db::DbError& e) {
+            if (!nb::db::IsLockClash(e))
+                throw;  // another PC is saving this row right now: changed as well
+        }
+        if (!marked && !changed.contains(who))
+            changed << who;
+    }
+    return changed;
+}
+
 TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate, int officeId,
                                     const QStringList& checked, const std::function<QString()>& chooseFile,
                                     TSeikyuForm form) {
@@ -328,7 +359,16 @@ TSeikyuWriteOutcome WriteSeikyuFile(nb::db::Connection& db, int m, int claimDate
     nb::db::Transaction tr(db);
     try {
         tr.start();
-        MarkSeikyuTotals(db, tr, out.Run.TotalIds);
+        const QStringList changed = MarkSeikyuTotalsRead(db, tr, in, out.Run.TotalIds);
+        if (!changed.isEmpty()) {
+            tr.rollback();
+            out.Kind = TSeikyuWriteOutcome::WrittenNotMarked;
+            out.Changed = changed;
+            out.Message = QStringLiteral("請求ファイル「%1」は書き込みましたが、作成中に次の利用者の実績が他のパソコンで"
+                                         "変更されたため、提出済にはしていません。もう一度請求データを作成してください。\n\r%2")
+                              .arg(out.Path, changed.join(QStringLiteral("、")));
+            return out;
+        }
         tr.commit();
         out.Kind = TSeikyuWriteOutcome::Written;
     } catch (const std::exception& e) {

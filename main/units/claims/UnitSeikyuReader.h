@@ -35,6 +35,12 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int cl
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);
+// Marks the rows `ids` of the file built from `in` only where each is still the version the
+// run read (a month total is rewritten with every change of its lines); does not commit.
+// The recipients whose rows changed since the read (or are held by another PC's save); when
+// any is named the caller rolls back, so nothing is marked.
+QStringList MarkSeikyuTotalsRead(nb::db::Connection& db, nb::db::Transaction& tr, const TSeikyuRunInput& in,
+                                 const std::vector<int>& ids);
 
 struct TSeikyuWriteOutcome {
     enum TKind {
@@ -48,6 +54,7 @@ struct TSeikyuWriteOutcome {
     QString Message;  // what went wrong, for the kinds other than Written and Cancelled
     QString Path;
     TSeikyuRunResult Run;  // recipients left out, counts
+    QStringList Changed;   // WrittenNotMarked: recipients changed by another PC since the read
 };
 
 // The claim action: reads and builds; when there is something to write, asks

@@ -85,7 +85,6 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
         payers.HuyouSoFar -= oldHuyou;
         const std::vector<TBandMoney> money =
             SplitBandVisit(*ctx.Rules, coding, days, in.StartMinutes, in.Honnin, in.Huyou, payers);
-        int nextId = NextMeisaiId(db, tr);
         for (const TBandMoney& m : money) {
             TBandVisitValues v;
             v.JigyosyaId = ctx.JigyosyaId;
@@ -101,7 +100,9 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
             v.HuyouTanka = ctx.HuyouTanka;
             v.Manual = in.Manual;
             int moneyRow = -1;
-            const std::vector<TMeisaiRow> rows = BuildBandLines(*ctx.Rules, v, coding, m, nextId, &moneyRow);
+            int nextId = 0;
+            std::vector<TMeisaiRow> rows = BuildBandLines(*ctx.Rules, v, coding, m, nextId, &moneyRow);
+            TakeMeisaiIds(db, tr, rows);
             WriteMeisaiRows(db, tr, rows);
             const int moneyId = rows[static_cast<std::size_t>(moneyRow)].ServiceMeisaiId;
             r.MoneyRowIds.push_back(moneyId);
@@ -141,7 +142,7 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
         if (owned)
             try { tr.rollback(); } catch (...) {}
         r.Status = TSaveVisitStatus::Failed;
-        r.Message = VisitSaveFailedMessage(e.message());
+        r.Message = VisitSaveFailedMessage(e);
         r.MoneyRowIds.clear();
         r.Informations.clear();
         return r;

@@ -2,6 +2,7 @@
 
 #include "UniKokuhoCode_H2404.h"
 #include "UnitJigyo.h"
+#include "UnitVisitStore.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
 #include "my_year.h"
@@ -425,11 +426,7 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     const QVariant hn = q.fieldByName(QStringLiteral("HELPER_NUMBER")).value();
     q.close();
 
-    Query n(db, &tr);
-    n.setSql(QStringLiteral("SELECT COALESCE(MAX(SERVICE_MEISAI_ID), 0) + 1 AS LATEST_ID FROM R_SERVICE_MEISAI"));
-    n.open();
-    const int id = n.fieldByName(QStringLiteral("LATEST_ID")).asInteger();
-    n.close();
+    const int id = TakeMeisaiIdBlock(db, tr, 1);
 
     const auto& kasan = UniKokuhoCode_H2404::JougenKanriKasan;
     Query ins(db, &tr);

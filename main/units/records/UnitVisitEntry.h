@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,9 @@ struct TVisitEntryContext {
     // Band-coded dialogs: the store's context (rules, region class, the office's service id of
     // the code master, the payers' caps, cap points and the month's burden so far).
     TBandVisitContext Band;
+    // Writes the month total derived from the lines as the save's transaction holds them,
+    // before that transaction commits (set by the record form; empty: none).
+    std::function<void(nb::db::Connection&, nb::db::Transaction&)> WriteMonthTotal;
 };
 
 // Building kind of the recipient -> the same-building reduction class (1, 2 -> 1; 3 -> 2).

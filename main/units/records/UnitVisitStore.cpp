@@ -3,6 +3,7 @@
 #include "UnitMonthTotal.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 
 #include <algorithm>
 #include <map>
@@ -236,15 +237,58 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
 // ---------------------------------------------------------------------------------------------
 // Writes
 
-int NewMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr)
+} // namespace
+
+// A block of `count` new line ids from the generator GEN_R_SERVICE_MEISAI_ID: no two
+// connections ever receive the same id and no table is read to find one. A line written by
+// other means above the generator (an older program, a copied row) is found by a look at the
+// key's index over the block only; the generator is then lifted past it and the block taken
+// again.
+int TakeMeisaiIdBlock(nb::db::Connection& db, nb::db::Transaction& tr, int count)
 {
-    Query q(db, &tr);
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(SERVICE_MEISAI_ID) + 1, 1) AS LATEST_ID FROM R_SERVICE_MEISAI"));
-    q.open();
-    const int id = q.fieldByName(QStringLiteral("LATEST_ID")).asInteger();
-    q.close();
-    return id;
+    if (count <= 0)
+        return 0;
+    for (;;) {
+        Query g(db, &tr);
+        g.setSql(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, %1) AS LAST_ID FROM RDB$DATABASE").arg(count));
+        g.open();
+        const int last = g.fieldByName(QStringLiteral("LAST_ID")).asInteger();
+        g.close();
+        const int first = last - count + 1;
+        Query taken(db, &tr);
+        taken.setSql(QStringLiteral("SELECT MAX(SERVICE_MEISAI_ID) AS TOP_ID FROM R_SERVICE_MEISAI "
+                                    "WHERE SERVICE_MEISAI_ID >= :FIRST_ID"));
+        taken.paramByName(QStringLiteral("FIRST_ID")).setInteger(first);
+        taken.open();
+        const nb::db::Field top = taken.fieldByName(QStringLiteral("TOP_ID"));
+        const int above = top.isNull() ? 0 : top.asInteger();
+        taken.close();
+        if (above < first)
+            return first;
+        Query lift(db, &tr);
+        lift.setSql(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, %1 - GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0)) "
+                                   "FROM RDB$DATABASE WHERE GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) < %1")
+                        .arg(above));
+        lift.open();
+        lift.close();
+    }
 }
+
+void TakeMeisaiIds(nb::db::Connection& db, nb::db::Transaction& tr, std::vector<TMeisaiRow>& rows)
+{
+    if (rows.empty())
+        return;
+    int lo = rows.front().ServiceMeisaiId, hi = lo;
+    for (const TMeisaiRow& r : rows) {
+        lo = std::min(lo, r.ServiceMeisaiId);
+        hi = std::max(hi, r.ServiceMeisaiId);
+    }
+    const int first = TakeMeisaiIdBlock(db, tr, hi - lo + 1);
+    for (TMeisaiRow& r : rows)
+        r.ServiceMeisaiId = first + (r.ServiceMeisaiId - lo);
+}
+
+namespace {
 
 class RowWriter {
 public:
@@ -335,7 +379,7 @@ void RepointGai(nb::db::Connection& db, nb::db::Transaction& tr, int oldId, int 
 // piece rows written anew (new ids) and its non-benefit lines follow its new money row.
 void ApplyRecodes(nb::db::Connection& db, nb::db::Transaction& tr, RowWriter& writer, const TVisitRuleProfile& p,
                   const std::vector<TStoredVisit>& stored, const std::vector<TRecode>& recodes,
-                  int riyousyaId, int date, int& nextId)
+                  int riyousyaId, int date)
 {
     for (const TRecode& rc : recodes) {
         const TStoredVisit& v = stored[static_cast<std::size_t>(rc.Index)];
@@ -371,7 +415,9 @@ void ApplyRecodes(nb::db::Connection& db, nb::db::Transaction& tr, RowWriter& wr
         rv.KyufuIkougaku = m->KyufuIkougaku;
         rv.HonninHutanOver = m->HonninHutanOver;
         rv.Unten = v.V.Unten;
+        int nextId = 0;
         std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, rc.Coding, false, nextId);
+        TakeMeisaiIds(db, tr, rows);
         execIds(db, tr, QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = :ID"), pieceIds);
         for (TMeisaiRow& r : rows) {
             r.StartJikan = v.StartText;  // the visit's texts as stored
@@ -489,7 +535,7 @@ TSaveVisitResult InTransaction(nb::db::Transaction& tr, Work work)
             try { tr.rollback(); } catch (...) {}
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Failed;
-        r.Message = VisitSaveFailedMessage(e.message());
+        r.Message = VisitSaveFailedMessage(e);
         return r;
     } catch (const RecordsError& e) {
         if (owned)
@@ -500,6 +546,10 @@ TSaveVisitResult InTransaction(nb::db::Transaction& tr, Work work)
         return r;
     }
 }
+
+TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                                        const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
+                                        TVisitStoreUi& ui, TServiceCodeSource* givenSource);
 
 } // namespace
 
@@ -512,6 +562,22 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
         r.Message = QStringLiteral("サービス種類（%1）の実績は登録できません。").arg(ctx.Kind);
         return r;
     }
+    const bool owned = !tr.active();
+    TSaveVisitResult r = saveVisitInTransaction(db, tr, ctx, entry, edit, ui, givenSource);
+    if (owned && r.Status == TSaveVisitStatus::Saved) {
+        for (const QString& m : r.Informations)
+            ui.Inform(m);
+        r.Informations.clear();
+    }
+    return r;
+}
+
+namespace {
+
+TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
+                                        const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
+                                        TVisitStoreUi& ui, TServiceCodeSource* givenSource)
+{
     const TVisitRuleProfile& p = ctx.Rules ? *ctx.Rules : VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
     const std::vector<int> days = edit ? std::vector<int>{edit->Day} : ctx.PickedDays;
     if (days.empty())
@@ -640,7 +706,6 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 
         // Writes.
         RowWriter writer(db, tr);
-        int nextId = NewMeisaiId(db, tr);
         int oldMoneyId = 0;
         if (edit) {
             TDayPlan& d = plans.front();
@@ -711,7 +776,7 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                     rv.KyufuIkougaku = sp.Transfer;
                     rv.HonninHutanOver = sp.Reached ? 1 : 0;
                     if (sp.Reached && !reachedShown) {
-                        ui.Inform(HonninHutanReachedMessage());
+                        result.Informations.push_back(HonninHutanReachedMessage());
                         reachedShown = true;
                     }
                 } else {
@@ -720,7 +785,9 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                 }
                 soFar += rv.HonninHutan;
             }
-            const std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, d.Coding, k == 0, nextId);
+            int nextId = 0;
+            std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, d.Coding, k == 0, nextId);
+            TakeMeisaiIds(db, tr, rows);
             for (const TMeisaiRow& r : rows)
                 writer.write(r);
             const int moneyId = rows.front().ServiceMeisaiId;
@@ -758,7 +825,7 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                 fare.paramByName(QStringLiteral("SERVICE_YEN")).setInteger(carFare);
                 fare.execute();
             }
-            ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date, nextId);
+            ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date);
         }
         result.HonninSoFar = soFar;
 
@@ -794,6 +861,8 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
         return result;
     });
 }
+
+} // namespace
 
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* givenSource)
@@ -840,8 +909,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         del.execute();
 
         RowWriter writer(db, tr);
-        int nextId = NewMeisaiId(db, tr);
-        ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date, nextId);
+        ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date);
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Saved;
         r.HonninSoFar = ctx.HonninSoFar;
@@ -849,7 +917,6 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
     });
 }
 
-int NextMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr) { return NewMeisaiId(db, tr); }
 
 void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows)
 {
@@ -861,6 +928,24 @@ void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std:
 QString VisitSaveFailedMessage(const QString& errorText)
 {
     return QStringLiteral("サービス明細の保存に失敗しました！\r\n") + errorText;
+}
+
+bool IsRecipientClash(const nb::db::DbError& e)
+{
+    return nb::db::IsLockClash(e) || e.message().contains(QLatin1String("UQ_R_SERVICE_TOTAL_MONTH"), Qt::CaseInsensitive);
+}
+
+QString RecipientClashMessage()
+{
+    return QStringLiteral("他のパソコンで同じ利用者の実績を保存中のため、保存できませんでした。"
+                          "少し待ってから、もう一度操作してください。");
+}
+
+QString VisitSaveFailedMessage(const nb::db::DbError& e)
+{
+    if (IsRecipientClash(e))
+        return RecipientClashMessage();
+    return VisitSaveFailedMessage(nb::db::EngineMessage(e));
 }
 
 } // namespace nb::records

@@ -27,6 +27,10 @@ class Connection;
 class Transaction;
 }
 
+namespace nb::db {
+class DbError;
+}
+
 namespace nb::records {
 
 // Questions and information of a save; the dialog shows message boxes, a test answers.
@@ -90,6 +94,10 @@ struct TSaveVisitResult {
     bool CapDayWritten = false;
     int CapDay = 0;
     int CapTime = 0;                 // hours x 100 + minutes
+    // Messages for the user about what was saved (the cap reached), shown only after the
+    // commit so that no message box waits while the save's rows are uncommitted: by the store
+    // when it owned the transaction, else by the caller after its commit.
+    std::vector<QString> Informations;
 };
 
 // Saves the visit: new on ctx.PickedDays (edit none), or in place of the visit `edit`.
@@ -103,12 +111,21 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* source = nullptr);
 
-// The id of the next new line (the table's maximum + 1) and the line writer, shared with
-// the stores of the older rules.
-int NextMeisaiId(nb::db::Connection& db, nb::db::Transaction& tr);
+// New line ids and the line writer, shared with the stores of the older rules.
+// TakeMeisaiIdBlock: the first of `count` consecutive ids no other connection receives (from
+// the generator GEN_R_SERVICE_MEISAI_ID). TakeMeisaiIds: gives built rows such ids, keeping
+// their order and spacing (rows built with ids from 0 take a block of their own).
+int TakeMeisaiIdBlock(nb::db::Connection& db, nb::db::Transaction& tr, int count);
+void TakeMeisaiIds(nb::db::Connection& db, nb::db::Transaction& tr, std::vector<TMeisaiRow>& rows);
 void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows);
 
 // The failure message of a save, with the error's own text.
 QString VisitSaveFailedMessage(const QString& errorText);
+// The same for a database failure: a clash with another PC's save of the same recipient
+// (a row it holds, a newer month total, the month's first total written at the same time)
+// gives RecipientClashMessage(); any other failure the engine-message mapping's sentence.
+QString VisitSaveFailedMessage(const nb::db::DbError& e);
+bool IsRecipientClash(const nb::db::DbError& e);
+QString RecipientClashMessage();
 
 } // namespace nb::records

@@ -7,6 +7,7 @@
 #include "merge/UnitMerge.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QDir>
@@ -229,4 +230,64 @@ TEST(ClaimDatabase, LeftOutForAnEmptyAmountNamesTheItem) {
                   std::string("NAME2さんのデータに異常があります。確認してください。\n\r") + c.item + "が空です。");
         EXPECT_EQ(o.Run.StatementCount, 1);
     }
+}
+
+// Two PCs on the server: a visit of a recipient in the file changed by the other PC while the
+// save dialog of the claim was open. The file is kept but nothing is marked, and the clerk is
+// told whose month changed; run again, the claim marks exactly its rows.
+TEST(ClaimDatabase, RowsChangedByAnotherPcSinceTheReadAreNotMarked) {
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why)) GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    wdb.connection().close();
+    const QString file = server.dir() + QStringLiteral("/claim.fdb");
+    ASSERT_TRUE(QFile::copy(wdb.path(), file));
+    nb::db::Connection pcA, pcB;
+    pcA.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    pcB.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    auto marked = [&] {
+        nb::db::Transaction tr(pcB);
+        tr.start();
+        nb::db::Query q(pcB, &tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE OUTPUT_FLAG = 1"));
+        q.open();
+        const int n = q.field(0).asInteger();
+        q.close();
+        tr.commit();
+        return n;
+    };
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("SEIKYU.CSV"));
+    TSeikyuWriteOutcome o = WriteSeikyuFile(pcA, kMonth, 20230601, kOffice, kChecked, [&] {
+        // While the save dialog is open, PC B adds a visit of NAME4 and writes its total.
+        nb::db::Transaction tr(pcB);
+        tr.start();
+        nb::db::Query q(pcB, &tr);
+        q.setSql(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT) VALUES (99999, 901, 1, 904, 1, 20230503, 1, 111111, 'X', 200)"));
+        q.execute();
+        nb::db::Query t(pcB, &tr);
+        t.setSql(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JISSEKI_USED_SU = 3, SERVICE_TOTAL_YEN = 600 "
+                                "WHERE R_SERVICE_TOTAL_ID = 9004"));
+        t.execute();
+        tr.commit();
+        return path;
+    });
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::WrittenNotMarked) << o.Message.toStdString();
+    EXPECT_EQ(o.Changed, QStringList{QStringLiteral("NAME4")});
+    EXPECT_TRUE(o.Message.contains(QStringLiteral("NAME4")));
+    EXPECT_EQ(marked(), 0);
+
+    // Run again: the file holds the new figures and exactly its two rows are marked.
+    o = WriteSeikyuFile(pcA, kMonth, 20230601, kOffice, kChecked, [&] { return path; });
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    EXPECT_EQ(marked(), 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(",3,600,"));
 }

@@ -36,7 +36,16 @@ public:
         answers.pop_front();
         return a;
     }
-    void Inform(const QString& m) override { told << m; }
+    void Inform(const QString& m) override
+    {
+        told << m;
+        if (watch && watch->active())
+            toldWhileOpen = true;
+    }
+    // A message shown while the save's transaction is still open would keep the rows it wrote
+    // locked against every other PC for as long as the box waits.
+    const nb::db::Transaction* watch = nullptr;
+    bool toldWhileOpen = false;
 };
 
 struct RuleSet {
@@ -238,6 +247,32 @@ TEST_P(VisitStore30, CoPaymentRunsOnOverThePickedDaysInPickingOrder)
             << e.Day;
     EXPECT_EQ(r.HonninSoFar, c.HonninCap);
     EXPECT_EQ(ui.told, QStringList{HonninHutanReachedMessage()});
+}
+
+TEST_P(VisitStore30, CapReachedIsToldOnlyAfterTheSaveIsCommitted)
+{
+    TVisitContext c = context({2}, 2);
+    c.HonninCap = 0;
+    ASSERT_EQ(SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    const int amount = value(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = %1").arg(date(2)));
+    c.HonninCap = amount + amount / 2;
+    c.HonninSoFar = amount;
+    c.PickedDays = {20};
+    ui.watch = &tr;
+    const TSaveVisitResult r = SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(ui.told, QStringList{HonninHutanReachedMessage()});
+    EXPECT_FALSE(ui.toldWhileOpen);
+
+    // A caller that owns the transaction is handed the message to show after its commit.
+    ui.told.clear();
+    c.PickedDays = {21};
+    tr.start();
+    const TSaveVisitResult held = SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui);
+    ASSERT_EQ(held.Status, TSaveVisitStatus::Saved) << held.Message.toStdString();
+    EXPECT_TRUE(ui.told.isEmpty());
+    EXPECT_EQ(held.Informations, std::vector<QString>{HonninHutanReachedMessage()});
+    tr.rollback();
 }
 
 TEST_P(VisitStore30, EditKeepsTheRemarkTheItemLinesAndThe115010Line)

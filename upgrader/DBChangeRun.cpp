@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/EngineMessages.h"
+#include "platform/db/Planning.h"
 #include "platform/win/FileOps.h"
 #include "upgrader/FindFile.h"
 
@@ -193,9 +194,46 @@ struct Catalogue {
             if (!s.table.isEmpty()) tables.insert(s.table);
             if (!s.domain.isEmpty()) domains.insert(s.domain);
         }
+        read(conn, tr, QStringList(tables.begin(), tables.end()), QStringList(domains.begin(), domains.end()), true);
+        loaded = true;
+    }
+
+    // After `s` has run: reads again only what it can have changed, the columns, key and
+    // existence of its table and, for a step that makes other objects, the generators,
+    // indices and triggers.
+    void refresh(Connection& conn, Transaction& tr, const SchemaStep& s)
+    {
+        const bool objects = s.kind != StepKind::AddColumns && s.kind != StepKind::ColumnDescription &&
+                             s.kind != StepKind::TypeSource && s.kind != StepKind::Update;
+        if (!s.table.isEmpty()) {
+            const QString prefix = s.table + QLatin1Char('.');
+            auto dropTable = [&prefix](QSet<QString>& set) {
+                for (auto it = set.begin(); it != set.end();)
+                    it = it->startsWith(prefix) ? set.erase(it) : std::next(it);
+            };
+            dropTable(columns);
+            dropTable(notNull);
+            dropTable(described);
+            for (auto it = columnTypes.begin(); it != columnTypes.end();)
+                it = it.key().startsWith(prefix) ? columnTypes.erase(it) : std::next(it);
+            relations.remove(s.table);
+            primaryKeys.remove(s.table);
+        }
+        if (objects) {
+            generators.clear();
+            indices.clear();
+            triggers.clear();
+        }
+        read(conn, tr, s.table.isEmpty() ? QStringList() : QStringList{s.table}, {}, objects);
+    }
+
+private:
+    // Adds the columns, existence and key of `tableList`, the types of `domainList` and, with
+    // `objects`, the user's generators, indices and triggers.
+    void read(Connection& conn, Transaction& tr, const QStringList& tableList, const QStringList& domainList,
+              bool objects)
+    {
         // The names go in as parameters, compared in the system tables' indices.
-        const QStringList tableList(tables.begin(), tables.end());
-        const QStringList domainList(domains.begin(), domains.end());
         auto placeholders = [](const char* prefix, qsizetype n) {
             QStringList p;
             for (qsizetype i = 0; i < n; ++i)
@@ -204,32 +242,42 @@ struct Catalogue {
         };
         const QString inTables = placeholders("T", tableList.size());
         const QString inDomains = placeholders("D", domainList.size());
+        QStringList parts;
+        if (!tableList.isEmpty())
+            parts << QStringLiteral(
+                         "SELECT 1, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$NULL_FLAG,\n"
+                         "       IIF(RF.RDB$DESCRIPTION IS NULL, 0, 1), IIF(F.RDB$FIELD_NAME IS NULL, 0, 1),\n"
+                         "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
+                         "  FROM RDB$RELATION_FIELDS RF\n"
+                         "  LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+                         "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+                         "  WHERE RF.RDB$RELATION_NAME IN (%1)\n"
+                         "UNION ALL SELECT 2, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
+                         "  FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN (%1)\n"
+                         "UNION ALL SELECT 6, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
+                         "  FROM RDB$RELATION_CONSTRAINTS\n"
+                         "  WHERE RDB$RELATION_NAME IN (%1) AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                         .arg(inTables);
+        if (!domainList.isEmpty())
+            parts << QStringLiteral(
+                         "SELECT 7, F.RDB$FIELD_NAME, F.RDB$FIELD_NAME, 0, 0, 1,\n"
+                         "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
+                         "  FROM RDB$FIELDS F\n"
+                         "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+                         "  WHERE F.RDB$FIELD_NAME IN (%1)")
+                         .arg(inDomains);
+        if (objects)
+            parts << QStringLiteral(
+                "SELECT 3, RDB$GENERATOR_NAME, RDB$GENERATOR_NAME, 0, 0, 0, 0, 0, RDB$GENERATOR_NAME\n"
+                "  FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+                "UNION ALL SELECT 4, RDB$INDEX_NAME, RDB$INDEX_NAME, 0, 0, 0, 0, 0, RDB$INDEX_NAME\n"
+                "  FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+                "UNION ALL SELECT 5, RDB$TRIGGER_NAME, RDB$TRIGGER_NAME, 0, 0, 0, 0, 0, RDB$TRIGGER_NAME\n"
+                "  FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+        if (parts.isEmpty())
+            return;
         Query q(conn, &tr);
-        q.setSql(QStringLiteral(
-            "SELECT 1, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$NULL_FLAG,\n"
-            "       IIF(RF.RDB$DESCRIPTION IS NULL, 0, 1), IIF(F.RDB$FIELD_NAME IS NULL, 0, 1),\n"
-            "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
-            "  FROM RDB$RELATION_FIELDS RF\n"
-            "  LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
-            "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
-            "  WHERE RF.RDB$RELATION_NAME IN (%1)\n"
-            "UNION ALL SELECT 7, F.RDB$FIELD_NAME, F.RDB$FIELD_NAME, 0, 0, 1,\n"
-            "       F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME\n"
-            "  FROM RDB$FIELDS F\n"
-            "  LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
-            "  WHERE F.RDB$FIELD_NAME IN (%2)\n"
-            "UNION ALL SELECT 2, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
-            "  FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN (%1)\n"
-            "UNION ALL SELECT 3, RDB$GENERATOR_NAME, RDB$GENERATOR_NAME, 0, 0, 0, 0, 0, RDB$GENERATOR_NAME\n"
-            "  FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
-            "UNION ALL SELECT 4, RDB$INDEX_NAME, RDB$INDEX_NAME, 0, 0, 0, 0, 0, RDB$INDEX_NAME\n"
-            "  FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
-            "UNION ALL SELECT 5, RDB$TRIGGER_NAME, RDB$TRIGGER_NAME, 0, 0, 0, 0, 0, RDB$TRIGGER_NAME\n"
-            "  FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
-            "UNION ALL SELECT 6, RDB$RELATION_NAME, RDB$RELATION_NAME, 0, 0, 0, 0, 0, RDB$RELATION_NAME\n"
-            "  FROM RDB$RELATION_CONSTRAINTS\n"
-            "  WHERE RDB$RELATION_NAME IN (%1) AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
-                     .arg(inTables, inDomains));
+        q.setSql(parts.join(QStringLiteral("\nUNION ALL ")));
         for (qsizetype i = 0; i < tableList.size(); ++i)
             q.paramByName(QStringLiteral("T%1").arg(i)).setString(tableList[i]);
         for (qsizetype i = 0; i < domainList.size(); ++i)
@@ -269,7 +317,6 @@ struct Catalogue {
             q.next();
         }
         q.close();
-        loaded = true;
     }
 };
 
@@ -457,6 +504,23 @@ bool alreadyPresent(Connection& conn, Transaction& look, Catalogue& cat, const S
     }
 }
 
+// After a step has run: the catalogue takes what the step changed (read in the run's
+// read-only transaction, which sees the step's commit); when that fails it is read whole at
+// the next look.
+void refreshAfter(Connection& conn, Transaction& look, Catalogue& cat, const SchemaStep& s)
+{
+    try {
+        look.start();
+        cat.refresh(conn, look, s);
+    } catch (const std::exception&) {
+        cat.loaded = false;
+        try {
+            look.rollback();
+        } catch (...) {
+        }
+    }
+}
+
 } // namespace
 
 bool changePresent(Connection& conn, const SchemaStep& s)
@@ -510,6 +574,18 @@ StepResult applyStep(Connection& conn, const SchemaStep& s)
     return r;
 }
 
+const QStringList& statisticsTables()
+{
+    static const QStringList tables{
+        QStringLiteral("R_SERVICE_MEISAI"),     QStringLiteral("R_KEIKAKU_MEISAI"),
+        QStringLiteral("R_SERVICE_GAI_MEISAI"), QStringLiteral("R_SERVICE_OVER"),
+        QStringLiteral("R_SERVICE_TOTAL"),      QStringLiteral("R_JOUGEN_KANRI_MONTH"),
+        QStringLiteral("R_JOUGEN_KANRI_MEISAI"), QStringLiteral("R_HELPER_JISSEKI"),
+        QStringLiteral("M_RIYOUSYA"),           QStringLiteral("M_KEIYAKU"),
+        QStringLiteral("M_KYOTAKU_SERVICE_CODE")};
+    return tables;
+}
+
 DatabaseResult upgradeDatabase(const QString& database, const Credentials& credentials,
                                const std::function<void(int)>& progress, const std::function<void()>& opened)
 {
@@ -551,7 +627,8 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
                 result.steps.push_back(skipped);
             } else {
                 result.steps.push_back(applyStep(conn, list[i]));
-                cat.loaded = false;
+                if (cat.loaded)
+                    refreshAfter(conn, look, cat, list[i]);
             }
             const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
             if (lastOfGroup && progress)
@@ -563,6 +640,13 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             StepResult& st = result.steps[i];
             if (st.ran && !st.ok)
                 st.missing = !changePresent(conn, list[i]);
+        }
+        // The statistics the engine plans with, which it otherwise computes only when an
+        // index is made or the database restored. They only steer the plans: a refusal (a
+        // user who may not change them) leaves the database as it is.
+        try {
+            nb::db::recomputeIndexStatistics(conn, statisticsTables());
+        } catch (const std::exception&) {
         }
         try {
             conn.close();

@@ -81,7 +81,13 @@ QString failureReport(const DatabaseResult& result, const QString& entryName);
 // rolled back when the server refuses it. Never throws.
 StepResult applyStep(nb::db::Connection& conn, const SchemaStep& step);
 
-// Applies the change list to one database. opened() is called once the database is open,
+// The tables whose index statistics the run brings up to date once the change list has run:
+// the lines, totals, contracts, recipients and codes that grow with the office's work.
+const QStringList& statisticsTables();
+
+// Applies the change list to one database, then brings the index statistics of
+// statisticsTables() up to date (the engine plans with them; a failure there changes no
+// result of the run). opened() is called once the database is open,
 // progress(groupsDone) after the last step of every group (1 to 46). Never throws.
 DatabaseResult upgradeDatabase(const QString& database, const Credentials& credentials,
                                const std::function<void(int)>& progress = {},

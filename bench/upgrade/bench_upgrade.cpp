@@ -59,9 +59,11 @@ int main(int argc, char** argv)
     const QStringList list = collectDatabaseList(d.path(), {});
     const double searchS = t.nsecsElapsed() / 1e9;
 
+    const double firstCpu0 = cpuMs();
     t.restart();
     auto results = upgradeDatabases(list, login);
     const double firstS = t.nsecsElapsed() / 1e9;
+    const double firstCpu = (cpuMs() - firstCpu0) / std::max(1, folders);
     int failed = 0;
     for (const auto& r : results)
         if (!r.opened)
@@ -97,7 +99,8 @@ int main(int argc, char** argv)
 
     std::printf("%d data folders (%d found, %d not opened)\n", folders, static_cast<int>(list.size()), failed);
     std::printf("search     : %.3f s\n", searchS);
-    std::printf("first run  : %.2f s (%.0f ms per database)\n", firstS, 1000 * firstS / std::max(1, folders));
+    std::printf("first run  : %.2f s (%.0f ms per database, processor %.0f ms)\n", firstS,
+                1000 * firstS / std::max(1, folders), firstCpu);
     std::printf("open+close : %.0f ms per database, processor %.0f ms (medians of %d passes)\n", median(attachMs),
                 median(attachCpu), passes);
     std::printf("idle run   : %.0f ms per database, processor %.0f ms (medians of %d passes)\n", median(idleMs),

@@ -2,6 +2,7 @@
 
 #include "UnitMaster.h"
 #include "platform/db/Database.h"
+#include "platform/db/Planning.h"
 #include "platform/db/EngineMessages.h"
 #include "platform/text/Cp932.h"
 
@@ -449,5 +450,12 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
     }
     res.outcome = O::Imported;
     res.lines = static_cast<int>(parsed.rows.size());
+    // The code look-ups are planned with the code table's index statistics, which the
+    // engine does not bring up to date by itself. They only steer the plans: a refusal
+    // leaves the imported table as it is.
+    try {
+        nb::db::recomputeIndexStatistics(db, {QStringLiteral("M_KYOTAKU_SERVICE_CODE")});
+    } catch (const std::exception&) {
+    }
     return res;
 }

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Planning.h"
 
 #include "platform/db/SqlParams.h"
 #include "platform/text/Cp932.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -452,6 +454,29 @@ bool Connection::isOpen() const { return impl_->att != nullptr; }
 const QString& Connection::databaseName() const { return impl_->database; }
 Transaction& Connection::defaultTransaction() { return *impl_->defaultTr; }
 
+void recomputeIndexStatistics(Connection& conn, const QStringList& tables) {
+    if (tables.isEmpty()) return;
+    Transaction tr(conn);
+    tr.start();
+    QStringList names;
+    {
+        Query q(conn, &tr);
+        q.setSql(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = :T "
+                                "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 ORDER BY RDB$INDEX_NAME"));
+        for (const QString& t : tables) {
+            q.paramByName(QStringLiteral("T")).setString(t);
+            for (q.open(); !q.eof(); q.next()) names << q.field(0).asString().trimmed();
+            q.close();
+        }
+    }
+    // The names come from the system table; one that is not a plain name (it would need
+    // quoting, which dialect 1 does not give) is passed over rather than spliced in.
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    for (const QString& n : names)
+        if (plain.match(n).hasMatch()) conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX ") + n, &tr);
+    tr.commit();
+}
+
 void Connection::executeImmediate(const QString& sql, Transaction* tr) {
     Transaction& t = tr ? *tr : defaultTransaction();
     t.checkWrite();
@@ -780,6 +805,15 @@ void Query::setSql(const QString& sql) {
 
 const QString& Query::sql() const { return impl_->sql; }
 
+namespace {
+PlanObserver& planObserver() {
+    static PlanObserver observer;
+    return observer;
+}
+} // namespace
+
+void setPlanObserver(PlanObserver observer) { planObserver() = std::move(observer); }
+
 void Query::Impl::prepare() {
     if (stmt) return;
     if (!conn) throw DbError(QStringLiteral("データベース接続がありません。"));
@@ -815,6 +849,11 @@ void Query::Impl::prepare() {
                 unique = name + QLatin1Char('_') + QString::number(k);
             fieldIndex.insert(unique, int(i));
             fields[i].set(unique, QVariant());
+        }
+        if (planObserver()) {
+            const char* text = stmt->getPlan(&st, false);
+            st.check();
+            planObserver()(sql, text ? QString::fromLatin1(text).trimmed() : QString());
         }
     } catch (...) {
         unprepare();

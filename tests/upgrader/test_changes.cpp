@@ -527,3 +527,51 @@ TEST(UpgradeProgram, RunsOverDataAndIniAndAlwaysEnds)
 }
 
 } // namespace
+
+// The run ends by recomputing the index statistics of the tables that grow: lines written
+// after the first run leave the seed's statistics (those of empty tables) in place until the
+// next run, which brings them to the rows' own selectivity.
+TEST(UpgradeSeed, TheRunBringsTheIndexStatisticsOfTheGrowingTablesUpToDate)
+{
+    if (seedPath().isEmpty())
+        GTEST_SKIP() << "no seed database built";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString db = QDir(tmp.path()).filePath(kDatabaseFileName);
+    ASSERT_TRUE(copySeed(db));
+    ASSERT_FALSE(upgradeDatabase(db, kLogin).failed());
+
+    auto statistics = [&](const char* index) {
+        Connection c;
+        c.open(db, kLogin.user, kLogin.password);
+        const double v = scalar(c, QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                                       .arg(QLatin1String(index)))
+                             .toDouble();
+        c.close();
+        return v;
+    };
+    {
+        Connection c;
+        c.open(db, kLogin.user, kLogin.password);
+        // Ten recipients with four lines each on four days; ten month totals.
+        for (int i = 0; i < 40; ++i)
+            c.executeImmediate(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, RIYOUSYA_ID, "
+                                              "SERVICE_DATE) VALUES (%1, 1, %2, %3)")
+                                   .arg(i + 1)
+                                   .arg(i % 10 + 1)
+                                   .arg(20230501 + i / 10));
+        for (int r = 1; r <= 10; ++r)
+            c.executeImmediate(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, RIYOUSYA_ID, "
+                                              "SERVICE_YMONTH) VALUES (%1, 1, %1, 202305)")
+                                   .arg(r));
+        c.defaultTransaction().commit();
+        c.close();
+    }
+    EXPECT_EQ(statistics("R_SERVICE_MEISAI_IDX1"), 0.0);
+
+    ASSERT_FALSE(upgradeDatabase(db, kLogin).failed());
+    // Selectivity is 1 / distinct keys: 40 (recipient, date) pairs, 4 dates, 10 recipients.
+    EXPECT_NEAR(statistics("R_SERVICE_MEISAI_IDX1"), 1.0 / 40, 1e-6);
+    EXPECT_NEAR(statistics("R_SERVICE_MEISAI_IDX3"), 1.0 / 4, 1e-6);
+    EXPECT_NEAR(statistics("R_SERVICE_TOTAL_IDX1"), 1.0 / 10, 1e-6);
+}

@@ -4,6 +4,7 @@
 #include "platform/win/FileOps.h"
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
+#include "UnitMonthRead.h"
 #include "records/UnitVisitCoding.h"
 
 #include <map>
@@ -198,8 +199,11 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.close();
 
     Query totals(db, &tr);
+    // Each recipient's rows are read through the recipient's indexes, the month as the range
+    // of its days (see UnitMonthRead.h); "+ 0" keeps the office's and the month's indexes,
+    // which match every recipient of the month, out of the plan.
     totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
-                                 "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+                                 "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID "
                                  "ORDER BY R_SERVICE_TOTAL_ID")
                       .arg(QString::fromLatin1(kTotalColumns)));
     const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
@@ -213,23 +217,25 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         " WHERE T1.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
         "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
         " WHERE T2.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %2) AS KYOTAKU_SERVICE_NAIYO_ID "
-        "FROM R_SERVICE_MEISAI WHERE DIV(SERVICE_DATE, 100) = :SERVICE_YMONTH AND %3 "
+        "FROM R_SERVICE_MEISAI WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND %3 "
         "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
-        "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') "
+        "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') %5"
         "ORDER BY %4")
                       .arg(supply, supply,
                            byTextCode ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
-                           byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE")));
+                           byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE"),
+                           nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"))));
     Query pairs(db, &tr);
     pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
-                                "WHERE DIV(SERVICE_DATE, 100) = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID "
-                                "AND JIGYOSYA_ID = :JIGYOSYA_ID"));
+                                "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID "
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID") +
+                 nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")));
     Query keiyaku(db, &tr);
     keiyaku.setSql(QStringLiteral(
         "SELECT JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, KEIYAKU_SERVICE_SU, USED_SERVICE_SU, START_DATE, "
         "END_DATE, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG FROM M_KEIYAKU "
         "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND RIYOUSYA_HISTORY_NO = :RIYOUSYA_HISTORY_NO "
-        "AND JIGYOSYA_ID = :JIGYOSYA_ID AND DIV(START_DATE, 100) <= :SERVICE_YMONTH "
+        "AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND START_DATE <= :TO_MONTH_END "
         "ORDER BY JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, START_DATE, HENKOU_RIYUU_ID"));
     Query sichoson(db, &tr);
     sichoson.setSql(QStringLiteral(
@@ -240,7 +246,15 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     std::map<int, QString> managingCache;
 
     auto bindRecipient = [&](Query& q, const TSeikyuRecipient& r) {
-        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+        if (&q == &totals) {
+            q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+        } else if (&q == &keiyaku) {
+            // A contract that starts in the month or before (its day within 1 .. 99).
+            q.paramByName(QStringLiteral("TO_MONTH_END")).setInteger(m * 100 + 99);
+        } else {
+            q.paramByName(QStringLiteral("FROM_DATE")).setInteger(nb::monthread::FirstDay(m));
+            q.paramByName(QStringLiteral("TO_DATE")).setInteger(nb::monthread::LastDay(m));
+        }
         q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(r.RiyousyaId);
         q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     };
@@ -650,11 +664,13 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     visits.setSql(QStringLiteral(
         "SELECT RIYOUSYA_ID, SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
         "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN "
-        "FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO "
-        "ORDER BY RIYOUSYA_ID, SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
+        "FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO") +
+        // The office's month through the office's index (see UnitMonthRead.h).
+        nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI")) +
+        QStringLiteral("ORDER BY RIYOUSYA_ID, SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
     visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
-    visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(m * 100);
-    visits.paramByName(QStringLiteral("DATE_TO")).setInteger(m * 100 + 99);
+    visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(nb::monthread::FirstDay(m));
+    visits.paramByName(QStringLiteral("DATE_TO")).setInteger(nb::monthread::LastDay(m));
     const bool flags = m >= 201804;
     const int kinkyu2 = m >= 202104 ? 116026 : 116025;
     if (!rowsOf.empty()) {

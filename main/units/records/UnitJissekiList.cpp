@@ -186,7 +186,11 @@ std::vector<TJissekiListRow> ReadJissekiList(nb::db::Connection& db, nb::db::Tra
     QMap<int, TListMonthUnits> units;
     Query t(db, &tr);
     t.setSql(QStringLiteral("SELECT RIYOUSYA_ID, ") + QString::fromLatin1(kUnitSums) +
-             QStringLiteral(" FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH GROUP BY RIYOUSYA_ID"));
+             QStringLiteral(" FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH GROUP BY RIYOUSYA_ID "
+                            // The month's totals through the (month, office) index and
+                            // grouped apart: walking the recipient index in its order would
+                            // read every month of every recipient.
+                            "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))"));
     t.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ymonth);
     t.open();
     for (; !t.eof(); t.next())

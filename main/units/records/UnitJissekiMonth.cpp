@@ -4,6 +4,7 @@
 #include "UnitJigyo.h"
 #include "UnitVisitStore.h"
 #include "UnitShare.h"
+#include "UnitMonthRead.h"
 #include "UnitStrConv.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
@@ -92,6 +93,9 @@ std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transac
         "WHERE M.SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND M.RIYOUSYA_ID = :RIYOUSYA_ID "
         "  AND M.JIGYO_SERVICE_ID = :KIND AND M.JIGYOSYA_ID = :JIGYOSYA_ID "
         "  AND M.SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO "
+        // The recipient's month through the recipient's index (see UnitMonthRead.h).
+        "PLAN JOIN (JOIN (JOIN (M INDEX (R_SERVICE_MEISAI_IDX1), H1 INDEX (PK_M_HELPER)), "
+        "  H2 INDEX (PK_M_HELPER)), G NATURAL) "
         "ORDER BY 1, 3, 6, 4, 2, 14, 12"));
     BindMonth(q, key);
     q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(MaxContentOf(key.Kind));
@@ -187,10 +191,11 @@ TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr
         // Delivered days are read over every content of the kind: the lowest content of the day
         // decides the mark (contents 1..4), every day counts as used.
         Query q(db, &tr);
-        q.setSql(QStringLiteral("SELECT SERVICE_DATE, MIN(SERVICE_NAIYO_ID) AS FIRST_NAIYO FROM ") +
-                 (plan ? QStringLiteral("R_KEIKAKU_MEISAI") : QStringLiteral("R_SERVICE_MEISAI")) +
+        const QString table = plan ? QStringLiteral("R_KEIKAKU_MEISAI") : QStringLiteral("R_SERVICE_MEISAI");
+        q.setSql(QStringLiteral("SELECT SERVICE_DATE, MIN(SERVICE_NAIYO_ID) AS FIRST_NAIYO FROM ") + table +
                  QStringLiteral(" WHERE") + QString::fromLatin1(kMonthWhere) +
-                 QStringLiteral(" AND SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO GROUP BY SERVICE_DATE ORDER BY SERVICE_DATE"));
+                 QStringLiteral(" AND SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO GROUP BY SERVICE_DATE") +
+                 nb::monthread::RecipientPlan(table) + QStringLiteral("ORDER BY SERVICE_DATE"));
         BindMonth(q, key);
         q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(plan ? maxMarked : MaxContentOf(key.Kind));
         q.open();
@@ -214,7 +219,8 @@ std::array<int, 6> ReadUsedTani(nb::db::Connection& db, nb::db::Transaction& tr,
     std::array<int, 6> used{};
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT SERVICE_NAIYO_ID, SUM(SERVICE_JIKAN_TANI) AS JIKAN_TANI FROM R_SERVICE_MEISAI WHERE") +
-             QString::fromLatin1(kMonthWhere) + QStringLiteral(" GROUP BY SERVICE_NAIYO_ID"));
+             QString::fromLatin1(kMonthWhere) + QStringLiteral(" GROUP BY SERVICE_NAIYO_ID") +
+             nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")));
     BindMonth(q, key);
     q.open();
     for (; !q.eof(); q.next()) {
@@ -322,7 +328,9 @@ TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, c
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, JOGEN_KANRI_CHOSEI_GAKU FROM R_SERVICE_TOTAL "
                             "WHERE SERVICE_YMONTH = :M AND JIGYO_SERVICE_ID = :KIND AND RIYOUSYA_ID = :RIYOUSYA_ID "
-                            "  AND JIGYOSYA_ID = :JIGYOSYA_ID"));
+                            // "+ 0": the recipient's index (recipient, month), not the month's
+                            // totals of every recipient through (month, office).
+                            "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
     q.paramByName(QStringLiteral("M")).setInteger(key.YMonth);
     q.paramByName(QStringLiteral("KIND")).setInteger(key.Kind);
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
@@ -370,8 +378,9 @@ void DeleteJissekiMonth(nb::db::Connection& db, nb::db::Transaction& tr, const T
 {
     for (const char* table : {"R_KEIKAKU_MEISAI", "R_SERVICE_MEISAI", "R_SERVICE_GAI_MEISAI"}) {
         Query d(db, &tr);
-        d.setSql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE") +
-                 QString::fromLatin1(kMonthWhere));
+        const QString name = QString::fromLatin1(table);
+        d.setSql(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE") + QString::fromLatin1(kMonthWhere) +
+                 (name == QLatin1String("R_SERVICE_GAI_MEISAI") ? QString() : nb::monthread::RecipientPlan(name)));
         BindMonth(d, key);
         d.execute();
     }
@@ -398,7 +407,7 @@ void DeleteJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, con
 {
     Query d(db, &tr);
     d.setSql(QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE") + QString::fromLatin1(kMonthWhere) +
-             QStringLiteral(" AND SERVICE_CODE = :CODE"));
+             QStringLiteral(" AND SERVICE_CODE = :CODE") + nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")));
     BindMonth(d, key);
     d.paramByName(QStringLiteral("CODE")).setInteger(JougenKanriKasanCode);
     d.execute();
@@ -410,7 +419,8 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT FIRST 1 SERVICE_DATE, SERVICE_NAIYO_ID, START_JIKAN, END_JIKAN, HELPER_ID1, HELPER_ID2, "
                             "  HELPER_NUMBER FROM R_SERVICE_MEISAI WHERE") +
-             QString::fromLatin1(kMonthWhere) + QStringLiteral(" ORDER BY SERVICE_DATE DESC, START_JIKAN DESC, SERVICE_MEISAI_ID"));
+             QString::fromLatin1(kMonthWhere) + nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")) +
+             QStringLiteral("ORDER BY SERVICE_DATE DESC, START_JIKAN DESC, SERVICE_MEISAI_ID"));
     BindMonth(q, key);
     q.open();
     if (q.eof()) {

@@ -3,6 +3,7 @@
 #include "UniKokuhoCode_H1810.h"
 #include "UnitCorona.h"
 #include "UnitJigyo.h"
+#include "UnitMonthRead.h"
 #include "UnitSyoguKaizen.h"
 #include "UnitTatemono.h"
 #include "my_year.h"
@@ -239,14 +240,10 @@ int LastDay(int ym) { return ym * 100 + DaysInMonthYm(ym); }
 
 QString MonthLineSumsSql()
 {
-    // A date range would also match the date-only index, and a freshly filled database (its
-    // index statistics still those of the empty table) takes that one and reads the whole
-    // month of every recipient. One equality per day matches both columns of the recipient
-    // index, which the engine then always prefers; the office is compared as an expression
-    // so that the office index (office, date), equally matched, is not taken instead.
-    QStringList days;
-    for (int d = 1; d <= 31; ++d)
-        days << QStringLiteral(":D%1").arg(d);
+    // The month as the range of its days, read through the recipient index (recipient, date)
+    // named in the plan: the engine, while the index statistics are those of the empty table,
+    // would take the date-only index and read the whole month of every recipient (see
+    // UnitMonthRead.h).
     return QStringLiteral(
                "SELECT COUNT(*) AS LINE_COUNT, SUM(SERVICE_POINT) AS TOTAL_POINT, "
                "SUM(HONNIN_HUTAN) AS TOTAL_HONNIN_HUTAN, "
@@ -254,10 +251,10 @@ QString MonthLineSumsSql()
                "SUM(CASE WHEN SERVICE_CODE = :JOUGEN_CODE THEN 1 ELSE 0 END) AS JOUGEN_COUNT "
                "FROM R_SERVICE_MEISAI "
                "WHERE RIYOUSYA_ID = :RIYOUSYA_ID "
-               "  AND SERVICE_DATE IN (%1) "
+               "  AND SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
                "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID "
-               "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID")
-        .arg(days.join(QStringLiteral(", ")));
+               "  AND JIGYOSYA_ID = :JIGYOSYA_ID") +
+           nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"));
 }
 
 TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr,
@@ -266,9 +263,8 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
     TMonthLineSums s;
     nb::db::Query q(db, &tr);
     q.setSql(MonthLineSumsSql());
-    const int last = DaysInMonthYm(key.YMonth);
-    for (int d = 1; d <= 31; ++d)
-        q.paramByName(QStringLiteral("D%1").arg(d)).setInteger(key.YMonth * 100 + std::min(d, last));
+    q.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
+    q.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));
     BindKey(q, key);
     q.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
     q.open();
@@ -311,7 +307,9 @@ TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transacti
     tr.start();
     const QString keyWhere = QStringLiteral(
         " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
-        "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID");
+        // "+ 0": the recipient's index (recipient, month), not every total of the month
+        // through (month, office).
+        "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID");
 
     std::optional<int> id;
     {

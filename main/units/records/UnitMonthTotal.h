@@ -159,8 +159,8 @@ TColumnValues MonthTotalColumns(const TMonthTotalRecord& rec);
 // non-benefit lines of the same office, kind and recipient) in the given transaction.
 // The lines are found through the recipient index (recipient, date) whatever the index
 // statistics say: see MonthLineSumsSql.
-// The statement of the line sums: one bound date per day (:D1 .. :D31, the days after a
-// short month's last day bound to that last day) and the other keys bound by name.
+// The statement of the line sums: the month's first and last day bound as :FROM_DATE and
+// :TO_DATE, the other keys bound by name.
 QString MonthLineSumsSql();
 TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr,
                                  const TMonthTotalKey& key);

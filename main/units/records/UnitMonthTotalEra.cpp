@@ -198,7 +198,7 @@ TJoseiAmounts ReadJoseiAmounts(nb::db::Connection& db, nb::db::Transaction& tr, 
 {
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT JOSEI_SEIKYU, JOSEI_RIYOUSYA_FUTAN FROM R_SERVICE_TOTAL "
-                            "WHERE SERVICE_YMONTH = :M AND JIGYO_SERVICE_ID = :K AND RIYOUSYA_ID = :R AND JIGYOSYA_ID = :J"));
+                            "WHERE SERVICE_YMONTH = :M AND JIGYO_SERVICE_ID = :K AND RIYOUSYA_ID = :R AND JIGYOSYA_ID + 0 = :J"));
     q.paramByName(QStringLiteral("M")).setInteger(key.YMonth);
     q.paramByName(QStringLiteral("K")).setInteger(key.Kind);
     q.paramByName(QStringLiteral("R")).setInteger(key.RiyousyaId);

@@ -251,7 +251,9 @@ TLoadedVisit LoadVisitForEdit(nb::db::Connection& db, nb::db::Transaction& tr, c
         "WHERE M.RIYOUSYA_ID = :RIYOUSYA_ID AND M.SERVICE_DATE = :SERVICE_DATE "
         "  AND M.START_JIKAN = :START_JIKAN AND M.END_JIKAN = :END_JIKAN "
         "  AND M.SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID AND M.HELPER_NUMBER = :HELPER_NUMBER "
-        "  AND M.JIGYOSYA_ID = :JIGYOSYA_ID AND M.JIGYO_SERVICE_ID = :KIND "
+        // "+ 0" here and below: the day of one recipient through the recipient's index, not
+        // the office's day of every recipient through (office, date).
+        "  AND M.JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND M.JIGYO_SERVICE_ID = :KIND "
         "ORDER BY M.SERVICE_MEISAI_ID"));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
     q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(ctx.YMonth * 100 + key.Day);
@@ -330,7 +332,7 @@ TCodeList LoadCodeList(nb::db::Connection& db, nb::db::Transaction& tr, int date
     q.setSql(QStringLiteral(
         "SELECT START_JIKAN, END_JIKAN, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_JIKAN, HELPER_NUMBER "
         "FROM R_SERVICE_MEISAI "
-        "WHERE SERVICE_DATE = :SERVICE_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+        "WHERE SERVICE_DATE = :SERVICE_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID "
         "  AND COALESCE(UNTEN, 0) <> 1 "
         "GROUP BY START_JIKAN, END_JIKAN, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_JIKAN, HELPER_NUMBER "
         "ORDER BY START_JIKAN"));
@@ -372,7 +374,7 @@ TCodeList LoadCodeList(nb::db::Connection& db, nb::db::Transaction& tr, int date
                    .arg(supply ? QStringLiteral(" AND C.SUPPLY_DATE = :SUPPLY_DATE") : QString());
     sql += QStringLiteral(" FROM R_SERVICE_MEISAI M "
                           "WHERE M.SERVICE_DATE = :SERVICE_DATE AND M.RIYOUSYA_ID = :RIYOUSYA_ID "
-                          "  AND M.JIGYOSYA_ID = :JIGYOSYA_ID");
+                          "  AND M.JIGYOSYA_ID + 0 = :JIGYOSYA_ID");
     if (!withChar)
         sql += QStringLiteral(" AND M.SERVICE_CODE > 0");
     sql += QStringLiteral(" ORDER BY M.SERVICE_CODE");

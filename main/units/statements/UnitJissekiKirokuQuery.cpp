@@ -1,6 +1,7 @@
 #include "UnitJissekiKirokuQuery.h"
 
 #include "UnitHistory.h"
+#include "UnitMonthRead.h"
 #include "my_year.h"
 
 #include <QHash>
@@ -149,6 +150,11 @@ std::vector<TKirokuInput> LoadKiroku(nb::db::Connection& db, const TKirokuSelect
         sql += QStringLiteral(" AND M.JIGYOSYA_ID = :JIGYOSYA_ID");
     if (sel.RiyousyaId > 0)
         sql += QStringLiteral(" AND M.RIYOUSYA_ID = :RIYOUSYA_ID");
+    // One recipient's or one office's month through that key's index (see UnitMonthRead.h).
+    if (sel.RiyousyaId > 0)
+        sql += nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M"));
+    else if (sel.OfficeId > 0)
+        sql += nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M"));
     sql += QStringLiteral(" ORDER BY M.SERVICE_DATE, M.START_JIKAN, M.HELPER_NUMBER, M.SERVICE_MEISAI_ID");
     q.setSql(sql);
     q.paramByName(QStringLiteral("DATE_FROM")).setInteger(sel.Month * 100 + 1);

@@ -2,6 +2,7 @@
 
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
+#include "UnitMonthRead.h"
 
 #include <QHash>
 #include <map>
@@ -38,6 +39,17 @@ void BindMonthOffice(Query& q, int month, int officeId)
     q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
 }
 
+// The office's lines of the month: its days as a range, read through the office's index
+// (see UnitMonthRead.h).
+const char* kOfficeMonthLines = " M.SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND M.JIGYOSYA_ID = :JIGYOSYA_ID ";
+
+void BindOfficeMonthLines(Query& q, int month, int officeId)
+{
+    q.paramByName(QStringLiteral("FROM_DATE")).setInteger(nb::monthread::FirstDay(month));
+    q.paramByName(QStringLiteral("TO_DATE")).setInteger(nb::monthread::LastDay(month));
+    q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+}
+
 void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int officeId,
                  const QHash<int, TMeisaiInput*>& byId)
 {
@@ -52,17 +64,17 @@ void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int
         sql += QStringLiteral(", %1 AS CHAR_SERVICE_CODE, %2 AS KYOTAKU_SERVICE_NAIYO_ID")
                    .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month),
                         CharCodeLookup(QStringLiteral("KYOTAKU_SERVICE_NAIYO_ID"), month));
-    sql += QStringLiteral(" FROM R_SERVICE_MEISAI M WHERE DIV(M.SERVICE_DATE, 100) = :SERVICE_YMONTH"
-                          " AND M.JIGYOSYA_ID = :JIGYOSYA_ID");
+    sql += QStringLiteral(" FROM R_SERVICE_MEISAI M WHERE") + QString::fromLatin1(kOfficeMonthLines);
     if (chars)
         sql += QStringLiteral(" AND %1 IS NOT NULL").arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month));
     else
         sql += QStringLiteral(" AND M.SERVICE_CODE > 0");
     sql += QStringLiteral(" GROUP BY ") + group;
+    sql += nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M"));
     sql += chars ? QStringLiteral(" ORDER BY 1, 10, 9, 2, 8, 4")
                  : QStringLiteral(" ORDER BY 1, 2, 8, 4");
     q.setSql(sql);
-    BindMonthOffice(q, month, officeId);
+    BindOfficeMonthLines(q, month, officeId);
     if (chars)
         UnitHistory::BindSupplyDate(q, month);
     for (q.open(); !q.eof(); q.next()) {
@@ -94,20 +106,24 @@ void LoadKinds(nb::db::Connection& db, const TMeisaiProfile& p, int month, int o
                      "SELECT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, LEFT(K.CHAR_SERVICE_CODE, 2) AS SERVICE_CLASS "
                      "FROM R_SERVICE_MEISAI M LEFT JOIN M_KYOTAKU_SERVICE_CODE K "
                      "ON K.SERVICE_CODE = M.SERVICE_CODE AND K.SUPPLY_DATE = :CLASS_SUPPLY_DATE "
-                     "WHERE DIV(M.SERVICE_DATE, 100) = :SERVICE_YMONTH AND M.JIGYOSYA_ID = :JIGYOSYA_ID "
-                     "AND %1 IS NOT NULL "
-                     "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, LEFT(K.CHAR_SERVICE_CODE, 2) ORDER BY 1, 3, 2")
-                     .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month)));
+                     "WHERE %2 AND %1 IS NOT NULL "
+                     "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, LEFT(K.CHAR_SERVICE_CODE, 2) "
+                     "PLAN JOIN (M INDEX (R_SERVICE_MEISAI_IDX2), K INDEX (M_KYOTAKU_SERVICE_CODE_IDX1)) "
+                     "ORDER BY 1, 3, 2")
+                     .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month),
+                          QString::fromLatin1(kOfficeMonthLines)));
         q.paramByName(QStringLiteral("CLASS_SUPPLY_DATE")).setInteger(20180401);
         UnitHistory::BindSupplyDate(q, month);
     } else {
         q.setSql(QStringLiteral(
             "SELECT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, DIV(M.SERVICE_CODE, 10000) AS SERVICE_CLASS "
-            "FROM R_SERVICE_MEISAI M WHERE DIV(M.SERVICE_DATE, 100) = :SERVICE_YMONTH "
-            "AND M.JIGYOSYA_ID = :JIGYOSYA_ID AND M.SERVICE_CODE > 0 "
-            "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, DIV(M.SERVICE_CODE, 10000) ORDER BY 1, 3, 2"));
+            "FROM R_SERVICE_MEISAI M WHERE") + QString::fromLatin1(kOfficeMonthLines) + QStringLiteral(
+            "AND M.SERVICE_CODE > 0 "
+            "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, DIV(M.SERVICE_CODE, 10000)") +
+            nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")) +
+            QStringLiteral("ORDER BY 1, 3, 2"));
     }
-    BindMonthOffice(q, month, officeId);
+    BindOfficeMonthLines(q, month, officeId);
     for (q.open(); !q.eof(); q.next()) {
         TMeisaiInput* in = byId.value(Int(q, "RIYOUSYA_ID"));
         if (!in)

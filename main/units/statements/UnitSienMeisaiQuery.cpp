@@ -1,5 +1,6 @@
 #include "UnitSienMeisaiQuery.h"
 
+#include "UnitMonthRead.h"
 #include "my_year.h"
 
 namespace UnitSienMeisai {
@@ -63,8 +64,10 @@ std::vector<TSienInput> LoadSienMeisai(nb::db::Connection& db, const TSienProfil
                      "FROM R_SERVICE_MEISAI WHERE SERVICE_DATE BETWEEN :FIRST_DATE AND :LAST_DATE "
                      "AND SERVICE_CODE > 0 AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND RIYOUSYA_ID = :RIYOUSYA_ID %1"
                      "GROUP BY SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') "
-                     "ORDER BY SERVICE_CODE")
-                     .arg(profile.LinesOfOffice ? QStringLiteral("AND JIGYOSYA_ID = :JIGYOSYA_ID ") : QString()));
+                     "%2ORDER BY SERVICE_CODE")
+                     .arg(profile.LinesOfOffice ? QStringLiteral("AND JIGYOSYA_ID = :JIGYOSYA_ID ") : QString(),
+                          // The recipient's month through the recipient's index.
+                          nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"))));
     nb::db::Query sichoson(db);
     sichoson.setSql(QStringLiteral("SELECT SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE FROM M_SICHOSON "
                                    "WHERE SICHOSON_ID = :SIKYU_SICHOSON_ID"));

@@ -224,6 +224,29 @@ TEST_F(ServiceCodeImportDb, ImportsOnceWithEveryColumn)
     EXPECT_EQ(countRows(db.connection(), 13), 2);
 }
 
+// The code look-ups are planned with statistics of the codes just loaded, not of the empty
+// table the index had before.
+TEST_F(ServiceCodeImportDb, ImportBringsTheCodeIndexStatisticsUpToDate)
+{
+    auto& c = db.connection();
+    c.executeImmediate(QStringLiteral("CREATE INDEX M_KYOTAKU_SERVICE_CODE_IDX1 ON M_KYOTAKU_SERVICE_CODE (SERVICE_CODE, SUPPLY_DATE)"));
+    c.defaultTransaction().commit();
+    auto statistics = [&] {
+        nb::db::Query q(c);
+        q.setSql(QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'M_KYOTAKU_SERVICE_CODE_IDX1'"));
+        q.open();
+        const double v = q.field(0).asDouble();
+        q.close();
+        c.defaultTransaction().commit();
+        return v;
+    };
+    EXPECT_EQ(statistics(), 0.0);
+    writeRevision(version.path(), 13, cp932Lines({csvLine("11", "1111", "a"), csvLine("11", "1112", "b"),
+                                                  csvLine("11", "1113", "c"), csvLine("11", "1114", "d")}));
+    ASSERT_EQ(run().outcome, ServiceCodeImportOutcome::Imported);
+    EXPECT_NEAR(statistics(), 1.0 / 4, 1e-6);
+}
+
 TEST_F(ServiceCodeImportDb, FailedLineLeavesNothing)
 {
     QStringList lines;

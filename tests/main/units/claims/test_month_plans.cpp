@@ -1,0 +1,182 @@
+// How the month reads of one recipient and of one office are planned on a working database
+// whose index statistics are those of empty tables (the seed's, as a new data folder has
+// them): every statement the claim run, the provision-record run, the record form and the
+// month-total save prepare is caught with its plan, and each read of one recipient's lines or
+// totals goes through the recipient's index, each read of one office's month through the
+// office's index, never through the date or month index that holds every recipient.
+// The rows read are checked too, so that a plan that bounds the read also keeps its rows.
+
+#include "claims/UnitSeikyuReader.h"
+#include "platform/db/Planning.h"
+#include "records/UnitJissekiMonth.h"
+#include "records/UnitMonthTotal.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kOffice = 901;
+constexpr int kMonth = 202302;
+
+struct Prepared {
+    QString sql, plan;
+};
+
+// Catches the plan of every statement prepared while it lives.
+class PlanLog {
+public:
+    PlanLog()
+    {
+        nb::db::setPlanObserver([this](const QString& sql, const QString& plan) { all.push_back({sql, plan}); });
+    }
+    ~PlanLog() { nb::db::setPlanObserver({}); }
+    // The statements that read `table` and whose text holds `condition`.
+    std::vector<Prepared> reading(const QString& table, const QString& condition) const
+    {
+        std::vector<Prepared> out;
+        for (const Prepared& p : all)
+            if (p.sql.contains(QStringLiteral("FROM ") + table + QLatin1Char(' ')) && p.sql.contains(condition) &&
+                !p.sql.startsWith(QStringLiteral("INSERT")) && !p.sql.startsWith(QStringLiteral("UPDATE")))
+                out.push_back(p);
+        return out;
+    }
+    std::vector<Prepared> all;
+};
+
+// Two recipients of the office with lines on the first and last day of February and on the
+// days around it, a month total each, and a recipient of another office on the same days.
+void addRows(nb::test::WorkingDatabase& wdb)
+{
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, 'A')"));
+    for (int office : {kOffice, kOffice + 1})
+        wdb.exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                "TIIKI_KUBUN_ID, TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO) "
+                                "VALUES (%1, '13100%1', 'OFFICE', 1, 3, 1072, 0, 0)")
+                     .arg(office));
+    int line = 0;
+    for (int r = 1; r <= 3; ++r) {
+        const int office = r == 3 ? kOffice + 1 : kOffice;
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE) "
+                                "VALUES (%1, 1, 'NAME%1', '100000000%1', 'KANA%1', 131016, 3, 20220401, 20240331)")
+                     .arg(r));
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                                "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA) "
+                                "VALUES (%1, %2, 1, %3, 1, %4, 2, 400, 4288, 3860, 428, 428, 9300, 0)")
+                     .arg(9000 + r)
+                     .arg(office)
+                     .arg(r)
+                     .arg(kMonth));
+        wdb.exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                                "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                                "HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) VALUES (%1, 1, 1, 1, 1, %2, 2700, 20230201, 0, 1, 1, 0)")
+                     .arg(r)
+                     .arg(office));
+        for (int date : {20230131, 20230201, 20230228, 20230301})
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                    "SERVICE_NAME, SERVICE_POINT, SERVICE_JIKAN_TANI, START_JIKAN, END_JIKAN, HELPER_NUMBER, "
+                                    "KASAN_CODE) VALUES (%1, %2, 1, %3, 1, %4, 1, 111111, 'X', 200, 4, ' 9:00', '10:00', 1, 0)")
+                         .arg(++line)
+                         .arg(office)
+                         .arg(r)
+                         .arg(date));
+    }
+}
+
+// The index names of a plan.
+void expectIndex(const std::vector<Prepared>& statements, const QString& index, const char* what)
+{
+    ASSERT_FALSE(statements.empty()) << what;
+    for (const Prepared& p : statements) {
+        EXPECT_TRUE(p.plan.contains(index)) << what << ": " << qPrintable(p.plan) << "\n" << qPrintable(p.sql);
+        for (const char* other : {"_IDX1", "_IDX2", "_IDX3"})
+            if (!index.endsWith(QString::fromLatin1(other)))
+                EXPECT_FALSE(p.plan.contains(index.left(index.size() - 5) + QString::fromLatin1(other)))
+                    << what << ": " << qPrintable(p.plan);
+    }
+}
+
+const QString kMeisai = QStringLiteral("R_SERVICE_MEISAI");
+const QString kKeikaku = QStringLiteral("R_KEIKAKU_MEISAI");
+const QString kTotal = QStringLiteral("R_SERVICE_TOTAL");
+const QString kByRecipient = QStringLiteral("RIYOUSYA_ID = :RIYOUSYA_ID");
+
+} // namespace
+
+TEST(MonthPlans, TheClaimRunReadsEachRecipientThroughTheRecipientIndexes)
+{
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    PlanLog log;
+    const nb::claims::TSeikyuRunInput in = nb::claims::ReadSeikyuInput(
+        wdb.connection(), kMonth, 20230310, kOffice, {QStringLiteral("1000000001"), QStringLiteral("1000000002")});
+
+    expectIndex(log.reading(kMeisai, kByRecipient), QStringLiteral("R_SERVICE_MEISAI_IDX1"), "lines of a recipient");
+    expectIndex(log.reading(kTotal, kByRecipient), QStringLiteral("R_SERVICE_TOTAL_IDX1"), "totals of a recipient");
+    expectIndex(log.reading(QStringLiteral("M_KEIYAKU"), kByRecipient), QStringLiteral("M_KEIYAKU_IDX1"),
+                "contracts of a recipient");
+
+    // February's first and last day count, the days around it do not.
+    ASSERT_EQ(in.Recipients.size(), 2u);
+    for (const auto& s : in.Recipients) {
+        ASSERT_EQ(s.Meisai.size(), 1u);
+        EXPECT_EQ(s.Meisai[0].ServiceCount, 2);
+        EXPECT_EQ(s.Totals.size(), 1u);
+        EXPECT_EQ(s.Keiyaku.size(), 1u);
+    }
+}
+
+TEST(MonthPlans, TheProvisionRecordRunReadsTheOfficeThroughTheOfficeIndex)
+{
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    PlanLog log;
+    const nb::claims::TJissekiRunInput in =
+        nb::claims::ReadJissekiInput(wdb.connection(), kMonth, 20230310, kOffice, {QStringLiteral("1000000001")});
+    expectIndex(log.reading(kMeisai, QStringLiteral("JIGYOSYA_ID = :JIGYOSYA_ID")),
+                QStringLiteral("R_SERVICE_MEISAI_IDX2"), "lines of the office");
+    ASSERT_EQ(in.Totals.size(), 2u);
+    std::size_t visits = 0;
+    for (const auto& t : in.Totals)
+        visits += t.Visits.size();
+    EXPECT_EQ(visits, 2u);
+}
+
+TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipientIndexes)
+{
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    nb::db::Connection& db = wdb.connection();
+    nb::db::Transaction& tr = db.defaultTransaction();
+    PlanLog log;
+    const nb::records::TJissekiMonthKey key{kMonth, 1, kOffice, 1};
+    const auto visits = nb::records::ReadVisitList(db, tr, key);
+    const auto used = nb::records::ReadUsedTani(db, tr, key);
+    const auto marks = nb::records::ReadCalendarMarks(db, tr, key);
+    const nb::records::TMonthTotalKey totalKey{kOffice, 1, 1, kMonth};
+    const auto sums = nb::records::ReadMonthLineSums(db, tr, totalKey);
+    EXPECT_EQ(nb::records::SaveMonthTotalColumns(db, tr, totalKey, 2, 2,
+                                                 {{QStringLiteral("JIGYOSYA_ID"), kOffice},
+                                                  {QStringLiteral("JISSEKI_USED_SU"), 2}}),
+              nb::records::TSaveMonthResult::Updated);
+    tr.commit();
+
+    expectIndex(log.reading(kMeisai, kByRecipient), QStringLiteral("R_SERVICE_MEISAI_IDX1"), "lines of a recipient");
+    expectIndex(log.reading(kKeikaku, kByRecipient), QStringLiteral("R_KEIKAKU_MEISAI_IDX1"), "plan lines of a recipient");
+    expectIndex(log.reading(kTotal, kByRecipient), QStringLiteral("R_SERVICE_TOTAL_IDX1"), "month total of a recipient");
+
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[0].Date, 20230201);
+    EXPECT_EQ(visits[1].Date, 20230228);
+    EXPECT_EQ(used[1], 8);
+    EXPECT_EQ(marks.RecordDays, (QStringList{QStringLiteral("1"), QStringLiteral("28")}));
+    EXPECT_EQ(sums.LineCount, 2);
+    EXPECT_EQ(sums.TotalPoint, 400);
+}

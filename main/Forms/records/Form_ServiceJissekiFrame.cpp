@@ -40,7 +40,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolTip>
@@ -393,8 +395,8 @@ void TFormServiceJissekiFrame::buildControls()
         PanelJosei = new QFrame(this);
         PanelJosei->setObjectName(QStringLiteral("PanelJosei"));
         static_cast<QFrame*>(PanelJosei)->setFrameShape(QFrame::StyledPanel);
-        PanelJosei->setGeometry(4, 432, 300, 78);
-        auto* title = new TTitlePanel(S("市町村助成"), PanelJosei);
+        PanelJosei->setGeometry(4, 432, 300, 104);
+        auto* title = new TTitlePanel(S("自治体助成"), PanelJosei);
         title->setObjectName(QStringLiteral("Panel11"));
         title->setGeometry(2, 2, 120, 20);
         const auto field = [this](const QString& cap, const char* name, int y) {
@@ -409,8 +411,12 @@ void TFormServiceJissekiFrame::buildControls()
             connect(e, &QLineEdit::editingFinished, this, [this] { SaNumJogenKekkaExit(); });
             return e;
         };
-        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 24);
-        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 50);
+        // The recipient's subsidy ceiling, shown only while the subsidy applies.
+        FrameCaption(PanelJosei, S("助成上限額"), QRect(6, 24, 150, 24));
+        PanelJoseiJougenGaku = FrameValuePanel(PanelJosei, "PanelJoseiJougenGaku", QRect(160, 24, 100, 24));
+        (new QLabel(S("円"), PanelJosei))->setGeometry(264, 24, 16, 24);
+        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 50);
+        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 76);
     }
 
     // Buttons.
@@ -493,9 +499,10 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     RiyousyaInfo = riyousya;
     KeiyakuInfo = keiyaku;
     ServiceKind = kind;
-    if (profile_.Band) {
+    if (profile_.Band && keiyaku.JigyoServiceNaiyouId <= KindIdou) {
         // The form works on the contents of its service kind: the others' amounts are 0 for
-        // the panels, the remaining amounts, the close checks and the month row.
+        // the panels, the remaining amounts, the close checks and the month row. Short-stay
+        // and community-living contracts keep their amounts (their sheet shows them whole).
         const std::vector<int> shown = BandContentsOf(kind);
         for (int c = 1; c <= 5; ++c)
             if (std::find(shown.begin(), shown.end(), c) == shown.end())
@@ -601,8 +608,21 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         FormMenu->ShowChild(this);
     else
         show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->move(0, 0);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // The band forms keep their designed place in the middle; the others sit top left.
+        QMdiArea* area = sub->mdiArea();
+        if (profile_.Band && area)
+            sub->move(std::max(0, (area->viewport()->width() - sub->width()) / 2),
+                      std::max(0, (area->viewport()->height() - sub->height()) / 2));
+        else
+            sub->move(0, 0);
+    } else if (profile_.Band && !parentWidget()) {
+        if (const QScreen* screen = this->screen()) {
+            const QRect a = screen->availableGeometry();
+            move(a.x() + std::max(0, (a.width() - frameGeometry().width()) / 2),
+                 a.y() + std::max(0, (a.height() - frameGeometry().height()) / 2));
+        }
+    }
     if (list_)
         list_->HideForRecordForm();
     GridList->setFocus();
@@ -726,11 +746,23 @@ void TFormServiceJissekiFrame::ShowUsedAmounts()
     UsedTani = ReadUsedTani(DM1->db(), DM1->IBTransaction1, MonthKey());
     if (const TKindPage* page = profile_.page(ServiceKind))
         for (const TAmountRow& r : page->Rows) {
-            const TZanText z = ZanText(KeiyakuInfo.KeiyakuAmount[r.Content], UsedTani[static_cast<std::size_t>(r.Content)], r.Times);
+            const TZanText z = ZanText(KeiyakuInfo.KeiyakuAmount[r.Content], UsedTani[static_cast<std::size_t>(r.Content)],
+                                       r.Times, unitMinutes());
             QLabel* l = amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Zan"));
             l->setText(z.Text);
             setPanelColor(l, z.Over ? QColor(0xFF, 0xC5, 0xC4) : QColor(0xF0, 0xED, 0xEC));  // 12895487 / 15527920
         }
+}
+
+int TFormServiceJissekiFrame::unitMinutes() const
+{
+    // The stored SERVICE_JIKAN_TANI are units of the coding rules of the month's dialog.
+    if (profile_.Dialog) {
+        const TEntryDialogProfile& d = profile_.Dialog(ServiceKind, JissekiYMonth);
+        if (d.Rules)
+            return d.Rules->UnitMinutes;
+    }
+    return 15;
 }
 
 void TFormServiceJissekiFrame::LoadVisitList()
@@ -804,10 +836,12 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
     btnJogenKeisan->setEnabled(false);
     if (PanelJosei) {
         // The subsidy fields: enabled for a subsidised home-care recipient, filled from the row.
+        const bool josei = ServiceKind != KindIdou && RiyousyaInfo.FutanJosei > 0;
         for (TSaNumEdit* e : {SaNumJoseiSeikyuGaku, SaNumJoseiRiyousyaSeikyuGaku}) {
             e->clear();
-            e->setEnabled(ServiceKind != KindIdou && RiyousyaInfo.FutanJosei > 0);
+            e->setEnabled(josei);
         }
+        PanelJoseiJougenGaku->setText(josei ? Thousands(RiyousyaInfo.FutanJoseiGaku) : QString());
         if (ServiceKind != KindIdou && (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0)) {
             const TJoseiAmounts a = ReadJoseiAmounts(
                 DM1->db(), DM1->IBTransaction1,
@@ -829,7 +863,11 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
         const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
         if (r.Found) {
             ComboBoxJogenKanri->setCurrentIndex(JogenKanriItemFor(r.Kekka));
-            SaNumJogenKekka->setText(r.Kekka >= 1 && r.Gaku ? QString::number(*r.Gaku) : QString());
+            // Shown in the field's own format (with separators), as typed amounts are.
+            if (r.Kekka >= 1 && r.Gaku)
+                SaNumJogenKekka->setUnitValue(*r.Gaku);
+            else
+                SaNumJogenKekka->clear();
             JogenKanriChoseiGaku = r.ChoseiGaku;
         }
         if (RiyousyaInfo.FutanJigyousyo > 0) {
@@ -965,6 +1003,13 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
     if (profile_.Band)
         return bandSaveMonthTotal();
+    // A managed result that needs the settled amount is not written without it: the month row
+    // would charge the recipient nothing.
+    if (JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
+                              jogenKekkaValue().has_value())) {
+        nb::win::showError(S("上限管理後調整額を入力して下さい。"));
+        return false;
+    }
     // What both month rows take from the form: key, recipient, contract, days and the
     // upper-limit result.
     auto fillCommon = [this](auto& rec) {
@@ -1350,6 +1395,7 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     for (int i = 1; i <= 5; ++i)
         in.ContractAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i];
     in.UsedTani = UsedTani;
+    in.UnitMinutes = unitMinutes();
     in.Ceiling = ceilingOfKind();
     in.HonninRiyousyaHutan = Totals.HonninRiyousyaHutan;
     in.GimusyaGendoYen = RiyousyaInfo.GimusyaGendoYen;
@@ -1387,8 +1433,13 @@ void TFormServiceJissekiFrame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // FormClose: the month total, the dialogs still open, the list told and shown again.
-    SaveMonthTotal();
+    // FormClose: the month total, the dialogs still open, the list told and shown again. A
+    // month total that could not be written keeps the form open (after its message), so the
+    // user can try again or put right what was refused.
+    if (!SaveMonthTotal()) {
+        e->ignore();
+        return;
+    }
     for (QWidget* d : {static_cast<QWidget*>(FormEntDay), static_cast<QWidget*>(FormEntTanki)})
         if (d)
             d->close();
@@ -1425,6 +1476,21 @@ void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
                              S("円）以下の金額を入力してください。"));
         SaNumJogenKekka->setFocus();
         return;
+    }
+    using TCap = TRecordFormProfile::TJogenKekkaCap;
+    const bool kindCap = profile_.JogenKekkaCap == TCap::KindCeiling && ceilingOfKind() > 0 && *v > ceilingOfKind();
+    const bool homeCap = profile_.JogenKekkaCap == TCap::HomeCareCeiling && *v > RiyousyaInfo.HonninGendoYen;
+    if (kindCap || homeCap) {
+        nb::win::MessageRequest r;
+        r.text = S("上限管理後調整額は本人上減額を超えています。よろしいですか？");
+        r.kind = nb::win::MsgKind::Question;
+        r.buttons = nb::win::MsgButtons::YesNo;
+        r.defaultButton = nb::win::MsgResult::Yes;
+        if (nb::win::showMessage(r) != nb::win::MsgResult::Yes) {
+            // The typed amount stays; the totals wait for the next recomputation.
+            SaNumJogenKekka->setFocus();
+            return;
+        }
     }
     nb::win::runGuarded([this] { CalcMonthTotals(); });
 }

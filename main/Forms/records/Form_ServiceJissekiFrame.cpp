@@ -395,28 +395,29 @@ void TFormServiceJissekiFrame::buildControls()
         PanelJosei = new QFrame(this);
         PanelJosei->setObjectName(QStringLiteral("PanelJosei"));
         static_cast<QFrame*>(PanelJosei)->setFrameShape(QFrame::StyledPanel);
-        PanelJosei->setGeometry(4, 432, 300, 104);
+        PanelJosei->setGeometry(4, 432, 300, 78);
         auto* title = new TTitlePanel(S("自治体助成"), PanelJosei);
         title->setObjectName(QStringLiteral("Panel11"));
-        title->setGeometry(2, 2, 120, 20);
+        title->setGeometry(2, 1, 120, 18);
+        // Three rows of 18 pixels under the title, within the panel's height.
         const auto field = [this](const QString& cap, const char* name, int y) {
-            FrameCaption(PanelJosei, cap, QRect(6, y, 150, 24));
+            FrameCaption(PanelJosei, cap, QRect(6, y, 150, 18));
             auto* e = new TSaNumEdit(PanelJosei);
             e->setObjectName(QString::fromLatin1(name));
             e->setDigits(7);
             e->setGrouping(true);
-            e->setGeometry(160, y, 100, 24);
+            e->setGeometry(160, y, 100, 18);
             e->setAttribute(Qt::WA_InputMethodEnabled, false);
-            (new QLabel(S("円"), PanelJosei))->setGeometry(264, y, 16, 24);
+            (new QLabel(S("円"), PanelJosei))->setGeometry(264, y, 16, 18);
             connect(e, &QLineEdit::editingFinished, this, [this] { SaNumJogenKekkaExit(); });
             return e;
         };
         // The recipient's subsidy ceiling, shown only while the subsidy applies.
-        FrameCaption(PanelJosei, S("助成上限額"), QRect(6, 24, 150, 24));
-        PanelJoseiJougenGaku = FrameValuePanel(PanelJosei, "PanelJoseiJougenGaku", QRect(160, 24, 100, 24));
-        (new QLabel(S("円"), PanelJosei))->setGeometry(264, 24, 16, 24);
-        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 50);
-        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 76);
+        FrameCaption(PanelJosei, S("助成上限額"), QRect(6, 20, 150, 18));
+        PanelJoseiJougenGaku = FrameValuePanel(PanelJosei, "PanelJoseiJougenGaku", QRect(160, 20, 100, 18));
+        (new QLabel(S("円"), PanelJosei))->setGeometry(264, 20, 16, 18);
+        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 39);
+        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 58);
     }
 
     // Buttons.
@@ -448,6 +449,10 @@ void TFormServiceJissekiFrame::buildControls()
                 UnitGaisyutuServiceCode_H1810::GetGaisyutuServiceRec(code, JissekiYMonth, g);
                 return g.Name;
             }
+            // The 2007-10 rules name home-care and mobility contents only; other kinds show the
+            // content as it stands.
+            if (page_ && page_->Kind > KindIdou && !page_->MobilityNames)
+                return t;
             TKyotakuInfo k;
             if (profile_.Era)
                 UniKokuhoCode_H1810::GetKyotakuInfo_H1810(code, GridList->cellInt(row, VcUnten, 0), k);

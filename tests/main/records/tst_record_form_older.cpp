@@ -448,6 +448,9 @@ private slots:
             // Nothing is counted against the contract: 7 days stay 7 whatever the month holds.
             QCOMPARE(f->amountPanel(QStringLiteral("Panel") + prefix + QStringLiteral("Zan"))->text(), QStringLiteral("7"));
         }
+        // The list shows the content of these kinds as it stands (the 2006-04 form its code).
+        if (!band)
+            QCOMPARE(f->GridList->displayText(0, nb::records::VcCode), QStringLiteral("1"));
         // The units are summed; no cost is priced for these kinds.
         QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("750"));
         QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("0"));

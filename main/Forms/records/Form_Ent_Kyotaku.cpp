@@ -312,7 +312,10 @@ bool TFormEntKyotaku::Prepare(int mode, int day, const QString& startText, const
     if (mode <= 0 && !v.PickedDays.empty()) {
         for (std::size_t i = 1; i <= v.PickedDays.size(); ++i) {
             const std::vector<int> seen(v.PickedDays.begin(), v.PickedDays.begin() + static_cast<long>(i));
-            if (auto problem = CheckPickedDays(v.YMonth, {seen.back()}, v.ContractStart, v.ContractEnd)) {
+            // The 2007-10 rules take any picked day of the month, whatever the contract's period.
+            const bool periodCheck = !profile_.Rules || profile_.Rules->ContractPeriodCheck;
+            if (auto problem = periodCheck ? CheckPickedDays(v.YMonth, {seen.back()}, v.ContractStart, v.ContractEnd)
+                                           : std::nullopt) {
                 nb::win::MessageRequest r;
                 r.text = problem->Message;
                 r.kind = nb::win::MsgKind::Error;

@@ -37,6 +37,13 @@ void TFormEntKyotaku::bandBuildControls()
     QWidget* input = ComboBoxServiceItem->parentWidget();
     BitCheckJikanTai->setText(S("時間帯を変更する"));
     BitCheckJikanTai->setGeometry(170, 68, 160, 24);
+    // The red note beside the box, on a rounded info-coloured shape.
+    auto* note = new QLabel(S("提供時間を変更する\n場合はチェックしてください"), input);
+    note->setObjectName(QStringLiteral("LabelJikanTaiNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("QLabel{color:red; background:palette(tool-tip-base); border:1px solid gray;"
+                                       " border-radius:6px;}"));
+    note->setGeometry(334, 62, 196, 34);
     // No remark, commute or driving box under these rules.
     EditTekiyou->hide();
     for (QLabel* l : input->findChildren<QLabel*>())
@@ -280,7 +287,8 @@ void TFormEntKyotaku::bandLoadContents()
 {
     nb::db::Connection& db = DM1->db();
     const std::vector<TBandContentItem> items =
-        LoadBandServiceNaiyo(db, db.defaultTransaction(), ctx_.Band.Kind, ctx_.ContentAmounts);
+        LoadBandServiceNaiyo(db, db.defaultTransaction(), ctx_.Band.Kind, ctx_.ContentAmounts,
+                             !profile_.Band->TwoPayers);  // the first revision names them as the master does
     if (db.defaultTransaction().active())
         db.defaultTransaction().commit();
     for (const TBandContentItem& c : items)

@@ -40,7 +40,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolTip>
@@ -394,23 +396,28 @@ void TFormServiceJissekiFrame::buildControls()
         PanelJosei->setObjectName(QStringLiteral("PanelJosei"));
         static_cast<QFrame*>(PanelJosei)->setFrameShape(QFrame::StyledPanel);
         PanelJosei->setGeometry(4, 432, 300, 78);
-        auto* title = new TTitlePanel(S("市町村助成"), PanelJosei);
+        auto* title = new TTitlePanel(S("自治体助成"), PanelJosei);
         title->setObjectName(QStringLiteral("Panel11"));
-        title->setGeometry(2, 2, 120, 20);
+        title->setGeometry(2, 1, 120, 18);
+        // Three rows of 18 pixels under the title, within the panel's height.
         const auto field = [this](const QString& cap, const char* name, int y) {
-            FrameCaption(PanelJosei, cap, QRect(6, y, 150, 24));
+            FrameCaption(PanelJosei, cap, QRect(6, y, 150, 18));
             auto* e = new TSaNumEdit(PanelJosei);
             e->setObjectName(QString::fromLatin1(name));
             e->setDigits(7);
             e->setGrouping(true);
-            e->setGeometry(160, y, 100, 24);
+            e->setGeometry(160, y, 100, 18);
             e->setAttribute(Qt::WA_InputMethodEnabled, false);
-            (new QLabel(S("円"), PanelJosei))->setGeometry(264, y, 16, 24);
+            (new QLabel(S("円"), PanelJosei))->setGeometry(264, y, 16, 18);
             connect(e, &QLineEdit::editingFinished, this, [this] { SaNumJogenKekkaExit(); });
             return e;
         };
-        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 24);
-        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 50);
+        // The recipient's subsidy ceiling, shown only while the subsidy applies.
+        FrameCaption(PanelJosei, S("助成上限額"), QRect(6, 20, 150, 18));
+        PanelJoseiJougenGaku = FrameValuePanel(PanelJosei, "PanelJoseiJougenGaku", QRect(160, 20, 100, 18));
+        (new QLabel(S("円"), PanelJosei))->setGeometry(264, 20, 16, 18);
+        SaNumJoseiSeikyuGaku = field(S("助成対象請求額"), "SaNumJoseiSeikyuGaku", 39);
+        SaNumJoseiRiyousyaSeikyuGaku = field(S("助成後利用者請求額"), "SaNumJoseiRiyousyaSeikyuGaku", 58);
     }
 
     // Buttons.
@@ -442,6 +449,10 @@ void TFormServiceJissekiFrame::buildControls()
                 UnitGaisyutuServiceCode_H1810::GetGaisyutuServiceRec(code, JissekiYMonth, g);
                 return g.Name;
             }
+            // The 2007-10 rules name home-care and mobility contents only; other kinds show the
+            // content as it stands.
+            if (page_ && page_->Kind > KindIdou && !page_->MobilityNames)
+                return t;
             TKyotakuInfo k;
             if (profile_.Era)
                 UniKokuhoCode_H1810::GetKyotakuInfo_H1810(code, GridList->cellInt(row, VcUnten, 0), k);
@@ -493,9 +504,10 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     RiyousyaInfo = riyousya;
     KeiyakuInfo = keiyaku;
     ServiceKind = kind;
-    if (profile_.Band) {
+    if (profile_.Band && keiyaku.JigyoServiceNaiyouId <= KindIdou) {
         // The form works on the contents of its service kind: the others' amounts are 0 for
-        // the panels, the remaining amounts, the close checks and the month row.
+        // the panels, the remaining amounts, the close checks and the month row. Short-stay
+        // and community-living contracts keep their amounts (their sheet shows them whole).
         const std::vector<int> shown = BandContentsOf(kind);
         for (int c = 1; c <= 5; ++c)
             if (std::find(shown.begin(), shown.end(), c) == shown.end())
@@ -601,8 +613,21 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         FormMenu->ShowChild(this);
     else
         show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->move(0, 0);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // The band forms keep their designed place in the middle; the others sit top left.
+        QMdiArea* area = sub->mdiArea();
+        if (profile_.Band && area)
+            sub->move(std::max(0, (area->viewport()->width() - sub->width()) / 2),
+                      std::max(0, (area->viewport()->height() - sub->height()) / 2));
+        else
+            sub->move(0, 0);
+    } else if (profile_.Band && !parentWidget()) {
+        if (const QScreen* screen = this->screen()) {
+            const QRect a = screen->availableGeometry();
+            move(a.x() + std::max(0, (a.width() - frameGeometry().width()) / 2),
+                 a.y() + std::max(0, (a.height() - frameGeometry().height()) / 2));
+        }
+    }
     if (list_)
         list_->HideForRecordForm();
     GridList->setFocus();
@@ -729,11 +754,23 @@ void TFormServiceJissekiFrame::ShowUsedAmounts()
     UsedTani = ReadUsedTani(DM1->db(), DM1->IBTransaction1, MonthKey());
     if (const TKindPage* page = profile_.page(ServiceKind))
         for (const TAmountRow& r : page->Rows) {
-            const TZanText z = ZanText(KeiyakuInfo.KeiyakuAmount[r.Content], UsedTani[static_cast<std::size_t>(r.Content)], r.Times);
+            const TZanText z = ZanText(KeiyakuInfo.KeiyakuAmount[r.Content], UsedTani[static_cast<std::size_t>(r.Content)],
+                                       r.Times, unitMinutes());
             QLabel* l = amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Zan"));
             l->setText(z.Text);
             setPanelColor(l, z.Over ? QColor(0xFF, 0xC5, 0xC4) : QColor(0xF0, 0xED, 0xEC));  // 12895487 / 15527920
         }
+}
+
+int TFormServiceJissekiFrame::unitMinutes() const
+{
+    // The stored SERVICE_JIKAN_TANI are units of the coding rules of the month's dialog.
+    if (profile_.Dialog) {
+        const TEntryDialogProfile& d = profile_.Dialog(ServiceKind, JissekiYMonth);
+        if (d.Rules)
+            return d.Rules->UnitMinutes;
+    }
+    return 15;
 }
 
 void TFormServiceJissekiFrame::LoadVisitList()
@@ -807,10 +844,12 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
     btnJogenKeisan->setEnabled(false);
     if (PanelJosei) {
         // The subsidy fields: enabled for a subsidised home-care recipient, filled from the row.
+        const bool josei = ServiceKind != KindIdou && RiyousyaInfo.FutanJosei > 0;
         for (TSaNumEdit* e : {SaNumJoseiSeikyuGaku, SaNumJoseiRiyousyaSeikyuGaku}) {
             e->clear();
-            e->setEnabled(ServiceKind != KindIdou && RiyousyaInfo.FutanJosei > 0);
+            e->setEnabled(josei);
         }
+        PanelJoseiJougenGaku->setText(josei ? Thousands(RiyousyaInfo.FutanJoseiGaku) : QString());
         if (ServiceKind != KindIdou && (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0)) {
             const TJoseiAmounts a = ReadJoseiAmounts(
                 DM1->db(), DM1->IBTransaction1,
@@ -832,7 +871,11 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
         const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
         if (r.Found) {
             ComboBoxJogenKanri->setCurrentIndex(JogenKanriItemFor(r.Kekka));
-            SaNumJogenKekka->setText(r.Kekka >= 1 && r.Gaku ? QString::number(*r.Gaku) : QString());
+            // Shown in the field's own format (with separators), as typed amounts are.
+            if (r.Kekka >= 1 && r.Gaku)
+                SaNumJogenKekka->setUnitValue(*r.Gaku);
+            else
+                SaNumJogenKekka->clear();
             JogenKanriChoseiGaku = r.ChoseiGaku;
         }
         if (RiyousyaInfo.FutanJigyousyo > 0) {
@@ -976,6 +1019,13 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
 {
     if (profile_.Band)
         return bandSaveMonthTotal();
+    // A managed result that needs the settled amount is not written without it: the month row
+    // would charge the recipient nothing.
+    if (JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
+                              jogenKekkaValue().has_value())) {
+        nb::win::showError(S("上限管理後調整額を入力して下さい。"));
+        return false;
+    }
     // Computed again from the lines as stored now (another PC may have changed them since
     // the form last computed), then written in the same transaction.
     return runWork(QString(), [&](TDM1::Work& w) { WriteMonthTotalFromLines(w.db(), w.tr()); });
@@ -1399,6 +1449,7 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     for (int i = 1; i <= 5; ++i)
         in.ContractAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i];
     in.UsedTani = UsedTani;
+    in.UnitMinutes = unitMinutes();
     in.Ceiling = ceilingOfKind();
     in.HonninRiyousyaHutan = Totals.HonninRiyousyaHutan;
     in.GimusyaGendoYen = RiyousyaInfo.GimusyaGendoYen;
@@ -1436,8 +1487,13 @@ void TFormServiceJissekiFrame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // FormClose: the month total, the dialogs still open, the list told and shown again.
-    SaveMonthTotal();
+    // FormClose: the month total, the dialogs still open, the list told and shown again. A
+    // month total that could not be written keeps the form open (after its message), so the
+    // user can try again or put right what was refused.
+    if (!SaveMonthTotal()) {
+        e->ignore();
+        return;
+    }
     for (QWidget* d : {static_cast<QWidget*>(FormEntDay), static_cast<QWidget*>(FormEntTanki)})
         if (d)
             d->close();
@@ -1474,6 +1530,21 @@ void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
                              S("円）以下の金額を入力してください。"));
         SaNumJogenKekka->setFocus();
         return;
+    }
+    using TCap = TRecordFormProfile::TJogenKekkaCap;
+    const bool kindCap = profile_.JogenKekkaCap == TCap::KindCeiling && ceilingOfKind() > 0 && *v > ceilingOfKind();
+    const bool homeCap = profile_.JogenKekkaCap == TCap::HomeCareCeiling && *v > RiyousyaInfo.HonninGendoYen;
+    if (kindCap || homeCap) {
+        nb::win::MessageRequest r;
+        r.text = S("上限管理後調整額は本人上減額を超えています。よろしいですか？");
+        r.kind = nb::win::MsgKind::Question;
+        r.buttons = nb::win::MsgButtons::YesNo;
+        r.defaultButton = nb::win::MsgResult::Yes;
+        if (nb::win::showMessage(r) != nb::win::MsgResult::Yes) {
+            // The typed amount stays; the totals wait for the next recomputation.
+            SaNumJogenKekka->setFocus();
+            return;
+        }
     }
     SaveMonthTotal();
 }

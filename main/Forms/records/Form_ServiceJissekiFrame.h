@@ -198,6 +198,7 @@ public:
     TStyledButton* plButtonUtieake = nullptr;
     QWidget* PanelSyogu = nullptr;
     QWidget* PanelJosei = nullptr;
+    QLabel* PanelJoseiJougenGaku = nullptr;
     TSaNumEdit* SaNumJoseiSeikyuGaku = nullptr;
     TSaNumEdit* SaNumJoseiRiyousyaSeikyuGaku = nullptr;
 
@@ -212,6 +213,8 @@ private:
     void fillHeader();
     void refreshAfterChange();
     int ceilingOfKind() const;
+    // Minutes of one stored time unit under the month's coding rules.
+    int unitMinutes() const;
     int openEntryDialog(int mode, int day, const QString& start, const QString& end, int content, int helperNumber);
     std::optional<int> jogenKekkaValue() const;
     // Runs one writing action in its own unit of work; false after `failure` + the error.

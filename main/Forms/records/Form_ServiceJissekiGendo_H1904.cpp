@@ -36,6 +36,15 @@ void refresh(TGendoHost& h, int mode)
 
 } // namespace
 
+void TFormServiceJissekiGendo_H1904::boldConsequence()
+{
+    QFont f = LabelMsg2->font();
+    f.setBold(false);
+    LabelMsg2->setFont(f);
+    f.setBold(true);
+    LabelMsg3->setFont(f);
+}
+
 TFormServiceJissekiGendo_H1904::TFormServiceJissekiGendo_H1904(TGendoHost& host, QWidget* owner)
     : QDialog(owner), host_(host)
 {

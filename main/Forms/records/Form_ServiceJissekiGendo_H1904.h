@@ -55,6 +55,10 @@ public:
     int ExecuteGendo(const QString& dayText, const QString& timeText, int mode);
     // The same without showing.
     void Prepare(const QString& dayText, const QString& timeText, int mode);
+protected:
+    // The dialogs of the rules before 2007-04 set the consequence line (LabelMsg3) in bold in
+    // place of the date line.
+    void boldConsequence();
 public slots:
     void BitBtnSetClick();
     void BitBtnReleaseClick();

@@ -12,6 +12,7 @@ TFormServiceJissekiGendo::TFormServiceJissekiGendo(TGendoHost& host, QWidget* ow
     if (FormServiceJissekiGendo_H1904 == this)
         FormServiceJissekiGendo_H1904 = nullptr;
     FormServiceJissekiGendo = this;
+    boldConsequence();
 }
 
 TFormServiceJissekiGendo::~TFormServiceJissekiGendo()

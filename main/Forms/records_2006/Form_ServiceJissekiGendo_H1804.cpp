@@ -10,6 +10,7 @@ TFormServiceJissekiGendo_H1804::TFormServiceJissekiGendo_H1804(TGendoHost& host,
     if (FormServiceJissekiGendo_H1904 == this)
         FormServiceJissekiGendo_H1904 = nullptr;
     FormServiceJissekiGendo_H1804 = this;
+    boldConsequence();
 }
 
 TFormServiceJissekiGendo_H1804::~TFormServiceJissekiGendo_H1804()

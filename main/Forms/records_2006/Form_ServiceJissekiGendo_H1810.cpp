@@ -10,6 +10,7 @@ TFormServiceJissekiGendo_H1810::TFormServiceJissekiGendo_H1810(TGendoHost& host,
     if (FormServiceJissekiGendo_H1904 == this)
         FormServiceJissekiGendo_H1904 = nullptr;
     FormServiceJissekiGendo_H1810 = this;
+    boldConsequence();
 }
 
 TFormServiceJissekiGendo_H1810::~TFormServiceJissekiGendo_H1810()

@@ -285,7 +285,7 @@ void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJisse
 }
 
 std::vector<TBandContentItem> LoadBandServiceNaiyo(nb::db::Connection& db, nb::db::Transaction& tr, int kind,
-                                                   const std::array<int, 5>& contractAmounts)
+                                                   const std::array<int, 5>& contractAmounts, bool fixedOutingNames)
 {
     std::vector<TBandContentItem> out;
     Query q(db, &tr);
@@ -298,9 +298,9 @@ std::vector<TBandContentItem> LoadBandServiceNaiyo(nb::db::Connection& db, nb::d
         c.Id = q.fieldByName(QStringLiteral("SERVICE_NAIYO_ID")).asInteger();
         if (c.Id < 1 || c.Id > 5 || contractAmounts[static_cast<std::size_t>(c.Id - 1)] <= 0)
             continue;
-        c.Name = c.Id == 3 ? S("外出介護（身体を伴わない）")
-               : c.Id == 4 ? S("外出身体（身体を伴う）")
-                           : q.fieldByName(QStringLiteral("SERVICE_NAIYO_NAME")).asString();
+        c.Name = fixedOutingNames && c.Id == 3 ? S("外出介護（身体を伴わない）")
+               : fixedOutingNames && c.Id == 4 ? S("外出身体（身体を伴う）")
+                                               : q.fieldByName(QStringLiteral("SERVICE_NAIYO_NAME")).asString();
         out.push_back(c);
     }
     q.close();

@@ -115,13 +115,15 @@ void ClearCapFlags(nb::db::Connection& db, nb::db::Transaction& tr, const TJisse
                    const std::vector<int>& ids, int mode = 1);
 
 // The content list of the band-coded dialogs: M_SERVICE_NAIYO of the contract's kind by id,
-// only contents whose contract amount (index content - 1) is above 0; contents 3 and 4 carry
-// the fixed names "外出介護（身体を伴わない）" and "外出身体（身体を伴う）".
+// only contents whose contract amount (index content - 1) is above 0. Under the 2006-04 rules
+// contents 3 and 4 carry the fixed names "外出介護（身体を伴わない）" and "外出身体（身体を伴う）";
+// with `fixedOutingNames` false (the first revision) every name is the master's.
 struct TBandContentItem {
     int Id = 0;
     QString Name;
 };
 std::vector<TBandContentItem> LoadBandServiceNaiyo(nb::db::Connection& db, nb::db::Transaction& tr, int kind,
-                                                   const std::array<int, 5>& contractAmounts);
+                                                   const std::array<int, 5>& contractAmounts,
+                                                   bool fixedOutingNames = true);
 
 } // namespace nb::records

@@ -243,14 +243,14 @@ QString AmountText(int minutes, bool times)
     return QStringLiteral("%1:%2").arg(h).arg(n, 2, 10, QLatin1Char('0'));
 }
 
-TZanText ZanText(int contractMinutes, int usedTani, bool times)
+TZanText ZanText(int contractMinutes, int usedTani, bool times, int unitMinutes)
 {
     TZanText z;
     if (contractMinutes < 1) {
         z.Text = QStringLiteral("-----");
         return z;
     }
-    const int left = contractMinutes - usedTani * 15;
+    const int left = contractMinutes - usedTani * unitMinutes;
     z.Over = left < 0;
     const int a = left < 0 ? -left : left;
     const QString sign = left < 0 ? QStringLiteral("-") : QString();
@@ -466,20 +466,25 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     return true;
 }
 
+bool JogenKanriGakuMissing(int futanJigyousyo, int jogenKanriItem, bool jogenKekkaIsInteger)
+{
+    return futanJigyousyo > 0 && jogenKanriItem > 0 && !jogenKekkaIsInteger;
+}
+
 TCloseChecks CloseChecks(const TCloseCheckInput& in)
 {
     static const char* names[] = {"", "身体介護", "家事援助", "移動援助", "移動援助（身体）", "日常生活支援"};
     TCloseChecks c;
     for (int i = 1; i <= 5; ++i) {
         const int amount = in.ContractAmounts[static_cast<std::size_t>(i)];
-        if (amount > 0 && amount - in.UsedTani[static_cast<std::size_t>(i)] * 15 < 0)
+        if (amount > 0 && amount - in.UsedTani[static_cast<std::size_t>(i)] * in.UnitMinutes < 0)
             c.Questions << S(names[i]) + S("の使用量が契約料を超えています。サービス実績入力の画面を閉じますか？");
     }
     if (in.Ceiling > 0 && in.Ceiling < in.HonninRiyousyaHutan)
         c.Questions << S("本人負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
     if (in.GimusyaGendoYen > 0 && in.GimusyaGendoYen < in.HuyoRiyousyaHutan)
         c.Questions << S("扶養義務者負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
-    if (in.FutanJigyousyo > 0 && in.JogenKanriItem > 0 && !in.JogenKekkaIsInteger)
+    if (JogenKanriGakuMissing(in.FutanJigyousyo, in.JogenKanriItem, in.JogenKekkaIsInteger))
         c.Refusal = S("上限管理後調整額を入力して下さい。");
     return c;
 }

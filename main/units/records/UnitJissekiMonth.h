@@ -102,12 +102,13 @@ std::array<int, 6> ReadUsedTani(nb::db::Connection& db, nb::db::Transaction& tr,
 
 // An amount panel: "-----" for 0, hours "h:mm" of minutes, or times for home-care content 5.
 QString AmountText(int minutes, bool times);
-// What is left of a contract amount after the used units.
+// What is left of a contract amount after the used units, each `unitMinutes` long (15 on the
+// current form, 30 under the rules of 2006-10 to 2012-03).
 struct TZanText {
     QString Text;
     bool Over = false;         // below 0 (light red)
 };
-TZanText ZanText(int contractMinutes, int usedTani, bool times);
+TZanText ZanText(int contractMinutes, int usedTani, bool times, int unitMinutes = 15);
 
 // Cap-reached day as "１２月２３日"; empty for no day.
 QString HonninJogenDateText(int ymonth, int day);
@@ -161,6 +162,7 @@ struct TCloseCheckInput {
     int Kind = 1;
     std::array<int, 6> ContractAmounts{};  // minutes per content 1..5
     std::array<int, 6> UsedTani{};
+    int UnitMinutes = 15;                  // length of one stored unit
     int Ceiling = 0;                       // the kind's monthly ceiling
     int HonninRiyousyaHutan = 0;
     int GimusyaGendoYen = 0;
@@ -174,5 +176,8 @@ struct TCloseChecks {
     QString Refusal;                       // non-empty: the form stays open after the questions
 };
 TCloseChecks CloseChecks(const TCloseCheckInput& in);
+// A recipient with an upper-limit managing office, a result 1..3 and no settled amount: the
+// month may be neither saved nor closed.
+bool JogenKanriGakuMissing(int futanJigyousyo, int jogenKanriItem, bool jogenKekkaIsInteger);
 
 } // namespace nb::records

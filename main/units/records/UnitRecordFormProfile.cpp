@@ -48,6 +48,7 @@ TRecordFormProfile MakeH2404()
     p.Totals = &CalcMonthTotals;
     p.Close = &CloseChecks;
     p.Breakdown = &SyoguLayoutFor;
+    p.JogenKekkaCap = TRecordFormProfile::TJogenKekkaCap::KindCeiling;
     return p;
 }
 
@@ -88,6 +89,11 @@ TRecordFormProfile MakeH1810()
     p.Breakdown = &SyoguLayoutFor;
     p.GendoSplit = &SplitToCeiling;
     p.GendoDialog = "H1810";
+    p.JogenKekkaCap = TRecordFormProfile::TJogenKekkaCap::HomeCareCeiling;
+    // The header of these rules: the region class from M_TIIKI_KUBUN with a full-width unit
+    // price, and the law classes as the register stores them from 2006-10 (3 mental, 4 children).
+    p.RegionFromTable = true;
+    p.HouKubunNames = {QString(), S("身障障害"), S("知的障害"), S("精神障害"), S("障害児")};
     p.AdditionPanels = false;
     p.SyafukuPanel = true;
     p.ListShowsContent = true;

@@ -109,6 +109,12 @@ struct TRecordFormProfile {
     // classes before 2012-04) with the unit price in full-width digits; false: the 2012-04
     // class names.
     bool RegionFromTable = false;
+    // The question asked when the typed adjusted amount exceeds a ceiling on leaving the field
+    // (No returns to the field): none, the kind's ceiling when one is set (the current form),
+    // or the recipient's home-care ceiling whatever the kind and also when it is 0 (2006-10,
+    // 2007-04).
+    enum class TJogenKekkaCap { None, KindCeiling, HomeCareCeiling };
+    TJogenKekkaCap JogenKekkaCap = TJogenKekkaCap::None;
 
     const TKindPage* page(int kind) const;
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }

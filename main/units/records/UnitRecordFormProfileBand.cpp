@@ -38,7 +38,15 @@ TRecordFormProfile MakeH1804()
           {4, S("外出介護（身体伴う）"), false, QStringLiteral("IdouSintai"), S("時間")},
           {5, S("日常生活支援"), false, QStringLiteral("Nitijou"), S("時間")}}},
         DayServicePage(2, S("日")),
+        ShortStayPage(3, S("日")),
     };
+    // Community living (contract kind 4) has no sheet: the caption, the sheet the form starts
+    // with and the titles stay; its lines go to its own entry dialog.
+    TKindPage seikatu;
+    seikatu.Kind = 4;
+    seikatu.ShowsJougen = true;
+    seikatu.Entry = TKindEntry::Seikatu;
+    p.Pages.push_back(seikatu);
     p.ColumnWidths = {0, 26, 26, 42, 42, 0, 54, 180, 42, 42, 28, 38, 54, 28, 54, 54, 100, 0};
     p.Header = {
         {0, BcDay, 1, 4, S("サービス提供")}, {1, BcDay, 1, 1, S("日")}, {1, BcWeek, 1, 1, S("曜")},

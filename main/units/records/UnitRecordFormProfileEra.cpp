@@ -17,9 +17,10 @@ QString RecordSheetEra(int kind, int)
 }
 
 const TEntryDialogProfile& DialogH1910(int, int) { return EntryProfileH1910(); }
-const TEntryDialogProfile& DialogH2104(int kind, int) { return kind == KindIdou ? EntryProfileH1910() : EntryProfileH2104(); }
-const TEntryDialogProfile& DialogH2110(int kind, int) { return kind == KindIdou ? EntryProfileH1910() : EntryProfileH2110(); }
-const TEntryDialogProfile& DialogH2210(int kind, int) { return kind == KindIdou ? EntryProfileH1910() : EntryProfileH2210(); }
+// The 2009-2011 forms open their own dialog for home care and mobility alike.
+const TEntryDialogProfile& DialogH2104(int, int) { return EntryProfileH2104(); }
+const TEntryDialogProfile& DialogH2110(int, int) { return EntryProfileH2110(); }
+const TEntryDialogProfile& DialogH2210(int, int) { return EntryProfileH2210(); }
 
 TRecordFormProfile MakeEra(const char* name, const TMonthTotalEraProfile& era, int first, int last,
                            const TEntryDialogProfile& (*dialog)(int, int), bool halfWidthCaption)
@@ -32,16 +33,34 @@ TRecordFormProfile MakeEra(const char* name, const TMonthTotalEraProfile& era, i
     for (TKindPage& pg : p.Pages)
         if (pg.Kind == KindKyotaku)
             pg.Rows[2].Caption = halfWidthCaption ? S("通院介助(身体伴う)") : S("通院介助（身体伴う）");
+    // The visit list of these rules has the 2006-10 widths: day .. qualification as they
+    // stand, the name and remarks narrowed so that no column runs past the list's edge.
+    p.ColumnWidths = RecordFormProfileH1810().ColumnWidths;
     p.RecordSheet = &RecordSheetEra;
     p.Dialog = dialog;
     p.Era = &era;
     p.JoseiPanel = true;
     p.RegionFromTable = true;
+    p.JogenKekkaCap = TRecordFormProfile::TJogenKekkaCap::None;
     p.JogenKanriItems = halfWidthCaption
         ? QStringList{S("0:上限管理なし"), S("1:自事業所分で上限超過"), S("2:自事業所分と関係事業所分を合算しても上限以下"),
                       S("3:自事業所分と関係事業所分を合算して上限超過")}
         : QStringList{S("0:上限管理なし"), S("1:他事業者の利用者負担額は発生しない"), S("2:負担上限月額以下のため調整なし"),
                       S("3:負担上限月額超過のため調整あり")};
+    // Day service (kind 3), short stay (4) and community living (5): their sheets in whole
+    // days with nothing counted against the contract, their own entry dialogs, the cap panel
+    // shown without a ceiling or stored day; community living changes no caption or sheet.
+    TKindPage day = DayServicePage(3, S("日"));
+    TKindPage shortStay = ShortStayPage(4, S("日"));
+    TKindPage seikatu;
+    seikatu.Kind = 5;
+    seikatu.ShowsJougen = true;
+    seikatu.Entry = TKindEntry::Seikatu;
+    for (TKindPage* pg : {&day, &shortStay, &seikatu}) {
+        pg->WholeCounts = true;
+        pg->CapDayOnly = true;
+        p.Pages.push_back(*pg);
+    }
     // From 2006-10 the register stores 3 for mental and 4 for children.
     p.HouKubunNames = {QString(), S("身障障害"), S("知的障害"), S("精神障害"), S("障害児")};
     return p;

@@ -27,15 +27,10 @@ TRecordFormProfile MakeFirst()
     TKindPage& homon = p.Pages[0];
     homon.Rows[2].Caption = S("移動援助");
     homon.Rows[3].Caption = S("移動援助（身体伴う）");
-    for (auto& c : p.Pages[1].Rows) c.Unit = S("回");
-    p.Pages.push_back(ShortStayPage(3, S("回")));
-    // Community living (4) has no sheet: the caption, the sheet the form starts with (home
-    // care, its panels not filled) and the titles stay; its lines go to its own dialog.
-    TKindPage seikatu;
-    seikatu.Kind = 4;
-    seikatu.ShowsJougen = true;
-    seikatu.Entry = TKindEntry::Seikatu;
-    p.Pages.push_back(seikatu);
+    // Day service and short stay (pages 1 and 2) are counted in visits; community living (4)
+    // has no sheet, as on the 2006-04 form.
+    for (int i : {1, 2})
+        for (auto& c : p.Pages[static_cast<std::size_t>(i)].Rows) c.Unit = S("回");
     p.ColumnWidths = {0, 26, 26, 42, 42, 0, 54, 180, 42, 42, 28, 38, 54, 20, 54, 20, 54, 100, 0};
     // The header is the 2006-04 one up to the amount column.
     while (!p.Header.empty() && p.Header.back().Column != BcPoint) p.Header.pop_back();

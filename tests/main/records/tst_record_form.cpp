@@ -468,6 +468,119 @@ private slots:
         drive::settle();
     }
 
+    void managedResultWithoutItsAmountIsNeitherSavedNorClosed()
+    {
+        // The recipient's co-payment is managed by another office; the month row as an
+        // earlier close stored it: result 3, settled amount 7,875.
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 12000);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 12000, 3, 7875)"));
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), 3);
+        // Reopened, the amount shows as it does once typed: one format.
+        QCOMPARE(f->SaNumJogenKekka->text(), QStringLiteral("7,875"));
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("7875"));
+        QCOMPARE(f->SaNumJogenKekka->text(), QStringLiteral("7,875"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("7,875"));
+
+        // Emptied, the month save after an edit is refused: the row keeps its amount and cost.
+        drive::enter(f->SaNumJogenKekka, QString());
+        fx->code(kMonth, 1, 3, 111130, 15000);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        f->GridList->setCurrentDataRow(0);
+        bool saved = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            drive::enter(d->EditEnd, QStringLiteral("10:30"));
+            drive::click(d->BitBtnServiceSave);
+            saved = !d->isVisible();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        fx->rec.clear();
+        emit f->GridList->rowDoubleClicked(0);
+        drive::settle();
+        QVERIFY(saved);
+        const QString needed = QStringLiteral("上限管理後調整額を入力して下さい。");
+        QVERIFY2(fx->rec.texts().contains(needed), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 7875);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + row).toInt(), 12000);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("15,000"));
+
+        // Closing is refused with the same message, on every attempt.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fx->rec.clear();
+            f->close();
+            drive::settle();
+            QVERIFY(f->isVisible());
+            QVERIFY(fx->rec.texts().contains(needed));
+        }
+
+        // An amount above the recipient's cap (9,300) asks first: No keeps the totals and
+        // returns to the field, Yes takes it.
+        const QString question = QStringLiteral("上限管理後調整額は本人上減額を超えています。よろしいですか？");
+        const QString charged = f->PanelHutan->text();
+        // Typed and left once (the field tells its leaving once).
+        auto typeAndLeave = [f](const QString& t) {
+            drive::type(f->SaNumJogenKekka, t);
+            emit f->SaNumJogenKekka->editingFinished();
+            drive::settle();
+        };
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::No);
+        typeAndLeave(QStringLiteral("9400"));
+        QVERIFY(fx->rec.texts().contains(question));
+        QCOMPARE(f->PanelHutan->text(), charged);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::Yes);
+        typeAndLeave(QStringLiteral("9450"));
+        QVERIFY(fx->rec.texts().contains(question));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("9,450"));
+        // Below the cap nothing is asked.
+        fx->rec.clear();
+        typeAndLeave(QStringLiteral("8000"));
+        QVERIFY(!fx->rec.texts().contains(question));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("8,000"));
+
+        // With its amount the month closes and is written.
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 8000);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + row).toInt(), 15000);
+    }
+
+    void failedMonthSaveOnClosingKeepsTheFormOpen()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        // The month row cannot be written while the trigger refuses it.
+        fx->wdb.exec(QStringLiteral("CREATE EXCEPTION E_TEST_REFUSED 'refused'"));
+        fx->wdb.exec(QStringLiteral("CREATE TRIGGER T_TEST_NO_TOTAL FOR R_SERVICE_TOTAL BEFORE INSERT OR UPDATE AS "
+                                    "BEGIN EXCEPTION E_TEST_REFUSED; END"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QCOMPARE(FormServiceJisseki_H2404, f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.count(), 1);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL")).toInt(), 0);
+        // Tried again once the row can be written: saved and closed.
+        fx->wdb.exec(QStringLiteral("DROP TRIGGER T_TEST_NO_TOTAL"));
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = 202305")).toInt(), 1);
+    }
+
     void closeChecksInTheirOrder()
     {
         // Contents 1 and 2 beyond their contracts (600 minutes each).

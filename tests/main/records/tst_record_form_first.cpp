@@ -88,6 +88,11 @@ class TestRecordFormFirst : public QObject {
             saw = true;
             QVERIFY(d->CheckBoxHuyouOver && d->SaNumEditHuyouYen);
             QCOMPARE(d->CheckBoxHuyouOver->parentWidget()->property("title").toString(), QStringLiteral("扶養義務者負担額"));
+            // The contracted contents under the content master's names (content 3 too).
+            QStringList names;
+            for (int i = 0; i < d->ComboBoxServiceItem->count(); ++i)
+                names << d->ComboBoxServiceItem->itemText(i);
+            QCOMPARE(names, (QStringList{QStringLiteral("身体介護"), QStringLiteral("移動介護")}));
             drive::choose(d->ComboBoxServiceItem, 0);
             drive::enter(d->EditStart, QStringLiteral("7:30"));
             drive::enter(d->EditEnd, QStringLiteral("9:00"));

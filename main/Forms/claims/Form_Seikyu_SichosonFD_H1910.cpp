@@ -234,7 +234,7 @@ std::vector<QStringList> TFormSeikyuSichosonFD_H1910::gridRows() const
 
 int TFormSeikyuSichosonFD_H1910::createColumn() const
 {
-    return SeikyuKubun == SeikyuKubunJougen ? JougenColCreate : SeikyuColCreate;
+    return SeikyuKubun == SeikyuKubunJougen ? int(JougenColCreate) : int(SeikyuColCreate);
 }
 
 void TFormSeikyuSichosonFD_H1910::setCreateCells(const QString& value)

@@ -124,8 +124,8 @@ void TFormServiceJissekiFrame::bandLoadList()
         // Two payers: both payers' boxes and burdens, then the worker and the non-benefit id.
         if (twoPayers())
             GridList->setCell(i, FcHuyouOver, v.HuyouOver != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        GridList->setCell(i, twoPayers() ? FcHelperName : BcHelperName, v.HelperName);
-        GridList->setCell(i, twoPayers() ? FcGaiId : BcGaiId, v.GaiId > 0 ? QString::number(v.Id) : QString());
+        GridList->setCell(i, twoPayers() ? int(FcHelperName) : int(BcHelperName), v.HelperName);
+        GridList->setCell(i, twoPayers() ? int(FcGaiId) : int(BcGaiId), v.GaiId > 0 ? QString::number(v.Id) : QString());
         if (v.GaiId > 0)
             GridList->setCornerMark(i, BcDay, true);
     }

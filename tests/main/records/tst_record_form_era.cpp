@@ -253,7 +253,6 @@ private slots:
     {
         // A 2009-10 home-care month: a visit with its first-visit addition line, another visit,
         // and another office's line on the same day.
-        const int month = 200911;
         rows->line(1, kOffice, 1, kRiyousya, 20091105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);
         rows->line(2, kOffice, 1, kRiyousya, 20091105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 116020, 200,
                    116020, 0);
@@ -382,7 +381,6 @@ private slots:
     void printOpensTheRecordSheet()
     {
         QFETCH(int, kind);
-        const int month = 201011;
         rows->line(1, kOffice, kind, kRiyousya, 20101105, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1,
                    kind == 1 ? 111120 : 121111, kind == 1 ? 1234 : 500);
         const auto open = [&]() -> TFormServiceJissekiFrame* {

@@ -288,6 +288,7 @@ private slots:
         case TKirokuRevision::H3004: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H3004>(); break;
         case TKirokuRevision::H2404: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H2404>(); break;
         case TKirokuRevision::H1810: rep = std::make_unique<TRepKyotakuSienJissekiKiroku2_H1810>(); break;
+        default: QFAIL("no record sheet of this revision in the table");
         }
         QVERIFY(rep->Prepare({month, 1, 0, 1, 0}));
         const std::vector<nb::report::Page> pages = rep->LayoutAllSheets();

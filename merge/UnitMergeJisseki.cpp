@@ -1,0 +1,236 @@
+// The merge of service provision records: one record per month, recipient and code, its detail
+// lines gathered from every file in read order.
+
+#include "merge/UnitMergeParts.h"
+
+#include <array>
+
+namespace nb::merge {
+
+using namespace detail;
+
+namespace {
+
+// The service provision record rows of one source: grouped by month, recipient and code
+// (and the month's own text, which decides the layout), each line formatted as it goes out
+// where its cells allow, else kept as a record.
+void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
+    std::string key, scratch, monthText;
+    TRowReader rows(csv);
+    const bool plain = rows.Plain();
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
+        if (row.Count() < 3 || row.CellAt(2) != "J611") continue;
+        if (row.Count() < 9) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const std::string_view kindText = row.CellAt(3);
+        if (kindText != "01" && kindText != "02") continue;
+        const uint8_t kind = kindText == "01" ? 1 : 2;
+        const std::string_view month = row.CellAt(4);
+        joinKey(key, {cut(month, 6), cut(row.CellAt(7), 10), cut(row.CellAt(8), 4)});
+        const bool newMonth = p.groups.empty() || month != monthText;
+        TPrepGroup& g = p.Group(key, newMonth);
+        if (newMonth || g.count == 0) {
+            monthText.assign(month);
+            int32_t m = 0;
+            g.monthIsNumber = TryParseInt(month, m);
+            g.month = g.monthIsNumber ? m : 0;
+            g.isLate = g.month >= 201910;
+            // The writer of the layouts before 2019-10 reads the month from the stored (cut)
+            // text: formatting while reading is only the same when the cell is not cut.
+            g.direct = g.isLate || month.size() <= 6;
+        }
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        if (kind == 2) ++g.details;
+        if (!g.isLate && !g.monthIsNumber) continue; // refused where the merge meets it
+        const int lastCell = kind == 1 ? (g.isLate ? 173 : JissekiKihonLastCell(g.month))
+                                       : (g.isLate ? 114 : JissekiMeisaiLastCell(g.month));
+        if (row.Count() != lastCell + 1) {
+            out.flags = kSlow;
+            continue;
+        }
+        const TRecordLayout& layout = kind == 1 ? (g.isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
+                                                : (g.isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
+        const bool from201804 = g.isLate || g.month >= 201804;
+        if (g.direct && FormatRowDirect(layout, row, lastCell, from201804, scratch)) {
+            const std::string_view line = csv.Line(r);
+            if (scratch != payloadOf(line) && plain) {
+                // Formatted anew: formatted again as it is written, rather than held twice.
+                p.SetView(out, line);
+                out.flags = kDeferred;
+                out.format = static_cast<uint8_t>((kind - 1) * 3 + (g.isLate ? 2 : from201804 ? 1 : 0));
+            } else {
+                p.Keep(out, scratch, line);
+            }
+            continue;
+        }
+        auto rec = std::make_unique<TAnyRecord>();
+        if (kind == 1 && g.isLate) rec->emplace<TJissekiKihonRecR0304>();
+        else if (kind == 1) rec->emplace<TJissekiKihonRec>();
+        else if (g.isLate) rec->emplace<TJissekiMeisaiRecR0304>();
+        else rec->emplace<TJissekiMeisaiRec>();
+        std::visit([&](TRecord& x) { FillRecord(x, row, lastCell); }, *rec);
+        out.flags = kRecord;
+        p.records.emplace_back(static_cast<uint32_t>(p.rows.size() - 1), std::move(rec));
+    }
+}
+
+// Joins a part of a source's service provision record rows to the parts before it: its first
+// group goes on with the group before it when its rows have the same key and the same month
+// text (the text of the group's first row, which decides whether a new group begins).
+void joinJisseki(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile& csv) {
+    TCsvRow cells;
+    auto monthOf = [&](const TPrepSource& p, const TPrepGroup& g) {
+        TCsvFile::SplitLine(csv.Line(static_cast<int>(p.rows[g.first].row)), csv.Separator(), csv.Delimiter(),
+                            csv.CSVFlags(), csv.DelStr(), cells);
+        return std::string(cells.CellAt(4));
+    };
+    joinPart(into, part, partNo, parts, [&](const TPrepSource& a, const TPrepGroup& last, const TPrepSource& b, const TPrepGroup& first) {
+        return monthOf(a, last) == monthOf(b, first);
+    });
+}
+
+void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
+    std::visit([&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, TJissekiKihonRec>) JissekiKihonToCsv(x, out);
+        else if constexpr (std::is_same_v<T, TJissekiMeisaiRec>) JissekiMeisaiToCsv(x, out);
+        else if constexpr (std::is_same_v<T, TJissekiKihonRecR0304>) JissekiKihonToCsvR0304(x, out);
+        else JissekiMeisaiToCsvR0304(x, out);
+    }, rec);
+}
+
+
+} // namespace
+
+TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
+    std::vector<TPrepSource> prepared(src.files.size());
+    auto work = prepInParts(prepared, prepJisseki, joinJisseki);
+    TOpenedSources sources(src, csv, work);
+    TMergeResult result;
+    // The records in the order they were first read: where their first row is.
+    struct TKihon {
+        uint32_t source, row;
+        uint32_t details;
+    };
+    std::vector<TKihon> kihons;
+    std::size_t groups = 0;
+    for (const TPrepSource& p : prepared) groups += p.groups.size();
+    ReserveReady(kihons, groups); // at most one record per group of rows
+    TKeyIndex index; // month, recipient, code
+    index.Reserve(groups);
+    bool layoutSet = false, late = false;
+    // Where the first line of the layout in use was read, for the message on a mix.
+    std::string firstPath;
+    int firstRow = 0;
+    int firstMonth = 0;
+
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Take(f, result);
+        TPrepSource& p = prepared[f];
+        for (TPrepGroup& g : p.groups) {
+            const int r0 = static_cast<int>(p.rows[g.first].row);
+            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, r0, 8, false);
+            if (!layoutSet) {
+                layoutSet = true;
+                late = g.isLate;
+                firstPath = path;
+                firstRow = r0;
+                firstMonth = g.month;
+            } else if (g.isLate != late) {
+                fail(path, r0, "サービス提供年月 " + toDisplay(reader.GetRow(r0)[4]) + " の記録票は、" + std::to_string(firstMonth) +
+                                   " の記録票（ファイル「" + firstPath + "」の " + std::to_string(firstRow + 1) +
+                                   " 行目）と様式が違います（2019年9月以前と2019年10月以降）。様式の違う記録票は一つのファイルに結合できません。");
+            }
+            if (!g.isLate && !g.monthIsNumber)
+                fail(path, r0, "サービス提供年月「" + toDisplay(reader.GetRow(r0)[4]) + "」が数値ではありません。");
+            placeGroupRows(
+                p, g, index, kihons, reader, path,
+                "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。",
+                late ? 173 : JissekiKihonLastCell(g.month), late ? 114 : JissekiMeisaiLastCell(g.month),
+                [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, 0}; });
+        }
+        throwIfDamaged(reader);
+        sources.Done(f);
+    }
+
+    releaseKeys(prepared, index, true);
+    // Each record followed by its detail lines in read order. Lines kept as records are
+    // formatted last, in the order they go out, so that the first that cannot be written is
+    // the one refused.
+    std::size_t total = 0;
+    for (const TKihon& k : kihons) total += 1 + k.details;
+    result.lines.Resize(total);
+    struct TLater {
+        std::size_t at;
+        const TAnyRecord* rec;
+    };
+    std::vector<TLater> later;
+    // The formats of lines formatted as they are written, by source and row format.
+    std::vector<std::array<uint8_t, 6>> formats(prepared.size());
+    auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
+        uint8_t& id = formats[f][rowFormat];
+        if (id == 0) {
+            TLineFormat lf = prepared[f].split;
+            const bool kihon = rowFormat < 3, isLate = rowFormat % 3 == 2;
+            lf.from201804 = rowFormat % 3 != 0;
+            lf.layout = kihon ? (isLate ? &JissekiKihonLayoutR0304() : &JissekiKihonLayout())
+                              : (isLate ? &JissekiMeisaiLayoutR0304() : &JissekiMeisaiLayout());
+            lf.lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(lf.from201804 ? 201804 : 0))
+                                : (isLate ? 114 : JissekiMeisaiLastCell(lf.from201804 ? 201804 : 0));
+            id = result.lines.AddFormat(std::move(lf));
+        }
+        return id;
+    };
+    std::string line;
+    auto place = [&](std::size_t at, std::size_t f, uint32_t i) {
+        const TPrepSource& p = prepared[f];
+        const TPrepRow& row = p.rows[i];
+        if (row.flags & kRecord) {
+            later.push_back({at, &prepared[f].RecordOf(i)});
+        } else if (row.flags & kDeferred) {
+            if (const uint8_t id = formatOf(f, row.format)) {
+                result.lines.SetFormatted(at, p.Payload(row), id);
+            } else {
+                // No more formats: formatted now and kept as a copy.
+                const TLineFormat& split = prepared[f].split;
+                TCsvRow cells;
+                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
+                const bool kihon = row.format < 3, isLate = row.format % 3 == 2, from201804 = row.format % 3 != 0;
+                const TRecordLayout& layout = kihon ? (isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
+                                                    : (isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
+                const int lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(from201804 ? 201804 : 0))
+                                           : (isLate ? 114 : JissekiMeisaiLastCell(from201804 ? 201804 : 0));
+                if (!FormatRowDirect(layout, cells, lastCell, from201804, line))
+                    throw EMergeError(split.source->DamagedMessage());
+                result.lines.Set(at, result.lines.Keep(line));
+            }
+        } else {
+            result.lines.Set(at, p.Payload(row));
+        }
+    };
+    std::vector<std::size_t> next;
+    ResizeReady(next, kihons.size());
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < kihons.size(); ++k) {
+        place(at, kihons[k].source, kihons[k].row);
+        next[k] = at + 1;
+        at += 1 + kihons[k].details;
+    }
+    for (std::size_t f = 0; f < prepared.size(); ++f)
+        for (uint32_t i = 0; i < prepared[f].rows.size(); ++i)
+            if (prepared[f].rows[i].kind == 2) place(next[prepared[f].rows[i].row]++, f, i);
+    std::sort(later.begin(), later.end(), [](const TLater& a, const TLater& b) { return a.at < b.at; });
+    for (const TLater& l : later) {
+        jissekiToCsv(*l.rec, line);
+        result.lines.Set(l.at, result.lines.Keep(line));
+    }
+    keepStores(prepared, result);
+    return result;
+}
+
+} // namespace nb::merge

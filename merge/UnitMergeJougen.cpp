@@ -1,0 +1,131 @@
+// The merge of upper-limit results: one result per month and recipient, its office lines
+// gathered from every file, the results ordered by municipality.
+
+#include "merge/UnitMergeParts.h"
+
+#include "merge/TItemList.h"
+
+namespace nb::merge {
+
+using namespace detail;
+
+namespace {
+
+// The upper-limit result rows of one source: grouped by month and recipient, each line
+// formatted as it goes out.
+void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
+    std::string key, scratch;
+    TRowReader rows(csv);
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
+        if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
+        const std::string_view kindText = row.CellAt(3);
+        if (kindText != "01" && kindText != "02") continue;
+        const uint8_t kind = kindText == "01" ? 1 : 2;
+        const int recipientCell = kind == 1 ? 8 : 7;
+        if (row.Count() < recipientCell + 1) {
+            p.Stop(static_cast<uint32_t>(r), kind);
+            return;
+        }
+        joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
+        TPrepGroup& g = p.Group(key);
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        if (kind == 1) {
+            if (!g.hasBasic) {
+                // The group's first basic row is the one its result is made from.
+                const std::string_view muni = cut(row.CellAt(6), 6);
+                g.sortKey = TextPrefixKey(muni);
+                g.sortLength = static_cast<uint8_t>(muni.size()); // cut to 6 bytes
+                g.hasBasic = true;
+            }
+            if (row.Count() != 16) {
+                out.flags = kSlow;
+                continue;
+            }
+            formatRow<TJougenKihonRec>(p, out, JougenKihonLayout(), row, 15, csv.Line(r), scratch,
+                                                     [](const TJougenKihonRec& rec, std::string& s) { JougenKihonToCsv(rec, s); });
+        } else {
+            ++g.details;
+            if (row.Count() != 13) {
+                out.flags = kSlow;
+                continue;
+            }
+            formatRow<TJougenMeisaiRec>(p, out, JougenMeisaiLayout(), row, 12, csv.Line(r), scratch,
+                                                      [](const TJougenMeisaiRec& rec, std::string& s) { JougenMeisaiToCsv(rec, s); });
+        }
+    }
+}
+
+// Joins a part of a source's upper-limit result rows to the parts before it: rows of one key
+// are one group.
+void joinJougen(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
+    joinPart(into, part, partNo, parts,
+             [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; });
+}
+
+} // namespace
+
+TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
+    std::vector<TPrepSource> prepared(src.files.size());
+    auto work = prepInParts(prepared, prepJougen, joinJougen);
+    TOpenedSources sources(src, csv, work);
+    TMergeResult result;
+    // The results in the order they were first read.
+    struct TKihon {
+        uint32_t source, index; // its row
+        uint64_t sortKey;
+        uint32_t sortLength, details;
+    };
+    std::vector<TKihon> kihons;
+    std::size_t groups = 0;
+    for (const TPrepSource& p : prepared) groups += p.groups.size();
+    ReserveReady(kihons, groups); // at most one record per group of rows
+    TKeyIndex index; // month, recipient
+    index.Reserve(groups);
+
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Take(f, result);
+        TPrepSource& p = prepared[f];
+        for (TPrepGroup& g : p.groups) {
+            if (g.keyLength == TPrepGroup::kNoKey) {
+                const TPrepRow& row = p.rows[g.first];
+                throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
+            }
+            placeGroupRows(p, g, index, kihons, reader, path,
+                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。", 15,
+                           12, [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
+        }
+        throwIfDamaged(reader);
+        sources.Done(f);
+    }
+
+    releaseKeys(prepared, index, true);
+    // By municipality ascending; results of one municipality keep their read order.
+    std::vector<uint32_t> order(kihons.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const TKihon &x = kihons[a], &y = kihons[b];
+        return x.sortKey != y.sortKey ? x.sortKey < y.sortKey : x.sortLength < y.sortLength;
+    });
+    // Each result followed by its offices' lines in read order.
+    std::size_t total = 0;
+    for (const TKihon& k : kihons) total += 1 + k.details;
+    result.lines.Resize(total);
+    std::vector<std::size_t> next;
+    ResizeReady(next, kihons.size());
+    std::size_t at = 0;
+    for (uint32_t k : order) {
+        result.lines.Set(at, prepared[kihons[k].source].Payload(prepared[kihons[k].source].rows[kihons[k].index]));
+        next[k] = at + 1;
+        at += 1 + kihons[k].details;
+    }
+    for (const TPrepSource& p : prepared)
+        for (const TPrepRow& row : p.rows)
+            if (row.kind == 2) result.lines.Set(next[row.row]++, p.Payload(row));
+    keepStores(prepared, result);
+    return result;
+}
+
+} // namespace nb::merge

@@ -1,0 +1,583 @@
+// The merge of claims and statements: statements of one recipient, month and municipality read
+// in several files joined into one, and the claims and grant claims rebuilt from the
+// statements.
+
+#include "merge/UnitMergeParts.h"
+
+#include "merge/UnitSeikyuClass.h"
+
+#include <array>
+#include <memory_resource>
+#include <unordered_map>
+
+namespace nb::merge {
+
+using namespace detail;
+
+namespace {
+
+using TKey = std::pmr::string;
+template <class V>
+using TKeyMap = std::pmr::unordered_map<TKey, V>;
+
+TKey key2(std::string_view a, std::string_view b) {
+    TKey k;
+    k.reserve(a.size() + b.size() + 1);
+    k.append(a).push_back('\x1f');
+    k.append(b);
+    return k;
+}
+
+// What the reading thread keeps of a statement's basic row: its key, and its cell 17 (the
+// upper-limit management result) for the totals rows after it.
+struct TPrepStatement {
+    uint64_t hash = 0;
+    uint32_t keyOffset = 0, keyLength = 0;
+    uint32_t statement = 0; // set by the merge: the statement the row is part of
+};
+// The cells of a totals row the claims are rebuilt from (cells 8, 11, 14, 22, 23, 25, 26),
+// and whether its line was formatted for a statement with a management result of 1 to 3.
+struct TPrepTotals {
+    int32_t v[7];
+    bool totalsResult;
+};
+
+struct TPrepClaims : TPrepSource {
+    std::vector<TPrepStatement> statements; // one per well-formed basic row, in row order
+    std::vector<TPrepTotals> totals;        // one per well-formed totals row, in row order
+    std::vector<uint32_t> monthMuni;        // per group: length of the claim key in its key
+    // The management result of the last well-formed basic row so far (none: false), whether
+    // the rows had one, and how many totals rows came before the first (formatted for none).
+    bool totalsResult = false, sawBasic = false;
+    std::size_t leadingTotals = 0;
+};
+
+constexpr int kTotalsCells[7] = {8, 11, 14, 22, 23, 25, 26};
+
+bool totalsResultOf(std::string_view result) {
+    const int32_t r = IntOr(result, 0);
+    return r >= 1 && r <= 3;
+}
+
+// Row kinds of a statement: 01 basic, 02 days, 03 details, 04 totals, 05 contracts, 06 grants;
+// 0 for any other kind (its row only makes its claim).
+uint8_t statementKind(std::string_view k) {
+    if (k.size() != 2 || k[0] != '0' || k[1] < '1' || k[1] > '6') return 0;
+    return static_cast<uint8_t>(k[1] - '0');
+}
+
+// The statement rows of one source: grouped by month, municipality and office (the claim
+// they make), the basic rows keyed, the days, detail and contract rows formatted as they go
+// out, the totals rows with the cells the claims are made of.
+void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_view id) {
+    p.rows.reserve(static_cast<std::size_t>(to - from));
+    std::string key, scratch;
+    bool& totalsResult = p.totalsResult; // of the last basic row
+    TRowReader rows(csv);
+    const bool plain = rows.Plain();
+    for (int r = from; r < to; ++r) {
+        const TCsvRow& row = rows.Get(r);
+        if (row.Count() < 3 || row.CellAt(2) != id) continue;
+        if (row.Count() < 7) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const std::string_view month = cut(row.CellAt(4), 6), muni = cut(row.CellAt(5), 6), office = cut(row.CellAt(6), 10);
+        joinKey(key, {month, muni, office});
+        const uint32_t claimKeyLength = static_cast<uint32_t>(month.size() + 1 + muni.size());
+        const bool fresh = p.groups.empty() || p.monthMuni.empty() || p.monthMuni.back() != claimKeyLength;
+        const std::size_t groupsBefore = p.groups.size();
+        p.Group(key, fresh);
+        if (p.groups.size() != groupsBefore) p.monthMuni.push_back(claimKeyLength);
+        const uint8_t kind = statementKind(row.CellAt(3));
+        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        const std::string_view line = csv.Line(r);
+        auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
+            using TRec = decltype(recType);
+            if (row.Count() != lastCell + 1) {
+                out.flags = kSlow;
+                return;
+            }
+            if (FormatRowDirect(layout, row, lastCell, false, scratch)) {
+                if (scratch != payloadOf(line) && plain) {
+                    p.SetView(out, line);
+                    out.flags = kDeferred;
+                    out.format = format;
+                    return;
+                }
+            } else {
+                TRec rec;
+                FillRecord(rec, row, lastCell);
+                toCsv(rec, scratch);
+            }
+            p.Keep(out, scratch, line);
+        };
+        switch (kind) {
+        case 1: {
+            if (row.Count() != 37) {
+                out.flags = kSlow;
+                break;
+            }
+            TMeisaiKihonRec rec;
+            FillRecord(rec, row, 36);
+            MeisaiKihonToCsv(rec, scratch);
+            p.Keep(out, scratch, line);
+            joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
+            totalsResult = totalsResultOf(rec.Text(17));
+            p.sawBasic = true;
+            p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
+            p.keys.append(key);
+            break;
+        }
+        case 2:
+            formatted(MeisaiNisuLayout(), 13, 0, [](const TMeisaiNisuRec& x, std::string& s) { MeisaiNisuToCsv(x, s); }, TMeisaiNisuRec{});
+            break;
+        case 3:
+            formatted(MeisaiMeisaiLayout(), 12, 1, [](const TMeisaiMeisaiRec& x, std::string& s) { MeisaiMeisaiToCsv(x, s); }, TMeisaiMeisaiRec{});
+            break;
+        case 4: {
+            if (row.Count() != 35) {
+                out.flags = kSlow;
+                break;
+            }
+            TMeisaiSyukeiRec rec;
+            FillRecord(rec, row, 34);
+            TPrepTotals t;
+            for (int k = 0; k < 7; ++k) t.v[k] = rec.Int(kTotalsCells[k]);
+            t.totalsResult = totalsResult;
+            p.totals.push_back(t);
+            if (!p.sawBasic) ++p.leadingTotals;
+            MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            p.Keep(out, scratch, line);
+            break;
+        }
+        case 5:
+            formatted(KeiyakuLayout(), 12, 2, [](const TKeiyaku_H1910& x, std::string& s) { MeisaiKeiyakuToCsv(x, s); }, TKeiyaku_H1910{});
+            break;
+        default:
+            break; // grants are taken by the merge from the row itself
+        }
+    }
+}
+
+// Joins a part of a source's statement rows to the parts before it: its first group goes on
+// with the group before it when it makes the same claim, and its totals rows before its first
+// basic row are formatted again when the basic row before them has a management result.
+void joinSeikyu(TPrepClaims& into, TPrepClaims& part, std::size_t partNo, std::size_t parts, TCsvFile& csv) {
+    if (into.totalsResult && part.leadingTotals != 0) {
+        std::string scratch;
+        TCsvRow cells;
+        std::size_t t = 0;
+        for (TPrepRow& row : part.rows) {
+            if (t == part.leadingTotals) break;
+            if (row.kind != 4 || (row.flags & kSlow)) continue;
+            part.totals[t++].totalsResult = true;
+            const std::string_view line = csv.Line(static_cast<int>(row.row));
+            TCsvFile::SplitLine(line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr(), cells);
+            TMeisaiSyukeiRec rec;
+            FillRecord(rec, cells, 34);
+            MeisaiSyukeiToCsv(rec, "1", scratch);
+            row.flags = 0;
+            part.Keep(row, scratch, line);
+        }
+    }
+    if (partNo == 1) {
+        reserveForParts(into.statements, parts);
+        reserveForParts(into.totals, parts);
+        reserveForParts(into.monthMuni, parts);
+    }
+    const auto [continued, keyBase] = joinPart(into, part, partNo, parts,
+        [](const TPrepClaims& a, const TPrepGroup&, const TPrepClaims& b, const TPrepGroup&) {
+            return a.monthMuni.back() == b.monthMuni.front();
+        });
+    for (TPrepStatement st : part.statements) {
+        st.keyOffset += keyBase;
+        into.statements.push_back(st);
+    }
+    into.totals.insert(into.totals.end(), part.totals.begin(), part.totals.end());
+    into.monthMuni.insert(into.monthMuni.end(), part.monthMuni.begin() + (continued ? 1 : 0), part.monthMuni.end());
+    if (part.sawBasic) into.totalsResult = part.totalsResult;
+    into.sawBasic = into.sawBasic || part.sawBasic;
+}
+
+} // namespace
+
+TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
+    const std::string& claimId = src.claimId;
+    const std::string& stmtId = src.statementId;
+    std::vector<TPrepClaims> prepared(src.files.size());
+    auto work = prepInParts(
+        prepared, [&](TCsvFile& reader, int from, int to, TPrepClaims& p) { prepSeikyu(reader, from, to, p, stmtId); },
+        joinSeikyu);
+    TOpenedSources sources(src, csv, work);
+    TMergeResult result;
+    auto seikyu = std::make_unique<TSeikyuItem>();
+    auto syogu = std::make_unique<TSyoguItem>();
+    TKeyIndex claimIndex;     // month, municipality
+    TKeyIndex statementIndex; // office, recipient, month, municipality
+    TKeyMap<int> grantIndex;  // month, prefecture
+    // The statements in the order they were first read.
+    struct TStatement {
+        uint32_t source, row;              // its first basic row
+        uint32_t claim;                    // index of its claim
+        uint32_t index;                    // that row among the source's prepared rows
+        std::unique_ptr<TMeisaiKihonRec> merged; // the record of copies joined, when there were
+        uint32_t rows[5] = {};             // its days, detail, totals, contract and grant rows
+    };
+    std::vector<TStatement> statements;
+    std::size_t basicRows = 0;
+    for (const TPrepClaims& p : prepared) basicRows += p.statements.size();
+    ReserveReady(statements, basicRows);
+    statementIndex.Reserve(basicRows);
+
+    for (std::size_t f = 0; f < sources.Count(); ++f) {
+        const std::string& path = sources.Path(f);
+        TCsvFile& reader = sources.Take(f, result);
+        TPrepClaims& p = prepared[f];
+        std::size_t nextStatement = 0;
+        uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
+        for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
+            const TPrepGroup& g = p.groups[gi];
+            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, static_cast<int>(p.rows[g.first].row), 6, false);
+            const std::string_view key = p.Key(g);
+            const std::string_view claimKey = key.substr(0, p.monthMuni[gi]);
+            const uint64_t claimHash = keyHash(claimKey);
+            uint32_t claimAt = claimIndex.Find(claimKey, claimHash);
+            if (claimAt == TKeyIndex::kNone) {
+                // The claim's cells as the group's first row has them.
+                const TCsvRow& row = reader.GetRow(static_cast<int>(p.rows[g.first].row));
+                const int i = seikyu->SeikyuKihon.Add();
+                TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(i);
+                claim->Rec.SetText(2, claimId);
+                claim->Rec.SetText(3, "01");
+                claim->Rec.SetText(4, cut(row[4], 6));
+                claim->Rec.SetText(5, cut(row[5], 6));
+                claim->Rec.SetText(6, cut(row[6], 10));
+                claimAt = static_cast<uint32_t>(i);
+                claimIndex.Add(claimKey, claimHash, claimAt);
+            }
+            TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(static_cast<int>(claimAt));
+            const std::string_view office = key.substr(p.monthMuni[gi] + 1);
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 0) continue;
+                if (row.kind == 1) {
+                    if (row.flags & kSlow) throwCellCount(reader, path, r, 36, true);
+                    if (claim->Rec.Text(6) != office)
+                        fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
+                                          toDisplay(claim->Rec.Text(6)) + "」と違います。");
+                    TPrepStatement& ps = p.statements[nextStatement++];
+                    const std::string_view skey = std::string_view(p.keys).substr(ps.keyOffset, ps.keyLength);
+                    const uint32_t found = statementIndex.Find(skey, ps.hash);
+                    if (found == TKeyIndex::kNone) {
+                        current = static_cast<uint32_t>(statements.size());
+                        statements.push_back({static_cast<uint32_t>(f), row.row, claimAt, i, nullptr, {}});
+                        statementIndex.Add(skey, ps.hash, current);
+                    } else {
+                        // Another copy of a statement read before: its amounts are added up.
+                        TStatement& st = statements[found];
+                        TMeisaiKihonRec rec;
+                        FillRecord(rec, reader.GetRow(r), 36);
+                        TMeisaiKihonRec earlier;
+                        if (!st.merged) FillRecord(earlier, sources.Reader(st.source).GetRow(static_cast<int>(st.row)), 36);
+                        const TMeisaiKihonRec& before = st.merged ? *st.merged : earlier;
+                        if (wholeNumber64(before.Text(16)) != wholeNumber64(rec.Text(16)) ||
+                            wholeNumber64(before.Text(17)) != wholeNumber64(rec.Text(17))) {
+                            if (src.warning)
+                                src.warning(toDisplay(before.Text(9)) + "の上限管理が違っています。\n\r" +
+                                            "事業所番号または上限管理結果を修正してください。");
+                        }
+                        for (int c : {18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}) {
+                            int32_t v = rec.Int(c);
+                            addChecked(v, before.Int(c), path, r);
+                            rec.SetInt(c, v);
+                        }
+                        st.merged = std::make_unique<TMeisaiKihonRec>(std::move(rec));
+                        current = found;
+                    }
+                    ps.statement = current;
+                    continue;
+                }
+                if (current == TKeyIndex::kNone) {
+                    const std::string kindText(reader.GetRow(r)[3]);
+                    fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kindText) + "）があります。");
+                }
+                if (row.kind != 6) {
+                    if (row.flags & kSlow)
+                        throwCellCount(reader, path, r, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, true);
+                    ++statements[current].rows[row.kind - 2];
+                    continue;
+                }
+                // A grant row: the grant claims are made as it is read.
+                const TCsvRow& cells = reader.GetRow(r);
+                requireCells(cells, 10, path, r, true);
+                int32_t code;
+                if (!TryParseInt(cells[8], code))
+                    fail(path, r, "特別給付の種類コード「" + toDisplay(cells[8]) + "」が数値ではありません。");
+                TMeisaiSyoguRec g6;
+                FillRecord(g6, cells, 10);
+                std::string line;
+                MeisaiSyoguToCsv(g6, line);
+                p.KeepCopy(row, line);
+                ++statements[current].rows[4];
+                const int32_t amount = g6.Int(10);
+                std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
+                TKey gk = key2(g6.Text(4), pref);
+                auto git = grantIndex.find(gk);
+                TSyoguKihonItem* gc;
+                if (git == grantIndex.end()) {
+                    int gix = syogu->SyoguKihon.Add();
+                    gc = syogu->SyoguKihon.Items(gix);
+                    gc->Rec.SetText(2, claimId);
+                    gc->Rec.SetText(3, "01");
+                    gc->Rec.SetText(4, g6.Text(4));
+                    gc->Rec.SetText(5, pref);
+                    gc->Rec.SetText(6, g6.Text(6));
+                    gc->Rec.SetInt(7, amount);
+                    gc->Rec.SetInt(18, 1);
+                    gc->Rec.SetInt(20, amount);
+                    gc->Rec.SetInt(21, amount);
+                    grantIndex.emplace(std::move(gk), gix);
+                } else {
+                    gc = syogu->SyoguKihon.Items(git->second);
+                    int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
+                    addChecked(total, amount, path, r);
+                    addChecked(count, 1, path, r);
+                    for (int c = 7; c <= 24; ++c) gc->Rec.SetInt(c, 0);
+                    gc->Rec.SetInt(7, total);
+                    gc->Rec.SetInt(18, count);
+                    gc->Rec.SetInt(20, total);
+                    gc->Rec.SetInt(21, total);
+                }
+                TSyoguMeisaiItem* gd = nullptr;
+                for (int k = 0; k < gc->Meisai.Count(); ++k) {
+                    TSyoguMeisaiItem* d = gc->Meisai.Items(k);
+                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+                }
+                if (!gd) {
+                    gd = gc->Meisai.Items(gc->Meisai.Add());
+                    gd->Rec.SetText(2, claimId);
+                    gd->Rec.SetText(3, "02");
+                    gd->Rec.SetText(4, g6.Text(4));
+                    gd->Rec.SetText(5, pref);
+                    gd->Rec.SetText(6, gc->Rec.Text(6));
+                    gd->Rec.SetInt(7, 3);
+                    gd->Rec.SetInt(8, code);
+                    gd->Rec.SetInt(9, 1);
+                    gd->Rec.SetInt(11, amount);
+                    gd->Rec.SetInt(12, amount);
+                } else {
+                    int32_t n = gd->Rec.Int(9), a11 = gd->Rec.Int(11), a12 = gd->Rec.Int(12);
+                    addChecked(n, 1, path, r);
+                    addChecked(a11, amount, path, r);
+                    addChecked(a12, amount, path, r);
+                    gd->Rec.SetInt(9, n);
+                    gd->Rec.SetInt(10, 0);
+                    gd->Rec.SetInt(11, a11);
+                    gd->Rec.SetInt(12, a12);
+                    for (int c = 13; c <= 15; ++c) gd->Rec.SetInt(c, 0);
+                }
+            }
+        }
+        throwIfDamaged(reader);
+    }
+
+    // A totals line was formatted for the management result of its own file's copy of the
+    // statement; where a copy read later has another, it is formatted again for that one.
+    {
+        std::string line;
+        for (std::size_t f = 0; f < prepared.size(); ++f) {
+            TPrepClaims& p = prepared[f];
+            std::size_t k = 0, t = 0;
+            uint32_t cur = 0;
+            for (TPrepRow& row : p.rows) {
+                if (row.kind == 1) cur = p.statements[k++].statement;
+                if (row.kind != 4) continue;
+                const TPrepTotals& tot = p.totals[t++];
+                const TMeisaiKihonRec* merged = statements[cur].merged.get();
+                if (!merged || totalsResultOf(merged->Text(17)) == tot.totalsResult) continue;
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, sources.Reader(f).GetRow(static_cast<int>(row.row)), 34);
+                MeisaiSyukeiToCsv(rec, merged->Text(17), line);
+                p.KeepCopy(row, line);
+            }
+        }
+    }
+    // The rows are no longer read: the readers' lists of lines go.
+    for (std::size_t f = 0; f < sources.Count(); ++f) sources.Done(f);
+    claimIndex = TKeyIndex();
+    for (auto& p : prepared) std::vector<uint32_t>().swap(p.monthMuni);
+    releaseKeys(prepared, statementIndex, true);
+    // Where each statement's lines of each kind begin among all its lines of that kind, and
+    // the totals rows of each statement in read order.
+    std::vector<uint32_t> totalsStart(statements.size() + 1, 0);
+    for (std::size_t s = 0; s < statements.size(); ++s) totalsStart[s + 1] = totalsStart[s] + statements[s].rows[2];
+    std::vector<const TPrepTotals*> totalsOf(totalsStart.back());
+    {
+        std::vector<uint32_t> fill(totalsStart.begin(), totalsStart.end() - 1);
+        for (const TPrepClaims& p : prepared) {
+            std::size_t k = 0, t = 0;
+            uint32_t cur = 0;
+            for (const TPrepRow& row : p.rows) {
+                if (row.kind == 1) cur = p.statements[k++].statement;
+                else if (row.kind == 4) totalsOf[fill[cur]++] = &p.totals[t++];
+            }
+        }
+    }
+
+    // Statements of each claim, in statement order.
+    std::vector<std::vector<uint32_t>> claimStatements(static_cast<std::size_t>(seikyu->SeikyuKihon.Count()));
+    for (uint32_t s = 0; s < statements.size(); ++s) claimStatements[statements[s].claim].push_back(s);
+
+    // Rebuild every claim from the statements' totals lines.
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        auto sum = [&](int32_t& target, int64_t add) {
+            int64_t v = static_cast<int64_t>(target) + add;
+            if (v > INT32_MAX || v < INT32_MIN)
+                throw EMergeError("サービス提供年月 " + toDisplay(claim->Rec.Text(4)) + "、市町村番号 " +
+                                  toDisplay(claim->Rec.Text(5)) + " の請求の合計が大きすぎて計算できません。");
+            target = static_cast<int32_t>(v);
+        };
+        for (uint32_t si : claimStatements[static_cast<std::size_t>(ci)]) {
+            for (uint32_t t = totalsStart[si]; t < totalsStart[si + 1]; ++t) {
+                const int32_t* tot = totalsOf[t]->v; // cells 8, 11, 14, 22, 23, 25, 26
+                const int32_t code = tot[0];
+                TSeikyuMeisaiItem* det = nullptr;
+                for (int k = 0; k < claim->Meisai.Count(); ++k)
+                    if (claim->Meisai.Items(k)->Rec.Int(8) == code) { det = claim->Meisai.Items(k); break; }
+                if (!det) {
+                    det = claim->Meisai.Items(claim->Meisai.Add());
+                    det->Rec.SetText(2, claim->Rec.Text(2));
+                    det->Rec.SetText(3, "02");
+                    for (int c = 4; c <= 6; ++c) det->Rec.SetText(c, claim->Rec.Text(c));
+                }
+                TSeikyuMeisaiRec& d = det->Rec;
+                d.SetInt(7, 1);
+                d.SetInt(8, code);
+                int32_t v[16];
+                for (int c = 9; c <= 15; ++c) v[c] = d.Int(c);
+                sum(v[9], 1);
+                sum(v[10], tot[1]);
+                sum(v[11], tot[2]);
+                sum(v[12], tot[4]);
+                sum(v[13], tot[5]);
+                sum(v[14], static_cast<int64_t>(tot[3]) - tot[6]);
+                sum(v[15], tot[6]);
+                for (int c = 9; c <= 15; ++c) d.SetInt(c, v[c]);
+            }
+        }
+        int32_t v[25] = {};
+        for (int k = 0; k < claim->Meisai.Count(); ++k) {
+            const TSeikyuMeisaiRec& d = claim->Meisai.Items(k)->Rec;
+            sum(v[7], static_cast<int64_t>(d.Int(12)) + d.Int(13) + d.Int(15));
+            sum(v[8], d.Int(9));
+            for (int c = 9; c <= 14; ++c) sum(v[c], d.Int(c + 1));
+            sum(v[18], d.Int(9));
+            for (int c = 19; c <= 24; ++c) sum(v[c], d.Int(c - 9));
+        }
+        for (int c = 7; c <= 24; ++c) claim->Rec.SetInt(c, v[c]);
+    }
+
+    // The claims' order: the items are sorted, each remembering its index.
+    std::vector<int> claimOrder;
+    {
+        std::vector<TSeikyuKihonItem*> before;
+        for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) before.push_back(seikyu->SeikyuKihon.Items(ci));
+        seikyu->SeikyuKihon.Sort();
+        std::unordered_map<const TSeikyuKihonItem*, int> indexOf;
+        for (std::size_t i = 0; i < before.size(); ++i) indexOf[before[i]] = static_cast<int>(i);
+        for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+            seikyu->SeikyuKihon.Items(ci)->Meisai.Sort();
+            claimOrder.push_back(indexOf[seikyu->SeikyuKihon.Items(ci)]);
+        }
+    }
+
+    // Where every line goes: each claim, its details, then each of its statements followed by
+    // its days, detail, totals, contract and grant lines; then the grant claims.
+    std::size_t total = 0;
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) total += 1 + static_cast<std::size_t>(seikyu->SeikyuKihon.Items(ci)->Meisai.Count());
+    for (const TStatement& st : statements) total += 1 + st.rows[0] + st.rows[1] + st.rows[2] + st.rows[3] + st.rows[4];
+    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) total += 1 + static_cast<std::size_t>(syogu->SyoguKihon.Items(i)->Meisai.Count());
+    result.lines.Resize(total);
+    std::vector<std::array<std::size_t, 5>> next;
+    ResizeReady(next, statements.size());
+    std::string line;
+    std::size_t at = 0;
+    for (int ci = 0; ci < seikyu->SeikyuKihon.Count(); ++ci) {
+        TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(ci);
+        SeikyuKihonToCsv(claim->Rec, line);
+        result.lines.Set(at++, result.lines.Keep(line));
+        for (int k = 0; k < claim->Meisai.Count(); ++k) {
+            SeikyuMeisaiToCsv(claim->Meisai.Items(k)->Rec, line);
+            result.lines.Set(at++, result.lines.Keep(line));
+        }
+        for (uint32_t si : claimStatements[static_cast<std::size_t>(claimOrder[static_cast<std::size_t>(ci)])]) {
+            TStatement& st = statements[si];
+            if (st.merged) {
+                MeisaiKihonToCsv(*st.merged, line);
+                result.lines.Set(at++, result.lines.Keep(line));
+            } else {
+                result.lines.Set(at++, prepared[st.source].Payload(prepared[st.source].rows[st.index]));
+            }
+            for (int k = 0; k < 5; ++k) {
+                next[si][static_cast<std::size_t>(k)] = at;
+                at += st.rows[k];
+            }
+        }
+    }
+    // The formats of lines formatted as they are written, by source and row format.
+    std::vector<std::array<uint8_t, 3>> formats(prepared.size());
+    auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
+        uint8_t& id = formats[f][rowFormat];
+        if (id == 0) {
+            TLineFormat lf = prepared[f].split;
+            lf.layout = rowFormat == 0 ? &MeisaiNisuLayout() : rowFormat == 1 ? &MeisaiMeisaiLayout() : &KeiyakuLayout();
+            lf.lastCell = rowFormat == 0 ? 13 : 12;
+            id = result.lines.AddFormat(std::move(lf));
+        }
+        return id;
+    };
+    for (std::size_t f = 0; f < prepared.size(); ++f) {
+        const TPrepClaims& p = prepared[f];
+        std::size_t k = 0;
+        uint32_t cur = 0;
+        for (const TPrepRow& row : p.rows) {
+            if (row.kind == 0) continue;
+            if (row.kind == 1) {
+                cur = p.statements[k++].statement;
+                continue;
+            }
+            const std::size_t to = next[cur][row.kind - 2u]++;
+            if (row.flags & kDeferred) {
+                if (const uint8_t id = formatOf(f, row.format)) {
+                    result.lines.SetFormatted(to, p.Payload(row), id);
+                    continue;
+                }
+                const TLineFormat& split = p.split;
+                TCsvRow cells;
+                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
+                const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+                if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, line))
+                    throw EMergeError(split.source->DamagedMessage());
+                result.lines.Set(to, result.lines.Keep(line));
+                continue;
+            }
+            result.lines.Set(to, p.Payload(row));
+        }
+    }
+    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) {
+        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(i);
+        SyoguKihonToCsv(k->Rec, line);
+        result.lines.Set(at++, result.lines.Keep(line));
+        for (int d = 0; d < k->Meisai.Count(); ++d) {
+            SyoguMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
+            result.lines.Set(at++, result.lines.Keep(line));
+        }
+    }
+    keepStores(prepared, result);
+    return result;
+}
+
+} // namespace nb::merge

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +49,21 @@ std::string toDisplay(std::string_view cp932) {
     QString s;
     if (!nb::text::tryFromCp932(cp932, s)) return std::string(cp932.size(), '?');
     return s.toStdString();
+}
+
+// Why `later` cannot be merged with `earlier`: it is the same file, or a copy of it with the
+// very same bytes. Either would add every claim twice. Empty when they differ. `earlierBytes`
+// and `laterBytes` are the files' contents (read by the caller).
+std::string duplicateSourceMessage(const std::string& earlier, std::string_view earlierBytes,
+                                   const std::string& later, std::string_view laterBytes) {
+    std::error_code ec;
+    if (earlier == later || std::filesystem::equivalent(earlier, later, ec))
+        return "ファイル「" + later + "」は、すでに選択されているファイル「" + earlier +
+               "」と同じファイルです。同じファイルを二度合算することはできません。";
+    if (earlierBytes.size() == laterBytes.size() && earlierBytes == laterBytes)
+        return "ファイル「" + later + "」は、ファイル「" + earlier +
+               "」と内容がまったく同じです。同じ請求を二重に合算することになるため、合算できません。";
+    return {};
 }
 
 // Offset of the first byte that breaks the Shift-JIS structure or cannot be converted, or
@@ -343,6 +359,19 @@ public:
         }
         work();
         for (auto& t : threads) t.join();
+        // A source that is an earlier one again (the same file, or the same bytes) is refused
+        // where the merge takes it.
+        for (std::size_t f = 1; f < n; ++f) {
+            if (errors_[f]) continue;
+            for (std::size_t e = 0; e < f; ++e) {
+                if (errors_[e]) continue;
+                const std::string why = duplicateSourceMessage(files_[e], reader(e).Content()->Bytes(), files_[f],
+                                                               reader(f).Content()->Bytes());
+                if (why.empty()) continue;
+                errors_[f] = std::make_exception_ptr(EMergeError(why));
+                break;
+            }
+        }
         // What the reading threads freed (parts joined, lists outgrown while they were
         // filled) is given back before the merge takes its own memory.
         ::malloc_trim(0);
@@ -904,6 +933,14 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
         }
         CheckTransmissionFrame(csv, path);
         csv.Close();
+        const std::shared_ptr<const TFileContent> bytes = TFileContent::Read(path, true);
+        for (const std::string& other : listed) {
+            const std::string why = duplicateSourceMessage(other, TFileContent::Read(other, true)->Bytes(), path, bytes->Bytes());
+            if (!why.empty()) {
+                res.message = why;
+                return res;
+            }
+        }
     } catch (const std::exception& e) {
         csv.Close();
         res.message = e.what();
@@ -1315,6 +1352,24 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 if (row.kind == 1) cur = p.statements[k++].statement;
                 else if (row.kind == 4) totalsOf[fill[cur]++] = &p.totals[t++];
             }
+        }
+    }
+
+    // A statement made of several copies whose decided co-payments (totals cell 22) add up to
+    // more than the monthly cap its basic record carries (cell 13) was most likely merged
+    // twice: the clerk is told which recipient it is.
+    if (src.warning) {
+        for (std::size_t s = 0; s < statements.size(); ++s) {
+            const TMeisaiKihonRec* merged = statements[s].merged.get();
+            if (!merged) continue;
+            int64_t decided = 0;
+            for (uint32_t t = totalsStart[s]; t < totalsStart[s + 1]; ++t) decided += totalsOf[t]->v[3];
+            const int64_t cap = merged->Int(13);
+            if (decided <= cap) continue;
+            src.warning("受給者番号「" + toDisplay(merged->Text(7)) + "」（" + toDisplay(merged->Text(9)) +
+                        "）の明細書は、合算した決定利用者負担額 " + std::to_string(decided) +
+                        " 円が利用者負担上限月額 " + std::to_string(cap) +
+                        " 円を超えています。\n同じ明細書を二重に合算していないか確かめてください。");
         }
     }
 

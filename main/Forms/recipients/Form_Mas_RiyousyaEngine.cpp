@@ -50,6 +50,10 @@ struct TBlock {
     int stackPage = -1;           // the transfer page's inner page (1 bank, 2 postal)
 };
 struct TPage {
+    TPage(const char* name, QString caption, int slot, std::vector<TBlock> blocks, bool transfer = false,
+          QString group = QString())
+        : name(name), caption(std::move(caption)), slot(slot), blocks(std::move(blocks)), transfer(transfer),
+          group(std::move(group)) {}
     const char* name;
     QString caption;
     int slot;                     // 0 common, 1 first cover, 2 second (or only) cover

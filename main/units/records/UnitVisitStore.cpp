@@ -884,8 +884,12 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
                 d.Edited = i;
                 break;
             }
-        if (d.Edited < 0)
-            return TSaveVisitResult{TSaveVisitStatus::Saved, {}, TEntryFocus::None, {}, ctx.HonninSoFar};
+        if (d.Edited < 0) {
+            TSaveVisitResult saved;
+            saved.Status = TSaveVisitStatus::Saved;
+            saved.HonninSoFar = ctx.HonninSoFar;
+            return saved;
+        }
         PlanDayJoins(p, cctx, d, std::nullopt, std::nullopt, source);
 
         const TStoredVisit& v = d.Stored[static_cast<std::size_t>(d.Edited)];

@@ -96,10 +96,12 @@ void expectIndex(const std::vector<Prepared>& statements, const QString& index, 
     ASSERT_FALSE(statements.empty()) << what;
     for (const Prepared& p : statements) {
         EXPECT_TRUE(p.plan.contains(index)) << what << ": " << qPrintable(p.plan) << "\n" << qPrintable(p.sql);
-        for (const char* other : {"_IDX1", "_IDX2", "_IDX3"})
-            if (!index.endsWith(QString::fromLatin1(other)))
+        for (const char* other : {"_IDX1", "_IDX2", "_IDX3"}) {
+            if (!index.endsWith(QString::fromLatin1(other))) {
                 EXPECT_FALSE(p.plan.contains(index.left(index.size() - 5) + QString::fromLatin1(other)))
                     << what << ": " << qPrintable(p.plan);
+            }
+        }
     }
 }
 

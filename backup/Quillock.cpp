@@ -534,14 +534,23 @@ bool opens(const std::string& database)
 }
 
 // Drops the database when it opens: 1 dropped, 0 there was none that opens; throws when the
-// drop itself failed (another attachment, for one).
-int drop(const std::string& database)
+// drop itself failed (another attachment, for one). With `waitMs`, a database that exists
+// but does not open yet (the server's restore of it still ending) is tried again until it
+// opens or the time is up.
+int drop(const std::string& database, int waitMs = 0)
 {
     const std::vector<char> dpb = loginBlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
-        return 0;
+    while (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data())) {
+        // No such file, or no server to ask: nothing to wait for.
+        if (status[1] == isc_io_error || status[1] == isc_network_error || status[1] == isc_login ||
+            std::chrono::steady_clock::now() >= until)
+            return 0;
+        db = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (isc_drop_database(status, &db)) {
         const std::string text = statusText(status);
         ISC_STATUS_ARRAY ignored{};
@@ -680,10 +689,16 @@ void run(Job job, const char* databaseArg, const char* backupArg)
             checkOpens(database);
         } catch (...) {
             if (!existed && job == Job::Restore) {
-                if (local)
+                if (local) {
                     ::unlink(t.database.c_str());
-                else
-                    drop(database);
+                } else {
+                    // The reason the restore failed is what the user is told; a file
+                    // that cannot be dropped now is dropped by the next restore first.
+                    try {
+                        drop(database, 10000);
+                    } catch (const std::exception&) {
+                    }
+                }
             }
             throw;
         }

@@ -405,69 +405,83 @@ std::vector<SchemaStep> build()
           QStringLiteral("CREATE GENERATOR GEN_R_SERVICE_MEISAI_ID"), 'a');
     b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
           QStringLiteral("CREATE GENERATOR GEN_R_SERVICE_TOTAL_ID"), 'b');
+    // The visit lines and the plan lines are numbered by the same generator: 92c sets it
+    // above the visit lines, 92i above the plan lines.
     const struct {
         const char* generator;
         const char* table;
         const char* column;
-        const char* alsoTable;  // a second table numbered by the same generator, or null
+        char sub;
     } keyed[] = {
-        {"GEN_R_SERVICE_MEISAI_ID", "R_SERVICE_MEISAI", "SERVICE_MEISAI_ID", "R_KEIKAKU_MEISAI"},
-        {"GEN_R_SERVICE_TOTAL_ID", "R_SERVICE_TOTAL", "R_SERVICE_TOTAL_ID", nullptr},
-        {"GEN_R_SERVICE_GAI_MEISAI_ID", "R_SERVICE_GAI_MEISAI", "SERVICE_GAI_MEISAI_ID", nullptr},
-        {"GEN_R_HELPER_JISSEKI_ID", "R_HELPER_JISSEKI", "JISSEKI_ID", nullptr},
+        {"GEN_R_SERVICE_MEISAI_ID", "R_SERVICE_MEISAI", "SERVICE_MEISAI_ID", 'c'},
+        {"GEN_R_SERVICE_TOTAL_ID", "R_SERVICE_TOTAL", "R_SERVICE_TOTAL_ID", 'd'},
+        {"GEN_R_SERVICE_GAI_MEISAI_ID", "R_SERVICE_GAI_MEISAI", "SERVICE_GAI_MEISAI_ID", 'e'},
+        {"GEN_R_HELPER_JISSEKI_ID", "R_HELPER_JISSEKI", "JISSEKI_ID", 'f'},
+        {"GEN_R_SERVICE_MEISAI_ID", "R_KEIKAKU_MEISAI", "SERVICE_MEISAI_ID", 'i'},
     };
-    char sub = 'c';
+    std::vector<SchemaStep> seeds;
     for (const auto& k : keyed) {
         const QString gen = QString::fromLatin1(k.generator);
         const QString table = QString::fromLatin1(k.table);
         const QString column = QString::fromLatin1(k.column);
-        QString top = QStringLiteral("  SELECT COALESCE(MAX(%1), 0) FROM %2 INTO :M;\n").arg(column, table);
-        QString check = QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM %1 WHERE %2 > GEN_ID(%3, 0))")
-                            .arg(table, column, gen);
-        if (k.alsoTable) {
-            const QString also = QString::fromLatin1(k.alsoTable);
-            top += QStringLiteral("  SELECT COALESCE(MAX(%1), 0) FROM %2 INTO :N;\n"
-                                  "  IF (N > M) THEN M = N;\n")
-                       .arg(column, also);
-            check += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE %2 > GEN_ID(%3, 0))").arg(also, column, gen);
-        }
-        b.add(92, 46, StepKind::Helper, table,
-              QStringLiteral("EXECUTE BLOCK AS\n"
-                             "  DECLARE VARIABLE M INTEGER;\n"
-                             "  DECLARE VARIABLE N INTEGER;\n"
-                             "BEGIN\n") +
-                  top +
-                  QStringLiteral("  IF (M > GEN_ID(%1, 0)) THEN\n"
-                                 "    M = GEN_ID(%1, M - GEN_ID(%1, 0));\n"
-                                 "END")
-                      .arg(gen),
-              sub++);
-        b.steps.back().pendingCheck = check;
+        SchemaStep st;
+        st.no = 92;
+        st.group = 46;
+        st.sub = k.sub;
+        st.kind = StepKind::Helper;
+        st.table = table;
+        st.sql = QStringLiteral("EXECUTE BLOCK AS\n"
+                                "  DECLARE VARIABLE M INTEGER;\n"
+                                "BEGIN\n"
+                                "  SELECT COALESCE(MAX(%1), 0) FROM %2 INTO :M;\n"
+                                "  IF (M > GEN_ID(%3, 0)) THEN\n"
+                                "    M = GEN_ID(%3, M - GEN_ID(%3, 0));\n"
+                                "END")
+                     .arg(column, table, gen);
+        st.pendingCheck = QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM %1 WHERE %2 > GEN_ID(%3, 0))")
+                              .arg(table, column, gen);
+        st.needsColumns = QStringList{table + QLatin1Char('.') + column};
+        seeds.push_back(st);
     }
+    for (const SchemaStep& st : seeds)
+        if (st.sub != 'i')
+            b.steps.push_back(st);
+    char sub = 'g';
 
     // One month total per office, kind, recipient and month: two PCs writing a month's
     // first total at once cannot both insert. Rows already doubled keep one row of each
     // month: the claimed one where one is, else the latest (the next save of the month
-    // writes its figures from the lines again).
+    // writes its figures from the lines again). An empty key column counts as equal to
+    // another empty one, as the unique index counts it.
+    QStringList monthKey;
+    for (const char* c : {"JIGYOSYA_ID", "JIGYO_SERVICE_ID", "RIYOUSYA_ID", "SERVICE_YMONTH", "OUTPUT_FLAG", "R_SERVICE_TOTAL_ID"})
+        monthKey << QStringLiteral("R_SERVICE_TOTAL.") + QString::fromLatin1(c);
     const QString noUnique = QStringLiteral(
         "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS "
         "WHERE RDB$CONSTRAINT_NAME = 'UQ_R_SERVICE_TOTAL_MONTH')");
     b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
           QStringLiteral("DELETE FROM R_SERVICE_TOTAL T\n"
                          "  WHERE EXISTS (SELECT 1 FROM R_SERVICE_TOTAL O\n"
-                         "    WHERE O.RIYOUSYA_ID = T.RIYOUSYA_ID AND O.SERVICE_YMONTH = T.SERVICE_YMONTH\n"
-                         "      AND O.JIGYOSYA_ID = T.JIGYOSYA_ID AND O.JIGYO_SERVICE_ID = T.JIGYO_SERVICE_ID\n"
+                         "    WHERE O.RIYOUSYA_ID IS NOT DISTINCT FROM T.RIYOUSYA_ID\n"
+                         "      AND O.SERVICE_YMONTH IS NOT DISTINCT FROM T.SERVICE_YMONTH\n"
+                         "      AND O.JIGYOSYA_ID IS NOT DISTINCT FROM T.JIGYOSYA_ID\n"
+                         "      AND O.JIGYO_SERVICE_ID IS NOT DISTINCT FROM T.JIGYO_SERVICE_ID\n"
                          "      AND (COALESCE(O.OUTPUT_FLAG, 0) > COALESCE(T.OUTPUT_FLAG, 0)\n"
                          "        OR (COALESCE(O.OUTPUT_FLAG, 0) = COALESCE(T.OUTPUT_FLAG, 0)\n"
                          "          AND O.R_SERVICE_TOTAL_ID > T.R_SERVICE_TOTAL_ID)))"),
           sub++);
     b.steps.back().pendingCheck = noUnique;
+    b.steps.back().needsColumns = monthKey;
     b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_TOTAL"),
           QStringLiteral("ALTER TABLE R_SERVICE_TOTAL\n"
                          "  ADD CONSTRAINT UQ_R_SERVICE_TOTAL_MONTH\n"
                          "  UNIQUE (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_YMONTH)"),
           sub++);
     b.steps.back().pendingCheck = noUnique;
+    b.steps.back().needsColumns = monthKey;
+    for (const SchemaStep& st : seeds)
+        if (st.sub == 'i')
+            b.steps.push_back(st);
     return b.steps;
 }
 

@@ -9,6 +9,7 @@
 // complete what that step needs on a database of any age. Each is noted at its entry.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace nb::upgrader {
@@ -42,6 +43,11 @@ struct SchemaStep {
     // A SELECT that yields a row while the step's change is missing, for the steps whose
     // change shows in no system table (empty: the run derives the check from the kind).
     QString pendingCheck;
+
+    // Columns ("TABLE.COLUMN") the step works on: where one of them is not in the database
+    // (an old database without that table or column) the step has nothing to do and is
+    // passed over, neither run nor counted as missing.
+    QStringList needsColumns;
 
     QString label() const;  // "12" or "77a"
 };

@@ -192,6 +192,7 @@ struct Catalogue {
         QSet<QString> tables, domains;
         for (const SchemaStep& s : list) {
             if (!s.table.isEmpty()) tables.insert(s.table);
+            for (const QString& c : s.needsColumns) tables.insert(c.section(QLatin1Char('.'), 0, 0));
             if (!s.domain.isEmpty()) domains.insert(s.domain);
         }
         read(conn, tr, QStringList(tables.begin(), tables.end()), QStringList(domains.begin(), domains.end()), true);
@@ -372,11 +373,24 @@ QString firstMatch(const QString& sql, const QString& pattern, int group = 1)
     return m.hasMatch() ? m.captured(group).toUpper() : QString();
 }
 
+// Whether every column the step works on is in the database (looked up in `cat` where given).
+bool hasWhatItNeeds(Connection& conn, Transaction& tr, const SchemaStep& s, const Catalogue* cat)
+{
+    for (const QString& c : s.needsColumns) {
+        if (cat ? !cat->columns.contains(c)
+                : !fieldExists(conn, tr, c.section(QLatin1Char('.'), 0, 0), c.section(QLatin1Char('.'), 1)))
+            return false;
+    }
+    return true;
+}
+
 // Whether the change of `s` is in the database: looked up in `cat` where given (loaded in
 // `tr`), else asked of the server object by object.
 bool presentIn(Connection& conn, Transaction& tr, const SchemaStep& s, const Catalogue* cat = nullptr)
 {
     const QString sql = s.sql.simplified();
+    if (!hasWhatItNeeds(conn, tr, s, cat))
+        return true;  // nothing to work on: nothing missing
     if (!s.pendingCheck.isEmpty())
         return !rowExists(conn, tr, s.pendingCheck, {});
     if (s.kind == StepKind::TypeSource) {
@@ -552,6 +566,10 @@ StepResult applyStep(Connection& conn, const SchemaStep& s)
         if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn)) {
             tr.commit();
             return r;  // condition does not hold: not run
+        }
+        if (!hasWhatItNeeds(conn, tr, s, nullptr)) {
+            tr.commit();
+            return r;  // a table or column it works on is not there: not run
         }
         r.ran = true;
         QString sql = s.sql;

@@ -40,6 +40,11 @@ TEST(UpgradeKeys, GeneratorsStartAboveTheKeysInUseAndDoubledMonthTotalsKeepOneRo
         w.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
                               "SERVICE_YMONTH, OUTPUT_FLAG, SERVICE_TOTAL_YEN) VALUES (%1, 3, 1, %2, %3, %4, %5)")
                    .arg(t.id).arg(t.riyousya).arg(t.month).arg(t.flag).arg(t.units));
+    // A month doubled with its kind empty is reduced too: the unique key counts two empty
+    // kinds as the same.
+    for (int id : {80, 81})
+        w.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, RIYOUSYA_ID, SERVICE_YMONTH) "
+                              "VALUES (%1, 3, 9, 202305)").arg(id));
     for (const char* g : {"GEN_R_SERVICE_MEISAI_ID", "GEN_R_SERVICE_TOTAL_ID", "GEN_R_SERVICE_GAI_MEISAI_ID"})
         w.exec(QStringLiteral("SET GENERATOR %1 TO 3").arg(QString::fromLatin1(g)));
     w.connection().close();
@@ -48,13 +53,13 @@ TEST(UpgradeKeys, GeneratorsStartAboveTheKeysInUseAndDoubledMonthTotalsKeepOneRo
     ASSERT_FALSE(r.failed()) << r.missingSteps().join(QLatin1Char(' ')).toStdString();
 
     EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) FROM RDB$DATABASE")), 80000);
-    EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE")), 70);
+    EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE")), 81);
     EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_GAI_MEISAI_ID, 0) FROM RDB$DATABASE")), 900);
     // The claimed row of a doubled month stays; of an unclaimed pair the later one.
     EXPECT_EQ(w.scalar(QStringLiteral("SELECT LIST(R_SERVICE_TOTAL_ID, ',') FROM (SELECT R_SERVICE_TOTAL_ID FROM "
                                       "R_SERVICE_TOTAL ORDER BY 1)"))
                   .toString(),
-              QStringLiteral("50,61,70"));
+              QStringLiteral("50,61,70,81"));
     EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
                                           "WHERE RDB$CONSTRAINT_NAME = 'UQ_R_SERVICE_TOTAL_MONTH'")),
               1);
@@ -66,7 +71,7 @@ TEST(UpgradeKeys, GeneratorsStartAboveTheKeysInUseAndDoubledMonthTotalsKeepOneRo
     w.connection().close();
     const DatabaseResult again = upgradeDatabase(w.path(), Credentials{});
     ASSERT_FALSE(again.failed());
-    for (const char* label : {"92a", "92b", "92c", "92d", "92e", "92f", "92g", "92h"}) {
+    for (const char* label : {"92a", "92b", "92c", "92d", "92e", "92f", "92g", "92h", "92i"}) {
         const StepResult* s = again.step(QString::fromLatin1(label));
         ASSERT_TRUE(s) << label;
         EXPECT_FALSE(s->ran) << label;

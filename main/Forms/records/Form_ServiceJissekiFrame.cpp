@@ -1060,10 +1060,21 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
         rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
         rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     };
+    // A result that needs the settled amount while the field is empty: the month save refuses
+    // it, and a visit saved meanwhile (which writes the month row from the lines) keeps the
+    // amount the row holds instead of charging the recipient nothing.
+    const bool amountMissing = JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
+                                                     jogenKekkaValue().has_value());
+    const auto amount = [&]() -> std::optional<int> {
+        if (amountMissing)
+            return StoredJogenKanriGaku(
+                db, tr, TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+        return jogenKekkaValue();
+    };
     if (profile_.Era) {
         TMonthTotalEraRecord rec;
         fillCommon(rec);
-        rec.JogenKanriGaku = IntOf(SaNumJogenKekka);
+        rec.JogenKanriGaku = amountMissing ? amount() : std::optional<int>(IntOf(SaNumJogenKekka));
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);
@@ -1076,7 +1087,7 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
     }
     TMonthTotalRecord rec;
     fillCommon(rec);
-    rec.JogenKanriGaku = jogenKekkaValue();
+    rec.JogenKanriGaku = amount();
     rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
     rec.CareerPathFound = CareerPath.CareerPathFound;
     rec.SyoguKaizen2 = CareerPath.SyoguKaizen2;

@@ -300,6 +300,24 @@ TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
     return SaveMonthTotalColumns(db, tr, rec.Key, rec.PlanDays, rec.RecordDays, MonthTotalColumns(rec));
 }
 
+std::optional<int> StoredJogenKanriGaku(nb::db::Connection& db, nb::db::Transaction& tr,
+                                        const TMonthTotalKey& key)
+{
+    tr.start();
+    nb::db::Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL"
+                            " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
+                            "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
+    BindKey(q, key);
+    q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+    q.open();
+    std::optional<int> amount;
+    if (!q.eof() && !q.fieldByName(QStringLiteral("JOGEN_KANRI_GAKU")).isNull())
+        amount = q.fieldByName(QStringLiteral("JOGEN_KANRI_GAKU")).asInteger();
+    q.close();
+    return amount;
+}
+
 TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transaction& tr,
                                        const TMonthTotalKey& key, int planDays, int recordDays,
                                        const TColumnValues& cols)

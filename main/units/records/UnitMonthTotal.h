@@ -183,6 +183,11 @@ TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transacti
                                        const TMonthTotalKey& key, int planDays, int recordDays,
                                        const TColumnValues& cols);
 
+// The settled amount after upper-limit management (JOGEN_KANRI_GAKU) the month row of `key`
+// holds, read in `tr`; none when there is no row or no amount.
+std::optional<int> StoredJogenKanriGaku(nb::db::Connection& db, nb::db::Transaction& tr,
+                                        const TMonthTotalKey& key);
+
 // The failure message of a month-total save, with the error's own text.
 QString MonthTotalSaveFailedMessage(const QString& errorText);
 

@@ -488,7 +488,8 @@ private slots:
         QCOMPARE(f->SaNumJogenKekka->text(), QStringLiteral("7,875"));
         QCOMPARE(f->PanelHutan->text(), QStringLiteral("7,875"));
 
-        // Emptied, the month save after an edit is refused: the row keeps its amount and cost.
+        // Emptied, the month save after an edit is refused: the row keeps its amount, and its
+        // cost follows the saved visit's lines.
         drive::enter(f->SaNumJogenKekka, QString());
         fx->code(kMonth, 1, 3, 111130, 15000);
         fx->rec.setFallbackAnswer(MsgResult::Yes);
@@ -510,7 +511,7 @@ private slots:
         const QString needed = QStringLiteral("上限管理後調整額を入力して下さい。");
         QVERIFY2(fx->rec.texts().contains(needed), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 7875);
-        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + row).toInt(), 12000);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN") + row).toInt(), 15000);
         QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("15,000"));
 
         // Closing is refused with the same message, on every attempt.

@@ -140,8 +140,9 @@ protected:
             }
             wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO) "
                                     "VALUES (200610, %1, %2)").arg(id).arg(h));
-            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO) "
-                                    "VALUES (%1, %2, %3)").arg(line).arg(id).arg(h));
+            // One month total per office, kind, recipient and month: each history its own month.
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH) VALUES (%1, %2, %3, %4)").arg(line).arg(id).arg(h).arg(200609 + h));
         }
     }
     // Rows of each table for recipient `id` (history h, or all when h < 1).

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -26,6 +27,21 @@ std::string toDisplay(std::string_view cp932) {
     QString s;
     if (!nb::text::tryFromCp932(cp932, s)) return std::string(cp932.size(), '?');
     return s.toStdString();
+}
+
+// Why `later` cannot be merged with `earlier`: it is the same file, or a copy of it with the
+// very same bytes. Either would add every claim twice. Empty when they differ. `earlierBytes`
+// and `laterBytes` are the files' contents (read by the caller).
+std::string duplicateSourceMessage(const std::string& earlier, std::string_view earlierBytes,
+                                   const std::string& later, std::string_view laterBytes) {
+    std::error_code ec;
+    if (earlier == later || std::filesystem::equivalent(earlier, later, ec))
+        return "ファイル「" + later + "」は、すでに選択されているファイル「" + earlier +
+               "」と同じファイルです。同じファイルを二度合算することはできません。";
+    if (earlierBytes.size() == laterBytes.size() && earlierBytes == laterBytes)
+        return "ファイル「" + later + "」は、ファイル「" + earlier +
+               "」と内容がまったく同じです。同じ請求を二重に合算することになるため、合算できません。";
+    return {};
 }
 
 [[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact) {
@@ -229,6 +245,19 @@ TOpenedSources::TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWor
         }
         work();
         for (auto& t : threads) t.join();
+        // A source that is an earlier one again (the same file, or the same bytes) is refused
+        // where the merge takes it.
+        for (std::size_t f = 1; f < n; ++f) {
+            if (errors_[f]) continue;
+            for (std::size_t e = 0; e < f; ++e) {
+                if (errors_[e]) continue;
+                const std::string why = duplicateSourceMessage(files_[e], reader(e).Content()->Bytes(), files_[f],
+                                                               reader(f).Content()->Bytes());
+                if (why.empty()) continue;
+                errors_[f] = std::make_exception_ptr(EMergeError(why));
+                break;
+            }
+        }
         // What the reading threads freed (parts joined, lists outgrown while they were
         // filled) is given back before the merge takes its own memory.
         ::malloc_trim(0);
@@ -345,6 +374,14 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
         }
         CheckTransmissionFrame(csv, path);
         csv.Close();
+        const std::shared_ptr<const TFileContent> bytes = TFileContent::Read(path, true);
+        for (const std::string& other : listed) {
+            const std::string why = duplicateSourceMessage(other, TFileContent::Read(other, true)->Bytes(), path, bytes->Bytes());
+            if (!why.empty()) {
+                res.message = why;
+                return res;
+            }
+        }
     } catch (const std::exception& e) {
         csv.Close();
         res.message = e.what();

@@ -426,6 +426,24 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         }
     }
 
+    // A statement made of several copies whose decided co-payments (totals cell 22) add up to
+    // more than the monthly cap its basic record carries (cell 13) was most likely merged
+    // twice: the clerk is told which recipient it is.
+    if (src.warning) {
+        for (std::size_t s = 0; s < statements.size(); ++s) {
+            const TMeisaiKihonRec* merged = statements[s].merged.get();
+            if (!merged) continue;
+            int64_t decided = 0;
+            for (uint32_t t = totalsStart[s]; t < totalsStart[s + 1]; ++t) decided += totalsOf[t]->v[3];
+            const int64_t cap = merged->Int(13);
+            if (decided <= cap) continue;
+            src.warning("受給者番号「" + toDisplay(merged->Text(7)) + "」（" + toDisplay(merged->Text(9)) +
+                        "）の明細書は、合算した決定利用者負担額 " + std::to_string(decided) +
+                        " 円が利用者負担上限月額 " + std::to_string(cap) +
+                        " 円を超えています。\n同じ明細書を二重に合算していないか確かめてください。");
+        }
+    }
+
     // Statements of each claim, in statement order.
     std::vector<std::vector<uint32_t>> claimStatements(static_cast<std::size_t>(seikyu->SeikyuKihon.Count()));
     for (uint32_t s = 0; s < statements.size(); ++s) claimStatements[statements[s].claim].push_back(s);

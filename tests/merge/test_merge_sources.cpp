@@ -144,3 +144,97 @@ TEST_F(MergeSources, FirstRefusalInListOrderIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+// A claim file of one statement for recipient 0000000001 with a cap of 9300 yen and one
+// totals line whose decided co-payment (cell 22) is `decided`; `code` tells two files apart.
+std::string claimFile(int decided, int code) {
+    const std::string d = std::to_string(decided), c = std::to_string(code);
+    std::string s = "1,1,0,3,\"J11\",0,1312345678,0,\"1\",202405,\r\n";
+    s += "2,2,\"J121\",01,202404,131016,1312345678,\"0000000001\",,\"YAMADA TARO\",\"\",03,1,9300,,\"21\",,,,,"
+         "200,2240,2016," + d + ",0,0," + d + ",," + "2016,0,0,0,0,0,0,0,0\r\n";
+    s += "2,3,\"J121\",03,202404,131016,1312345678,\"0000000001\"," + c + ",100,2,200,\"\"\r\n";
+    s += "2,4,\"J121\",04,202404,131016,1312345678,\"0000000001\",11,0,2,200,1120,90,2240,2016," + d + "," + d +
+         ",0,0,0,," + d + ",2016,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    s += "3,5\r\n";
+    return s;
+}
+
+std::string mergeError(const TMergeSources& src) {
+    TCsvFile csv;
+    csv.SetCSVFlags(kMergeTool);
+    try {
+        RunMerge(TMergeKind::Seikyu, src, csv);
+    } catch (const EMergeError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+// A file merged with itself, or with a copy of the same bytes, would claim everything twice:
+// both are refused, naming both files, whether listed in the window or handed to the merge.
+TEST_F(MergeSources, SameFileOrIdenticalCopyIsRefused) {
+    const std::string a = write("a.csv", claimFile(1000, 111211));
+    const std::string copy = write("copy.csv", claimFile(1000, 111211));
+    const std::string other = write("b.csv", claimFile(1000, 111111));
+    fs::create_symlink(a, dir_ / "link.csv");
+    const std::string link = (dir_ / "link.csv").string();
+    struct Case { std::vector<std::string> files; std::string expected; const char* why; };
+    const std::vector<Case> cases = {
+        {{a, a}, "ファイル「" + a + "」は、すでに選択されているファイル「" + a + "」と同じファイルです。", "one path twice"},
+        {{a, link}, "ファイル「" + link + "」は、すでに選択されているファイル「" + a + "」と同じファイルです。", "a link to it"},
+        {{a, other, copy}, "ファイル「" + copy + "」は、ファイル「" + a + "」と内容がまったく同じです。", "a byte copy"},
+        {{a, other}, "", "two different files merge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TMergeSources src;
+        src.files = c.files;
+        const std::string error = mergeError(src);
+        if (c.expected.empty()) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        }
+        if (c.files.size() == 2) {
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            const TSourceCheckResult listed =
+                CheckSourceFile(TMergeKind::Seikyu, "請求", {c.files[0]}, c.files[1], csv);
+            EXPECT_EQ(listed.accepted, c.expected.empty()) << listed.message;
+            if (!c.expected.empty()) EXPECT_NE(listed.message.find(c.expected), std::string::npos) << listed.message;
+        }
+    }
+    TCsvFile csv;
+    csv.SetCSVFlags(kMergeTool);
+    const TSourceCheckResult third = CheckSourceFile(TMergeKind::Seikyu, "請求", {a, other}, copy, csv);
+    EXPECT_FALSE(third.accepted);
+    EXPECT_NE(third.message.find("内容がまったく同じです"), std::string::npos) << third.message;
+}
+
+// Copies of one statement are added up; when their decided co-payments then exceed the cap
+// the statement carries, the clerk is warned, naming the recipient; below the cap, nothing.
+TEST_F(MergeSources, MergedCoPaymentOverTheCapIsWarned) {
+    struct Case { int first, second; bool warned; };
+    for (const Case& c : {Case{6000, 4000, true}, Case{5000, 4300, false}, Case{9300, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.second));
+        TMergeSources src;
+        src.files = {write("a.csv", claimFile(c.first, 111211)), write("b.csv", claimFile(c.second, 111111))};
+        std::vector<std::string> warnings;
+        src.warning = [&](const std::string& m) { warnings.push_back(m); };
+        TCsvFile csv;
+        csv.SetCSVFlags(kMergeTool);
+        RunMerge(TMergeKind::Seikyu, src, csv);
+        if (!c.warned) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("受給者番号「0000000001」（YAMADA TARO）"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("決定利用者負担額 10000 円が利用者負担上限月額 9300 円を超えています"), std::string::npos)
+            << warnings[0];
+    }
+}

@@ -392,6 +392,16 @@ void TFormMasJigyosyaEngine::SetEditMode(int mode)
 
 void TFormMasJigyosyaEngine::BitBtnNewClick()
 {
+    // An office names its municipality from the municipality master; on a new install that
+    // list is empty, and the clerk is told so before typing a whole office for nothing.
+    const std::optional<int> chosen = ComboSichosonKubun->code();
+    setCodeItems(ComboSichosonKubun, QStringLiteral("M_SICHOSON"), QStringLiteral("SICHOSON_NAME"), QStringLiteral("SICHOSON_ID"));
+    if (chosen)
+        ComboSichosonKubun->setCode(*chosen);
+    if (ComboSichosonKubun->count() == 0) {
+        box(NoMunicipalityMessage(), MsgKind::Information, MsgButtons::Ok, MsgResult::Ok, false);
+        return;
+    }
     JigyosyaId = -1;
     SetEditMode(1);
     EditStartYearMonth->setFocus();

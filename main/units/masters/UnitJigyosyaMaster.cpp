@@ -83,6 +83,12 @@ QString FormatRate(const QVariant& stored)
     return QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString NoMunicipalityMessage()
+{
+    return QStringLiteral("市町村が登録されていないため、市町村区分を選べません。\n"
+                          "先に市町村マスタ（マスタ管理の「市町村マスタ」）で市町村を登録してください。");
+}
+
 CheckResult CheckOfficeEntry(const TOfficeEntry& e, const TOfficeProfile& profile)
 {
     static const QRegularExpression no14(QStringLiteral("^[0-9]{14}$"));

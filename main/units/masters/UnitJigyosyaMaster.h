@@ -70,6 +70,9 @@ struct TOfficeEntry {
 };
 
 CheckResult CheckOfficeEntry(const TOfficeEntry& e, const TOfficeProfile& profile);
+// What the office form says when no municipality is registered yet (its 市町村区分 list is
+// empty, as on a new install): where to register one first.
+QString NoMunicipalityMessage();
 
 // The stored row, column by column.
 struct TOfficeRow {

@@ -45,6 +45,28 @@ private slots:
         fx.reset();
     }
 
+    // A new install has no municipality: 新規 says where to register one first, before any
+    // typing, and leaves the form as it was; once one exists, 新規 begins an entry.
+    void newOfficeWithoutMunicipalitySaysWhereToRegisterOne()
+    {
+        fx->exec(QStringLiteral("DELETE FROM M_SICHOSON"));
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        f->show();
+        QCOMPARE(f->ComboSichosonKubun->count(), 0);
+        QVERIFY(drive::click(f->BitBtnNew));
+        QCOMPARE(fx->rec.count(), 1);
+        QVERIFY2(fx->rec.last().text.contains(QStringLiteral("先に市町村マスタ")), qPrintable(fx->rec.last().text));
+        QVERIFY(!f->JigyosyaName->isEnabled() || f->JigyosyaName->isReadOnly());
+        fx->exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE) VALUES (131016, '千代田区', 1)"));
+        QVERIFY(drive::click(f->BitBtnNew));
+        QCOMPARE(fx->rec.count(), 1);
+        QCOMPARE(f->ComboSichosonKubun->count(), 1);
+        fillValid(f.data());
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 1);
+        delete f.data();
+    }
+
     void saveExactRatesAndReopen()
     {
         QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;

@@ -1,4 +1,5 @@
 #include "Form_HelperJisseki.h"
+#include "platform/widgets/FontSize.h"
 
 #include "Form_HelperJissekiKeisan.h"
 #include "Form_HelperMeisai.h"
@@ -384,7 +385,7 @@ void TFormHelperJisseki::buildFrame()
     lblHelper->setObjectName(QStringLiteral("lblHelper"));
     lblHelper->setMinimumWidth(220);
     QFont big = lblHelper->font();
-    big.setPointSize(big.pointSize() + 3);
+    big = nb::widgets::EnlargedFont(big, 3);
     big.setBold(true);
     lblHelper->setFont(big);
     cmbMode = new QComboBox(this);

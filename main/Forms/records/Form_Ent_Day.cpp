@@ -1,4 +1,5 @@
 #include "Form_Ent_Day.h"
+#include "platform/widgets/FontSize.h"
 
 #include "StyledControls.h"
 
@@ -21,7 +22,7 @@ TFormEntPlaceholder::TFormEntPlaceholder(const QString& caption, QWidget* owner)
     title->setFrameShape(QFrame::Panel);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
+    f = nb::widgets::EnlargedFont(f, 2);
     title->setFont(f);
     auto* plan = new QLabel(QStringLiteral("計画"), this);
     plan->setObjectName(QStringLiteral("PanelKeikaku"));

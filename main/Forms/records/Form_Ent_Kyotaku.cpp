@@ -1,4 +1,5 @@
 #include "Form_Ent_Kyotaku.h"
+#include "platform/widgets/FontSize.h"
 
 #include "DataModule1.h"
 #include "StyledControls.h"
@@ -108,7 +109,7 @@ void TFormEntKyotaku::buildControls()
     PanelTitle->setObjectName(QStringLiteral("PanelTitle"));
     QFont bold = PanelTitle->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
+    bold = nb::widgets::EnlargedFont(bold, 2);
     PanelTitle->setFont(bold);
     PanelKeikakuJissi = panel(this, QString(), QRect(8, 44, 110, 26), QStringLiteral("background:#00ff00;"));
     PanelKeikakuJissi->setObjectName(QStringLiteral("PanelKeikakuJissi"));

@@ -4,9 +4,13 @@
 // Enter to the next control).
 
 #include "UnitShare.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
 #include "platform/widgets/CodeCombo.h"
 #include "platform/widgets/DigitGrid.h"
 #include "platform/widgets/EraDateEdit.h"
+#include "platform/widgets/FontSize.h"
 #include "platform/widgets/MasterForm.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
@@ -84,6 +88,35 @@ struct Form {
 class TestWidgets : public QObject {
     Q_OBJECT
 private slots:
+    // One helper enlarges a font whichever unit it was set in.
+    void enlargedFontKeepsItsUnit_data()
+    {
+        QTest::addColumn<bool>("pixels");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("expected");
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+        QTest::newRow("13 px + 2 pt") << true << 13 << 2.0 << 13 + int(std::lround(2 * dpi / 72));
+        QTest::newRow("13 px + 3 pt") << true << 13 << 3.0 << 13 + int(std::lround(3 * dpi / 72));
+        QTest::newRow("9 pt + 2 pt") << false << 9 << 2.0 << 11;
+        QTest::newRow("2 px - 5 pt stays 1 px") << true << 2 << -5.0 << 1;
+    }
+    void enlargedFontKeepsItsUnit()
+    {
+        QFETCH(bool, pixels);
+        QFETCH(int, size);
+        QFETCH(double, points);
+        QFETCH(int, expected);
+        QFont f(QStringLiteral("IPAexGothic"));
+        if (pixels)
+            f.setPixelSize(size);
+        else
+            f.setPointSize(size);
+        const QFont g = nb::widgets::EnlargedFont(f, points);
+        QCOMPARE(pixels ? g.pixelSize() : g.pointSize(), expected);
+        QCOMPARE(pixels ? g.pointSize() : g.pixelSize(), -1);
+    }
+
     void initTestCase()
     {
         TEraDateEdit::setDefaultFunctions([](const QString& t) { return ParseDateText(t); },

@@ -294,6 +294,19 @@ int OtherConnections(const QString& database)
 
 namespace {
 
+// Removes every "<working>.<yyyyMMddhhmmss>.old" beside the working file but the newest.
+void RemoveOlderAsideCopies(const QString& working)
+{
+    const QFileInfo w(working);
+    QDir dir = w.absoluteDir();
+    QStringList copies = dir.entryList({w.fileName() + QStringLiteral(".??????????????.old")}, QDir::Files, QDir::Name);
+    if (copies.size() <= 1)
+        return;
+    copies.removeLast();  // the names sort by their time
+    for (const QString& name : copies)
+        QFile::remove(dir.filePath(name));
+}
+
 // The upgrader after a restore, and the closing message.
 BackupOutcome finishRestore(const BackupUi& ui, int dataIndex)
 {
@@ -445,6 +458,9 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         }
         if (!aside.isEmpty())
             moveToTrash(aside);
+        // Where the old files stay beside (no trash), only the newest is kept: each restore
+        // would otherwise leave another full-size copy in the data folder.
+        RemoveOlderAsideCopies(working);
         return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();

@@ -356,3 +356,19 @@ TEST_F(ShellBackupTest, AFailedUpgradeOfANewCopyKeepsTheRegionStepPending)
 }
 
 } // namespace
+
+// Each restore puts the old working file aside; where it stays beside the working file (no
+// trash), only the newest such copy is kept, not one more full-size file per restore.
+TEST_F(ShellBackupTest, RestoresKeepOnlyTheNewestOldCopy)
+{
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    for (const char* stamp : {"20240101090000", "20240102090000"})
+        writeBytes(working + QStringLiteral(".") + QLatin1String(stamp) + QStringLiteral(".old"), QByteArray(4096, 'x'));
+    writeBytes(at("data/other.old"), QByteArray("kept"));  // not a copy of the working file
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const QStringList copies = QDir(at("data")).entryList({QStringLiteral("DB_NOBELSA2012.FDB.*.old")}, QDir::Files);
+    EXPECT_LE(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(at("data/other.old")));
+    EXPECT_TRUE(QFileInfo::exists(working));
+}

@@ -163,6 +163,16 @@ void TFormHelperSetPrint::FormCreate()
     try {
         LoadStartDates();
         LoadFooter();
+        // No period registered yet: the computation pays the built-in prices, so those are
+        // shown (the clerk registers them, or others, with a start month).
+        if (ComboStartDate->count() == 0) {
+            const THelperTanka& inForce = DefaultHelperTanka.front();
+            NumEditSintai->setText(QString::number(inForce.SintaiTanka));
+            NumEditKaji->setText(QString::number(inForce.KajiTanka));
+            NumEditIdou->setText(QString::number(inForce.IdouTanka));
+            NumEditIdouKaigo->setText(QString::number(inForce.IdouKaigoTanka));
+            chkJikangai->setChecked(inForce.Jikangai != 0);
+        }
     } catch (const nb::db::DbError& e) {
         nb::win::showError(QStringLiteral("設定を読み込めませんでした。\n") + e.message());
     }
@@ -221,7 +231,7 @@ void TFormHelperSetPrint::ComboStartDateClick()
 void TFormHelperSetPrint::ComboStartDateExit()
 {
     if (!StartMonthTextHasSixDigits(ComboStartDate->currentText()))
-        nb::win::showError(QStringLiteral("開始年月を入力してください。"));
+        nb::win::showError(QStringLiteral("開始年月を入力してください。\n") + StartMonthFormats());
 }
 
 bool TFormHelperSetPrint::eventFilter(QObject* watched, QEvent* event)

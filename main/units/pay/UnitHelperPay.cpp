@@ -4,6 +4,9 @@
 #include "my_year.h"
 #include "platform/text/Cp932.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -260,21 +263,34 @@ QString AutoKeisanMessage(int month)
 
 std::optional<int> ParseStartMonthText(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.size() != 7 || t[4] != QLatin1Char('.'))
-        return std::nullopt;
-    int year = 0, month = 0;
-    for (int i = 0; i < 7; ++i) {
-        if (i == 4)
+    // Full-width digits and separators read as their half-width forms.
+    const QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
+    // The list's own form: four-digit year, point, two-digit month.
+    static const QRegularExpression listed(QStringLiteral("^(\\d{4})\\.(\\d{2})$"));
+    // The forms the other month fields accept: a slash or hyphen between year and month
+    // (one or two digits), "2024年4月", the six digits 202404; each optionally with the day
+    // ("2024/04/01", "2024年4月1日", 20240401), which must exist and is otherwise not used.
+    static const QRegularExpression slash(QStringLiteral("^(\\d{4})[/\\-](\\d{1,2})(?:[/\\-](\\d{1,2}))?$"));
+    static const QRegularExpression pointDay(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{1,2})$"));
+    static const QRegularExpression kanji(QStringLiteral("^(\\d{4})年\\s*(\\d{1,2})月(?:\\s*(\\d{1,2})日)?$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})?$"));
+    for (const QRegularExpression* re : {&listed, &slash, &pointDay, &kanji, &digits}) {
+        const QRegularExpressionMatch m = re->match(t);
+        if (!m.hasMatch())
             continue;
-        const QChar c = t[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        const int year = m.captured(1).toInt(), month = m.captured(2).toInt();
+        if (year < 1000 || month < 1 || month > 12)
             return std::nullopt;
-        (i < 4 ? year : month) = (i < 4 ? year : month) * 10 + (c.unicode() - '0');
+        if (m.lastCapturedIndex() >= 3 && !m.captured(3).isEmpty() && !QDate(year, month, m.captured(3).toInt()).isValid())
+            return std::nullopt;
+        return year * 100 + month;
     }
-    if (year < 1000 || month < 1 || month > 12)
-        return std::nullopt;
-    return year * 100 + month;
+    return std::nullopt;
+}
+
+QString StartMonthFormats()
+{
+    return QStringLiteral("（入力例：2024.04、2024/04、2024/04/01、2024年4月）");
 }
 
 QString StartMonthText(int yyyymm)
@@ -285,6 +301,8 @@ QString StartMonthText(int yyyymm)
 
 bool StartMonthTextHasSixDigits(const QString& text)
 {
+    if (ParseStartMonthText(text))
+        return true;
     // Exact decimal: digits, optionally a point and digits; x100 rounded half up.
     const QString t = text.trimmed();
     const int point = t.indexOf(QLatin1Char('.'));
@@ -312,7 +330,7 @@ TSettingCheck CheckHelperSetting(const THelperSetting& s)
     TSettingCheck out;
     const auto start = ParseStartMonthText(s.StartMonth);
     if (!start) {
-        out.Message = QStringLiteral("開始年月日は正確な年月を入力してください。");
+        out.Message = QStringLiteral("開始年月日は正確な年月を入力してください。\n") + StartMonthFormats();
         return out;
     }
     const auto day = ParseInteger(s.PayDay);

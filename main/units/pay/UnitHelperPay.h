@@ -192,8 +192,12 @@ QString AutoKeisanMessage(int month);
 // The pay settings
 
 // A start month typed as "YYYY.MM" (four-digit year, point, two-digit month 01..12), read as
-// text: "2006.01" -> 200601. Nothing for anything else ("2006.1", "2006.13", "999.01", "").
+// text: "2006.01" -> 200601; or as the other month fields take it: "2006/1", "2006-01",
+// "2006年1月", "200601", each also with an existing day ("2006/01/15", "2006.01.15",
+// "20060115"). Nothing for anything else ("2006.1", "2006.13", "999.01", "2006/02/30", "").
 std::optional<int> ParseStartMonthText(const QString& text);
+// The accepted forms, as the messages about the start month name them.
+QString StartMonthFormats();
 // The list text of a start month: "%.4d.%.2d" (200604 -> "2006.04").
 QString StartMonthText(int yyyymm);
 // The check on leaving the start field: the text read as an exact decimal number, times 100

@@ -83,10 +83,14 @@ private slots:
         auto f = open();
         QCOMPARE(f->windowTitle(), Q("各種設定"));
         QCOMPARE(f->ComboStartDate->count(), 0);
-        for (QLineEdit* e : {static_cast<QLineEdit*>(f->SaEditDay), static_cast<QLineEdit*>(f->NumEditSintai),
-                             f->EditFooter, f->ComboStartDate->lineEdit()})
+        for (QLineEdit* e : {static_cast<QLineEdit*>(f->SaEditDay), f->EditFooter, f->ComboStartDate->lineEdit()})
             QVERIFY(e->text().isEmpty());
-        QVERIFY(!f->chkJikangai->isChecked());
+        // No period yet: the prices the computation pays are shown.
+        QCOMPARE(f->NumEditSintai->text(), Q("700"));
+        QCOMPARE(f->NumEditKaji->text(), Q("550"));
+        QCOMPARE(f->NumEditIdou->text(), Q("550"));
+        QCOMPARE(f->NumEditIdouKaigo->text(), Q("700"));
+        QVERIFY(f->chkJikangai->isChecked());
 
         fill(f, "2006.04", "25", "1000", "", "800", "1200", true);
         type(f->EditFooter, Q("株式会社ノベルサ介護"));
@@ -153,7 +157,7 @@ private slots:
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("footer");
         QTest::addColumn<QString>("message");
-        const QString badStart = Q("開始年月日は正確な年月を入力してください。");
+        const QString badStart = Q("開始年月日は正確な年月を入力してください。\n（入力例：2024.04、2024/04、2024/04/01、2024年4月）");
         const QString badDay = Q("支給日は１～３０で入力してください。");
         QTest::newRow("month 13") << Q("2006.13") << Q("25") << Q("") << badStart;
         QTest::newRow("one month digit") << Q("2006.1") << Q("25") << Q("") << badStart;
@@ -188,6 +192,34 @@ private slots:
         QCOMPARE(count("P_HELPER_FOOTER"), 0);
     }
 
+    // The month texts the other month fields take are accepted; the day, when typed, is not
+    // kept.
+    void startMonthInTheOtherFieldsForms_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("slash") << Q("2006/04");
+        QTest::newRow("slash and day") << Q("2006/04/01");
+        QTest::newRow("kanji") << Q("2006年4月");
+    }
+    void startMonthInTheOtherFieldsForms()
+    {
+        QFETCH(QString, start);
+        MessageRecorder rec;
+        auto f = open();
+        fill(f, "", "25", "1000", "900", "800", "1200", false);
+        type(f->ComboStartDate->lineEdit(), start);
+        leave(f->ComboStartDate);
+        settle();
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(click(f->btnOk));
+        settle();
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!f);
+        QCOMPARE(rowText(200604), Q("25/1000/900/800/1200/0/999999"));
+        wdb_->exec(QStringLiteral("DELETE FROM M_HELPER_TANKA"));
+        wdb_->exec(QStringLiteral("DELETE FROM P_HELPER_FOOTER"));
+    }
+
     void leavingTheStartMonth()
     {
         MessageRecorder rec;
@@ -200,7 +232,7 @@ private slots:
         leave(f->ComboStartDate);
         settle();
         QCOMPARE(rec.count(), 1);
-        QCOMPARE(rec.last().text, Q("開始年月を入力してください。"));
+        QCOMPARE(rec.last().text, Q("開始年月を入力してください。\n（入力例：2024.04、2024/04、2024/04/01、2024年4月）"));
         QCOMPARE(f->ComboStartDate->currentText(), Q("999.01"));  // nothing changed
     }
 

@@ -307,8 +307,12 @@ TEST(HelperPaySettings, StartMonthText)
         {"2006.1", 0, true},    // read as October when left; refused on saving
         {"2006.13", 0, true}, {"2006.00", 0, true},
         {"999.01", 0, false}, {"0999.01", 0, false},
-        {"200604", 0, false}, {"", 0, false}, {"2006/04", 0, false}, {"２００６.０４", 0, false},
-        {"2006.045", 0, true},
+        {"", 0, false}, {"2006.045", 0, true},
+        // The forms the other month fields accept, with or without the day.
+        {"200604", 200604, true}, {"2006/04", 200604, true}, {"2006/4", 200604, true}, {"2006-04", 200604, true},
+        {"２００６.０４", 200604, true}, {"2006年4月", 200604, true}, {"2006/04/01", 200604, true},
+        {"2006.04.15", 200604, true}, {"20060430", 200604, true}, {"2006年4月1日", 200604, true},
+        {"2006/02/30", 0, false}, {"2006/13", 0, false}, {"2006/04/", 0, false},
     };
     for (const auto& c : cases) {
         const auto m = ParseStartMonthText(Q(c.text));
@@ -321,6 +325,14 @@ TEST(HelperPaySettings, StartMonthText)
 
 TEST(HelperPaySettings, ChecksBeforeSaving)
 {
+    static const char* const kBadStart =
+        "開始年月日は正確な年月を入力してください。\n（入力例：2024.04、2024/04、2024/04/01、2024年4月）";
+    for (const char* accepted : {"2006/04", "2006/04/01"}) {
+        THelperSetting s{Q("25"), Q("1000"), Q(""), Q(""), Q(""), false, Q(accepted), Q("")};
+        const auto r = CheckHelperSetting(s);
+        EXPECT_TRUE(r.Ok) << accepted << " " << r.Message.toStdString();
+        EXPECT_EQ(r.Row.StartDate, 200604) << accepted;
+    }
     THelperSetting ok{Q("25"), Q("1000"), Q(""), Q("abc"), Q("700"), true, Q("2006.04"), Q("株式会社ノベルサ")};
     const auto good = CheckHelperSetting(ok);
     ASSERT_TRUE(good.Ok) << good.Message.toStdString();
@@ -328,9 +340,10 @@ TEST(HelperPaySettings, ChecksBeforeSaving)
 
     struct Case { const char* field; const char* value; const char* message; };
     const Case cases[] = {
-        {"start", "2006.13", "開始年月日は正確な年月を入力してください。"},
-        {"start", "2006.1", "開始年月日は正確な年月を入力してください。"},
-        {"start", "999.01", "開始年月日は正確な年月を入力してください。"},
+        {"start", "2006.13", kBadStart},
+        {"start", "2006.1", kBadStart},
+        {"start", "999.01", kBadStart},
+        {"start", "2006/02/30", kBadStart},
         {"day", "0", "支給日は１～３０で入力してください。"},
         {"day", "31", "支給日は１～３０で入力してください。"},
         {"day", "", "支給日は１～３０で入力してください。"},

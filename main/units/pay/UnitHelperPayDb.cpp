@@ -1,5 +1,7 @@
 #include "UnitHelperPayDb.h"
 
+#include "UniKokuhoCode_H2404.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <set>
@@ -197,6 +199,10 @@ std::map<int, std::vector<TServiceLine>> THelperPayDb::ReadServiceLines(const st
     nb::db::Field& fHelper2 = q.fieldByName(QStringLiteral("HELPER_ID2"));
     nb::db::Field& fSien = q.fieldByName(QStringLiteral("SIEN_KUBUN_ID"));
     for (; !q.eof(); q.next()) {
+        // The month's upper-limit management addition line sits on the month's last visit,
+        // with its date, times and workers, but is no visit of its own: no activity.
+        if (fCode.asInteger() == UniKokuhoCode_H2404::JougenKanriKasan.Code)
+            continue;
         const int h1 = fHelper1.asInteger(), h2 = fHelper2.asInteger();
         auto it1 = byWorker.find(h1);
         auto it2 = h2 != h1 ? byWorker.find(h2) : byWorker.end();

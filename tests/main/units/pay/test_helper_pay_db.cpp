@@ -367,3 +367,22 @@ TEST_F(HelperPayDb, SettingsSavedAndReadBack)
 }
 
 } // namespace
+
+// The month's upper-limit management addition line (115010) stands on the last visit with
+// its date, times and worker; it is no activity of that worker.
+TEST_F(HelperPayDb, UpperLimitAdditionLineIsNoActivity)
+{
+    wdb.exec(QStringLiteral("INSERT INTO M_HELPER_TANKA (START_DATE, END_DATE, SIKYU_DAY, SINTAI_TANKA, KAJI_TANKA, "
+                            "IDOU_TANKA, IDOU_KAIGO_TANKA, JIKANGAI) VALUES (201104, 999999, 25, 800, 600, 500, 900, 1)"));
+    auto& c = wdb.connection();
+    insertLine(c, {30, 1, 20240610, 1, " 9:00", "10:00", 4, 1, 1, 7, 0});
+    insertLine(c, {31, 1, 20240620, 1, "13:00", "14:00", 4, 1, 1, 7, 0});
+    insertLine(c, {32, 1, 20240620, 1, "13:00", "14:00", 0, 1, 1, 7, 0, 115010});
+    c.defaultTransaction().commit();
+    const TKeisanResult r = AutoKeisan(dm.db(), 202406, {7}, work());
+    EXPECT_EQ(r.Computed, (std::vector<int>{7}));
+    const auto rows = rowsOf(wdb, 7, 202406);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const Row& row : rows)
+        EXPECT_EQ(row.jikan, 2) << "day " << row.dd;
+}

@@ -3,6 +3,7 @@
 #include "PrintMsgU.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintDestination.h"
 #include "platform/win/MessageBox.h"
 
 #include <QAction>
@@ -324,6 +325,7 @@ void TBaseLRep::FormCreate(const QString& designCaption, const QString& title)
     setWindowTitle(caption);
     Previewed = false;
     PrinterName = QPrinterInfo::defaultPrinterName();
+    PrintToPdf = nb::report::NoPrinterInstalled();
     Paginating = false;
     LightRep1.Title = title;
     if (!LightRep1.Title.isEmpty())
@@ -791,11 +793,21 @@ void TBaseLRep::BuildPrinterMenu()
         PrinterGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] { PrinterMenuClick(a); });
     }
+    // A PDF file is always offered, after the printers.
+    QAction* pdf = MenuChangePrinter->addAction(nb::report::PdfDestinationName());
+    pdf->setObjectName(QStringLiteral("MenuPrintToPdf"));
+    pdf->setCheckable(true);
+    pdf->setProperty("Tag", -1);
+    PrinterGroup->addAction(pdf);
+    connect(pdf, &QAction::triggered, this, [this, pdf] { PrinterMenuClick(pdf); });
+    for (QAction* a : PrinterGroup->actions())
+        a->setChecked(PrintToPdf ? a == pdf : a != pdf && a->text() == PrinterName);
 }
 
 void TBaseLRep::PrinterMenuClick(QAction* item)
 {
-    if (item->text() != PrinterName)
+    PrintToPdf = item->property("Tag").toInt() < 0;
+    if (!PrintToPdf && item->text() != PrinterName)
         PrinterName = item->text();
     item->setChecked(true);
 }
@@ -813,8 +825,16 @@ void TBaseLRep::ActPrintExecute(QObject* sender)
 
     std::unique_ptr<QPrinter> printer;
     std::optional<PrintChoice> choice;
-    if (PrintDialogHook) {
-        choice = PrintDialogHook(*this, 1, maxPage);
+    QString pdfPath;
+    const bool toPdf = PrintToPdf && !PrintOutputHook;
+    if (PrintDialogHook || toPdf) {
+        // A PDF file takes the whole report unless a caller chooses the pages.
+        choice = PrintDialogHook ? PrintDialogHook(*this, 1, maxPage) : std::optional<PrintChoice>(PrintChoice{});
+        if (choice && toPdf) {
+            pdfPath = nb::report::ChoosePdfFile(this, LightRep1.Title, ReportMonth);
+            if (pdfPath.isEmpty())
+                return;
+        }
     } else {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!PrinterName.isEmpty())
@@ -884,9 +904,14 @@ void TBaseLRep::ActPrintExecute(QObject* sender)
             ActPaginateExecute(sender);
         if (ActPrintPrepareExecute(sender) && !IsReportEnd()) {
             std::unique_ptr<PageOutput> out;
+            nb::report::PdfFileOutput* pdf = nullptr;
             if (PrintOutputHook)
                 out = PrintOutputHook(*this);
-            else {
+            else if (toPdf) {
+                auto file = std::make_unique<nb::report::PdfFileOutput>(pdfPath, LightRep1.orientation());
+                pdf = file.get();
+                out = std::move(file);
+            } else {
                 if (!printer) {
                     printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
                     if (!PrinterName.isEmpty())
@@ -896,9 +921,19 @@ void TBaseLRep::ActPrintExecute(QObject* sender)
                 }
                 out = std::make_unique<nb::report::PaintDeviceOutput>(*printer);
             }
-            LightRep1.runPrintJob(*out, [this] { return IsReportEnd(); },
-                                  [&] { ActPageBeforePrint.execute(sender); },
-                                  [&] { ActPageAfterPrint.execute(sender); });
+            try {
+                LightRep1.runPrintJob(*out, [this] { return IsReportEnd(); },
+                                      [&] { ActPageBeforePrint.execute(sender); },
+                                      [&] { ActPageAfterPrint.execute(sender); });
+            } catch (const nb::report::ReportError&) {
+                if (!pdf || pdf->errorString().isEmpty())
+                    throw;
+            }
+            if (pdf && !pdf->ok()) {
+                cleanup();
+                nb::win::showError(QStringLiteral("PDFファイルを保存できませんでした。\n") + pdf->errorString());
+                return;
+            }
         }
     } catch (...) {
         cleanup();

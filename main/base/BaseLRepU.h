@@ -174,6 +174,10 @@ public:
     bool Previewed = false;
     bool MorePages = false; // a report keeps the page loop going while it is set
     QString PrinterName;    // the printer this report prints on
+    // Print runs write a PDF file instead of printing (chosen in the printer menu; the only
+    // destination on a PC without a printer).
+    bool PrintToPdf = false;
+    int ReportMonth = 0;    // YYYYMM the report is of, for the proposed PDF name (0: none)
     TPrintMsg* PrintMsg = nullptr;
 
     // ---- handlers ----

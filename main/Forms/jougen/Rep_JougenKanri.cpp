@@ -336,6 +336,7 @@ QString TRepJougenKanri::OverflowMessage() const
 
 bool TRepJougenKanri::PrepareMonth(int month)
 {
+    ReportMonth = month;
     std::vector<TJougenSheetInput> inputs;
     {
         TDM1::Work w(*DM1);

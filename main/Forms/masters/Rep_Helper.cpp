@@ -15,7 +15,7 @@ const FontSpec kTitle{QStringLiteral("ＭＳ ゴシック"), 12};
 constexpr int kRowsPerPage = 21;
 } // namespace
 
-TRepHelper::TRepHelper(QWidget* owner, bool preview) : TBaseLRep(QStringLiteral("RepHelper"), owner)
+TRepHelper::TRepHelper(QWidget* owner, bool preview) : TBaseLRep(QStringLiteral("ヘルパー登録印刷"), owner)
 {
     build();
     if (!preview) return;

@@ -14,7 +14,7 @@ TFormHelperJissekiKeisan* FormHelperJissekiKeisan = nullptr;
 
 TFormHelperJissekiKeisan::TFormHelperJissekiKeisan(QWidget* owner) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("FormHelperJissekiKeisan"));
+    setWindowTitle(QStringLiteral("支給計算の確認"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 20, 24, 20);
     lblMsg = new QLabel(this);

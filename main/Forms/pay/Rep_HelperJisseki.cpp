@@ -172,6 +172,7 @@ TRepHelperJissekiBase::~TRepHelperJissekiBase()
 
 void TRepHelperJissekiBase::PreviewMonth(int month, int helperId)
 {
+    ReportMonth = month;
     std::vector<TJissekiWorker> helpers;
     TRecipientNames names;
     QString footer;

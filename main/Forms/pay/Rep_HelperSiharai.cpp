@@ -31,6 +31,7 @@ TRepHelperSiharai::~TRepHelperSiharai()
 
 void TRepHelperSiharai::PreviewMonth(int month, int helperId)
 {
+    ReportMonth = month;
     std::optional<int> payDay;
     std::vector<TSalaryPrintRow> rows;
     std::vector<TMeisaiRow> meisai;

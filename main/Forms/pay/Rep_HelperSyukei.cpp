@@ -31,6 +31,7 @@ TRepHelperSyukei::~TRepHelperSyukei()
 
 void TRepHelperSyukei::PreviewMonth(int month)
 {
+    ReportMonth = month;
     std::optional<TSyukeiSums> sums;
     std::vector<TMeisaiRow> meisai;
     if (!HelperPayReports::Read([&](nb::db::Connection& db) {

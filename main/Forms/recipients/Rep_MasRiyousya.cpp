@@ -19,7 +19,7 @@ constexpr double kBodyHeight = 640;
 } // namespace
 
 TRepMasRiyousya::TRepMasRiyousya(QWidget* owner, LedgerRevision rev)
-    : TBaseLRep(QStringLiteral("RepMasRiyousya"), owner), Revision(rev)
+    : TBaseLRep(QStringLiteral("受給者台帳印刷"), owner), Revision(rev)
 {
     build();
     // The print date is set when the report is created.

@@ -391,6 +391,7 @@ void TRepKyotakuKyufuMeisai::fillCurrentSheet()
 
 bool TRepKyotakuKyufuMeisai::PrepareMonth(int month, const QString& office, const QString& sichoson)
 {
+    ReportMonth = month;
     ServiceYM = month;
     std::vector<TMeisaiInput> inputs = LoadKyufuMeisai(DM1->db(), profile_, month, UnitStatementShare::IdFromText(office),
                                                        UnitStatementShare::SichosonIdFromText(sichoson));
@@ -400,6 +401,11 @@ bool TRepKyotakuKyufuMeisai::PrepareMonth(int month, const QString& office, cons
         return false;
     }
     if (const auto error = MeisaiInputError(profile_, inputs.front())) {
+        SetInputs({});
+        nb::win::showWarning(*error);
+        return false;
+    }
+    if (const auto error = MeisaiKindError(inputs)) {
         SetInputs({});
         nb::win::showWarning(*error);
         return false;

@@ -200,6 +200,7 @@ void TRepKyotakuKyufuSeikyu_H1810::SetSheets(std::vector<TSheet> sheets)
 
 bool TRepKyotakuKyufuSeikyu_H1810::PrepareMonth(int month, const QString& sichoson, int serviceKind, int officeId)
 {
+    ReportMonth = month;
     nb::db::Connection& db = DM1->db();
     const int sichosonId = UnitStatementShare::SichosonIdFromText(sichoson);
     // The offices with month totals of the kind (the chosen one only when one is given).

@@ -451,6 +451,7 @@ void TRepKyotakuSienJissekiKiroku::SetInputs(std::vector<TKirokuInput> inputs)
 bool TRepKyotakuSienJissekiKiroku::Prepare(const TKirokuSelection& sel)
 {
     ServiceYM = sel.Month;
+    ReportMonth = sel.Month;
     if (profile_.HelperNames) {
         const QString refusal = HelperSheetRefusal(sel.Month);
         if (!refusal.isEmpty()) {

@@ -242,6 +242,7 @@ void TRepKyotakuSienMeisai::fill()
 
 bool TRepKyotakuSienMeisai::PrepareMonth(int month, const QString& sichoson, int serviceKind)
 {
+    ReportMonth = month;
     std::vector<TSienInput> inputs =
         LoadSienMeisai(DM1->db(), profile_, month, UnitStatementShare::SichosonIdFromText(sichoson), serviceKind);
     const bool any = !inputs.empty();

@@ -290,6 +290,25 @@ std::optional<QString> MeisaiInputError(const TMeisaiProfile& profile, const TMe
         .arg(input.ServiceYM % 100);
 }
 
+std::optional<QString> MeisaiKindError(const std::vector<TMeisaiInput>& inputs)
+{
+    QStringList rows;
+    for (const TMeisaiInput& in : inputs) {
+        if (in.UnknownServiceCodes.empty())
+            continue;
+        QStringList codes;
+        for (int c : in.UnknownServiceCodes)
+            codes << QString::number(c);
+        rows << QStringLiteral("%1（%2）：%3")
+                    .arg(in.Recipient.RiyousyaName, in.Recipient.JyukyusyaNo, codes.join(QStringLiteral("、")));
+    }
+    if (rows.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("次のサービスコードがサービスコード表にないため、サービス種類が分かりません。\n"
+                          "サービスコードを取り込んでから印刷してください。\n\n")
+        + rows.join(QLatin1Char('\n'));
+}
+
 TMeisaiStatement BuildMeisai(const TMeisaiProfile& profile, TMeisaiInput input)
 {
     TMeisaiStatement st;

@@ -174,6 +174,9 @@ struct TMeisaiInput {
     std::vector<TMeisaiTotal> Totals;   // in key order; at least one
     std::vector<TMeisaiDetail> Details; // in the query's order
     std::vector<TMeisaiKind> Kinds;     // ordered by class
+    // Codes of the month's lines that no imported code table holds, so that their service
+    // kind is unknown (ascending); the statement is not printed while there are any.
+    std::vector<int> UnknownServiceCodes;
     TMeisaiOffice Office;
     TMeisaiKanriOffice KanriOffice;
 };
@@ -234,6 +237,11 @@ struct TMeisaiStatement {
 // What keeps the statements from printing: the office's unit price of the month is missing
 // (null or 0), so it would print as 0. The message names the office.
 std::optional<QString> MeisaiInputError(const TMeisaiProfile& profile, const TMeisaiInput& input);
+
+// What keeps the statements from printing with blank totals: lines whose service code no
+// imported code table holds, so that their service kind is unknown. The message names each
+// recipient with the codes.
+std::optional<QString> MeisaiKindError(const std::vector<TMeisaiInput>& inputs);
 
 // The statement of one recipient; the input must pass MeisaiInputError.
 TMeisaiStatement BuildMeisai(const TMeisaiProfile& profile, TMeisaiInput input);

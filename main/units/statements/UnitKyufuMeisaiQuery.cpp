@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace UnitKyufuMeisai {
 
@@ -101,44 +103,56 @@ void LoadKinds(nb::db::Connection& db, const TMeisaiProfile& p, int month, int o
     Query q(db);
     const bool chars = UsesCharCodes(p, month);
     if (chars) {
-        // The kind is the first two characters of the code in the 2018-04 period.
+        // The kind is the first two characters of the code in the code table of the month;
+        // an office that imported another revision only (a new install holds the newest one)
+        // takes it from the newest revision holding the code. A line whose code no revision
+        // holds has no kind: it is named to the clerk rather than printed without totals.
         q.setSql(QStringLiteral(
-                     "SELECT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, LEFT(K.CHAR_SERVICE_CODE, 2) AS SERVICE_CLASS "
-                     "FROM R_SERVICE_MEISAI M LEFT JOIN M_KYOTAKU_SERVICE_CODE K "
-                     "ON K.SERVICE_CODE = M.SERVICE_CODE AND K.SUPPLY_DATE = :CLASS_SUPPLY_DATE "
-                     "WHERE %2 AND %1 IS NOT NULL "
-                     "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, LEFT(K.CHAR_SERVICE_CODE, 2) "
-                     "PLAN JOIN (M INDEX (R_SERVICE_MEISAI_IDX2), K INDEX (M_KYOTAKU_SERVICE_CODE_IDX1)) "
-                     "ORDER BY 1, 3, 2")
+                     "SELECT DISTINCT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, M.SERVICE_CODE, "
+                     "COALESCE(LEFT(%1, 2), LEFT((SELECT FIRST 1 A.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE A "
+                     "WHERE A.SERVICE_CODE = M.SERVICE_CODE AND A.CHAR_SERVICE_CODE IS NOT NULL "
+                     "ORDER BY A.SUPPLY_DATE DESC), 2)) AS SERVICE_CLASS "
+                     "FROM R_SERVICE_MEISAI M WHERE %2")
                      .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month),
-                          QString::fromLatin1(kOfficeMonthLines)));
-        q.paramByName(QStringLiteral("CLASS_SUPPLY_DATE")).setInteger(20180401);
+                          QString::fromLatin1(kOfficeMonthLines))
+                 + nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")));
         UnitHistory::BindSupplyDate(q, month);
     } else {
         q.setSql(QStringLiteral(
-            "SELECT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, DIV(M.SERVICE_CODE, 10000) AS SERVICE_CLASS "
+            "SELECT DISTINCT M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, M.SERVICE_CODE, DIV(M.SERVICE_CODE, 10000) AS SERVICE_CLASS "
             "FROM R_SERVICE_MEISAI M WHERE") + QString::fromLatin1(kOfficeMonthLines) + QStringLiteral(
-            "AND M.SERVICE_CODE > 0 "
-            "GROUP BY M.RIYOUSYA_ID, M.JIGYO_SERVICE_ID, DIV(M.SERVICE_CODE, 10000)") +
-            nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")) +
-            QStringLiteral("ORDER BY 1, 3, 2"));
+            "AND M.SERVICE_CODE > 0") +
+            nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")));
     }
     BindOfficeMonthLines(q, month, officeId);
+    // Recipient, then class, then office service; nulls first, as the grouped query ordered them.
+    using Key = std::tuple<int, std::optional<int>, std::optional<int>>;
+    std::set<Key> kinds;
+    std::map<int, std::set<int>> unknown;
     for (q.open(); !q.eof(); q.next()) {
-        TMeisaiInput* in = byId.value(Int(q, "RIYOUSYA_ID"));
-        if (!in)
+        const int rid = Int(q, "RIYOUSYA_ID");
+        if (!byId.contains(rid))
             continue;
-        TMeisaiKind k;
-        k.JigyoServiceId = OptInt(q, "JIGYO_SERVICE_ID");
-        const nb::db::Field& cls = q.fieldByName(QStringLiteral("SERVICE_CLASS"));
-        if (!cls.isNull()) {
+        std::optional<int> cls;
+        const nb::db::Field& f = q.fieldByName(QStringLiteral("SERVICE_CLASS"));
+        if (!f.isNull()) {
             bool ok = false;
-            const int v = cls.asString().trimmed().toInt(&ok);
-            k.ServiceClass = ok ? v : 0;
+            const int v = f.asString().trimmed().toInt(&ok);
+            cls = ok ? v : 0;
+        } else if (const std::optional<int> code = OptInt(q, "SERVICE_CODE"); code && *code > 0) {
+            unknown[rid].insert(*code);
         }
-        in->Kinds.push_back(k);
+        kinds.emplace(rid, cls, OptInt(q, "JIGYO_SERVICE_ID"));
     }
     q.close();
+    for (const auto& [rid, cls, service] : kinds) {
+        TMeisaiKind k;
+        k.JigyoServiceId = service;
+        k.ServiceClass = cls;
+        byId.value(rid)->Kinds.push_back(k);
+    }
+    for (const auto& [rid, codes] : unknown)
+        byId.value(rid)->UnknownServiceCodes.assign(codes.begin(), codes.end());
 }
 
 TMeisaiOffice LoadOffice(nb::db::Connection& db, int month, int officeId)

@@ -11,10 +11,10 @@ namespace {
 const std::array<TSienProfile, 2>& profiles()
 {
     static const std::array<TSienProfile, 2> table = {{
-        {TSienRevision::First, QStringLiteral("TRepKyotakuSienMeisai2"), QStringLiteral("RepKyotakuSienMeisai2"), true,
+        {TSienRevision::First, QStringLiteral("TRepKyotakuSienMeisai2"), QStringLiteral("居宅生活支援費明細書（居宅介護）"), true,
          QStringLiteral("居宅介護30分当たり利用者負担額単価\n\r⑤"), false},
         {TSienRevision::H1804, QStringLiteral("TRepKyotakuSienMeisai2_H1804"),
-         QStringLiteral("RepKyotakuSienMeisai2_H1804"), false, QStringLiteral("利用者負担額等などの内訳\n\r⑤"), true},
+         QStringLiteral("居宅生活支援費明細書（居宅介護）"), false, QStringLiteral("利用者負担額等などの内訳\n\r⑤"), true},
     }};
     return table;
 }

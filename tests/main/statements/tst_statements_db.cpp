@@ -25,6 +25,12 @@
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
 
+#include "platform/win/SaveDialog.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -263,6 +269,99 @@ private slots:
         QCOMPARE(rec.last().text, QStringLiteral("2021年5月分の印刷データは見つかりませんでした。"));
     }
 
+    // A new install holds only the newest code table: the service kind of a line comes from
+    // the table of its month (or any imported one holding the code), so the totals area is
+    // filled; a code that no table holds is named and nothing prints.
+    void newInstallStatementHasItsTotals()
+    {
+        nb::db::Connection& db = wdb_->connection();
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(103, QStringLiteral("鈴木　次郎"), QStringLiteral("ｽｽﾞｷ"), 1, 132012));
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(61, 1, 1, 103, 202406, 22000));
+        for (int d : {20240603, 20240610})
+            visit(db, 1, 1, 103, d, 114444, 1000);
+        code(db, 20240401, 114444, 1);  // in the newest table only
+        // 2024-07: a line whose code no table holds, next to one that is known.
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(62, 1, 1, 103, 202407, 22000));
+        visit(db, 1, 1, 103, 20240701, 114444, 1000);
+        visit(db, 1, 1, 103, 20240702, 119876, 1000);
+        db.defaultTransaction().commit();
+        // The data module's next reads take a fresh look at the database.
+        if (DM1->IBTransaction1.active())
+            DM1->IBTransaction1.commit();
+
+        nb::win::MessageRecorder rec;
+        ServiceYMonth = 202406;
+        auto* f = new TFormServiceJissekiPrint;
+        FormServiceJissekiPrint = f;
+        f->ShowDialog(1);
+        QCOMPARE(f->shownMonth(), 202406);
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY(RepKyotakuKyufuMeisai_R0304);
+        QCOMPARE(int(RepKyotakuKyufuMeisai_R0304->Statements().size()), 1);
+        const TMeisaiStatement& st = RepKyotakuKyufuMeisai_R0304->Statements().front();
+        QCOMPARE(st.Columns[0].ServiceClass, 11);
+        QCOMPARE(st.Lines.front().ServiceCount, 2);
+        const TMeisaiSheet sheet = MeisaiSheet(st, 0);
+        const auto totalsRow = [&sheet](const char* key) {
+            for (const TSyukeiRow& r : sheet.Syukei)
+                if (r.Key == QLatin1String(key))
+                    return r.Texts;
+            return std::array<QString, 5>{};
+        };
+        QCOMPARE(totalsRow("ServiceClass")[0], QStringLiteral("11"));
+        QCOMPARE(totalsRow("Hiyou")[4], QStringLiteral(" 22000"));
+        QCOMPARE(totalsRow("JogenGetugaku")[0], QStringLiteral("  2200"));
+        QCOMPARE(totalsRow("KetteiRiyousyaFutan")[4], QStringLiteral("  2200"));
+        QCOMPARE(totalsRow("SichousonSeikyu")[4], QStringLiteral(" 19800"));
+        const std::vector<nb::report::Page> pages = RepKyotakuKyufuMeisai_R0304->LayoutAllSheets();
+        QCOMPARE(int(pages.size()), 1);
+        QVERIFY(pages[0].findText(QStringLiteral("居宅介護")));  // the kind's name in the totals area
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(nb::report::renderPageImage(pages[0], 1.6).save(dir + QStringLiteral("/statement_new_install.png")));
+
+        // No printer needed: the preview's printer menu offers a PDF file; 印刷 asks for the
+        // file with the report's title and month proposed and writes the statement into it.
+        TBaseLRep* preview = RepKyotakuKyufuMeisai_R0304;
+        QAction* toPdf = preview->findChild<QAction*>(QStringLiteral("MenuPrintToPdf"));
+        QVERIFY(toPdf);
+        toPdf->trigger();
+        QVERIFY(toPdf->isChecked());
+        QTemporaryDir out;
+        QString proposed;
+        const QString pdfPath = out.filePath(QStringLiteral("statement.pdf"));
+        nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest& r) {
+            proposed = r.fileName;
+            return pdfPath;
+        });
+        QVERIFY(click(preview->findChild<QPushButton*>(QStringLiteral("btnPrint"))));
+        nb::win::setSaveDialogHook({});
+        QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(proposed, preview->LightRep1.Title + QStringLiteral("_2024年06月.pdf"));
+        QFile pdf(pdfPath);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        pdf.close();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("statement.pdf")});
+        if (!dir.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-singlefile"),
+                                        pdfPath, dir + QStringLiteral("/statement_pdf_page1")}),
+                     0);
+
+        QTest::keyClick(f, Qt::Key_Plus);
+        QCOMPARE(f->shownMonth(), 202407);
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Warning);
+        QVERIFY2(rec.last().text.contains(QStringLiteral("鈴木　次郎（00000103）：119876")), qPrintable(rec.last().text));
+        QVERIFY(!rec.last().text.contains(QStringLiteral("114444")));
+        QVERIFY(RepKyotakuKyufuMeisai_R0304->Statements().empty());
+        delete f;
+        QVERIFY(!FormServiceJissekiPrint);
+    }
+
     void municipalityTextSelects()
     {
         nb::win::MessageRecorder rec;
@@ -318,7 +417,7 @@ private slots:
         TRepKyotakuSienMeisai2_H1804 april;
         QVERIFY(april.PrepareMonth(200603, QStringLiteral("0"), 1));
         QCOMPARE(int(april.Inputs()[0].Lines.size()), 10);  // the total's office only
-        QCOMPARE(first.windowTitle(), QStringLiteral("RepKyotakuSienMeisai2"));
+        QCOMPARE(first.windowTitle(), QStringLiteral("居宅生活支援費明細書（居宅介護）"));
         QCOMPARE(rec.count(), 0);
         QVERIFY(!april.PrepareMonth(200603, QStringLiteral("0"), 2));
         QCOMPARE(rec.last().text, QStringLiteral("2006年3月分の印刷データは見つかりませんでした。"));

@@ -294,6 +294,19 @@ int OtherConnections(const QString& database)
 
 namespace {
 
+// Removes every "<working>.<yyyyMMddhhmmss>.old" beside the working file but the newest.
+void RemoveOlderAsideCopies(const QString& working)
+{
+    const QFileInfo w(working);
+    QDir dir = w.absoluteDir();
+    QStringList copies = dir.entryList({w.fileName() + QStringLiteral(".??????????????.old")}, QDir::Files, QDir::Name);
+    if (copies.size() <= 1)
+        return;
+    copies.removeLast();  // the names sort by their time
+    for (const QString& name : copies)
+        QFile::remove(dir.filePath(name));
+}
+
 // The upgrader after a restore, and the closing message.
 BackupOutcome finishRestore(const BackupUi& ui, int dataIndex)
 {
@@ -329,19 +342,6 @@ void makeOwnerOnly(const QString& path)
 
 } // namespace
 
-
-// Removes every "<working>.<yyyyMMddhhmmss>.old" beside the working file but the newest.
-static void RemoveOlderAsideCopies(const QString& working)
-{
-    const QFileInfo w(working);
-    QDir dir = w.absoluteDir();
-    QStringList copies = dir.entryList({w.fileName() + QStringLiteral(".??????????????.old")}, QDir::Files, QDir::Name);
-    if (copies.size() <= 1)
-        return;
-    copies.removeLast();  // the names sort by their time
-    for (const QString& name : copies)
-        QFile::remove(dir.filePath(name));
-}
 
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
                          const BackupUi& ui, int dataIndex)

@@ -236,6 +236,9 @@ bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* fa
     }
     if (!run)
         return false;
+    // The upgrade may take a while (a first one, a large file): the status says what runs.
+    if (hooks.status)
+        hooks.status(QStringLiteral("データベースを更新しています・・・"));
     const UpgraderCheck check = RunUpgraderFor(dataIndex, hooks.runUpgrader);
     if (!check.ok) {
         if (failed)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -27,6 +28,7 @@ QRect workArea(const QWidget* w)
 // The size the window will open with.
 QSize openingSize(QWidget* w)
 {
+    fitToControls(w);
     if (w->minimumSize() == w->maximumSize())
         return w->minimumSize();
     if (!w->testAttribute(Qt::WA_Resized)) {
@@ -65,13 +67,48 @@ void placeWindow(QWidget* w, Placement placement, const QWidget* owner)
     w->move(centredRect(size, anchor, area).topLeft());
 }
 
+void fitToControls(QWidget* form)
+{
+    if (!form)
+        return;
+    if (form->layout())
+        form->layout()->activate();
+    constexpr int kMargin = 8;
+    QRect used;
+    for (QWidget* c : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isWindow() && !c->isHidden())
+            used |= c->geometry();
+    QSize need = form->size();
+    if (!used.isEmpty())
+        need = need.expandedTo(QSize(used.right() + 1 + kMargin, used.bottom() + 1 + kMargin));
+    if (form->layout())
+        need = need.expandedTo(form->layout()->minimumSize());
+    if (need == form->size())
+        return;
+    const bool fixed = form->minimumSize() == form->maximumSize() && !form->minimumSize().isEmpty();
+    if (fixed)
+        form->setFixedSize(need);
+    else {
+        form->setMinimumSize(form->minimumSize().expandedTo(need.boundedTo(form->maximumSize())));
+        form->resize(need);
+    }
+}
+
 void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement)
 {
     if (!sub || !frame)
         return;
     const QRect area(QPoint(0, 0), frame->viewport()->size());
-    if (sub->widget() && !sub->testAttribute(Qt::WA_Resized))
+    if (QWidget* form = sub->widget()) {
+        fitToControls(form);
+        // The frame's own size (title bar and borders) around the form.
+        const QMargins m = sub->contentsMargins();
+        QSize want = form->size().expandedTo(form->minimumSize()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+        want = want.expandedTo(sub->minimumSizeHint());
+        sub->resize(want.boundedTo(area.size()));
+    } else if (!sub->testAttribute(Qt::WA_Resized)) {
         sub->adjustSize();
+    }
     if (placement == Placement::FrameCentre)
         sub->move(centredRect(sub->size(), area, area).topLeft());
     else

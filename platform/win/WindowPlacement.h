@@ -45,7 +45,14 @@ QRect centredRect(QSize size, const QRect& anchor, const QRect& area);
 void placeWindow(QWidget* w, Placement placement, const QWidget* owner = nullptr);
 
 // Places the sub-window `sub` of `frame` (FrameTopLeft or FrameCentre; others count as
-// FrameTopLeft), kept inside the frame's visible area.
+// FrameTopLeft), kept inside the frame's visible area. Before that, the sub-window is sized to
+// its form (grown to hold every control, see fitToControls) plus its frame, and no larger
+// than the frame's visible area.
 void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement);
+
+// Grows `form` (a fixed size too) so that it holds every control it shows, with a small
+// margin right and below: a form laid out by hand whose designed size is smaller than its
+// controls' places would otherwise cut its buttons off. Never shrinks it.
+void fitToControls(QWidget* form);
 
 } // namespace nb::win

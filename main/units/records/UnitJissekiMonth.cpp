@@ -121,7 +121,10 @@ std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transac
         r.FirstOfDay = r.Date != prevDate;
         r.Continuation = !r.FirstOfDay && r.Start == prevStart && r.End == prevEnd && r.HelperNumber == prevHelper &&
                          r.Content == prevContent;
-        if (!T("HELPER_NAME").isEmpty()) {
+        // The month's upper-limit management addition line borrows the last visit's workers
+        // for its row but is no work of theirs: it shows no care worker.
+        if (r.KasanCode == UniKokuhoCode_H2404::JougenKanriKasan.Code) {
+        } else if (!T("HELPER_NAME").isEmpty()) {
             r.HelperName = T("HELPER_NAME");
             r.Sikaku = SikakuShortName(I("SIKAKU_ID1"));
         } else if (!T("HELPER_NAME1").isEmpty()) {

@@ -422,6 +422,33 @@ private slots:
         QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,200"));
     }
 
+    // The addition line stands on the month's last visit but is no care worker's work: its
+    // row of the visit list names no worker, the visit's own row still does.
+    void upperLimitAdditionShowsNoCareWorker()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        const QString worker = fx->wdb.scalar(QStringLiteral("SELECT HELPER_NAME FROM M_HELPER WHERE HELPER_ID = 42")).toString().trimmed();
+        QVERIFY(!worker.isEmpty());
+        rows->line(1, kOffice, 1, kRiyousya, 20230520, 1, QStringLiteral("13:00"), QStringLiteral("14:00"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QVERIFY(f->Totals.JougenKasanAri);
+        int visit = -1, addition = -1;
+        for (int r = 0; r < int(f->VisitRows.size()); ++r) {
+            if (f->VisitRows[std::size_t(r)].KasanCode == 115010)
+                addition = r;
+            else if (visit < 0)
+                visit = r;
+        }
+        QVERIFY(visit >= 0);
+        QVERIFY(addition >= 0);
+        QCOMPARE(f->GridList->cell(visit, nb::records::VcHelperName).trimmed(), worker);
+        QCOMPARE(f->GridList->cell(addition, nb::records::VcHelperName), QString());
+        QCOMPARE(f->GridList->cell(addition, nb::records::VcSikaku), QString());
+    }
+
     void mobilityCapDayAndCloseSavesAndRefreshesTheList()
     {
         rows->line(1, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 121111, 300);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QApplication>
 #include <QtTest>
 
 using namespace nb::records;
@@ -111,6 +112,26 @@ private slots:
         QCOMPARE(f.PanelKeikakuJissi->text(), QStringLiteral("実績　追加"));
         QVERIFY(!f.GroupBoxFutangaku->isVisible());
         recordstest::shot(&f, QStringLiteral("visit_entry_%1").arg(QString::fromLatin1(p[profile]->Name)));
+    }
+
+    // The program sets its font in pixels (13 px): the title band is two points larger than
+    // that, never the 1-point text "pointSize() + 2" gave.
+    void titleBandIsEnlargedFromAPixelFont()
+    {
+        const QFont before = QApplication::font();
+        QFont app(QStringLiteral("IPAexGothic"));
+        app.setPixelSize(13);
+        QApplication::setFont(app);
+        {
+            TFormEntKyotaku f(EntryProfileR0304(), fx->context(kR0304Month, {4}));
+            QVERIFY(f.Prepare(0, 4, {}, {}, 0, 0, 0, 0, 0));
+            f.show();
+            const QFontInfo title(f.PanelTitle->font());
+            QVERIFY2(title.pixelSize() >= 15, qPrintable(QString::number(title.pixelSize())));
+            QVERIFY(f.PanelTitle->font().bold());
+            recordstest::shot(&f, QStringLiteral("visit_entry_title_pixel_font"));
+        }
+        QApplication::setFont(before);
     }
 
     void newVisitOnPickedDaysThreeTenFive()

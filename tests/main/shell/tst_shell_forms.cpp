@@ -185,6 +185,21 @@ private slots:
         QVERIFY(!DM1->IBTransaction1.active());
     }
 
+    // While the upgrader runs, the status says so (not the copy that went before).
+    void statusNamesTheUpgradeWhileItRuns()
+    {
+        QStringList statuses;
+        QString duringRun;
+        nb::shell::LoginHooks hooks;
+        hooks.status = [&](const QString& t) { statuses << t; };
+        hooks.runUpgrader = [&](const QString&) {
+            duringRun = statuses.isEmpty() ? QString() : statuses.last();
+            return nb::shell::ProgramRun{true, true, {}, {}};
+        };
+        QVERIFY(nb::shell::CheckUpgrader(true, 7, hooks));
+        QCOMPARE(duringRun, QStringLiteral("データベースを更新しています・・・"));
+    }
+
     void laterLoginsRunTheUpgraderOnlyForANewerFile()
     {
         MessageRecorder rec;

@@ -1,0 +1,239 @@
+// Every form the main menu opens, opened through its button on a working database with the
+// menu at 1366x768, the size of the smallest desktop the program runs on: no control of a
+// child window, window or dialog lies outside what is visible of it, and no window carries
+// a program identifier ("FormHelperJissekiKeisan", "印刷プレビュー（RepHelper）") as its
+// caption. Dialogs that open modally are looked at and closed while they are open.
+// With NB_SCREENSHOT_DIR set, each window is saved there as a PNG.
+
+#include "DataModule1.h"
+#include "Form_HelperJisseki.h"
+#include "Form_JougenList.h"
+#include "Form_Jukyusya_Keiyaku.h"
+#include "Form_Menu.h"
+#include "Form_Seikyu_RyousyuPrint.h"
+#include "Form_Seikyu_SichosonFD_H1910.h"
+#include "Form_ServiceJissekiPrint.h"
+#include "Form_ServiceJisseki_H2404.h"
+#include "RecipientOpeners.h"
+#include "ShellGlobals.h"
+#include "UnitShare.h"
+
+#include "platform/win/MessageBox.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr QSize kScreen(1366, 768);
+
+// A caption that is, or holds, a program identifier: an ASCII word of four or more
+// characters with a capital after its first letter or an underscore (FormHelperJissekiKeisan,
+// RepHelper, Rep_X). Plain words (the product name, PDF, CSV) pass.
+bool holdsIdentifier(const QString& title, QString* word)
+{
+    static const QRegularExpression token(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{3,}"));
+    auto it = token.globalMatch(title);
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (w.contains(QLatin1Char('_')) || w.mid(1).contains(QRegularExpression(QStringLiteral("[A-Z]")))) {
+            *word = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether `w` is shown inside a scrolled area below `top` (its place is then the scrolling's).
+bool scrolled(const QWidget* w, const QWidget* top)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    return false;
+}
+
+// The controls of `top` that lie (partly) outside `visible` (in `top`'s coordinates).
+QStringList outside(QWidget* top, const QRect& visible)
+{
+    QStringList out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) || w->isWindow() || w->width() <= 0 || w->height() <= 0 || scrolled(w, top))
+            continue;
+        if (qobject_cast<QMdiSubWindow*>(w) || qobject_cast<QMdiArea*>(top))
+            continue;
+        const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+        if (!visible.contains(r))
+            out << QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                       .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+
+} // namespace
+
+class TestMenuWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<nb::test::WorkingDatabase> wdb_;
+    QStringList failures_;
+    QStringList seen_;
+
+    void shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(dir + QStringLiteral("/menu_%1.png").arg(name));
+    }
+
+    // Checks one window: its caption and where its controls lie.
+    void look(QWidget* w, const QString& button, const QRect& visible, const QString& title)
+    {
+        QString word;
+        seen_ << button + QStringLiteral(": ") + title;
+        if (title.trimmed().isEmpty())
+            failures_ << QStringLiteral("%1: a window without caption").arg(button);
+        else if (holdsIdentifier(title, &word))
+            failures_ << QStringLiteral("%1: caption 「%2」 is an identifier (%3)").arg(button, title, word);
+        const QStringList cut = outside(w, visible);
+        if (!cut.isEmpty())
+            failures_ << QStringLiteral("%1 「%2」 %3x%4, visible %5x%6: %7")
+                             .arg(button, title).arg(w->width()).arg(w->height())
+                             .arg(visible.width()).arg(visible.height()).arg(cut.join(QStringLiteral("; ")));
+    }
+
+    void lookAtModal(const QString& button)
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m)
+            return;
+        const QRect screen(QPoint(0, 0), kScreen);
+        const QRect frame = m->frameGeometry();
+        QRect visible = m->rect();
+        if (!screen.contains(frame))
+            visible = screen.translated(-m->geometry().topLeft()).intersected(m->rect());
+        look(m, button, visible, m->windowTitle());
+        shot(m, button + QStringLiteral("_modal"));
+        if (auto* d = qobject_cast<QDialog*>(m))
+            d->reject();
+        else
+            m->close();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+        wdb_ = std::make_unique<nb::test::WorkingDatabase>();
+        wdb_->exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME, HUKUSI_JIMUSYO_CODE) VALUES (131016, '千代田区', 1)"));
+        DM1 = new TDM1;
+        wdb_->attach(*DM1);
+        RegisterBillingOpeners();
+        RegisterStatementForms();
+        RegisterClaimForms();
+        RegisterRecipientOpeners();
+        RegisterKeiyakuOpeners();
+        RegisterRecordForms();
+        RegisterJougenOpeners();
+        RegisterHelperPayOpeners();
+    }
+
+    void cleanupTestCase()
+    {
+        delete FormMenu;
+        FormMenu = nullptr;
+        wdb_.reset();
+        delete DM1;
+        DM1 = nullptr;
+    }
+
+    void everyMenuFormFitsAndHasItsCaption()
+    {
+        nb::win::MessageRecorder rec;
+        rec.setFallbackAnswer(nb::win::MsgResult::No);
+        ServiceYMonth = 202406;
+        FormMenu = new TFormMenu;
+        FormMenu->setGeometry(QRect(QPoint(0, 0), kScreen));
+        FormMenu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+
+        QStringList buttons;
+        for (int p = 0; p < FormMenu->PageControl1->count(); ++p)
+            for (QPushButton* b : FormMenu->PageControl1->widget(p)->findChildren<QPushButton*>())
+                if (b->isVisibleTo(FormMenu->PageControl1->widget(p)) && !b->objectName().isEmpty())
+                    buttons << QString::number(p) + QLatin1Char(':') + b->objectName();
+        QVERIFY(buttons.size() >= 15);
+
+        for (const QString& entry : buttons) {
+            const int page = entry.section(QLatin1Char(':'), 0, 0).toInt();
+            const QString name = entry.section(QLatin1Char(':'), 1);
+            FormMenu->PageControl1->setCurrentIndex(page);
+            QPushButton* b = FormMenu->pageButton(name);
+            if (!b || !b->isEnabled())
+                continue;
+            // Modal dialogs are looked at while they are open, then closed.
+            QTimer poll;
+            poll.setInterval(30);
+            connect(&poll, &QTimer::timeout, this, [this, name] { lookAtModal(name); });
+            poll.start();
+            b->click();
+            QTest::qWait(50);
+            poll.stop();
+            lookAtModal(name);
+
+            // Child windows of the frame: inside the frame's area, controls inside the window.
+            const QRect area(QPoint(0, 0), FormMenu->MdiArea->viewport()->size());
+            for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList()) {
+                if (!sub->isVisible() || !sub->widget())
+                    continue;
+                if (!area.contains(sub->geometry()))
+                    failures_ << QStringLiteral("%1: child window %2x%3 at %4,%5 outside the frame's %6x%7")
+                                     .arg(name).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())
+                                     .arg(area.width()).arg(area.height());
+                QWidget* form = sub->widget();
+                const QRect visible = QRect(form->mapFrom(sub, sub->contentsRect().topLeft()), sub->contentsRect().size())
+                                          .intersected(form->rect());
+                look(form, name, visible, sub->windowTitle());
+                shot(sub, name);
+            }
+            // Windows of their own.
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top == FormMenu || !top->isVisible() || top->inherits("QMenu"))
+                    continue;
+                const QRect screen(QPoint(0, 0), kScreen);
+                const QRect visible = screen.translated(-top->geometry().topLeft()).intersected(top->rect());
+                look(top, name, visible, top->windowTitle());
+                shot(top, name + QStringLiteral("_window"));
+            }
+            // Everything the button opened goes again.
+            for (int round = 0; round < 3; ++round) {
+                for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList()) {
+                    rec.setFallbackAnswer(nb::win::MsgResult::No);
+                    sub->close();
+                }
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top != FormMenu && top->isVisible() && !top->inherits("QMenu"))
+                        top->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+            }
+        }
+        qInfo().noquote() << seen_.join(QLatin1Char('\n'));
+        QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestMenuWindows)
+#include "tst_menu_windows.moc"

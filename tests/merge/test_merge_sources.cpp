@@ -205,7 +205,9 @@ TEST_F(MergeSources, SameFileOrIdenticalCopyIsRefused) {
             const TSourceCheckResult listed =
                 CheckSourceFile(TMergeKind::Seikyu, "請求", {c.files[0]}, c.files[1], csv);
             EXPECT_EQ(listed.accepted, c.expected.empty()) << listed.message;
-            if (!c.expected.empty()) EXPECT_NE(listed.message.find(c.expected), std::string::npos) << listed.message;
+            if (!c.expected.empty()) {
+                EXPECT_NE(listed.message.find(c.expected), std::string::npos) << listed.message;
+            }
         }
     }
     TCsvFile csv;

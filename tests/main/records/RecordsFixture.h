@@ -123,15 +123,30 @@ inline void shot(QWidget* w, const QString& name)
     nb::test::drive::grabPng(w, QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
 }
 
-// Runs fn on the next modal dialog once it is shown (tries for a second).
-inline void whenModal(std::function<void(QWidget*)> fn, int tries = 100)
+// Which test a wait for a modal window belongs to: a wait whose window never came ends when
+// the next test begins, instead of catching (with the captures of a finished test) a window
+// of the next one.
+inline int& modalWaitRound()
 {
-    QTimer::singleShot(10, [fn, tries] {
+    static int round = 0;
+    return round;
+}
+inline void endModalWaits() { ++modalWaitRound(); }
+
+// Runs fn on the next modal dialog once it is shown (tries for a second).
+
+inline void whenModal(std::function<void(QWidget*)> fn, int tries = 100, int round = -1)
+{
+    if (round < 0)
+        round = modalWaitRound();
+    QTimer::singleShot(10, [fn, tries, round] {
+        if (round != modalWaitRound())
+            return;
         QWidget* w = QApplication::activeModalWidget();
         if (w && w->isVisible())
             fn(w);
         else if (tries > 0)
-            whenModal(fn, tries - 1);
+            whenModal(fn, tries - 1, round);
     });
 }
 

@@ -100,6 +100,7 @@ class TestRecordFormEra : public QObject {
 private slots:
     void init()
     {
+        recordstest::endModalWaits();  // a wait left by the test before ends here
         fx = std::make_unique<Fixture>();
         rows = std::make_unique<jissekirows::Rows>(jissekirows::Rows{fx->wdb});
         RegisterRecordForms();

@@ -153,6 +153,7 @@ class TestTwoPcs : public QObject {
 private slots:
     void init()
     {
+        recordstest::endModalWaits();  // a wait left by the test before ends here
         QString why;
         if (!FirebirdServer::available(&why)) {
             if (qEnvironmentVariableIsSet("NOBELSA_REQUIRE_SERVER"))

@@ -19,7 +19,9 @@
 //   scale: growth <claim> <form> <save> <totals> floor <claim> <form> <save> <totals>
 // growth = time at 3,000 / time at 300; floor = time / floor at 3,000.
 //
-//     bench_scale [rounds, default 3] [stats]
+//     bench_scale [rounds, default 3] [stats] [plans]
+// "plans" prints, on the first round, the access plan of every statement each action prepares
+// on the office of 3,000 (once per statement text).
 
 #include "DataModule1.h"
 #include "Form_ServiceJissekiList.h"
@@ -50,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -59,6 +62,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -153,14 +157,14 @@ void fill(WorkingDatabase& wdb, int recipients, int months)
             "  RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, START_JIKAN, END_JIKAN, "
             "  SERVICE_JIKAN, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, SERVICE_YEN, "
             "  HONNIN_HUTAN, HELPER_ID1, KASAN_CODE, UNTEN) "
-            "VALUES (:ID, 1, 1, :R, 1, %5 + IIF(N = 60, 1 + DIV(K, 2), 1 + K * 5), 1, 111102, 'X', "
-            "  IIF(N = 60 AND MOD(K, 2) = 1, '%6', '%7'), IIF(N = 60 AND MOD(K, 2) = 1, '%8', '%9'), "
+            "VALUES (:ID, 1, 1, :R, 1, %5 + IIF(:N = 60, 1 + DIV(:K, 2), 1 + :K * 5), 1, 111102, 'X', "
+            "  IIF(:N = 60 AND MOD(:K, 2) = 1, '%6', '%7'), IIF(:N = 60 AND MOD(:K, 2) = 1, '%8', '%9'), "
             "  '1:00', 4, 1, 1, 400, 400, 0, 1, 0, 0); "
             "ID = ID + 1; K = K + 1; END "
             "INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
             "  RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
             "  SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, OUTPUT_FLAG) "
-            "VALUES (:T, 1, 1, :R, 1, %10, N, N * 400, N * 4000, N * 3600, N * 400, N * 400, 9300, %11); "
+            "VALUES (:T, 1, 1, :R, 1, %10, :N, :N * 400, :N * 4000, :N * 3600, :N * 400, :N * 400, 9300, %11); "
             "T = T + 1; R = R + 1; END END")
                           .arg(id)
                           .arg(totalId)
@@ -272,7 +276,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const bool stats = argc > 2 && QByteArray(argv[2]) == "stats";
+    bool stats = false, plans = false;
+    for (int i = 2; i < argc; ++i) {
+        stats = stats || QByteArray(argv[i]) == "stats";
+        plans = plans || QByteArray(argv[i]) == "plans";
+    }
 
     nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
     nb::win::MessageRecorder boxes;
@@ -322,6 +330,18 @@ int main(int argc, char** argv)
                 nb::db::Connection& db = use(o);
                 double action = 0, floor = 0;
                 QElapsedTimer t;
+                if (plans && round == 0 && oi == 1) {
+                    std::printf("--- %s\n", names[op]);
+                    nb::db::setPlanObserver([seen = std::make_shared<QSet<QString>>()](const QString& sql,
+                                                                                      const QString& plan) {
+                        if (seen->contains(sql))
+                            return;
+                        seen->insert(sql);
+                        std::printf("%s\n  => %s\n", qPrintable(sql.simplified()), qPrintable(plan.simplified()));
+                    });
+                } else {
+                    nb::db::setPlanObserver({});
+                }
                 switch (op) {
                 case 0: {  // the claim file
                     t.start();

@@ -201,10 +201,11 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     Query totals(db, &tr);
     // Each recipient's rows are read through the recipient's indexes, the month as the range
     // of its days (see UnitMonthRead.h); "+ 0" keeps the office's and the month's indexes,
-    // which match every recipient of the month, out of the plan.
+    // which match every recipient of the month, out of the plan. The rows are sorted, not read
+    // in the order of the key's index: walking that index visits every total of the database.
     totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
                                  "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID "
-                                 "ORDER BY R_SERVICE_TOTAL_ID")
+                                 "ORDER BY R_SERVICE_TOTAL_ID + 0")
                       .arg(QString::fromLatin1(kTotalColumns)));
     const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
     const bool byTextCode = m >= 201804 && !older;

@@ -254,7 +254,8 @@ TLoadedVisit LoadVisitForEdit(nb::db::Connection& db, nb::db::Transaction& tr, c
         // "+ 0" here and below: the day of one recipient through the recipient's index, not
         // the office's day of every recipient through (office, date).
         "  AND M.JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND M.JIGYO_SERVICE_ID = :KIND "
-        "ORDER BY M.SERVICE_MEISAI_ID"));
+        // Sorted: walking the key's index in order would visit every line of the database.
+        "ORDER BY M.SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
     q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(ctx.YMonth * 100 + key.Day);
     q.paramByName(QStringLiteral("START_JIKAN")).setString(StoredTimeText(key.StartMinutes));

@@ -66,7 +66,9 @@ std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& t
         "  LEFT JOIN M_HELPER H1 ON H1.HELPER_ID = M.HELPER_ID1 "
         "  LEFT JOIN M_HELPER H2 ON H2.HELPER_ID = M.HELPER_ID2 "
         "WHERE M.RIYOUSYA_ID = :RIYOUSYA_ID AND M.SERVICE_DATE = :SERVICE_DATE "
-        "ORDER BY M.SERVICE_MEISAI_ID"));
+        // Sorted, not read in the order of the key's index: walking that index visits every
+        // line of the database to keep the day's few.
+        "ORDER BY M.SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousyaId);
     q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(date);
     q.open();

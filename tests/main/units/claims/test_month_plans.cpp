@@ -90,12 +90,14 @@ void addRows(nb::test::WorkingDatabase& wdb)
     }
 }
 
-// The index names of a plan.
+// The index names of a plan. No read walks a primary key in its order ("ORDER PK_..."): that
+// walk visits every row of the table to keep the recipient's few.
 void expectIndex(const std::vector<Prepared>& statements, const QString& index, const char* what)
 {
     ASSERT_FALSE(statements.empty()) << what;
     for (const Prepared& p : statements) {
         EXPECT_TRUE(p.plan.contains(index)) << what << ": " << qPrintable(p.plan) << "\n" << qPrintable(p.sql);
+        EXPECT_FALSE(p.plan.contains(QStringLiteral("ORDER PK_"))) << what << ": " << qPrintable(p.plan);
         for (const char* other : {"_IDX1", "_IDX2", "_IDX3"}) {
             if (!index.endsWith(QString::fromLatin1(other))) {
                 EXPECT_FALSE(p.plan.contains(index.left(index.size() - 5) + QString::fromLatin1(other)))

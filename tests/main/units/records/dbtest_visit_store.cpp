@@ -3,6 +3,7 @@
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
+#include "platform/db/Planning.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,30 @@ TEST_F(VisitStore, NewVisitOnThreeDaysDeletesNothingElse)
     EXPECT_LT(r.MoneyRowIds[0], r.MoneyRowIds[1]);
     for (int id : r.MoneyRowIds)
         EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND CAR_FARE = 1").arg(id), "R_SERVICE_GAI_MEISAI"), 1);
+}
+
+// On a database with the index statistics of empty tables (a new data folder's) the save
+// reads each picked day of the recipient through the recipient's index, and sorts the day's
+// lines instead of walking the line key's index in order, which visits every line stored.
+TEST_F(VisitStore, TheSaveReadsEachDayThroughTheRecipientIndex)
+{
+    line(1, kOffice, 20230503, 1, "14:00", "15:00", 111120, 400);
+    std::vector<std::pair<QString, QString>> plans;
+    nb::db::setPlanObserver([&plans](const QString& sql, const QString& plan) { plans.emplace_back(sql, plan); });
+    const TSaveVisitResult r = SaveVisit(db, tr, context({3, 10}), entry("10:00", "11:00"), std::nullopt, ui);
+    nb::db::setPlanObserver({});
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    int dayReads = 0;
+    for (const auto& [sql, plan] : plans) {
+        EXPECT_FALSE(plan.contains(QStringLiteral("ORDER PK_"))) << qPrintable(plan) << "\n" << qPrintable(sql);
+        if (sql.contains(QStringLiteral("FROM R_SERVICE_MEISAI")) && sql.contains(QStringLiteral("SERVICE_DATE = :SERVICE_DATE"))) {
+            ++dayReads;
+            EXPECT_TRUE(plan.contains(QStringLiteral("R_SERVICE_MEISAI_IDX1"))) << qPrintable(plan);
+        }
+    }
+    EXPECT_GT(dayReads, 0);
+    // The day's earlier visit stays beside the new one.
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503")), 2);
 }
 
 TEST_F(VisitStore, PickedDayOutsideTheContractIsRefusedFirst)

@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace nb::upgrader {
 
@@ -188,7 +190,9 @@ struct Catalogue {
 
     void load(Connection& conn, Transaction& tr, const std::vector<SchemaStep>& list)
     {
+        auto statements = std::move(statements_);
         *this = Catalogue();
+        statements_ = std::move(statements);
         QSet<QString> tables, domains;
         for (const SchemaStep& s : list) {
             if (!s.table.isEmpty()) tables.insert(s.table);
@@ -229,6 +233,20 @@ struct Catalogue {
     }
 
 private:
+    // The look-ups are prepared once for each transaction and text: a run refreshes after
+    // every step it runs, each time with one of a few texts.
+    std::map<std::pair<const Transaction*, QString>, std::unique_ptr<Query>> statements_;
+
+    Query& statement(Connection& conn, Transaction& tr, const QString& sql)
+    {
+        std::unique_ptr<Query>& q = statements_[{&tr, sql}];
+        if (!q) {
+            q = std::make_unique<Query>(conn, &tr);
+            q->setSql(sql);
+        }
+        return *q;
+    }
+
     // Adds the columns, existence and key of `tableList`, the types of `domainList` and, with
     // `objects`, the user's generators, indices and triggers.
     void read(Connection& conn, Transaction& tr, const QStringList& tableList, const QStringList& domainList,
@@ -277,8 +295,9 @@ private:
                 "  FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
         if (parts.isEmpty())
             return;
-        Query q(conn, &tr);
-        q.setSql(parts.join(QStringLiteral("\nUNION ALL ")));
+        Query& q = statement(conn, tr, parts.join(QStringLiteral("\nUNION ALL ")));
+        if (q.isOpen())
+            q.close();
         for (qsizetype i = 0; i < tableList.size(); ++i)
             q.paramByName(QStringLiteral("T%1").arg(i)).setString(tableList[i]);
         for (qsizetype i = 0; i < domainList.size(); ++i)
@@ -555,6 +574,46 @@ bool changePresent(Connection& conn, const SchemaStep& s)
     }
 }
 
+namespace {
+
+// Runs `s` in the active transaction `tr`, which the caller commits: the result of a step that
+// ran or was passed over (its condition does not hold, or a table or column it works on is not
+// there). Throws when a look-up or the statement fails.
+StepResult runStepIn(Connection& conn, Transaction& tr, const SchemaStep& s)
+{
+    StepResult r;
+    r.label = s.label();
+    r.group = s.group;
+    if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn))
+        return r;
+    if (!hasWhatItNeeds(conn, tr, s, nullptr))
+        return r;
+    r.ran = true;
+    QString sql = s.sql;
+    if (s.kind == StepKind::TypeSource)
+        sql = typeSourceStatement(conn, tr, s);
+    if (!sql.isEmpty())
+        conn.executeImmediate(sql, &tr);
+    r.ok = true;
+    return r;
+}
+
+// Whether `s` works on rows (an update, a block, a check that reads a table): it runs in a
+// batch of its own, after the steps before it have committed (the engine plans a statement on
+// the columns and tables committed so far), and is committed before the next step.
+bool readsRows(const SchemaStep& s)
+{
+    if (!s.pendingCheck.isEmpty() || s.kind == StepKind::Update)
+        return true;
+    const QString sql = s.sql.trimmed();
+    return sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("DELETE "), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("INSERT "), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("EXECUTE "), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 StepResult applyStep(Connection& conn, const SchemaStep& s)
 {
     StepResult r;
@@ -563,22 +622,8 @@ StepResult applyStep(Connection& conn, const SchemaStep& s)
     Transaction tr(conn);
     try {
         tr.start();
-        if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn)) {
-            tr.commit();
-            return r;  // condition does not hold: not run
-        }
-        if (!hasWhatItNeeds(conn, tr, s, nullptr)) {
-            tr.commit();
-            return r;  // a table or column it works on is not there: not run
-        }
-        r.ran = true;
-        QString sql = s.sql;
-        if (s.kind == StepKind::TypeSource)
-            sql = typeSourceStatement(conn, tr, s);
-        if (!sql.isEmpty())
-            conn.executeImmediate(sql, &tr);
+        r = runStepIn(conn, tr, s);
         tr.commit();
-        r.ok = true;
     } catch (const std::exception& e) {
         r.ran = true;
         r.ok = false;
@@ -634,10 +679,32 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
         // up-to-date database opens no writing transaction for it. A step with work to do runs
         // and commits on its own, as before.
         // The system tables are read once into `cat`, and again only after a step has run.
+        //
+        // The steps run in batches, each batch one transaction committed once: a commit of
+        // changes to the tables' structure costs far more than the change (the engine writes
+        // and syncs its system pages, reloads what it knows of the tables), and a new database
+        // runs nearly every step. Within a batch each step is looked for and run as above, in
+        // the batch's transaction, which sees the changes of the steps before it. A step that
+        // works on rows is a batch of its own, and the last batch ends with the list.
+        // When a step of a batch fails, or a look-up, or the batch's commit, the batch is
+        // rolled back and its steps run again one by one as each ran alone, every step in a
+        // transaction of its own after the steps before it have committed: each step ends as
+        // it would have alone, the failing one included.
         Transaction look(conn);
         look.setReadOnlyCommitted(true);
+        Transaction batch(conn);
         Catalogue cat;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        std::size_t from = 0;      // the first step of the open batch
+        std::size_t reported = 0;  // the steps whose group's end has been reported
+        auto report = [&](std::size_t upTo) {
+            for (; reported < upTo; ++reported) {
+                const std::size_t i = reported;
+                const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
+                if (lastOfGroup && progress)
+                    progress(list[i].group);
+            }
+        };
+        auto alone = [&](std::size_t i) {
             if (alreadyPresent(conn, look, cat, list[i])) {
                 StepResult skipped;
                 skipped.label = list[i].label();
@@ -648,10 +715,57 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
                 if (cat.loaded)
                     refreshAfter(conn, look, cat, list[i]);
             }
-            const bool lastOfGroup = i + 1 == list.size() || list[i + 1].group != list[i].group;
-            if (lastOfGroup && progress)
-                progress(list[i].group);
+        };
+        // The open batch is rolled back (or was never committed): its steps and those up to
+        // `to` one by one.
+        auto oneByOne = [&](std::size_t to) {
+            try {
+                batch.rollback();
+            } catch (const std::exception&) {
+            }
+            cat.loaded = false;  // it held the batch's changes
+            result.steps.resize(from);
+            for (std::size_t j = from; j < to; ++j)
+                alone(j);
+            from = to;
+        };
+        auto commitBatch = [&](std::size_t to) {
+            try {
+                batch.commit();
+                from = to;
+            } catch (const std::exception&) {
+                oneByOne(to);
+            }
+        };
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const SchemaStep& s = list[i];
+            if (i > from && readsRows(s))
+                commitBatch(i);
+            try {
+                batch.start();
+                if (!cat.loaded)
+                    cat.load(conn, batch, list);
+                if (checkableBeforehand(s) && presentIn(conn, batch, s, &cat)) {
+                    StepResult skipped;
+                    skipped.label = s.label();
+                    skipped.group = s.group;
+                    result.steps.push_back(skipped);
+                } else {
+                    result.steps.push_back(runStepIn(conn, batch, s));
+                    cat.refresh(conn, batch, s);
+                }
+            } catch (const std::exception&) {
+                oneByOne(i + 1);
+            }
+            // What a step that works on rows did is committed at once: a block that moves a
+            // generator is not undone by a rollback, so the batch's later steps must not be able
+            // to roll it back and run it again.
+            if (from <= i && readsRows(s))
+                commitBatch(i + 1);
+            report(result.steps.size());
         }
+        commitBatch(list.size());
+        report(list.size());
         look.commit();
         // A refused step counts only when its change is still missing now.
         for (std::size_t i = 0; i < list.size(); ++i) {

@@ -4,6 +4,7 @@
 // bench_upgrade [folders] [seed, "" for the built one] [idle passes]
 
 #include "platform/db/Database.h"
+#include "platform/db/Planning.h"
 #include "upgrader/DBChangeRun.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
@@ -59,11 +61,16 @@ int main(int argc, char** argv)
     const QStringList list = collectDatabaseList(d.path(), {});
     const double searchS = t.nsecsElapsed() / 1e9;
 
+    std::map<QString, int> prepared;  // the statements the first run prepares, by their first words
+    nb::db::setPlanObserver([&prepared](const QString& sql, const QString&) {
+        ++prepared[sql.simplified().left(40)];
+    });
     const double firstCpu0 = cpuMs();
     t.restart();
     auto results = upgradeDatabases(list, login);
     const double firstS = t.nsecsElapsed() / 1e9;
     const double firstCpu = (cpuMs() - firstCpu0) / std::max(1, folders);
+    nb::db::setPlanObserver({});
     int failed = 0;
     for (const auto& r : results)
         if (!r.opened)
@@ -105,6 +112,14 @@ int main(int argc, char** argv)
                 median(attachCpu), passes);
     std::printf("idle run   : %.0f ms per database, processor %.0f ms (medians of %d passes)\n", median(idleMs),
                 median(idleCpu), passes);
+    if (std::getenv("NB_BENCH_PREPARED")) {
+        int all = 0;
+        for (const auto& [sql, n] : prepared)
+            all += n;
+        std::printf("statements prepared by the first run: %d per database\n", all / std::max(1, folders));
+        for (const auto& [sql, n] : prepared)
+            std::printf("  %5d  %s\n", n / std::max(1, folders), qPrintable(sql));
+    }
     if (!results.empty()) {
         QStringList ran;
         for (const StepResult& s : results.front().steps)

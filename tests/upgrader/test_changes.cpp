@@ -397,6 +397,62 @@ TEST(UpgradeSeed, EveryStepWorksOnTheSeedAndTheResultHoldsEveryColumn)
     }
 }
 
+// The run groups its steps into batches of one transaction each; every step must end as it
+// does when each step is looked for and run alone, in a transaction of its own committed before
+// the next is looked for: the same steps run, pass over, succeed and fail, and the schema is
+// the same. On the seed (step 3 fails in the first batch) and on old databases of both ages
+// (step 77 fails in the middle of the list, 43 with the older objects).
+TEST(UpgradeRun, TheBatchedRunEndsAsEveryStepRunAlone)
+{
+    if (seedPath().isEmpty())
+        GTEST_SKIP() << "no seed database built";
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "seed" : kind == 1 ? "old database" : "older objects");
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QString batched = QDir(tmp.path()).filePath(QStringLiteral("a/") + kDatabaseFileName);
+        const QString alone = QDir(tmp.path()).filePath(QStringLiteral("b/") + kDatabaseFileName);
+        for (const QString& path : {batched, alone}) {
+            if (kind == 0) {
+                QDir().mkpath(QFileInfo(path).path());
+                ASSERT_TRUE(copySeed(path));
+            } else {
+                QDir().mkpath(QFileInfo(path).path());
+                Connection::create(path, kLogin.user, kLogin.password);
+                Connection c;
+                c.open(path, kLogin.user, kLogin.password);
+                makeOldDatabase(c, kind == 2);
+                c.close();
+            }
+        }
+        const DatabaseResult run = upgradeDatabase(batched, kLogin);
+        ASSERT_TRUE(run.opened) << run.error.toStdString();
+
+        Connection c;
+        c.open(alone, kLogin.user, kLogin.password);
+        std::vector<StepResult> steps;
+        for (const SchemaStep& s : changeList()) {
+            if (changePresent(c, s)) {
+                StepResult skipped;
+                skipped.label = s.label();
+                steps.push_back(skipped);
+            } else {
+                steps.push_back(applyStep(c, s));
+            }
+        }
+        c.close();
+
+        ASSERT_EQ(steps.size(), run.steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].label, run.steps[i].label);
+            EXPECT_EQ(steps[i].ran, run.steps[i].ran) << steps[i].label.toStdString();
+            EXPECT_EQ(steps[i].ok, run.steps[i].ok) << steps[i].label.toStdString() << ": "
+                                                    << run.steps[i].error.toStdString();
+        }
+        EXPECT_EQ(snapshot(alone), snapshot(batched));
+    }
+}
+
 void makeOldDatabaseAt(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());

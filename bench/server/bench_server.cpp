@@ -60,9 +60,9 @@ double saves(nb::db::Connection& db, int count, int recipients, int turn)
         c.PickedDays = {1 + slot % 28};
         TVisitEntry e;
         e.Content = 1;
-        const int start = 6 * 60 + ((slot / 28) % 8) * 120 + (turn % 2) * 60;
+        const int start = 8 * 60 + ((slot / 28) % 4) * 120 + (turn % 2) * 60;
         e.StartText = StoredTimeText(start).trimmed();
-        e.EndText = StoredTimeText(start + 30).trimmed();
+        e.EndText = StoredTimeText(start + 60).trimmed();
         e.HelperId = 1;
         tr.start();
         const TSaveVisitResult r = SaveVisit(db, tr, c, e, std::nullopt, ui);

@@ -44,18 +44,33 @@ void TDM1::Connect()
     }
     IBDatabase1.setLockTimeout(lockTimeout);
     IBDatabase1.open(DatabaseName, nb::shell::dbUserName(), nb::shell::dbPassword());
+    lost_ = false;
 }
 
 void TDM1::Disconnect()
 {
+    lost_ = false;
     if (IBDatabase1.isOpen())
         IBDatabase1.close();
 }
 
 nb::db::Connection& TDM1::db()
 {
-    if (!IBDatabase1.isOpen())
-        Connect();
+    if (workDepth_ == 0 && IBDatabase1.connectionLost()) {
+        // The action that met the break has failed and said so; nothing of it is kept (the
+        // server drops the broken attachment's uncommitted work). This one starts afresh.
+        IBDatabase1.abandon();
+        lost_ = true;
+    }
+    if (!IBDatabase1.isOpen()) {
+        try {
+            Connect();
+        } catch (nb::db::DbError& e) {
+            if (lost_)
+                e.markConnectionLost();
+            throw;
+        }
+    }
     return IBDatabase1;
 }
 

@@ -27,10 +27,17 @@ public:
 
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
     void Connect();
-    // Closes the connection (an active transaction is committed first, so no work done before is lost).
+    // Closes the connection (an active transaction is committed first, so no work done before
+    // is lost; a connection the server dropped is given up).
     void Disconnect();
     bool Connected() const { return IBDatabase1.isOpen(); }
     // The connection, opened on DatabaseName first when it is closed.
+    //
+    // A connection to the server that broke (server restarted, network gone) fails the action
+    // that meets it, with the Japanese sentence that says so; its unit of work is lost with
+    // it on the server. The next action that asks for the connection outside a Work (and
+    // every outermost Work) gives the broken one up and connects once more; a connect that
+    // fails then says the same, and the action after tries again.
     nb::db::Connection& db();
 
     // One user action's database work: starts the transaction, commit() makes it permanent,
@@ -69,6 +76,8 @@ public:
 private:
     int workDepth_ = 0;
     bool workFailed_ = false;
+    // The connection broke and has not been opened again since.
+    bool lost_ = false;
 };
 
 extern TDM1* DM1;

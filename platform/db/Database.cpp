@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/db/Planning.h"
 
 #include "platform/db/SqlParams.h"
@@ -52,6 +53,26 @@ QString decodeLenient(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// Whether a status vector holds one of the engine's codes for a broken connection.
+bool holdsNetworkFailure(const ISC_STATUS* vec) {
+    for (const ISC_STATUS* p = vec; *p != isc_arg_end;) {
+        const ISC_STATUS kind = p[0];
+        if (kind == isc_arg_gds) {
+            switch (p[1]) {
+            case isc_network_error: case isc_net_read_err: case isc_net_write_err:
+            case isc_lost_db_connection: case isc_conn_lost: case isc_att_shutdown:
+            case isc_shutdown: case isc_net_connect_err:
+                return true;
+            default:
+                break;
+            }
+        }
+        // Every item is a kind and a value, but for the interpreted string with its length.
+        p += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 // Collects the server's text and SQLCODE from a failed call.
 [[noreturn]] void throwStatus(IStatus* status, const QString& context = {}) {
     const ISC_STATUS* vec = status->getErrors();
@@ -64,7 +85,9 @@ QString decodeLenient(const char* s) {
     QString msg = lines.join(QLatin1Char('\n'));
     if (msg.isEmpty()) msg = QStringLiteral("データベースの操作に失敗しました。");
     if (!context.isEmpty()) msg = context + QLatin1Char('\n') + msg;
-    throw DbError(msg, sqlCode, gds);
+    DbError e(msg, sqlCode, gds);
+    e.setNetworkFailure(holdsNetworkFailure(vec));
+    throw e;
 }
 
 // Status holder for the client calls of one object.
@@ -167,8 +190,15 @@ qint64 pow10i(int n) {
 // ---------------------------------------------------------------------------------------
 
 DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
-    : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode),
-      gdsCode_(gdsCode) {}
+    : std::runtime_error(message.toStdString()), message_(message), what_(message.toStdString()),
+      sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+
+void DbError::markConnectionLost(bool atCommit) {
+    if (lost_) return;
+    lost_ = true;
+    message_ = ConnectionLostText(message_, atCommit);
+    what_ = message_.toStdString();
+}
 
 namespace {
 
@@ -250,9 +280,27 @@ struct Connection::Impl {
     std::vector<Transaction::Impl*> transactions;
     std::vector<Query::Impl*> queries;
     int lockTimeout = 0;
+    // A call on the open attachment reported a broken connection.
+    bool lost = false;
 
     void ensureOpen();
     void releaseStatements();
+    // Runs a call of the connection's objects; a broken connection it reports marks the
+    // connection lost and the failure as the loss of the connection.
+    // `atCommit`: the call commits, so that the server may have committed before the
+    // connection broke.
+    template <class F>
+    auto guarded(F&& call, bool atCommit = false) -> decltype(call()) {
+        try {
+            return call();
+        } catch (DbError& e) {
+            if (att && (e.networkFailure() || (lost && e.gdsCode() != 0))) {
+                lost = true;
+                e.markConnectionLost(atCommit);
+            }
+            throw;
+        }
+    }
 };
 
 struct Transaction::Impl {
@@ -260,7 +308,11 @@ struct Transaction::Impl {
     ITransaction* tra = nullptr;
     std::function<void()> writeGuard;
     bool readOnlyCommitted = false;
+    // A statement that writes ran since the start: a commit that breaks off may have saved it.
+    bool wrote = false;
     void endCursors();
+    // Starts the handle on the open attachment with this transaction's parameters.
+    void startHandle();
     // Commits the open handle, its cursors closed first; throws what the engine reports.
     void commitHandle();
 };
@@ -442,13 +494,43 @@ void Connection::Impl::releaseStatements() {
 
 void Connection::close() {
     if (!impl_->att) return;
-    // Active transactions end with their default action, commit; the default one first.
-    impl_->defaultTr->commit();
-    for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions))
-        if (t->tra) t->commitHandle();
+    if (impl_->lost) {
+        abandon();
+        return;
+    }
+    bool wrote = false;
+    for (auto* t : impl_->transactions) wrote = wrote || (t->tra && t->wrote);
+    impl_->guarded([&] {
+        // Active transactions end with their default action, commit; the default one first.
+        impl_->defaultTr->commit();
+        for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions))
+            if (t->tra) t->commitHandle();
+    }, wrote);
     impl_->releaseStatements();
     endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
 }
+
+void Connection::abandon() {
+    impl_->lost = false;
+    if (!impl_->att) return;
+    // Nothing is committed or rolled back: every handle is released (the client library's
+    // own attempt to end one over the broken connection fails at once and is dropped).
+    for (auto* q : impl_->queries) {
+        if (q->rs) q->rs->release();
+        q->rs = nullptr;
+        if (q->stmt) q->stmt->release();
+        q->stmt = nullptr;
+        q->unprepare();
+    }
+    for (auto* t : impl_->transactions) {
+        if (t->tra) t->tra->release();
+        t->tra = nullptr;
+    }
+    impl_->att->release();
+    impl_->att = nullptr;
+}
+
+bool Connection::connectionLost() const { return impl_->att != nullptr && impl_->lost; }
 
 bool Connection::isOpen() const { return impl_->att != nullptr; }
 const QString& Connection::databaseName() const { return impl_->database; }
@@ -481,16 +563,20 @@ void Connection::executeImmediate(const QString& sql, Transaction* tr) {
     Transaction& t = tr ? *tr : defaultTransaction();
     t.checkWrite();
     if (!t.active()) t.start();
+    if (!impl_->att) throw DbError(QStringLiteral("データベース接続がありません。"));
     QByteArray bytes;
     try {
         bytes = nb::text::toCp932ForDb(sql);
     } catch (const nb::text::CodecError& e) {
         throw DbError(e.userMessage());
     }
-    Status st;
-    impl_->att->execute(&st, t.impl()->tra, bytes.size(), bytes.constData(), 1, nullptr,
-                        nullptr, nullptr, nullptr);
-    st.check();
+    t.impl()->wrote = true;
+    impl_->guarded([&] {
+        Status st;
+        impl_->att->execute(&st, t.impl()->tra, bytes.size(), bytes.constData(), 1, nullptr,
+                            nullptr, nullptr, nullptr);
+        st.check();
+    });
 }
 
 QStringList Connection::tableNames() {
@@ -554,26 +640,32 @@ void Transaction::Impl::endCursors() {
 void Transaction::start() {
     if (impl_->tra) return;
     if (!impl_->conn) throw DbError(QStringLiteral("データベース接続がありません。"));
-    impl_->conn->impl()->ensureOpen();
+    Connection::Impl& c = *impl_->conn->impl();
+    c.ensureOpen();
+    c.guarded([&] { impl_->startHandle(); });
+}
+
+void Transaction::Impl::startHandle() {
     Status st;
     // The client's default parameters (concurrency, wait, read-write), or read only and
     // read committed with record versions.
     static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                                   isc_tpb_rec_version, isc_tpb_wait};
     // A lock timeout: the default parameters spelled out, with the wait bounded.
-    const int timeout = impl_->conn->impl()->lockTimeout;
+    const int timeout = conn->impl()->lockTimeout;
     const unsigned char waitBounded[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
                                          isc_tpb_lock_timeout, 4,
                                          static_cast<unsigned char>(timeout & 0xFF),
                                          static_cast<unsigned char>((timeout >> 8) & 0xFF),
                                          static_cast<unsigned char>((timeout >> 16) & 0xFF),
                                          static_cast<unsigned char>((timeout >> 24) & 0xFF)};
-    ITransaction* t = impl_->readOnlyCommitted
-        ? impl_->conn->impl()->att->startTransaction(&st, sizeof readCommitted, readCommitted)
-        : timeout > 0 ? impl_->conn->impl()->att->startTransaction(&st, sizeof waitBounded, waitBounded)
-                      : impl_->conn->impl()->att->startTransaction(&st, 0, nullptr);
+    IAttachment* att = conn->impl()->att;
+    ITransaction* t = readOnlyCommitted ? att->startTransaction(&st, sizeof readCommitted, readCommitted)
+        : timeout > 0                   ? att->startTransaction(&st, sizeof waitBounded, waitBounded)
+                                        : att->startTransaction(&st, 0, nullptr);
     st.check();
-    impl_->tra = t;
+    tra = t;
+    wrote = false;
 }
 
 void Transaction::Impl::commitHandle() {
@@ -592,7 +684,9 @@ void Transaction::Impl::commitHandle() {
 }
 
 void Transaction::commit() {
-    if (impl_->tra) impl_->commitHandle();
+    if (!impl_->tra) return;
+    if (impl_->conn) impl_->conn->impl()->guarded([&] { impl_->commitHandle(); }, impl_->wrote);
+    else impl_->commitHandle();
 }
 
 void Transaction::rollback() {
@@ -602,7 +696,8 @@ void Transaction::rollback() {
     // did when its handle goes away.
     Status st;
     endHandle(impl_->tra, &ITransaction::rollback<CheckStatusWrapper>, st);
-    st.check();
+    if (impl_->conn) impl_->conn->impl()->guarded([&] { st.check(); });
+    else st.check();
 }
 
 bool Transaction::active() const { return impl_->tra != nullptr; }
@@ -750,6 +845,17 @@ QDateTime Field::asDateTime() const {
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A query's call, with a broken connection marking its connection lost.
+template <class F>
+auto onConnection(Query::Impl& d, F&& call) -> decltype(call()) {
+    if (d.conn) return d.conn->impl()->guarded(call);
+    return call();
+}
+
+} // namespace
+
 Query::Query(Connection& conn, Transaction* tr) : impl_(std::make_unique<Impl>()) {
     impl_->conn = &conn;
     impl_->explicitTr = tr;
@@ -861,14 +967,18 @@ void Query::Impl::prepare() {
     }
 }
 
-void Query::prepare() { impl_->prepare(); }
+void Query::prepare() {
+    onConnection(*impl_, [&] { impl_->prepare(); });
+}
 
 QString Query::plan() {
-    impl_->prepare();
-    Status st;
-    const char* text = impl_->stmt->getPlan(&st, false);
-    st.check();
-    return text ? QString::fromLatin1(text).trimmed() : QString();
+    return onConnection(*impl_, [&] {
+        impl_->prepare();
+        Status st;
+        const char* text = impl_->stmt->getPlan(&st, false);
+        st.check();
+        return text ? QString::fromLatin1(text).trimmed() : QString();
+    });
 }
 
 Param& Query::paramByName(const QString& name) {
@@ -1123,45 +1233,49 @@ IResultSet* Query::Impl::openCursor(Transaction& tr) {
 }
 
 void Query::open() {
-    auto& d = *impl_;
-    Transaction& tr = d.startRun();
-    for (auto& f : d.fields) f.set(f.name(), QVariant());
-    d.rows = -1;
-    if (d.hasCursor) {
-        d.rs = d.openCursor(tr);
+    onConnection(*impl_, [&] {
+        auto& d = *impl_;
+        Transaction& tr = d.startRun();
+        for (auto& f : d.fields) f.set(f.name(), QVariant());
+        d.rows = -1;
+        if (d.hasCursor) {
+            d.rs = d.openCursor(tr);
+            d.cursorTr = &tr;
+            d.open = true;
+            d.eof = false;
+            next();
+            return;
+        }
+        if (d.outItems.empty())
+            throw DbError(QStringLiteral("この SQL は結果を返しません。"));
+        // A statement with one row of output (EXECUTE PROCEDURE, ... RETURNING).
+        Status st;
+        d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(), d.outMeta, d.outBuf.data());
+        st.check();
         d.cursorTr = &tr;
+        d.readRow();
         d.open = true;
         d.eof = false;
-        next();
-        return;
-    }
-    if (d.outItems.empty())
-        throw DbError(QStringLiteral("この SQL は結果を返しません。"));
-    // A statement with one row of output (EXECUTE PROCEDURE, ... RETURNING).
-    Status st;
-    d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(), d.outMeta, d.outBuf.data());
-    st.check();
-    d.cursorTr = &tr;
-    d.readRow();
-    d.open = true;
-    d.eof = false;
+    });
 }
 
 bool Query::eof() const { return impl_->eof; }
 
 void Query::next() {
-    auto& d = *impl_;
-    if (!d.open || d.eof) return;
-    if (!d.rs) { d.eof = true; return; }
-    Status st;
-    int r = d.rs->fetchNext(&st, d.outBuf.data());
-    st.check();
-    if (r == IStatus::RESULT_OK) {
-        d.readRow();
-    } else {
-        d.eof = true;
-        endHandle(d.rs, &IResultSet::close<CheckStatusWrapper>);
-    }
+    onConnection(*impl_, [&] {
+        auto& d = *impl_;
+        if (!d.open || d.eof) return;
+        if (!d.rs) { d.eof = true; return; }
+        Status st;
+        int r = d.rs->fetchNext(&st, d.outBuf.data());
+        st.check();
+        if (r == IStatus::RESULT_OK) {
+            d.readRow();
+        } else {
+            d.eof = true;
+            endHandle(d.rs, &IResultSet::close<CheckStatusWrapper>);
+        }
+    });
 }
 
 void Query::close() { impl_->closeCursor(); }
@@ -1183,28 +1297,31 @@ Field& Query::field(int index) {
 }
 
 void Query::execute() {
-    auto& d = *impl_;
-    d.closeCursor();
-    d.prepare();
-    if (!d.hasCursor) d.transaction().checkWrite();
-    Transaction& tr = d.startRun();
-    if (d.hasCursor) {
-        IResultSet* rs = d.openCursor(tr);
-        endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
-        d.rows = 0;
-        return;
-    }
-    Status st;
-    d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
-                    d.outItems.empty() ? nullptr : d.outMeta,
-                    d.outItems.empty() ? nullptr : d.outBuf.data());
-    st.check();
-    if (!d.outItems.empty()) {
-        d.cursorTr = &tr;
-        d.readRow();
-    }
-    d.rows = std::int64_t(d.stmt->getAffectedRecords(&st));
-    if (st.failed()) d.rows = -1;
+    onConnection(*impl_, [&] {
+        auto& d = *impl_;
+        d.closeCursor();
+        d.prepare();
+        if (!d.hasCursor) d.transaction().checkWrite();
+        Transaction& tr = d.startRun();
+        if (d.hasCursor) {
+            IResultSet* rs = d.openCursor(tr);
+            endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
+            d.rows = 0;
+            return;
+        }
+        tr.impl()->wrote = true;
+        Status st;
+        d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
+                        d.outItems.empty() ? nullptr : d.outMeta,
+                        d.outItems.empty() ? nullptr : d.outBuf.data());
+        st.check();
+        if (!d.outItems.empty()) {
+            d.cursorTr = &tr;
+            d.readRow();
+        }
+        d.rows = std::int64_t(d.stmt->getAffectedRecords(&st));
+        if (st.failed()) d.rows = -1;
+    });
 }
 
 std::int64_t Query::rowsAffected() const { return impl_->rows; }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace nb::db {
 
@@ -43,10 +44,26 @@ public:
     const QString& message() const { return message_; }
     int sqlCode() const { return sqlCode_; }
     std::intptr_t gdsCode() const { return gdsCode_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+    // Whether the engine reported a broken connection to the server (network read or write
+    // error, connection lost or shut down) anywhere in its status.
+    bool networkFailure() const { return network_; }
+    void setNetworkFailure(bool on) { network_ = on; }
+    // Whether the failure cost an open connection (see Connection::connectionLost).
+    bool connectionLost() const { return lost_; }
+    // Marks the failure as the loss of the connection: message() and what() become the
+    // Japanese sentence that says so, with the engine's text after it for support.
+    // `atCommit`: the connection broke while committing, so whether the work was saved is
+    // not known.
+    void markConnectionLost(bool atCommit = false);
 private:
     QString message_;
+    std::string what_;
     int sqlCode_;
     std::intptr_t gdsCode_;
+    bool network_ = false;
+    bool lost_ = false;
 };
 
 // Sets FIREBIRD_LOCK, unless the environment already names a folder, to the user's own lock
@@ -79,10 +96,21 @@ public:
     void open(const QString& database, const QString& user, const QString& password);
     // Commits the active transactions (their default action), releases the prepared
     // statements of every query and detaches. A failed commit throws and leaves the
-    // connection open.
+    // connection open. A connection already known lost is abandoned (nothing can be
+    // committed over it).
     void close();
     bool isOpen() const;
     const QString& databaseName() const;
+
+    // Whether a call on the open connection failed because the connection to the server is
+    // gone (server restarted or stopped, network gone, the attachment ended by the server).
+    // Every later call on it fails the same way until abandon() and a new open().
+    bool connectionLost() const;
+    // Gives up the connection without a word to the server: the handles of its statements,
+    // transactions and attachment are released (the server drops their uncommitted work
+    // with the attachment). isOpen() is then false and open() or a new transaction attaches
+    // to the same database again. Never throws.
+    void abandon();
 
     // The transaction queries use when none is given (the data module's one transaction).
     Transaction& defaultTransaction();

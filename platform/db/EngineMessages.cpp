@@ -101,6 +101,8 @@ bool IsLockClash(const DbError& e)
 
 bool IsConnectionLost(const DbError& e)
 {
+    if (e.connectionLost() || e.networkFailure())
+        return true;
     const std::intptr_t gds = e.gdsCode();
     const QString& text = e.message();
     return gds == isc_network_error || gds == isc_net_read_err || gds == isc_net_write_err
@@ -109,8 +111,21 @@ bool IsConnectionLost(const DbError& e)
         || has(text, "Error writing data to the connection") || has(text, "connection shutdown");
 }
 
+QString ConnectionLostText(const QString& engineText, bool atCommit)
+{
+    const QString sentence = atCommit
+        ? QStringLiteral("保存の途中でデータベースサーバーとの接続が切れたため、保存できたかどうか確かめられませんでした。"
+                         "次の操作で接続し直します。サーバーとネットワークを確認してから、内容を確かめてください。")
+        : QStringLiteral("データベースサーバーとの接続が切れたため、この操作はできませんでした"
+                         "（途中までの変更は保存されていません）。"
+                         "次の操作で接続し直します。サーバーとネットワークを確認してから、もう一度操作してください。");
+    return withDetail(sentence, engineText);
+}
+
 QString EngineMessage(const DbError& e)
 {
+    if (e.connectionLost())
+        return e.message();  // already the sentence with the engine's text
     const QString sentence = EngineSentence(e.sqlCode(), e.gdsCode(), e.message());
     if (!sentence.isEmpty())
         return withDetail(sentence, e.message());

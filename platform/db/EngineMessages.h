@@ -21,6 +21,10 @@ QString EngineSentence(int sqlCode, std::intptr_t gdsCode, const QString& engine
 bool IsLockClash(const DbError& e);
 // Whether the failure is a lost connection to the server (restarted, network gone, shut down).
 bool IsConnectionLost(const DbError& e);
+// What the clerk is told when an open connection to the server broke during an action: the
+// action's work is not saved (or, broken while committing, may or may not be), the next
+// action connects again; the engine's text follows for support.
+QString ConnectionLostText(const QString& engineText, bool atCommit = false);
 
 // The text to show for a database failure: the sentence, a line break and the engine's
 // text in brackets. Failures this program reports itself (already Japanese, no engine code)

@@ -238,17 +238,8 @@ bool FirebirdServer::start(QString* error)
                        .toUtf8());
         conf.close();
 
-        proc_ = std::make_unique<QProcess>();
-        proc_->setProcessEnvironment(engineEnvironment(d));
-        proc_->setProcessChannelMode(QProcess::MergedChannels);
-        proc_->setStandardOutputFile(d.filePath(QStringLiteral("server.log")));
-        proc_->start(QString::fromLatin1(kServerBinary), {});
-        if (!proc_->waitForStarted(5000)) {
-            if (error)
-                *error = QStringLiteral("cannot start ") + QString::fromLatin1(kServerBinary);
-            proc_.reset();
+        if (!launch(error))
             return false;
-        }
         if (waitListening(10000))
             return true;
         stop();  // most likely lost the port to someone else: try the next one
@@ -256,6 +247,47 @@ bool FirebirdServer::start(QString* error)
     if (error)
         *error = QStringLiteral("no free port in 3100-3199 for the test server");
     port_ = 0;
+    return false;
+}
+
+bool FirebirdServer::launch(QString* error)
+{
+    const QDir d(dir_->path());
+    proc_ = std::make_unique<QProcess>();
+    proc_->setProcessEnvironment(engineEnvironment(d));
+    proc_->setProcessChannelMode(QProcess::MergedChannels);
+    proc_->setStandardOutputFile(d.filePath(QStringLiteral("server.log")), QIODevice::Append);
+    proc_->start(QString::fromLatin1(kServerBinary), {});
+    if (!proc_->waitForStarted(5000)) {
+        if (error)
+            *error = QStringLiteral("cannot start ") + QString::fromLatin1(kServerBinary);
+        proc_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FirebirdServer::restart(QString* error)
+{
+    if (!proc_ || !dir_) {
+        if (error)
+            *error = QStringLiteral("the test server is not running");
+        return false;
+    }
+    // Ended at once, as a server that goes down under its clients (a polite stop waits for
+    // their attachments, sometimes for many seconds).
+    if (proc_->state() != QProcess::NotRunning) {
+        proc_->kill();
+        proc_->waitForFinished(5000);
+    }
+    proc_.reset();
+    // The same folder and port (its claim is still held): the clients' names stay valid.
+    if (!launch(error))
+        return false;
+    if (waitListening(10000))
+        return true;
+    if (error)
+        *error = QStringLiteral("the test server did not listen again on its port");
     return false;
 }
 

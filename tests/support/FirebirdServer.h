@@ -21,6 +21,9 @@ public:
     // Prepares the folder and starts the server; false with a reason in *error on failure.
     bool start(QString* error = nullptr);
     void stop();
+    // Kills the server and starts it again on the same folder and port, as a server that went
+    // down and came back under its clients: their attachments are gone, their databases stay.
+    bool restart(QString* error = nullptr);
     bool running() const;
 
     int port() const { return port_; }
@@ -35,6 +38,7 @@ private:
     bool prepare(QString* error);
     bool setPassword(QString* error);
     bool waitListening(int ms);
+    bool launch(QString* error);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;

@@ -368,6 +368,66 @@ private slots:
         nb::shell::deleteSetting(QStringLiteral("LockTimeout"));
     }
 
+    // The server goes down and comes back between two actions of PC A's record form: the
+    // action that meets the broken connection says so in Japanese and keeps nothing; the next
+    // action connects again and saves.
+    void lostConnectionIsToldAndTheNextActionConnectsAgain()
+    {
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        addVisitOnForm(f, 3, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 1);
+
+        QString why;
+        QVERIFY2(server->restart(&why), qPrintable(why));
+        pcB = connect(2);  // the other PC logs in again
+        fx->rec.clear();
+        addVisitOnForm(f, 5, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        const QStringList told = fx->rec.texts();
+        QVERIFY2(told.size() == 1 && told.at(0).contains(QStringLiteral("データベースサーバーとの接続が切れたため")),
+                 qPrintable(told.join(QLatin1Char('/'))));
+        QVERIFY(fx->dm->WorkDepth() == 0);
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 1);
+        QCOMPARE(onServer(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE RIYOUSYA_ID = 9")), 400);
+
+        // The failed save is not tried again on its own; the clerk's next one goes through.
+        fx->rec.clear();
+        addVisitOnForm(f, 5, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        QVERIFY2(!fx->rec.texts().join(QString()).contains(QStringLiteral("接続")), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+        QCOMPARE(onServer(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE RIYOUSYA_ID = 9")), 800);
+        QVERIFY(fx->dm->IBDatabase1.isOpen() && !fx->dm->IBDatabase1.connectionLost());
+
+        // The server ends PC A's attachment: a read outside any unit of work fails the same
+        // way, the next read connects again.
+        auto readLines = [&] {
+            Query q(fx->dm->db(), &fx->dm->IBTransaction1);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9"));
+            q.open();
+            const int n = q.field(0).asInteger();
+            q.close();
+            fx->dm->IBTransaction1.commit();
+            return n;
+        };
+        QCOMPARE(readLines(), 2);
+        {
+            Transaction kill(*pcB);
+            Query q(*pcB, &kill);
+            q.setSql(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                    "AND MON$SYSTEM_FLAG = 0"));
+            q.execute();
+            kill.commit();
+        }
+        try {
+            readLines();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.connectionLost() && QString::fromUtf8(e.what()).startsWith(QStringLiteral("データベースサーバーとの接続が切れたため")),
+                     e.what());
+        }
+        QCOMPARE(readLines(), 2);
+    }
+
     // Two clients, a few recipients, a few hundred saves, edits and deletes interleaved so
     // that one's unit of work is open while the other commits: afterwards every month total
     // is the sum of its lines and no line or total is doubled.

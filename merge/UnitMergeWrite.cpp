@@ -270,7 +270,7 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
     // each; the chunks go into the buffer in order, written at the very lines the buffer fills.
     constexpr int kLinesPerChunk = 1024;
     if (linesPerChunk <= 0) linesPerChunk = kLinesPerChunk;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCores();
     const unsigned workers = std::min(cores > 1 ? cores - 1 : 1u, 6u);
     try {
         const bool chunked = result.lines.HasFormats() && count > linesPerChunk &&

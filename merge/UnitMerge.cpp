@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 
@@ -234,7 +235,7 @@ TOpenedSources::TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWor
                 if (queue.empty() && running == 0) more.notify_all();
             }
         };
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = UsableCores();
         std::vector<std::thread> threads;
         for (std::size_t t = 1; t < cores; ++t) {
             try {
@@ -266,6 +267,16 @@ TOpenedSources::TOpenedSources(const TMergeSources& src, TCsvFile& csv, TPrepWor
 } // namespace detail
 
 using namespace detail;
+
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 std::vector<std::string> AcceptedPrefixes(TMergeKind kind) {
     switch (kind) {

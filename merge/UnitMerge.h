@@ -114,6 +114,11 @@ struct TMergeSources {
     int rowsPerPart = 0;
 };
 
+// The processors this process may run on, at least 1: those of its affinity mask (a process
+// started with two cores of eight gets two), not every processor of the machine. The merge
+// and the writer start their threads by it; more threads than processors only take turns.
+unsigned UsableCores();
+
 // Kinds of merge, as chosen in the main window.
 enum class TMergeKind { Seikyu, Jisseki, Jougen };
 

@@ -270,8 +270,9 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
     // each; the chunks go into the buffer in order, written at the very lines the buffer fills.
     constexpr int kLinesPerChunk = 1024;
     if (linesPerChunk <= 0) linesPerChunk = kLinesPerChunk;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers = std::min(cores > 1 ? cores - 1 : 1u, 6u);
+    // A worker on every usable processor (at most six): the writing thread mostly waits for
+    // the next chunk, so on two processors two workers format while it waits.
+    const unsigned workers = std::min(UsableCores(), 6u);
     try {
         const bool chunked = result.lines.HasFormats() && count > linesPerChunk &&
             formatInChunks(result.lines, linesPerChunk, workers, [&](const TFormattedChunk& chunk) {

@@ -2,6 +2,8 @@
 // revision, 31-line choice) and the 2005-04 sheets of the first revision (one row per stored
 // line, 31 rows a sheet). For each: the sheets built and the first laid out, then every sheet
 // laid out; best of three runs.
+//
+//     bench_record_sheets [folder]   folder: where the PDFs of the sheets are kept (default: removed)
 #include "Rep_KyotakuSienJissekiKiroku2.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "platform/report/PageRenderer.h"
@@ -10,9 +12,18 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
+
+// Processor time of the calling thread, in seconds.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 std::vector<UnitJissekiKiroku::TKirokuInput> inputs(int month)
 {
@@ -47,9 +58,10 @@ std::vector<UnitJissekiKiroku::TKirokuInput> inputs(int month)
 }
 
 template <class Report>
-void run(const char* name, int month)
+void run(const char* name, int month, const QString& keepIn)
 {
     qint64 bestFirst = -1, bestAll = -1, bestPdf = -1;
+    double pdfCpu = 0; // processor seconds of the PDF run (one thread): the figure a loaded machine hides least
     size_t pages = 0, lines = 0;
     QTemporaryDir dir;
     for (int pass = 0; pass < 3; ++pass) {
@@ -74,9 +86,13 @@ void run(const char* name, int month)
         if (pass < 2)
             continue;
         t.restart();
-        if (!nb::report::writePdf(dir.filePath(QStringLiteral("sheets.pdf")), sheets, QStringLiteral("記録票")))
+        const double cpu0 = threadSeconds();
+        const QString file = QStringLiteral("sheets-%1.pdf").arg(month);
+        const QString pdfPath = keepIn.isEmpty() ? dir.filePath(file) : keepIn + QLatin1Char('/') + file;
+        if (!nb::report::writePdf(pdfPath, sheets, QStringLiteral("記録票")))
             std::printf("%s: the PDF was not written\n", name);
         const qint64 pdf = t.elapsed();
+        pdfCpu = threadSeconds() - cpu0;
         if (bestPdf < 0 || pdf < bestPdf)
             bestPdf = pdf;
         lines = sheets.empty() ? 0 : sheets.front().lines().size();
@@ -85,6 +101,8 @@ void run(const char* name, int month)
     std::printf("%s: all %zu sheets laid out: %lld ms\n", name, pages, static_cast<long long>(bestAll));
     std::printf("%s: all %zu sheets to PDF: %lld ms, %.0f pages a second (%zu line elements on the first sheet)\n", name,
                 pages, static_cast<long long>(bestPdf), bestPdf > 0 ? pages * 1000.0 / double(bestPdf) : 0.0, lines);
+    std::printf("%s: to PDF in processor time: %.0f ms, %.0f pages a second\n", name, pdfCpu * 1000,
+                pdfCpu > 0 ? double(pages) / pdfCpu : 0.0);
 }
 
 } // namespace
@@ -92,7 +110,8 @@ void run(const char* name, int month)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    run<TRepKyotakuSienJissekiKiroku2_H3004>("2018-04 revision", 202104);
-    run<TRepKyotakuSienJissekiKiroku2>("first revision, one row per line", 200504);
+    const QString keepIn = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    run<TRepKyotakuSienJissekiKiroku2_H3004>("2018-04 revision", 202104, keepIn);
+    run<TRepKyotakuSienJissekiKiroku2>("first revision, one row per line", 200504, keepIn);
     return 0;
 }

@@ -1,5 +1,7 @@
 // 2021-04 benefit statements of 300 recipients at one office, 8 to 17 detail lines each: the
 // statements built and the first sheet laid out, then every sheet laid out, best of three runs.
+//
+//     bench_statements [pdf]   pdf: where the PDF of the sheets is kept (default: removed)
 #include "Rep_KyotakuKyufuMeisai_R0304.h"
 #include "StatementRows.h"
 
@@ -9,11 +11,25 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Processor time of the calling thread, in seconds.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qint64 bestFirst = -1, bestAll = -1, bestPdf = -1;
+    double pdfCpu = 0; // processor seconds of the PDF run (one thread): the figure a loaded machine hides least
     size_t pages = 0, lines = 0;
     QTemporaryDir dir;
     for (int run = 0; run < 3; ++run) {
@@ -40,12 +56,15 @@ int main(int argc, char** argv)
         if (run < 2)
             continue;
         t.restart();
+        const double cpu0 = threadSeconds();
         QString error;
-        if (!nb::report::writePdf(dir.filePath(QStringLiteral("statements.pdf")), sheets, QStringLiteral("明細書"), &error)) {
+        const QString pdfPath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("statements.pdf"));
+        if (!nb::report::writePdf(pdfPath, sheets, QStringLiteral("明細書"), &error)) {
             std::printf("pdf: %s\n", qPrintable(error));
             return 1;
         }
         const qint64 pdf = t.elapsed();
+        pdfCpu = threadSeconds() - cpu0;
         if (bestPdf < 0 || pdf < bestPdf)
             bestPdf = pdf;
         lines = sheets.empty() ? 0 : sheets.front().lines().size();
@@ -73,5 +92,7 @@ int main(int argc, char** argv)
     std::printf("all %zu sheets laid out: %lld ms\n", pages, static_cast<long long>(bestAll));
     std::printf("all %zu sheets to PDF: %lld ms, %.0f pages a second (%zu line elements on the first sheet)\n", pages,
                 static_cast<long long>(bestPdf), bestPdf > 0 ? pages * 1000.0 / double(bestPdf) : 0.0, lines);
+    std::printf("all %zu sheets to PDF in processor time: %.0f ms, %.0f pages a second\n", pages, pdfCpu * 1000,
+                pdfCpu > 0 ? double(pages) / pdfCpu : 0.0);
     return 0;
 }

@@ -7,12 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QTextOption>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,22 +26,6 @@
 
 namespace nb::report {
 namespace {
-
-int alignFlags(HAlign h, VAlign v)
-{
-    int f = 0;
-    switch (h) {
-    case HAlign::Left: f |= Qt::AlignLeft; break;
-    case HAlign::Center: f |= Qt::AlignHCenter; break;
-    case HAlign::Right: f |= Qt::AlignRight; break;
-    }
-    switch (v) {
-    case VAlign::Top: f |= Qt::AlignTop; break;
-    case VAlign::Center: f |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: f |= Qt::AlignBottom; break;
-    }
-    return f;
-}
 
 void drawVerticalText(QPainter& p, const TextElement& t)
 {
@@ -73,21 +63,276 @@ void drawVerticalText(QPainter& p, const TextElement& t)
     }
 }
 
-void drawText(QPainter& p, const TextElement& t, double dpi)
-{
-    p.save();
-    p.setFont(makeFont(t.font, dpi));
-    p.setPen(t.color);
-    p.setClipRect(t.rect.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
-    if (t.vertical) {
-        drawVerticalText(p, t);
-    } else {
-        int flags = alignFlags(t.hAlign, t.vAlign);
-        if (t.wordWrap)
-            flags |= Qt::TextWrapAnywhere;
-        p.drawText(t.rect, flags, t.text);
+} // namespace
+
+// What the texts of a page need again and again, kept across the pages of one job: the font
+// of each spec (made for the device's resolution) and the texts laid out in it. Report pages
+// repeat most of their texts (captions, digits in boxes), so a text is shaped once a job and
+// drawn from its layout after that.
+class TextCache {
+public:
+    // A text laid out as the painter lays out a text drawn into a rectangle: its lines at
+    // their positions, each with its advance, and the block's width and height.
+    struct Block {
+        std::shared_ptr<QTextLayout> layout;
+        std::vector<double> advances; // per line
+        // The glyphs of one font of a line, at the layout's own positions.
+        struct Glyphs {
+            int font = 0; // in rawFont()
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+        };
+        std::vector<std::vector<Glyphs>> glyphs; // per line
+        double width = 0, height = 0;
+    };
+    struct Font {
+        FontSpec spec;
+        double dpi = 0;
+        QFont font;
+        QHash<QString, Block> blocks; // by text, and the wrapping width where it wraps
+    };
+
+    Font& fontFor(const FontSpec& spec, double dpi)
+    {
+        if (last_ && last_->spec == spec && last_->dpi == dpi)
+            return *last_;
+        for (const auto& f : fonts_)
+            if (f->spec == spec && f->dpi == dpi)
+                return *(last_ = f.get());
+        auto f = std::make_unique<Font>();
+        f->spec = spec;
+        f->dpi = dpi;
+        f->font = makeFont(spec, dpi);
+        fonts_.push_back(std::move(f));
+        return *(last_ = fonts_.back().get());
     }
-    p.restore();
+
+    // `text` laid out in the painter's font (that of `f`) for `rect`: broken at its line
+    // breaks, and anywhere at the rectangle's width where `wrap`; lines after the one that
+    // reaches the rectangle's bottom are left out, as the painter leaves them out.
+    const Block& blockOf(QPainter& p, Font& f, const QString& text, const QRectF& rect, bool wrap)
+    {
+        // A single line does not depend on the rectangle; more lines depend on its height
+        // (where they stop) and, wrapped, on its width.
+        QString key = text;
+        if (wrap || text.contains(QLatin1Char('\n'))) {
+            key += QChar(1) + QString::number(rect.height(), 'g', 17);
+            if (wrap)
+                key += QChar(2) + QString::number(rect.width(), 'g', 17);
+        }
+        auto it = f.blocks.constFind(key);
+        if (it != f.blocks.constEnd())
+            return *it;
+        if (f.blocks.size() > 20000)
+            f.blocks.clear();
+        Block b;
+        QString laidOut = text;
+        laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        b.layout = std::make_shared<QTextLayout>(laidOut, p.font(), p.device());
+        QTextOption option;
+        option.setWrapMode(wrap ? QTextOption::WrapAnywhere : QTextOption::ManualWrap);
+        b.layout->setTextOption(option);
+        b.layout->setCacheEnabled(true);
+        const double leading = QFontMetricsF(p.font(), p.device()).leading();
+        const double lineWidth = wrap ? std::max(0.0, rect.width()) : 1e9;
+        double height = -leading;
+        b.layout->beginLayout();
+        for (;;) {
+            QTextLine line = b.layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            height += leading;
+            height = std::ceil(height); // lines start on whole units
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent(); // not height(), which rounds up
+            b.width = std::max({b.width, line.naturalTextWidth(), line.horizontalAdvance()});
+            b.advances.push_back(line.horizontalAdvance());
+            if (height >= rect.height())
+                break;
+        }
+        b.layout->endLayout();
+        b.height = std::max(0.0, height);
+        for (int i = 0; i < b.layout->lineCount(); ++i) {
+            std::vector<Block::Glyphs> line;
+            for (const QGlyphRun& run : b.layout->lineAt(i).glyphRuns())
+                line.push_back({rawFontId(run.rawFont()), run.glyphIndexes(), run.positions()});
+            b.glyphs.push_back(std::move(line));
+        }
+        return *f.blocks.insert(key, std::move(b));
+    }
+
+    // The fonts glyphs are drawn in, numbered as the blocks name them.
+    const QRawFont& rawFont(int id) const { return rawFonts_[std::size_t(id)]; }
+    int rawFontCount() const { return int(rawFonts_.size()); }
+
+private:
+    int rawFontId(const QRawFont& font)
+    {
+        for (std::size_t i = 0; i < rawFonts_.size(); ++i)
+            if (rawFonts_[i] == font)
+                return int(i);
+        rawFonts_.push_back(font);
+        return int(rawFonts_.size() - 1);
+    }
+
+    std::vector<std::unique_ptr<Font>> fonts_;
+    std::vector<QRawFont> rawFonts_;
+    Font* last_ = nullptr;
+};
+
+namespace {
+
+// The texts of a page that fit their rectangles go out in batches too: the glyphs of one
+// font and colour between two shapes or images are drawn by one call, at the places their
+// texts put them, so a PDF page holds one text object a font rather than one a text. Texts are
+// opaque ink like the rules, so the order among texts and rules does not show; a shape or an
+// image ends the batch. Underlined texts are drawn one by one (their decoration is laid out
+// with the text).
+class GlyphBatches {
+public:
+    explicit GlyphBatches(const TextCache& cache) : cache_(cache) {}
+
+    void add(const TextCache::Block::Glyphs& run, const QPointF& at, const QColor& color)
+    {
+        Batch& b = batchFor(run.font, color);
+        b.glyphs.append(run.indexes);
+        for (const QPointF& q : run.positions)
+            b.positions.push_back(q + at);
+    }
+
+    void flush(QPainter& p)
+    {
+        for (Batch& b : batches_) {
+            if (b.glyphs.isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(cache_.rawFont(b.font));
+            run.setGlyphIndexes(b.glyphs);
+            run.setPositions(b.positions);
+            p.setPen(b.color);
+            p.drawGlyphRun(QPointF(0, 0), run);
+            b.glyphs.clear();
+            b.positions.clear();
+        }
+    }
+
+private:
+    struct Batch {
+        int font;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    Batch& batchFor(int font, const QColor& color)
+    {
+        if (last_ < batches_.size() && batches_[last_].font == font && batches_[last_].color == color)
+            return batches_[last_];
+        for (std::size_t i = 0; i < batches_.size(); ++i)
+            if (batches_[i].font == font && batches_[i].color == color)
+                return batches_[last_ = i];
+        batches_.push_back(Batch{font, color, {}, {}});
+        return batches_[last_ = batches_.size() - 1];
+    }
+    const TextCache& cache_;
+    std::vector<Batch> batches_;
+    std::size_t last_ = 0;
+};
+
+// A vertical text whose columns fit its rectangle, its characters placed as
+// drawVerticalText places them, into the glyph batches. False (nothing drawn) where the
+// columns reach past the rectangle: the text is then drawn clipped.
+bool drawVerticalGlyphs(QPainter& p, const TextElement& t, TextCache& cache, TextCache::Font& f, GlyphBatches& glyphs)
+{
+    const QFontMetricsF fm(p.font());
+    const QStringList columns = t.text.split(QLatin1Char('\n'));
+    const double colWidth = fm.height();
+    const double charHeight = fm.height();
+    qsizetype longest = 0;
+    for (const QString& c : columns)
+        longest = std::max(longest, c.size());
+    if (colWidth * double(columns.size()) > t.rect.width() || charHeight * double(longest) > t.rect.height())
+        return false;
+    const double blockW = colWidth * columns.size();
+    double right;
+    switch (t.hAlign) {
+    case HAlign::Left: right = t.rect.left() + blockW; break;
+    case HAlign::Right: right = t.rect.right(); break;
+    default: right = t.rect.center().x() + blockW / 2; break;
+    }
+    for (qsizetype ci = 0; ci < columns.size(); ++ci) {
+        const QString& col = columns.at(ci);
+        const double x = right - colWidth * double(ci + 1);
+        const double colH = charHeight * double(col.size());
+        double top;
+        switch (t.vAlign) {
+        case VAlign::Top: top = t.rect.top(); break;
+        case VAlign::Bottom: top = t.rect.bottom() - colH; break;
+        default: top = t.rect.center().y() - colH / 2; break;
+        }
+        for (qsizetype i = 0; i < col.size(); ++i) {
+            const QRectF cell(x, top + charHeight * double(i), colWidth, charHeight);
+            const TextCache::Block& b = cache.blockOf(p, f, QString(col.at(i)), cell, false);
+            if (b.glyphs.empty())
+                continue;
+            const QPointF at(cell.x() + (cell.width() - b.advances.front()) / 2, cell.y() + (cell.height() - b.height) / 2);
+            for (const TextCache::Block::Glyphs& run : b.glyphs.front())
+                glyphs.add(run, at, t.color);
+        }
+    }
+    return true;
+}
+
+// Draws one text. The painter's font and pen are left set to the text's, so a run of texts
+// in one font sets it once. A text is clipped to its rectangle (2 units of slack either
+// side) only where it could reach past it: a text whose lines fit is drawn as it stands,
+// without the clip path and saved state that would otherwise go into a PDF page for every
+// text. The lines are placed as a text drawn into its rectangle is placed: the block set
+// against the rectangle by the vertical alignment, each line by the horizontal one.
+void drawText(QPainter& p, const TextElement& t, double dpi, TextCache& cache, const TextCache::Font*& current,
+              GlyphBatches& glyphs)
+{
+    if (t.text.isEmpty())
+        return;
+    TextCache::Font& f = cache.fontFor(t.font, dpi);
+    if (current != &f) {
+        p.setFont(f.font);
+        current = &f;
+    }
+    p.setPen(t.color);
+    if (t.vertical) {
+        if (!t.font.underline && drawVerticalGlyphs(p, t, cache, f, glyphs))
+            return;
+        p.save();
+        p.setClipRect(t.rect.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+        drawVerticalText(p, t);
+        p.restore();
+        return;
+    }
+    const QRectF& r = t.rect;
+    const TextCache::Block& b = cache.blockOf(p, f, t.text, r, t.wordWrap);
+    const bool fits = b.height <= r.height() && b.width <= r.width();
+    const bool batched = fits && !t.font.underline;
+    if (!fits) {
+        p.save();
+        p.setClipRect(r.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
+    }
+    const double y = t.vAlign == VAlign::Bottom ? r.height() - b.height
+        : t.vAlign == VAlign::Center            ? (r.height() - b.height) / 2 : 0.0;
+    for (std::size_t i = 0; i < b.advances.size(); ++i) {
+        const double advance = b.advances[i];
+        const double x = t.hAlign == HAlign::Right ? r.width() - advance
+            : t.hAlign == HAlign::Center           ? (r.width() - advance) / 2 : 0.0;
+        const QPointF at(r.x() + x, r.y() + y);
+        if (batched) {
+            for (const TextCache::Block::Glyphs& run : b.glyphs[i])
+                glyphs.add(run, at, t.color);
+        } else {
+            b.layout->lineAt(int(i)).draw(&p, at);
+        }
+    }
+    if (!fits)
+        p.restore();
 }
 
 // The rules of a page go out in batches: every line of one pen (style, width, colour) between
@@ -121,9 +366,56 @@ public:
             pen.setCapStyle(Qt::FlatCap);
             pen.setWidthF(b.style == LineStyle::Half ? b.width * 0.5 : b.style == LineStyle::Double ? b.width * 0.6 : b.width);
             p.setPen(pen);
+            joinRuns(b.lines);
             p.drawLines(b.lines.data(), int(b.lines.size()));
             b.lines.clear();
         }
+    }
+
+    // The rules of one pen with flat ends: a horizontal or vertical rule that continues or
+    // overlaps another on the same axis is one rule with it. The cells of a grid each draw
+    // their own sides, so a grid's row of cells becomes one line and a shared side one line,
+    // not two. The ink is the same; the page holds a fraction of the path elements.
+    static void joinRuns(std::vector<QLineF>& lines)
+    {
+        struct Run {
+            bool vertical;
+            double axis, from, to;
+        };
+        std::vector<Run> runs;
+        std::vector<QLineF> other;
+        runs.reserve(lines.size());
+        for (const QLineF& l : lines) {
+            if (l.y1() == l.y2() && l.x1() != l.x2())
+                runs.push_back({false, l.y1(), std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2())});
+            else if (l.x1() == l.x2() && l.y1() != l.y2())
+                runs.push_back({true, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
+            else
+                other.push_back(l);
+        }
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+            if (a.vertical != b.vertical)
+                return a.vertical < b.vertical;
+            if (a.axis != b.axis)
+                return a.axis < b.axis;
+            return a.from < b.from;
+        });
+        lines.clear();
+        auto put = [&](const Run& r) {
+            lines.push_back(r.vertical ? QLineF(r.axis, r.from, r.axis, r.to) : QLineF(r.from, r.axis, r.to, r.axis));
+        };
+        // Ends closer than this meet (layout units; a thousandth of a printed point).
+        constexpr double kMeet = 1e-3;
+        for (std::size_t i = 0; i < runs.size();) {
+            Run r = runs[i++];
+            while (i < runs.size() && runs[i].vertical == r.vertical && runs[i].axis == r.axis &&
+                   runs[i].from <= r.to + kMeet) {
+                r.to = std::max(r.to, runs[i].to);
+                ++i;
+            }
+            put(r);
+        }
+        lines.insert(lines.end(), other.begin(), other.end());
     }
 
 private:
@@ -161,9 +453,10 @@ void drawShape(QPainter& p, const ShapeElement& s)
     p.setBrush(Qt::NoBrush);
 }
 
+
 } // namespace
 
-void renderPage(QPainter& painter, const Page& page, const QRectF& target)
+void renderPage(QPainter& painter, const Page& page, const QRectF& target, TextCache& cache)
 {
     painter.save();
     const double sx = target.width() / page.size().width();
@@ -174,21 +467,25 @@ void renderPage(QPainter& painter, const Page& page, const QRectF& target)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    const TextCache::Font* font = nullptr;
     LineBatches rules;
+    GlyphBatches glyphs(cache);
     for (const PageElement& e : page.order()) {
         switch (e.kind) {
         case PageElement::Kind::Text:
-            drawText(painter, page.texts()[e.index], dpi);
+            drawText(painter, page.texts()[e.index], dpi, cache, font, glyphs);
             break;
         case PageElement::Kind::Line:
             rules.add(page.lines()[e.index]);
             break;
         case PageElement::Kind::Shape:
             rules.flush(painter);
+            glyphs.flush(painter);
             drawShape(painter, page.shapes()[e.index]);
             break;
         case PageElement::Kind::Image: {
             rules.flush(painter);
+            glyphs.flush(painter);
             const ImageElement& im = page.images()[e.index];
             painter.drawImage(im.rect, im.image);
             break;
@@ -196,7 +493,14 @@ void renderPage(QPainter& painter, const Page& page, const QRectF& target)
         }
     }
     rules.flush(painter);
+    glyphs.flush(painter);
     painter.restore();
+}
+
+void renderPage(QPainter& painter, const Page& page, const QRectF& target)
+{
+    TextCache cache;
+    renderPage(painter, page, target, cache);
 }
 
 QImage renderPageImage(const Page& page, double scale)
@@ -212,7 +516,8 @@ QImage renderPageImage(const Page& page, double scale)
 
 // ---- paged devices ------------------------------------------------------------------------
 
-PaintDeviceOutput::PaintDeviceOutput(QPagedPaintDevice& device) : device_(device) {}
+PaintDeviceOutput::PaintDeviceOutput(QPagedPaintDevice& device)
+    : device_(device), texts_(std::make_unique<TextCache>()) {}
 
 PaintDeviceOutput::~PaintDeviceOutput()
 {
@@ -239,7 +544,7 @@ void PaintDeviceOutput::printPage(const Page& page)
     }
     pendingNewPage_ = false;
     const QRect full = painter_.viewport();
-    renderPage(painter_, page, QRectF(full));
+    renderPage(painter_, page, QRectF(full), *texts_);
     ++pagesPrinted_;
 }
 

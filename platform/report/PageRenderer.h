@@ -20,9 +20,14 @@ class QPdfWriter;
 
 namespace nb::report {
 
+// Fonts and text widths kept across the pages painted onto one device.
+class TextCache;
+
 // Paints `page` scaled into `target` (in the painter's current coordinates). The painter's
-// device decides the resolution fonts are prepared for.
+// device decides the resolution fonts are prepared for. The second form keeps what it
+// measures in `cache` for the next pages.
 void renderPage(QPainter& painter, const Page& page, const QRectF& target);
+void renderPage(QPainter& painter, const Page& page, const QRectF& target, TextCache& cache);
 
 // The page as an image, `scale` device pixels per layout unit, on white.
 QImage renderPageImage(const Page& page, double scale = 1.0);
@@ -42,6 +47,7 @@ public:
 private:
     QPagedPaintDevice& device_;
     QPainter painter_;
+    std::unique_ptr<TextCache> texts_;
     bool pendingNewPage_ = false;
     int pagesPrinted_ = 0;
 };

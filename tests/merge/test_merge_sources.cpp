@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -239,4 +240,40 @@ TEST_F(MergeSources, MergedCoPaymentOverTheCapIsWarned) {
         EXPECT_NE(warnings[0].find("決定利用者負担額 10000 円が利用者負担上限月額 9300 円を超えています"), std::string::npos)
             << warnings[0];
     }
+}
+
+// A merge run on fewer processors than the machine has (an office PC's two, or one) starts
+// its threads by those it may use, and merges the same file as on all of them.
+TEST_F(MergeSources, MergeOnOneProcessorKeepsToItAndGivesTheSameFile) {
+    std::vector<std::string> files;
+    for (int f = 0; f < 3; ++f) files.push_back(write("j" + std::to_string(f) + ".csv", jougenFile(3000, 1 + f * 3000)));
+    auto merged = [&](const std::string& name) {
+        TCsvFile csv;
+        csv.SetCSVFlags(kMergeTool);
+        TMergeSources src;
+        src.files = files;
+        src.rowsPerPart = 500; // several parts a source, so the reading threads share them
+        TMergeResult r = RunMerge(TMergeKind::Jougen, src, csv);
+        csv.Close();
+        const std::string out = (dir_ / name).string();
+        WriteMergedFile(out, r, 256);
+        return readFile(out);
+    };
+    const std::string onAll = merged("all.CSV");
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(UsableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned cores = UsableCores();
+    const std::string onOne = merged("one.CSV");
+    ::sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(cores, 1u);
+    EXPECT_EQ(onOne, onAll);
+    EXPECT_EQ(onAll.substr(0, 12), "1,1,0,18000,");
 }

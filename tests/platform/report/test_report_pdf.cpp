@@ -264,3 +264,106 @@ TEST(ReportPdf, ShapesVerticalTextAndRulesRender)
     if (qEnvironmentVariableIsSet("NB_REPORT_PNG"))
         img.save(qEnvironmentVariable("NB_REPORT_PNG"));
 }
+
+namespace {
+
+// The decompressed content streams of the pages of a PDF written by the renderer, in order.
+QList<QByteArray> pageContents(const QByteArray& pdf)
+{
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype s = pdf.indexOf("stream\n", at);
+        if (s < 0)
+            break;
+        const qsizetype begin = s + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        at = end + 9;
+        if (s >= 3 && pdf.mid(s - 3, 3) == "end")
+            continue;
+        QByteArray packed = pdf.mid(begin, end - begin);
+        // qUncompress wants the size ahead of the zlib stream; a generous one is enough.
+        QByteArray sized(4, '\0');
+        const quint32 room = 64u << 20;
+        sized[0] = char(room >> 24);
+        sized[1] = char(room >> 16);
+        sized[2] = char(room >> 8);
+        sized[3] = char(room);
+        const QByteArray plain = qUncompress(sized + packed);
+        if (plain.contains(" cm\n"))
+            out << plain;
+    }
+    return out;
+}
+
+int countOf(const QByteArray& content, const QRegularExpression& re)
+{
+    int n = 0;
+    for (auto it = re.globalMatch(QString::fromLatin1(content)); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ReportPdf, AGridIsOnePathOfWholeRulesAndFittingTextsShareTheirTextObjects)
+{
+    app();
+    // A 20 x 20 grid whose cells each draw their four sides, a digit in every cell, and one
+    // text too long for its cell.
+    Page page(a4Size(Orientation::Portrait), Orientation::Portrait);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const QRectF cell(100 + c * 25, 100 + r * 25, 25, 25);
+            for (const QLineF& side : {QLineF(cell.topLeft(), cell.topRight()), QLineF(cell.bottomLeft(), cell.bottomRight()),
+                                       QLineF(cell.topLeft(), cell.bottomLeft()), QLineF(cell.topRight(), cell.bottomRight())})
+                page.addLine(LineElement{side});
+            TextElement t;
+            t.rect = cell;
+            t.text = QString::number((r * 20 + c) % 10);
+            t.hAlign = HAlign::Center;
+            t.vAlign = VAlign::Center;
+            page.addText(t);
+        }
+    TextElement marker;
+    marker.rect = QRectF(100, 800, 400, 20);
+    marker.text = QStringLiteral("格子の下の見出し");
+    page.addText(marker);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+    QString error;
+    // A second page: a text too long for its rectangle, still clipped to it.
+    Page second(a4Size(Orientation::Portrait), Orientation::Portrait);
+    TextElement wide;
+    wide.rect = QRectF(100, 700, 40, 20);
+    wide.text = QStringLiteral("はみ出す長い見出しの文字列");
+    second.addText(wide);
+    ASSERT_TRUE(writePdf(path, {page, second}, QStringLiteral("格子"), &error)) << error.toStdString();
+    EXPECT_EQ(pdfPages(path), 2);
+    const QList<QByteArray> contents = pageContents(readAll(path));
+    ASSERT_EQ(contents.size(), 2);
+    // 21 horizontal and 21 vertical rules, not 1,600 sides.
+    EXPECT_EQ(countOf(contents[0], QRegularExpression(QStringLiteral(" m\\n"))), 42);
+    // The 400 digits and the heading go out in one text object, unclipped.
+    EXPECT_EQ(countOf(contents[0], QRegularExpression(QStringLiteral("BT\\n"))), 1);
+    EXPECT_EQ(countOf(contents[0], QRegularExpression(QStringLiteral("W\\* n\\n"))), 0);
+    EXPECT_GT(countOf(contents[1], QRegularExpression(QStringLiteral("W\\* n\\n"))), 0);
+    // Every digit and both texts read back, the digits row by row.
+    const QString text = run(QStringLiteral("pdftotext"), {"-layout", "-f", "1", "-l", "1", path, "-"});
+    QString firstRow;
+    for (int c = 0; c < 20; ++c)
+        firstRow += QString::number(c % 10);
+    EXPECT_TRUE(squeeze(text).contains(firstRow)) << text.toStdString();
+    EXPECT_TRUE(squeeze(text).contains(squeeze(QStringLiteral("格子の下の見出し")))) << text.toStdString();
+    EXPECT_EQ(squeeze(text).count(QRegularExpression(QStringLiteral("[0-9]"))), 400);
+    // The raster page shows the whole grid: ink all along the middle rule.
+    const QImage img = renderPageImage(page, 1.0);
+    int dark = 0;
+    for (int x = 100; x < 600; ++x)
+        if (qGray(img.pixel(x, 100 + 10 * 25)) < 128)
+            ++dark;
+    EXPECT_GE(dark, 499);
+}

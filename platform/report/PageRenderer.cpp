@@ -66,7 +66,7 @@ void drawVerticalText(QPainter& p, const TextElement& t)
 } // namespace
 
 // What the texts of a page need again and again, kept across the pages of one job: the font
-// of each spec (made for the device's resolution) and the texts laid out in it. Report pages
+// of each FontSpec (made for the device's resolution) and the texts laid out in it. Report pages
 // repeat most of their texts (captions, digits in boxes), so a text is shaped once a job and
 // drawn from its layout after that.
 class TextCache {

@@ -540,6 +540,7 @@ QWidget* TFormMasRiyousyaEngine::buildPage(int pageIndex)
                 continue;
             }
             if (key.isEmpty()) {
+                delete line;  // a caption row: no line of fields
                 g->addWidget(new QLabel(caption, box), row++, 0, 1, 2);
                 continue;
             }
@@ -556,6 +557,7 @@ QWidget* TFormMasRiyousyaEngine::buildPage(int pageIndex)
                     auto* cb = static_cast<QCheckBox*>(makeField(key, name, slot, box, 0));
                     cb->setText(caption);
                     g->addWidget(cb, row++, 0, 1, 2);
+                    delete line;  // the box spans the row: no line of fields
                     continue;
                 }
                 if (col && col->kind == ColKind::Minutes) {

@@ -164,6 +164,62 @@ std::size_t readSome(int fd, char* data, std::size_t size)
     return done;
 }
 
+// Walks the items of one reply of the service manager: a tag byte, then the tag's value.
+class ReplyItems {
+public:
+    ReplyItems(const char* data, std::size_t size) : p_(data), end_(data + size) {}
+
+    // The next item's tag; false at the end of the reply.
+    bool next(char& item)
+    {
+        if (p_ >= end_ || *p_ == isc_info_end)
+            return false;
+        item = *p_++;
+        return true;
+    }
+
+    enum class Block { Ok, Cut, Bad };
+    // A value of a two-byte length and that many bytes. Cut: the reply ends inside the
+    // length; Bad: the length runs past the reply.
+    Block block(const char*& data, std::size_t& size)
+    {
+        if (end_ - p_ < 2)
+            return Block::Cut;
+        const int len = isc_vax_integer(p_, 2);
+        p_ += 2;
+        if (len < 0 || len > end_ - p_)
+            return Block::Bad;
+        data = p_;
+        size = static_cast<std::size_t>(len);
+        p_ += len;
+        return Block::Ok;
+    }
+
+    // A four-byte integer; false when the reply ends inside it.
+    bool integer(std::uint32_t& value)
+    {
+        if (end_ - p_ < 4)
+            return false;
+        value = static_cast<std::uint32_t>(isc_vax_integer(p_, 4));
+        p_ += 4;
+        return true;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+// Adds one output line of the service to `output`; true when it had any text.
+bool appendLine(std::string& output, const char* data, std::size_t size)
+{
+    if (size == 0)
+        return false;
+    output.append(data, size);
+    output += '\n';
+    return true;
+}
+
 class Service {
 public:
     explicit Service(const std::string& name)
@@ -224,30 +280,22 @@ public:
             bool notReady = false;
             bool running = true;
             bool runningKnown = false;
-            const char* p = reply;
-            const char* end = reply + sizeof reply;
-            while (p < end && *p != isc_info_end) {
-                const char item = *p++;
+            ReplyItems replyItems(reply, sizeof reply);
+            char item = 0;
+            while (replyItems.next(item)) {
                 if (item == isc_info_svc_line) {
-                    if (end - p < 2)
-                        break;
-                    const int len = isc_vax_integer(p, 2);
-                    p += 2;
-                    if (len < 0 || len > end - p)
+                    const char* line = nullptr;
+                    std::size_t len = 0;
+                    if (replyItems.block(line, len) != ReplyItems::Block::Ok)
                         break;
                     sawLineItem = true;
-                    if (len > 0) {
-                        output.append(p, static_cast<std::size_t>(len));
-                        output += '\n';
-                        gotLine = true;
-                    }
-                    p += len;
+                    gotLine = appendLine(output, line, len) || gotLine;
                 } else if (item == isc_info_svc_running) {
-                    if (end - p < 4)
+                    std::uint32_t value = 0;
+                    if (!replyItems.integer(value))
                         break;
-                    running = isc_vax_integer(p, 4) != 0;
+                    running = value != 0;
                     runningKnown = true;
-                    p += 4;
                 } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
                            || item == isc_info_truncated) {
                     notReady = true;
@@ -284,20 +332,19 @@ public:
                 throw QuillockError(statusText(status));
             std::size_t got = 0;
             bool more = false;
-            const char* p = reply.data();
-            const char* end = p + reply.size();
-            while (p < end && *p != isc_info_end) {
-                const char item = *p++;
+            ReplyItems replyItems(reply.data(), reply.size());
+            char item = 0;
+            while (replyItems.next(item)) {
                 if (item == isc_info_svc_to_eof) {
-                    if (end - p < 2)
+                    const char* data = nullptr;
+                    std::size_t len = 0;
+                    const auto block = replyItems.block(data, len);
+                    if (block == ReplyItems::Block::Cut)
                         break;
-                    const int len = isc_vax_integer(p, 2);
-                    p += 2;
-                    if (len < 0 || len > end - p)
+                    if (block == ReplyItems::Block::Bad)
                         throw QuillockError("unexpected reply of the service manager");
-                    writeAll(fd, p, static_cast<std::size_t>(len));
-                    got += static_cast<std::size_t>(len);
-                    p += len;
+                    writeAll(fd, data, len);
+                    got += len;
                 } else if (item == isc_info_truncated || item == isc_info_svc_timeout
                            || item == isc_info_data_not_ready) {
                     more = true;
@@ -340,28 +387,20 @@ public:
             want = 0;
             bool gotLine = false;
             bool notReady = false;
-            const char* p = reply.data();
-            const char* end = p + reply.size();
-            while (p < end && *p != isc_info_end) {
-                const char item = *p++;
+            ReplyItems replyItems(reply.data(), reply.size());
+            char item = 0;
+            while (replyItems.next(item)) {
                 if (item == isc_info_svc_line) {
-                    if (end - p < 2)
+                    const char* line = nullptr;
+                    std::size_t len = 0;
+                    if (replyItems.block(line, len) != ReplyItems::Block::Ok)
                         break;
-                    const int len = isc_vax_integer(p, 2);
-                    p += 2;
-                    if (len < 0 || len > end - p)
-                        break;
-                    if (len > 0) {
-                        output.append(p, static_cast<std::size_t>(len));
-                        output += '\n';
-                        gotLine = true;
-                    }
-                    p += len;
+                    gotLine = appendLine(output, line, len) || gotLine;
                 } else if (item == isc_info_svc_stdin) {
-                    if (end - p < 4)
+                    std::uint32_t asked = 0;
+                    if (!replyItems.integer(asked))
                         break;
-                    want = static_cast<std::size_t>(static_cast<std::uint32_t>(isc_vax_integer(p, 4)));
-                    p += 4;
+                    want = static_cast<std::size_t>(asked);
                 } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
                            || item == isc_info_truncated) {
                     notReady = true;

@@ -27,18 +27,14 @@
 namespace nb::report {
 namespace {
 
-void drawVerticalText(QPainter& p, const TextElement& t)
+// The cells of a vertical text: columns from right to left, characters top to bottom, each
+// cell one line high and wide. `cell(character, rectangle)` is called for every character.
+template <typename Cell>
+void forEachVerticalCell(const QFontMetricsF& fm, const TextElement& t, const QStringList& columns, Cell cell)
 {
-    // Columns from right to left, characters top to bottom, each centred in its column.
-    const QFontMetricsF fm(p.font());
-    const QStringList columns = t.text.split(QLatin1Char('\n'));
     const double colWidth = fm.height();
     const double charHeight = fm.height();
-    qsizetype longest = 0;
-    for (const QString& c : columns)
-        longest = std::max(longest, c.size());
     const double blockW = colWidth * columns.size();
-    const double blockH = charHeight * double(longest);
     double right;
     switch (t.hAlign) {
     case HAlign::Left: right = t.rect.left() + blockW; break;
@@ -55,12 +51,18 @@ void drawVerticalText(QPainter& p, const TextElement& t)
         case VAlign::Bottom: top = t.rect.bottom() - colH; break;
         default: top = t.rect.center().y() - colH / 2; break;
         }
-        (void)blockH;
-        for (qsizetype i = 0; i < col.size(); ++i) {
-            const QRectF cell(x, top + charHeight * double(i), colWidth, charHeight);
-            p.drawText(cell, Qt::AlignCenter, QString(col.at(i)));
-        }
+        for (qsizetype i = 0; i < col.size(); ++i)
+            cell(col.at(i), QRectF(x, top + charHeight * double(i), colWidth, charHeight));
     }
+}
+
+void drawVerticalText(QPainter& p, const TextElement& t)
+{
+    // Each character centred in its cell.
+    const QFontMetricsF fm(p.font());
+    forEachVerticalCell(fm, t, t.text.split(QLatin1Char('\n')), [&](QChar c, const QRectF& cell) {
+        p.drawText(cell, Qt::AlignCenter, QString(c));
+    });
 }
 
 } // namespace
@@ -246,40 +248,19 @@ bool drawVerticalGlyphs(QPainter& p, const TextElement& t, TextCache& cache, Tex
 {
     const QFontMetricsF fm(p.font());
     const QStringList columns = t.text.split(QLatin1Char('\n'));
-    const double colWidth = fm.height();
-    const double charHeight = fm.height();
     qsizetype longest = 0;
     for (const QString& c : columns)
         longest = std::max(longest, c.size());
-    if (colWidth * double(columns.size()) > t.rect.width() || charHeight * double(longest) > t.rect.height())
+    if (fm.height() * double(columns.size()) > t.rect.width() || fm.height() * double(longest) > t.rect.height())
         return false;
-    const double blockW = colWidth * columns.size();
-    double right;
-    switch (t.hAlign) {
-    case HAlign::Left: right = t.rect.left() + blockW; break;
-    case HAlign::Right: right = t.rect.right(); break;
-    default: right = t.rect.center().x() + blockW / 2; break;
-    }
-    for (qsizetype ci = 0; ci < columns.size(); ++ci) {
-        const QString& col = columns.at(ci);
-        const double x = right - colWidth * double(ci + 1);
-        const double colH = charHeight * double(col.size());
-        double top;
-        switch (t.vAlign) {
-        case VAlign::Top: top = t.rect.top(); break;
-        case VAlign::Bottom: top = t.rect.bottom() - colH; break;
-        default: top = t.rect.center().y() - colH / 2; break;
-        }
-        for (qsizetype i = 0; i < col.size(); ++i) {
-            const QRectF cell(x, top + charHeight * double(i), colWidth, charHeight);
-            const TextCache::Block& b = cache.blockOf(p, f, QString(col.at(i)), cell, false);
-            if (b.glyphs.empty())
-                continue;
-            const QPointF at(cell.x() + (cell.width() - b.advances.front()) / 2, cell.y() + (cell.height() - b.height) / 2);
-            for (const TextCache::Block::Glyphs& run : b.glyphs.front())
-                glyphs.add(run, at, t.color);
-        }
-    }
+    forEachVerticalCell(fm, t, columns, [&](QChar c, const QRectF& cell) {
+        const TextCache::Block& b = cache.blockOf(p, f, QString(c), cell, false);
+        if (b.glyphs.empty())
+            return;
+        const QPointF at(cell.x() + (cell.width() - b.advances.front()) / 2, cell.y() + (cell.height() - b.height) / 2);
+        for (const TextCache::Block::Glyphs& run : b.glyphs.front())
+            glyphs.add(run, at, t.color);
+    });
     return true;
 }
 

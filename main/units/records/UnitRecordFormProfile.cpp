@@ -99,20 +99,8 @@ TRecordFormProfile MakeH1810()
     p.ListShowsContent = true;
     p.JogenKanriItems = {S("0:上限管理なし"), S("1:他事業者の利用者負担額は発生しない"), S("2:負担上限月額以下のため調整なし"),
                          S("3:負担上限月額超過のため調整あり")};
-    // Day service (kind 3), short stay (4) and community living (5): their sheets in whole
-    // days, their own entry dialogs; community living changes no caption, sheet or title.
-    TKindPage day = DayServicePage(3, S("日"));
-    TKindPage shortStay = ShortStayPage(4, S("日"));
-    TKindPage seikatu;
-    seikatu.Kind = 5;
-    seikatu.ShowsJougen = true;
-    seikatu.Entry = TKindEntry::Seikatu;
-    for (TKindPage* pg : {&day, &shortStay, &seikatu}) {
-        pg->WholeCounts = true;
-        pg->CapDayOnly = true;
-        pg->MobilityNames = true;
-        p.Pages.push_back(*pg);
-    }
+    // Community living changes no title either.
+    AddDayKindPages(p, true);
     return p;
 }
 
@@ -164,6 +152,22 @@ TKindPage ShortStayPage(int kind, const QString& unit)
                  {2, S("送迎"), true, QStringLiteral("ShortSougei"), unit}}};
     p.Entry = TKindEntry::Tanki;
     return p;
+}
+
+void AddDayKindPages(TRecordFormProfile& p, bool mobilityNames)
+{
+    TKindPage day = DayServicePage(3, S("日"));
+    TKindPage shortStay = ShortStayPage(4, S("日"));
+    TKindPage seikatu;
+    seikatu.Kind = 5;
+    seikatu.ShowsJougen = true;
+    seikatu.Entry = TKindEntry::Seikatu;
+    for (TKindPage* pg : {&day, &shortStay, &seikatu}) {
+        pg->WholeCounts = true;
+        pg->CapDayOnly = true;
+        pg->MobilityNames = mobilityNames;
+        p.Pages.push_back(*pg);
+    }
 }
 
 const TKindPage* TRecordFormProfile::page(int kind) const

@@ -120,6 +120,12 @@ struct TRecordFormProfile {
     bool covers(int ymonth) const { return ymonth >= FirstYMonth && (LastYMonth == 0 || ymonth <= LastYMonth); }
 };
 
+// The older revisions' day kinds, added to a profile's pages: day service (kind 3), short stay
+// (4) and community living (5), each in whole days on its own entry dialog, the cap panel
+// showing the cap-reached day only; community living changes no caption or sheet.
+// `mobilityNames`: the list's service column named as the mobility services.
+void AddDayKindPages(TRecordFormProfile& p, bool mobilityNames);
+
 const TRecordFormProfile& RecordFormProfileH2404();
 // The 2007-10 (mobility to 2012-03), 2009-04, 2009-10 and 2010-10 revisions.
 const TRecordFormProfile& RecordFormProfileH1910();

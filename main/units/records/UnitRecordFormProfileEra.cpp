@@ -47,20 +47,9 @@ TRecordFormProfile MakeEra(const char* name, const TMonthTotalEraProfile& era, i
                       S("3:自事業所分と関係事業所分を合算して上限超過")}
         : QStringList{S("0:上限管理なし"), S("1:他事業者の利用者負担額は発生しない"), S("2:負担上限月額以下のため調整なし"),
                       S("3:負担上限月額超過のため調整あり")};
-    // Day service (kind 3), short stay (4) and community living (5): their sheets in whole
-    // days with nothing counted against the contract, their own entry dialogs, the cap panel
-    // shown without a ceiling or stored day; community living changes no caption or sheet.
-    TKindPage day = DayServicePage(3, S("日"));
-    TKindPage shortStay = ShortStayPage(4, S("日"));
-    TKindPage seikatu;
-    seikatu.Kind = 5;
-    seikatu.ShowsJougen = true;
-    seikatu.Entry = TKindEntry::Seikatu;
-    for (TKindPage* pg : {&day, &shortStay, &seikatu}) {
-        pg->WholeCounts = true;
-        pg->CapDayOnly = true;
-        p.Pages.push_back(*pg);
-    }
+    // The day kinds: nothing counted against the contract, the cap panel shown without a
+    // ceiling or stored day.
+    AddDayKindPages(p, false);
     // From 2006-10 the register stores 3 for mental and 4 for children.
     p.HouKubunNames = {QString(), S("身障障害"), S("知的障害"), S("精神障害"), S("障害児")};
     return p;

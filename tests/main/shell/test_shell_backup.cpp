@@ -10,6 +10,7 @@
 #include "platform/db/EngineMessages.h"
 #include "platform/win/Registry.h"
 #include "tests/support/TempDatabase.h"
+#include "ShellTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,44 +24,9 @@
 #include <sys/stat.h>
 
 using namespace nb::shell;
+using namespace nb::shell::test;
 
 namespace {
-
-// The upgrader run as the login runs it, waited for without an event loop.
-ProgramRun runAndWait(const QString& program)
-{
-    ProgramRun r;
-    QProcess p;
-    p.start(program, {});
-    r.started = p.waitForStarted(10000);
-    if (!r.started)
-        return r;
-    p.waitForFinished(300000);
-    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    r.output = QString::fromUtf8(p.readAllStandardOutput());
-    if (!r.ok)
-        r.failure = QStringLiteral("exit %1").arg(p.exitCode());
-    return r;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-int modeOf(const QString& path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 
 class ShellBackupTest : public ::testing::Test {
 protected:

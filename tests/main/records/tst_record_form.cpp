@@ -9,6 +9,7 @@
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H1910.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "claims/UnitSeikyuReader.h"
 #include "platform/text/Cp932.h"
@@ -49,14 +50,8 @@ class TestRecordForm : public QObject {
     // Opens the list on the month, chooses the recipient and presses a launch button.
     TFormServiceJisseki_H2404* openForm(int month, int kind = 1)
     {
-        ServiceYMonth = month;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        if (row < 0)
+        if (!recordstest::chooseOnList(list, month))
             return nullptr;
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
         drive::click(kind == 1 ? list->BitBtnKyotaku : list->BitBtnGaisyutu);
         return FormServiceJisseki_H2404;
     }

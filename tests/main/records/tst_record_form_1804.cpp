@@ -9,6 +9,7 @@
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H1804.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -58,25 +59,13 @@ class TestRecordForm1804 : public QObject {
 
     void open(int month, bool day)
     {
-        ServiceYMonth = month;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        QVERIFY(row >= 0);
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
+        QVERIFY(recordstest::chooseOnList(list, month));
         drive::click(day ? list->BitBtnDay : list->BitBtnGaisyutu);
     }
     // The mobility button is enabled by a month from 2006-10 and stays so while paging back.
     void openMobility(int month)
     {
-        ServiceYMonth = 200610;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        QVERIFY(row >= 0);
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
+        QVERIFY(recordstest::chooseOnList(list, 200610));
         QVERIFY(list->BitBtnGaisyutu->isEnabled());
         while (list->ShownMonth() > month)
             drive::click(list->BitBtnMonthDown);

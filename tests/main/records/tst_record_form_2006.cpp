@@ -15,6 +15,7 @@
 #include "Form_ServiceJisseki_H1810.h"
 #include "Form_ServiceJisseki_H1904.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -50,13 +51,7 @@ class TestRecordForm2006 : public QObject {
 
     void openMobility(int month)
     {
-        ServiceYMonth = month;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        QVERIFY(row >= 0);
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
+        QVERIFY(recordstest::chooseOnList(list, month));
         drive::click(list->BitBtnGaisyutu);
     }
     void money(int id, int yen, int burden, int transfer)

@@ -9,6 +9,7 @@
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_First.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -67,13 +68,7 @@ class TestRecordFormFirst : public QObject {
     }
     void openWith(TStyledButton* TFormServiceJissekiList::*button)
     {
-        ServiceYMonth = kMonth;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        QVERIFY(row >= 0);
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
+        QVERIFY(recordstest::chooseOnList(list, kMonth));
         drive::click(list.data()->*button);
     }
     // One visit through the dialog on the picked day: body care 07:30-09:00 (early 0:30 and

@@ -25,6 +25,7 @@
 #include "Form_ServiceJisseki_H2110.h"
 #include "Form_ServiceJisseki_H2210.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -108,14 +109,8 @@ class TestRecordFormOlder : public QObject {
     // The record list on the month, the recipient chosen, the mobility button pressed.
     TFormServiceJissekiFrame* openMobility(int month)
     {
-        ServiceYMonth = month;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        if (row < 0)
+        if (!recordstest::chooseOnList(list, month))
             return nullptr;
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
         drive::click(list->BitBtnGaisyutu);
         return openOlderForm();
     }
@@ -344,11 +339,7 @@ private slots:
         TFormServiceJissekiFrame* f = nullptr;
         if (month < 200610) {
             // The 2006-04 form is reached by paging back from 2006-10.
-            ServiceYMonth = 200610;
-            list = new TFormServiceJissekiList;
-            list->show();
-            drive::selectRow(list->GridList, list->GridList->findRow(0, QString::number(kRiyousya)));
-            drive::click(list->BitBtnEdit);
+            QVERIFY(recordstest::chooseOnList(list, 200610));
             while (list->ShownMonth() > month)
                 drive::click(list->BitBtnMonthDown);
             drive::click(list->BitBtnGaisyutu);

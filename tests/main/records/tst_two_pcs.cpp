@@ -5,6 +5,7 @@
 #include "Form_Ent_Kyotaku.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
 #include "RecordsFixture.h"
 #include "ShellPlatform.h"
 #include "records/UnitMonthTotal.h"
@@ -107,14 +108,8 @@ class TestTwoPcs : public QObject {
 
     TFormServiceJisseki_H2404* openForm(int month)
     {
-        ServiceYMonth = month;
-        list = new TFormServiceJissekiList;
-        list->show();
-        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
-        if (row < 0)
+        if (!recordstest::chooseOnList(list, month))
             return nullptr;
-        drive::selectRow(list->GridList, row);
-        drive::click(list->BitBtnEdit);
         drive::click(list->BitBtnKyotaku);
         return FormServiceJisseki_H2404;
     }

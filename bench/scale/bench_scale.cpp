@@ -19,9 +19,10 @@
 //   scale: growth <claim> <form> <save> <totals> floor <claim> <form> <save> <totals>
 // growth = time at 3,000 / time at 300; floor = time / floor at 3,000.
 //
-//     bench_scale [rounds, default 3] [stats] [plans]
+//     bench_scale [rounds, default 3] [stats] [plans] [action ...]
 // "plans" prints, on the first round, the access plan of every statement each action prepares
-// on the office of 3,000 (once per statement text).
+// on the office of 3,000 (once per statement text). Naming actions (claim, form, save ...)
+// times only those; the claim file of 5,000 recipients runs with the claim.
 
 #include "DataModule1.h"
 #include "Form_ServiceJissekiList.h"
@@ -277,9 +278,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bool stats = false, plans = false;
+    QSet<QByteArray> only;
     for (int i = 2; i < argc; ++i) {
-        stats = stats || QByteArray(argv[i]) == "stats";
-        plans = plans || QByteArray(argv[i]) == "plans";
+        const QByteArray a(argv[i]);
+        if (a == "stats")
+            stats = true;
+        else if (a == "plans")
+            plans = true;
+        else
+            only.insert(a);
     }
 
     nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
@@ -325,6 +332,8 @@ int main(int argc, char** argv)
 
     for (int round = 0; round < rounds; ++round) {
         for (int op = 0; op < kOps; ++op) {
+            if (!only.isEmpty() && !only.contains(names[op]))
+                continue;
             for (int oi = 0; oi < 2; ++oi) {
                 const Office& o = offices[static_cast<std::size_t>(oi)];
                 nb::db::Connection& db = use(o);
@@ -486,7 +495,7 @@ int main(int argc, char** argv)
                 times[op][o.recipients][1].push_back(floor);
             }
         }
-        {  // the claim file of 5,000 recipients
+        if (only.isEmpty() || only.contains("claim")) {  // the claim file of 5,000 recipients
             const Office& o = offices[2];
             nb::db::Connection& db = use(o);
             QElapsedTimer t;

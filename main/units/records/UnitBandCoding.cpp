@@ -453,7 +453,10 @@ TSaveMonthResult SaveLineSumMonthTotal(nb::db::Connection& db, nb::db::Transacti
         Query f(db, &tr);
         f.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = :KIND "
                                 "AND SERVICE_YMONTH = :YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID "
-                                "AND JIGYOSYA_ID = :JIGYOSYA_ID ORDER BY R_SERVICE_TOTAL_ID"));
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID "
+                                // Sorted, not read in the order of the key's index (that
+                                // walk visits every month total).
+                                "ORDER BY R_SERVICE_TOTAL_ID + 0"));
         f.paramByName(QStringLiteral("KIND")).setInteger(rec.Key.Kind);
         f.paramByName(QStringLiteral("YMONTH")).setInteger(rec.Key.YMonth);
         f.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(rec.Key.RiyousyaId);

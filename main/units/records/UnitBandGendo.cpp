@@ -104,7 +104,9 @@ std::vector<TStoredBandLine> ReadBandMonthLines(nb::db::Connection& db, nb::db::
         "  SERVICE_CODE, SERVICE_JIKAN_TANI, HONNIN_HUTAN, HONNIN_HUTAN_OVER, HUYOU_HUTAN, HUYOU_HUTAN_OVER, "
         "  KYUFU_IKOUGAKU, HONNIN_TANKA, HUYOU_TANKA FROM R_SERVICE_MEISAI "
         "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND JIGYO_SERVICE_ID = :KIND "
-        "  AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID ORDER BY SERVICE_MEISAI_ID"));
+        "  AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+        // Sorted, not read in the order of the key's index (that walk visits every line).
+        "ORDER BY SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("FROM_DATE")).setInteger(key.YMonth * 100 + 1);
     q.paramByName(QStringLiteral("TO_DATE")).setInteger(key.YMonth * 100 + 31);
     q.paramByName(QStringLiteral("KIND")).setInteger(key.Kind);

@@ -185,7 +185,8 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
         "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
         "  AND SERVICE_DATE = :SERVICE_DATE AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
         "  AND SERVICE_NAIYO_ID = :NAIYO AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_CODE > 0 "
-        "ORDER BY SERVICE_MEISAI_ID"));
+        // Sorted, not read in the order of the key's index (that walk visits every line).
+        "ORDER BY SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
     q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
     q.paramByName(QStringLiteral("KIND")).setInteger(key.Kind);

@@ -61,7 +61,9 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
             // non-benefit lines.
             Query q(db, &tr);
             q.setSql(QStringLiteral("SELECT SERVICE_MEISAI_ID, SERVICE_CODE, HONNIN_HUTAN, HUYOU_HUTAN "
-                                    "FROM R_SERVICE_MEISAI ") + kSlot + QStringLiteral(" ORDER BY SERVICE_MEISAI_ID"));
+                                    "FROM R_SERVICE_MEISAI ") + kSlot +
+                     // Sorted, not read in the order of the key's index (that walk visits every line).
+                     QStringLiteral(" ORDER BY SERVICE_MEISAI_ID + 0"));
             bindSlot(q, ctx, *edit);
             q.open();
             std::vector<int> ids;

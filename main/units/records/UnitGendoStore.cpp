@@ -48,7 +48,8 @@ std::vector<TGendoGroup> ReadGroups(nb::db::Connection& db, nb::db::Transaction&
         "FROM R_SERVICE_MEISAI "
         "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID "
         "  AND JIGYOSYA_ID = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
-        "ORDER BY SERVICE_MEISAI_ID"));
+        // Sorted, not read in the order of the key's index (that walk visits every line).
+        "ORDER BY SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("FROM_DATE")).setInteger(key.YMonth * 100 + 1);
     q.paramByName(QStringLiteral("TO_DATE")).setInteger(JissekiLastDate(key.YMonth));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);

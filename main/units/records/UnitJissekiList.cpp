@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QMap>
+#include <map>
 
 namespace nb::records {
 
@@ -252,6 +253,15 @@ TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, 
     q.paramByName(QStringLiteral("FIRST")).setInteger(MonthFirst(ymonth));
     q.paramByName(QStringLiteral("LAST")).setInteger(MonthLast(ymonth));
 
+    // The office's career-path row is read once per office, not once per contract row.
+    std::map<int, TCareerPathRow> careerRows;
+    auto careerRow = [&](int jigyosyaId) -> const TCareerPathRow& {
+        auto it = careerRows.find(jigyosyaId);
+        if (it == careerRows.end())
+            it = careerRows.emplace(jigyosyaId, ReadCareerPathRow(db, tr, jigyosyaId, ymonth)).first;
+        return it->second;
+    };
+
     std::array<std::array<int, 6>, 6> seen{};
     q.open();
     for (; !q.eof(); q.next()) {
@@ -311,7 +321,7 @@ TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, 
             if (ymonth < 201504) {
                 found = UnitSyoguKaizen::GetSyoguKaizenRates(k, a, b);
             } else {
-                const int cls = ReadCareerPathRow(db, tr, c.JigyosyaId, ymonth).CareerPassKbn;
+                const int cls = careerRow(c.JigyosyaId).CareerPassKbn;
                 c.CareerPath = cls;
                 if (cls > 0) {
                     found = UnitSyoguKaizen::GetSyoguKaizenRateByKind(k, cls, a, b);
@@ -323,7 +333,7 @@ TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, 
             c.SyoguKaizenRate = found ? (syogu == 1 ? a : b).PerTenThousand : 0;
         }
         // Base-up support.
-        if (ymonth >= UnitJigyo::BaseUpFirstYMonth && ReadCareerPathRow(db, tr, c.JigyosyaId, ymonth).BaseUpKasan > 0) {
+        if (ymonth >= UnitJigyo::BaseUpFirstYMonth && careerRow(c.JigyosyaId).BaseUpKasan > 0) {
             c.BaseUp = 1;
             for (const auto& row : UnitJigyo::BaseUpTable)
                 if (row.Code == 6766 || row.Code == 116766)
@@ -339,20 +349,27 @@ TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, 
     }
     q.close();
 
-    // Each filled slot's recipient history row.
+    // Each filled slot's recipient history row, read once per history number: the slots that
+    // share a row take what its first read gave them.
+    Query r(db, &tr);
+    r.setSql(QStringLiteral(
+        "SELECT R.*, S.HUKUSI_JIMUSYO_CODE, S.SICHOSON_NAME, J.JIGYOSYA_NO1 AS FUTAN_NO1, "
+        "  J.JIGYOSYA_NAME AS FUTAN_NAME "
+        "FROM M_RIYOUSYA R "
+        "LEFT JOIN M_SICHOSON S ON S.SICHOSON_ID = R.SIKYU_SICHOSON_ID "
+        "LEFT JOIN M_JIGYOSYA J ON J.JIGYOSYA_ID = R.RIYOUSYA_FUTAN_JIGYOUSYO "
+        "WHERE R.RIYOUSYA_ID = :RIYOUSYA_ID AND R.HISTORY_NO = :HISTORY_NO"));
+    std::map<int, std::pair<TRiyousyaInfo, TRecipientDetails>> histories;
     for (int k = 1; k <= 5; ++k)
         for (int s = 1; s <= 5; ++s) {
             const int hist = out.Keiyaku[k][s].RiyousyaHistoryNo;
             if (hist <= 0)
                 continue;
-            Query r(db, &tr);
-            r.setSql(QStringLiteral(
-                "SELECT R.*, S.HUKUSI_JIMUSYO_CODE, S.SICHOSON_NAME, J.JIGYOSYA_NO1 AS FUTAN_NO1, "
-                "  J.JIGYOSYA_NAME AS FUTAN_NAME "
-                "FROM M_RIYOUSYA R "
-                "LEFT JOIN M_SICHOSON S ON S.SICHOSON_ID = R.SIKYU_SICHOSON_ID "
-                "LEFT JOIN M_JIGYOSYA J ON J.JIGYOSYA_ID = R.RIYOUSYA_FUTAN_JIGYOUSYO "
-                "WHERE R.RIYOUSYA_ID = :RIYOUSYA_ID AND R.HISTORY_NO = :HISTORY_NO"));
+            if (const auto known = histories.find(hist); known != histories.end()) {
+                out.Riyousya[k][s] = known->second.first;
+                out.Details = known->second.second;
+                continue;
+            }
             r.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousyaId);
             r.paramByName(QStringLiteral("HISTORY_NO")).setInteger(hist);
             r.open();
@@ -406,6 +423,7 @@ TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, 
                 }
             }
             out.Details = d;
+            histories[hist] = {i, d};
 
             // The supply figures of the kinds' slots that belong to this history row.
             for (int kk = 1; kk <= 5; ++kk)

@@ -8,6 +8,9 @@
 
 #include "claims/UnitSeikyuReader.h"
 #include "platform/db/Planning.h"
+#include "records/UnitBandCoding.h"
+#include "records/UnitBandMonth.h"
+#include "records/UnitGendoStore.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
 #include "tests/support/WorkingDatabase.h"
@@ -183,4 +186,43 @@ TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipien
     EXPECT_EQ(marks.RecordDays, (QStringList{QStringLiteral("1"), QStringLiteral("28")}));
     EXPECT_EQ(sums.LineCount, 2);
     EXPECT_EQ(sums.TotalPoint, 400);
+}
+
+// The band and cap stores read a recipient's few lines (or month rows) in id order: they sort
+// those rows rather than walk the primary key's index in its order, which visits every line of
+// the office to keep the recipient's. The rows still come in id order.
+TEST(MonthPlans, TheBandAndCapStoresSortTheRecipientsLinesInsteadOfWalkingTheKey)
+{
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    nb::db::Connection& db = wdb.connection();
+    nb::db::Transaction& tr = db.defaultTransaction();
+    PlanLog log;
+    const nb::records::TJissekiMonthKey key{kMonth, 1, kOffice, 1};
+    const nb::records::TMonthTotalKey totalKey{kOffice, 1, 1, kMonth};
+    const auto edit = nb::records::ReadBandVisitForEdit(db, tr, key, 20230228, QStringLiteral(" 9:00"),
+                                                        QStringLiteral("10:00"), 1, 1);
+    const auto bandLines = nb::records::ReadBandMonthLines(db, tr, totalKey);
+    const auto capVisits = nb::records::ReadGendoVisits(db, tr, key);
+    nb::records::TLineSumRecord rec;
+    rec.Key = nb::records::TMonthTotalKey{kOffice, 1, 1, nb::records::BandRulesFirst().LastYMonth};
+    EXPECT_EQ(nb::records::SaveLineSumMonthTotal(db, tr, nb::records::BandRulesFirst(), rec),
+              nb::records::TSaveMonthResult::Unchanged);
+    tr.commit();
+
+    for (const QString& table : {kMeisai, kTotal}) {
+        const std::vector<Prepared> reads = log.reading(table, kByRecipient);
+        ASSERT_FALSE(reads.empty()) << qPrintable(table);
+        for (const Prepared& p : reads)
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("ORDER PK_"))) << qPrintable(p.plan) << "\n" << qPrintable(p.sql);
+    }
+
+    // Lines 2 and 3 are the recipient's February lines (the 1st and the 28th), in id order.
+    ASSERT_EQ(edit.Lines.size(), 1u);
+    ASSERT_EQ(bandLines.size(), 2u);
+    EXPECT_EQ(bandLines[0].Date, 20230201);
+    EXPECT_EQ(bandLines[1].Date, 20230228);
+    ASSERT_EQ(capVisits.size(), 2u);
+    EXPECT_EQ(capVisits[0].Day, 1);
+    EXPECT_EQ(capVisits[1].Day, 28);
 }

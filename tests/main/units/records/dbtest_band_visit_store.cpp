@@ -3,11 +3,14 @@
 // beside the day's visits with the running sums, an edit keeps its non-benefit lines, a
 // failing insert changes nothing, months outside the rules are refused.
 #include "JissekiRows.h"
+#include "platform/db/Planning.h"
 #include "records/UnitBandVisitStore.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,8 +120,14 @@ TEST_F(BandStore, EditKeepsTheNonBenefitLinesOnTheNewMoneyLine)
     in.CarFare = 0;
     TBandVisitContext c = ctx(BandRulesH1804(), 200605, {});
     c.Payers.HonninSoFar = 300;  // the month's sum with this visit's own burden
+    std::vector<std::pair<QString, QString>> plans;
+    nb::db::setPlanObserver([&plans](const QString& sql, const QString& plan) { plans.emplace_back(sql, plan); });
     const TBandSaveResult r = SaveBandVisit(db, tr, c, in, TBandVisitKey{3, 450, 540, 3, 1}, &codes);
+    nb::db::setPlanObserver({});
     ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    // The edited visit's lines are sorted, not read by walking the key's index in its order.
+    for (const auto& [sql, plan] : plans)
+        EXPECT_FALSE(plan.contains(QStringLiteral("ORDER PK_"))) << qPrintable(plan) << "\n" << qPrintable(sql);
     EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20060503")), 2);
     const int newId = r.MoneyRowIds.at(0);
     EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_GAI_MEISAI WHERE SERVICE_MEISAI_ID = %1").arg(newId)).toInt(), 2);

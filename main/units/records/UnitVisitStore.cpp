@@ -53,28 +53,42 @@ struct TStoredVisit {
     int firstRowId() const { return Rows.empty() ? 0 : Rows.front().Id; }
 };
 
-std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date)
+// The stored visits of each of `dates` (YYYYMMDD, one month's) in one read of the recipient's
+// lines from the first to the last of them; a date without lines maps to no visit.
+std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId,
+                                                  const std::vector<int>& dates)
 {
+    std::map<int, std::vector<TStoredVisit>> days;
+    if (dates.empty())
+        return days;
+    for (int date : dates)
+        days[date];
     Query q(db, &tr);
     q.setSql(QStringLiteral(
-        "SELECT M.SERVICE_MEISAI_ID, M.JIGYOSYA_ID, M.JIGYO_SERVICE_ID, M.SERVICE_NAIYO_ID, M.SERVICE_CODE, "
-        "  M.START_JIKAN, M.END_JIKAN, M.SERVICE_JIKAN_TANI, M.SERVICE_JIKANTAI, M.HELPER_NUMBER, "
+        "SELECT M.SERVICE_MEISAI_ID, M.SERVICE_DATE, M.JIGYOSYA_ID, M.JIGYO_SERVICE_ID, M.SERVICE_NAIYO_ID, "
+        "  M.SERVICE_CODE, M.START_JIKAN, M.END_JIKAN, M.SERVICE_JIKAN_TANI, M.SERVICE_JIKANTAI, M.HELPER_NUMBER, "
         "  M.SERVICE_POINT, M.HONNIN_TANKA, M.HUYOU_TANKA, M.HONNIN_HUTAN, M.HELPER_ID1, M.HELPER_ID2, "
         "  M.HONNIN_HUTAN_OVER, M.MANUAL_JIKANTAI, M.KYUFU_IKOUGAKU, M.TEKIYOU, M.GAISYUTU_TUGAKU, "
         "  M.UNTEN, M.KASAN_CODE, H1.SIKAKU_ID1 AS SIKAKU1, H2.SIKAKU_ID1 AS SIKAKU2 "
         "FROM R_SERVICE_MEISAI M "
         "  LEFT JOIN M_HELPER H1 ON H1.HELPER_ID = M.HELPER_ID1 "
         "  LEFT JOIN M_HELPER H2 ON H2.HELPER_ID = M.HELPER_ID2 "
-        "WHERE M.RIYOUSYA_ID = :RIYOUSYA_ID AND M.SERVICE_DATE = :SERVICE_DATE "
+        "WHERE M.RIYOUSYA_ID = :RIYOUSYA_ID AND M.SERVICE_DATE BETWEEN :FIRST_DATE AND :LAST_DATE "
+        // The recipient's days through the recipient's index, whatever the statistics say.
+        "PLAN JOIN (JOIN (M INDEX (R_SERVICE_MEISAI_IDX1), H1 INDEX (PK_M_HELPER)), H2 INDEX (PK_M_HELPER)) "
         // Sorted, not read in the order of the key's index: walking that index visits every
-        // line of the database to keep the day's few.
+        // line of the database to keep the days' few.
         "ORDER BY M.SERVICE_MEISAI_ID + 0"));
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousyaId);
-    q.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(date);
+    q.paramByName(QStringLiteral("FIRST_DATE")).setInteger(days.begin()->first);
+    q.paramByName(QStringLiteral("LAST_DATE")).setInteger(days.rbegin()->first);
     q.open();
-    std::vector<TStoredVisit> visits;
     auto f = [&](const char* name) -> nb::db::Field& { return q.fieldByName(QString::fromLatin1(name)); };
     for (; !q.eof(); q.next()) {
+        const auto day = days.find(f("SERVICE_DATE").asInteger());
+        if (day == days.end())
+            continue;  // a day between the picked ones
+        std::vector<TStoredVisit>& visits = day->second;
         TStoredRow r;
         r.Id = f("SERVICE_MEISAI_ID").asInteger();
         r.JigyosyaId = f("JIGYOSYA_ID").asInteger();
@@ -133,7 +147,12 @@ std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& t
         it->Rows.push_back(r);
     }
     q.close();
-    return visits;
+    return days;
+}
+
+std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date)
+{
+    return std::move(ReadDays(db, tr, riyousyaId, {date})[date]);
 }
 
 std::vector<TDayVisit> dayVisits(const std::vector<TStoredVisit>& stored, int skip)
@@ -625,11 +644,15 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
         std::vector<TDayPlan> plans;
         std::vector<int> overlapDays;
         int overlapKind = 0;
+        std::vector<int> dates;
+        for (int day : days)
+            dates.push_back(ctx.YMonth * 100 + day);
+        const std::map<int, std::vector<TStoredVisit>> storedDays = ReadDays(db, tr, ctx.RiyousyaId, dates);
         for (int day : days) {
             TDayPlan d;
             d.Day = day;
             d.Date = ctx.YMonth * 100 + day;
-            d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date);
+            d.Stored = storedDays.at(d.Date);
             if (edit)
                 for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i)
                     if (sameKey(d.Stored[static_cast<std::size_t>(i)], ctx, *edit)) {

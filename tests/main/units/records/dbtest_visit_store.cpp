@@ -186,6 +186,8 @@ TEST_F(VisitStore, NewVisitOnThreeDaysDeletesNothingElse)
 TEST_F(VisitStore, TheSaveReadsEachDayThroughTheRecipientIndex)
 {
     line(1, kOffice, 20230503, 1, "14:00", "15:00", 111120, 400);
+    // A visit at the same hours on a day between the picked ones is no overlap of theirs.
+    line(2, kOffice, 20230505, 1, "10:00", "11:00", 111120, 400);
     std::vector<std::pair<QString, QString>> plans;
     nb::db::setPlanObserver([&plans](const QString& sql, const QString& plan) { plans.emplace_back(sql, plan); });
     const TSaveVisitResult r = SaveVisit(db, tr, context({3, 10}), entry("10:00", "11:00"), std::nullopt, ui);
@@ -194,14 +196,19 @@ TEST_F(VisitStore, TheSaveReadsEachDayThroughTheRecipientIndex)
     int dayReads = 0;
     for (const auto& [sql, plan] : plans) {
         EXPECT_FALSE(plan.contains(QStringLiteral("ORDER PK_"))) << qPrintable(plan) << "\n" << qPrintable(sql);
-        if (sql.contains(QStringLiteral("FROM R_SERVICE_MEISAI")) && sql.contains(QStringLiteral("SERVICE_DATE = :SERVICE_DATE"))) {
+        if (sql.contains(QStringLiteral("FROM R_SERVICE_MEISAI")) &&
+            sql.contains(QStringLiteral("SERVICE_DATE BETWEEN :FIRST_DATE AND :LAST_DATE"))) {
             ++dayReads;
             EXPECT_TRUE(plan.contains(QStringLiteral("R_SERVICE_MEISAI_IDX1"))) << qPrintable(plan);
         }
     }
-    EXPECT_GT(dayReads, 0);
+    // Both picked days come from one read of the recipient's lines.
+    EXPECT_EQ(dayReads, 1);
     // The day's earlier visit stays beside the new one.
     EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503")), 2);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230505")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230510")), 1);
+    EXPECT_TRUE(ui.asked.isEmpty()) << ui.asked.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(VisitStore, PickedDayOutsideTheContractIsRefusedFirst)

@@ -482,6 +482,13 @@ std::vector<SchemaStep> build()
     for (const SchemaStep& st : seeds)
         if (st.sub == 'i')
             b.steps.push_back(st);
+    // The non-benefit lines of one recipient's month through an index led by the recipient
+    // (as the visit and plan lines have), not a read of every office's lines.
+    b.index(92, 46, QStringLiteral("R_SERVICE_GAI_MEISAI"), QStringLiteral("R_SERVICE_GAI_MEISAI_IDX1"),
+            QStringLiteral("RIYOUSYA_ID, SERVICE_DATE"))
+        .sub = 'j';
+    b.steps.back().needsColumns = QStringList{QStringLiteral("R_SERVICE_GAI_MEISAI.RIYOUSYA_ID"),
+                                              QStringLiteral("R_SERVICE_GAI_MEISAI.SERVICE_DATE")};
     return b.steps;
 }
 

@@ -90,6 +90,14 @@ void addRows(nb::test::WorkingDatabase& wdb)
                          .arg(office)
                          .arg(r)
                          .arg(date));
+        for (int date : {20230131, 20230201, 20230228, 20230301})
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, SERVICE_YEN) "
+                                    "VALUES (%1, %2, 1, %3, %4, 1, 1, 150, 150)")
+                         .arg(line)
+                         .arg(office)
+                         .arg(r)
+                         .arg(date));
     }
 }
 
@@ -167,6 +175,7 @@ TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipien
     const auto visits = nb::records::ReadVisitList(db, tr, key);
     const auto used = nb::records::ReadUsedTani(db, tr, key);
     const auto marks = nb::records::ReadCalendarMarks(db, tr, key);
+    const auto gai = nb::records::ReadServiceGaiList(db, tr, key);
     const nb::records::TMonthTotalKey totalKey{kOffice, 1, 1, kMonth};
     const auto sums = nb::records::ReadMonthLineSums(db, tr, totalKey);
     EXPECT_EQ(nb::records::SaveMonthTotalColumns(db, tr, totalKey, 2, 2,
@@ -178,6 +187,8 @@ TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipien
     expectIndex(log.reading(kMeisai, kByRecipient), QStringLiteral("R_SERVICE_MEISAI_IDX1"), "lines of a recipient");
     expectIndex(log.reading(kKeikaku, kByRecipient), QStringLiteral("R_KEIKAKU_MEISAI_IDX1"), "plan lines of a recipient");
     expectIndex(log.reading(kTotal, kByRecipient), QStringLiteral("R_SERVICE_TOTAL_IDX1"), "month total of a recipient");
+    expectIndex(log.reading(QStringLiteral("R_SERVICE_GAI_MEISAI"), kByRecipient),
+                QStringLiteral("R_SERVICE_GAI_MEISAI_IDX1"), "non-benefit lines of a recipient");
 
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_EQ(visits[0].Date, 20230201);
@@ -186,6 +197,10 @@ TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipien
     EXPECT_EQ(marks.RecordDays, (QStringList{QStringLiteral("1"), QStringLiteral("28")}));
     EXPECT_EQ(sums.LineCount, 2);
     EXPECT_EQ(sums.TotalPoint, 400);
+    ASSERT_EQ(gai.size(), 2u);
+    EXPECT_EQ(gai[0].Date, 20230201);
+    EXPECT_EQ(gai[1].Date, 20230228);
+    EXPECT_EQ(sums.ServiceGaiTotal, 300);
 }
 
 // The band and cap stores read a recipient's few lines (or month rows) in id order: they sort

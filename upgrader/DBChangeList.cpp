@@ -489,6 +489,12 @@ std::vector<SchemaStep> build()
         .sub = 'j';
     b.steps.back().needsColumns = QStringList{QStringLiteral("R_SERVICE_GAI_MEISAI.RIYOUSYA_ID"),
                                               QStringLiteral("R_SERVICE_GAI_MEISAI.SERVICE_DATE")};
+    // A visit line's non-benefit line, which the record form's lists join to every line they
+    // show, through an index of its own instead of a read of the whole table per line.
+    b.index(92, 46, QStringLiteral("R_SERVICE_GAI_MEISAI"), QStringLiteral("R_SERVICE_GAI_MEISAI_IDX2"),
+            QStringLiteral("SERVICE_MEISAI_ID"))
+        .sub = 'k';
+    b.steps.back().needsColumns = QStringList{QStringLiteral("R_SERVICE_GAI_MEISAI.SERVICE_MEISAI_ID")};
     return b.steps;
 }
 

@@ -218,6 +218,7 @@ TEST_F(SchemaSeed, HoldsItsOwnObjectsAndNoneOfTheUpgraders)
         {idx, "R_JOUGEN_KANRI_IDX1", false},
         {idx, "R_JOUGEN_KANRI_MEISAI_IDX1", false},
         {idx, "R_SERVICE_GAI_MEISAI_IDX1", false},
+        {idx, "R_SERVICE_GAI_MEISAI_IDX2", false},
         {con, "PK_R_SERVICE_GAI_MEISAI", false},
         {con, "PK_M_SERVICE_GAI", false},
         {con, "PK_P_RIYOUSYA", false},

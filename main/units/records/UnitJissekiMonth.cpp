@@ -95,7 +95,7 @@ std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transac
         "  AND M.SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO "
         // The recipient's month through the recipient's index (see UnitMonthRead.h).
         "PLAN JOIN (JOIN (JOIN (M INDEX (R_SERVICE_MEISAI_IDX1), H1 INDEX (PK_M_HELPER)), "
-        "  H2 INDEX (PK_M_HELPER)), G NATURAL) "
+        "  H2 INDEX (PK_M_HELPER)), G INDEX (R_SERVICE_GAI_MEISAI_IDX2)) "
         "ORDER BY 1, 3, 6, 4, 2, 14, 12"));
     BindMonth(q, key);
     q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(MaxContentOf(key.Kind));

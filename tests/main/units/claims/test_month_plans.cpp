@@ -189,6 +189,16 @@ TEST(MonthPlans, TheRecordFormAndTheMonthTotalReadTheRecipientThroughTheRecipien
     expectIndex(log.reading(kTotal, kByRecipient), QStringLiteral("R_SERVICE_TOTAL_IDX1"), "month total of a recipient");
     expectIndex(log.reading(QStringLiteral("R_SERVICE_GAI_MEISAI"), kByRecipient),
                 QStringLiteral("R_SERVICE_GAI_MEISAI_IDX1"), "non-benefit lines of a recipient");
+    // Each listed line finds its non-benefit line through that line's index: a whole-table read
+    // per line would make the list grow with every office's non-benefit lines.
+    std::size_t joins = 0;
+    for (const Prepared& p : log.all)
+        if (p.sql.contains(QStringLiteral("JOIN R_SERVICE_GAI_MEISAI G ON G.SERVICE_MEISAI_ID"))) {
+            ++joins;
+            EXPECT_TRUE(p.plan.contains(QStringLiteral("G INDEX (R_SERVICE_GAI_MEISAI_IDX2)"))) << qPrintable(p.plan);
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("G NATURAL"))) << qPrintable(p.plan);
+        }
+    EXPECT_GE(joins, 1u);
 
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_EQ(visits[0].Date, 20230201);

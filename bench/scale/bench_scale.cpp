@@ -307,16 +307,22 @@ int main(int argc, char** argv)
         offices.push_back(o);
     }
 
-    auto dm = std::make_unique<TDM1>();
-    DM1 = dm.get();
+    // Each office keeps its own data module and connection for the whole run, as a PC keeps
+    // its connection while the clerk works; the turns switch the program's data module between
+    // them. An action is then timed on a connection in use, as its floor is (the first use of
+    // each table on a new connection falls into the first round, which the medians pass over).
+    std::map<QString, std::unique_ptr<TDM1>> modules;
     RegisterRecordForms();
     ServiceYMonth = kMonth;
     auto use = [&](const Office& o) -> nb::db::Connection& {
-        if (dm->DatabaseName != o.path || !dm->IBDatabase1.isOpen()) {
-            dm->Disconnect();
+        std::unique_ptr<TDM1>& dm = modules[o.path];
+        if (!dm) {
+            dm = std::make_unique<TDM1>();
             dm->DatabaseName = o.path;
-            dm->Connect();
         }
+        if (!dm->IBDatabase1.isOpen())
+            dm->Connect();
+        DM1 = dm.get();
         return dm->IBDatabase1;
     };
     if (stats)
@@ -411,7 +417,7 @@ int main(int argc, char** argv)
                     e.Content = 1;
                     e.StartText = QStringLiteral("15:00");
                     e.EndText = QStringLiteral("16:00");
-                    nb::db::Transaction& tr = dm->IBTransaction1;
+                    nb::db::Transaction& tr = DM1->IBTransaction1;
                     t.start();
                     const auto res = nb::records::SaveVisit(db, tr, ctx, e, std::nullopt, ui);
                     tr.commit();
@@ -421,7 +427,7 @@ int main(int argc, char** argv)
                     break;
                 }
                 case 4: {  // the month totals of every recipient
-                    nb::db::Transaction& tr = dm->IBTransaction1;
+                    nb::db::Transaction& tr = DM1->IBTransaction1;
                     t.start();
                     tr.start();
                     for (int r = 1; r <= o.recipients; ++r) {
@@ -507,8 +513,10 @@ int main(int argc, char** argv)
             claim5000.push_back(msSince(t));
         }
     }
-    dm->Disconnect();
+    for (auto& [path, dm] : modules)
+        dm->Disconnect();
     DM1 = nullptr;
+    modules.clear();
 
     std::printf("%d rounds; offices of 300 (120 months) and 3,000 recipients (120 months); statistics %s\n", rounds,
                 stats ? "recomputed" : "of empty tables");

@@ -101,7 +101,8 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
 
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out) {
+                      bool from201804, std::string& out, int* cellCount) {
+    if (cellCount) *cellCount = -1;
     if (lastCell > l.LastCell()) {
         out.clear();
         return false;
@@ -110,6 +111,7 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
     auto splitFirst = [&] {
         thread_local TCsvRow row;
         TCsvFile::SplitLine(line, separators, quotes, flags, delStr, row);
+        if (cellCount) *cellCount = row.Count();
         return FormatRowDirect(l, row, lastCell, from201804, out);
     };
     if (!classes) return splitFirst();
@@ -125,6 +127,7 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
     for (int c = 0; c <= lastCell; ++c) {
         const TCellCursor::TCell k = cells.Next(v);
         if (k == TCellCursor::End) {
+            if (cellCount) *cellCount = c;
             out.clear();
             return false; // fewer cells than the layout writes
         }
@@ -146,6 +149,11 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         if (c != lastCell) *p++ = ',';
     }
     out.resize(static_cast<std::size_t>(p - base));
+    if (cellCount) {
+        int n = lastCell + 1;
+        while (cells.Next(v) != TCellCursor::End) ++n;
+        *cellCount = n;
+    }
     return true;
 }
 } // namespace nb::merge

@@ -24,9 +24,10 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
 
 // The same as splitting `line` with TCsvFile::SplitLine(line, separators, quotes, flags,
 // delStr) and formatting the cells with FormatRowDirect, in one pass over the line: the cells
-// are formatted as they are cut, without a row of them.
+// are formatted as they are cut, without a row of them. With `cellCount`, the number of cells
+// the line has is set there where it is known (always when the line was formatted), else -1.
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out);
+                      bool from201804, std::string& out, int* cellCount = nullptr);
 
 } // namespace nb::merge

@@ -314,9 +314,14 @@ TEST(MergeFormatters, FormattingALineEqualsFormattingItsRow) {
             TCsvFile::SplitLine(line, sp.separator, sp.quotes, sp.flags, sp.delStr, row);
             std::string fromRow, fromLine = "left over from the line before";
             const bool viaRow = FormatRowDirect(k.layout, row, k.lastCell, k.from201804, fromRow);
+            int cellCount = -2;
             const bool viaLine = FormatLineDirect(k.layout, line, sp.separator, sp.quotes, sp.flags, sp.delStr,
-                                                  k.lastCell, k.from201804, fromLine);
+                                                  k.lastCell, k.from201804, fromLine, &cellCount);
             ASSERT_EQ(viaLine, viaRow) << line;
+            // The cells are counted whenever the line was formatted, and never miscounted.
+            if (viaLine || cellCount != -1) {
+                ASSERT_EQ(cellCount, row.Count()) << line;
+            }
             if (viaRow) {
                 ASSERT_EQ(fromLine, fromRow) << line;
             }

@@ -127,6 +127,13 @@ public:
     TCell Next(std::string_view& cell) {
         if (done_) return End;
         const std::size_t start = i_;
+        // Most cells are one plain byte followed by a separator.
+        if (!inQuote_ && i_ + 1 < n_ && cls_[static_cast<unsigned char>(p_[i_])] == 0 &&
+            cls_[static_cast<unsigned char>(p_[i_ + 1])] == kCellSeparator) {
+            cell = std::string_view(p_ + start, 1);
+            i_ += 2;
+            return View;
+        }
         std::size_t removed = 0, firstRemoved = 0, lastRemoved = 0;
         std::size_t end = n_;
         for (;;) {

@@ -52,6 +52,15 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
     case TCellForm::Digits:
     case TCellForm::DigitsBy201804: {
         if (d.type != TCellType::Int) return nullptr;
+        const std::size_t width = d.form == TCellForm::Number ? 0
+                                  : d.form == TCellForm::Digits ? d.digits
+                                                                : (from201804 ? d.digits : d.digitsBefore);
+        // Most cells are one digit.
+        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
+            for (std::size_t k = 1; k < width; ++k) *p++ = '0';
+            *p++ = v[0];
+            return p;
+        }
         // Unsigned digits only (an empty cell counts 0); anything else takes the converting
         // path.
         std::size_t i = 0;
@@ -63,9 +72,6 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
         if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
             return nullptr;
         if (digitsText.empty()) digitsText = "0";
-        const std::size_t width = d.form == TCellForm::Number ? 0
-                                  : d.form == TCellForm::Digits ? d.digits
-                                                                : (from201804 ? d.digits : d.digitsBefore);
         for (std::size_t k = digitsText.size(); k < width; ++k) *p++ = '0';
         put(digitsText);
         return p;

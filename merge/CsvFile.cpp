@@ -508,7 +508,6 @@ std::string_view TCsvFile::TrimRight(std::string_view s) {
 
 const std::array<uint8_t, 256>* TCsvFile::FastSplitClasses(std::string_view separators, std::string_view quotes,
                                                           TCSVFlags flags, std::string_view delStr) {
-    if (!allSingleByteAscii(separators) || !allSingleByteAscii(quotes) || !allSingleByteAscii(delStr)) return nullptr;
     const bool delimi = flags & coDelimi;
     const bool delStrOn = (flags & coDelStr) && !delStr.empty();
     // The byte classes are worked out once for the characters in use (a reader splits line
@@ -522,6 +521,8 @@ const std::array<uint8_t, 256>* TCsvFile::FastSplitClasses(std::string_view sepa
     thread_local Classes cached;
     if (!cached.valid || cached.delimi != delimi || cached.delStrOn != delStrOn || cached.separators != separators ||
         cached.quotes != quotes || cached.delStr != delStr) {
+        // Only characters of one ASCII byte each are kept here.
+        if (!allSingleByteAscii(separators) || !allSingleByteAscii(quotes) || !allSingleByteAscii(delStr)) return nullptr;
         cached.cls.fill(0);
         for (unsigned char c : separators) cached.cls[c] |= kCellSeparator;
         if (delimi) for (unsigned char c : quotes) cached.cls[c] |= kCellQuote;

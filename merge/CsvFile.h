@@ -92,7 +92,7 @@ public:
     void clear() {
         cells_.clear();
         buf_.clear();
-        owned_.clear();
+        if (!owned_.empty()) owned_.clear();
     }
     // A cell held by the row itself.
     void add(std::string_view cell) {

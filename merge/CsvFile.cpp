@@ -506,6 +506,39 @@ std::string_view TCsvFile::TrimRight(std::string_view s) {
     return s.substr(0, keep);
 }
 
+const std::array<uint8_t, 256>* TCsvFile::FastSplitClasses(std::string_view separators, std::string_view quotes,
+                                                          TCSVFlags flags, std::string_view delStr) {
+    const bool delimi = flags & coDelimi;
+    const bool delStrOn = (flags & coDelStr) && !delStr.empty();
+    // The byte classes are worked out once for the characters in use (a reader splits line
+    // after line with the same ones).
+    struct Classes {
+        bool valid = false;
+        std::string separators, quotes, delStr;
+        bool delimi = false, delStrOn = false;
+        std::array<uint8_t, 256> cls{};
+    };
+    thread_local Classes cached;
+    if (!cached.valid || cached.delimi != delimi || cached.delStrOn != delStrOn || cached.separators != separators ||
+        cached.quotes != quotes || cached.delStr != delStr) {
+        // Only characters of one ASCII byte each are kept here.
+        if (!allSingleByteAscii(separators) || !allSingleByteAscii(quotes) || !allSingleByteAscii(delStr)) return nullptr;
+        cached.cls.fill(0);
+        for (unsigned char c : separators) cached.cls[c] |= kCellSeparator;
+        if (delimi) for (unsigned char c : quotes) cached.cls[c] |= kCellQuote;
+        if (delStrOn) for (unsigned char c : delStr) cached.cls[c] |= kCellRemoved;
+        for (unsigned c = 0x81; c <= 0x9F; ++c) cached.cls[c] |= kCellLeadByte;
+        for (unsigned c = 0xE0; c <= 0xFC; ++c) cached.cls[c] |= kCellLeadByte;
+        cached.separators.assign(separators);
+        cached.quotes.assign(quotes);
+        cached.delStr.assign(delStr);
+        cached.delimi = delimi;
+        cached.delStrOn = delStrOn;
+        cached.valid = true;
+    }
+    return &cached.cls;
+}
+
 void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std::string_view quotes,
                          TCSVFlags flags, std::string_view delStr, TCsvRow& out) {
     out.clear();
@@ -533,64 +566,17 @@ void TCsvFile::SplitLine(std::string_view line, std::string_view separators, std
         emit(std::string_view(buf.data() + start, buf.size() - start));
     };
 
-    if (allSingleByteAscii(separators) && allSingleByteAscii(quotes) && allSingleByteAscii(delStr)) {
+    if (const std::array<uint8_t, 256>* table = FastSplitClasses(separators, quotes, flags, delStr)) {
         // Fast path: every separator, quote and removed character is one ASCII byte. Cells are views of the line;
         // only a cell with a character to remove other than a pair enclosing it is copied.
-        // The byte classes are worked out once for the characters in use (a reader splits
-        // line after line with the same ones).
-        struct Classes {
-            bool valid = false;
-            std::string separators, quotes, delStr;
-            bool delimi = false, delStrOn = false;
-            std::array<uint8_t, 256> cls{};
-        };
-        thread_local Classes cached;
-        if (!cached.valid || cached.delimi != delimi || cached.delStrOn != delStrOn || cached.separators != separators ||
-            cached.quotes != quotes || cached.delStr != delStr) {
-            cached.cls.fill(0);
-            for (unsigned char c : separators) cached.cls[c] |= 1;
-            if (delimi) for (unsigned char c : quotes) cached.cls[c] |= 2;
-            if (delStrOn) for (unsigned char c : delStr) cached.cls[c] |= 4;
-            for (unsigned c = 0x81; c <= 0x9F; ++c) cached.cls[c] |= 8;
-            for (unsigned c = 0xE0; c <= 0xFC; ++c) cached.cls[c] |= 8;
-            cached.separators.assign(separators);
-            cached.quotes.assign(quotes);
-            cached.delStr.assign(delStr);
-            cached.delimi = delimi;
-            cached.delStrOn = delStrOn;
-            cached.valid = true;
-        }
-        const std::array<uint8_t, 256>& cls = cached.cls;
-        bool inQuote = false;
-        const char* p = line.data();
-        const std::size_t n = line.size();
-        std::size_t cellStart = 0, removed = 0, firstRemoved = 0, lastRemoved = 0;
-        auto finish = [&](std::size_t end) __attribute__((always_inline)) {
-            std::string_view cell(p + cellStart, end - cellStart);
-            if (removed == 0) emit(cell);
-            else if (removed == 2 && firstRemoved == cellStart && lastRemoved + 1 == end)
-                emit(cell.substr(1, cell.size() - 2));
+        TCellCursor cells(*table, line);
+        std::string_view cell;
+        for (;;) {
+            const TCellCursor::TCell k = cells.Next(cell);
+            if (k == TCellCursor::End) break;
+            if (k == TCellCursor::View) emit(cell);
             else emitRemoved(cell);
-        };
-        for (std::size_t i = 0; i < n;) {
-            const uint8_t k = cls[static_cast<unsigned char>(p[i])];
-            if (k == 0) { ++i; continue; }
-            if (k & 8) { i += (i + 1 < n) ? 2 : 1; continue; }
-            if (k & 2) inQuote = !inQuote;
-            if ((k & 1) && !inQuote) {
-                finish(i);
-                cellStart = i + 1;
-                removed = 0;
-                ++i;
-                continue;
-            }
-            if (k & 4) {
-                if (removed++ == 0) firstRemoved = i;
-                lastRemoved = i;
-            }
-            ++i;
         }
-        finish(n);
         return;
     }
 

@@ -12,6 +12,7 @@
 // The reader depends on the C++ standard library and POSIX only, so that it can also be
 // built on its own (the fuzz target compiles this file with clang).
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -91,7 +92,7 @@ public:
     void clear() {
         cells_.clear();
         buf_.clear();
-        owned_.clear();
+        if (!owned_.empty()) owned_.clear();
     }
     // A cell held by the row itself.
     void add(std::string_view cell) {
@@ -108,6 +109,72 @@ private:
     std::vector<std::pair<const char*, uint32_t>> cells_;
     std::string buf_;
     std::deque<std::string> owned_;
+};
+
+// Byte classes of the splitter's fast path (see TCsvFile::FastSplitClasses).
+enum : uint8_t { kCellSeparator = 1, kCellQuote = 2, kCellRemoved = 4, kCellLeadByte = 8 };
+
+// The cells of one line one after the other, as the splitter's fast path cuts them (every
+// separator, quote and removed character one ASCII byte): a cell is a view of the line, or of
+// its inside when a pair of removed characters encloses it and nothing else is removed; a cell
+// with other characters to remove is given as it stands in the line, for the caller to remove
+// them. Trimming is the caller's. A line of no bytes has no cells.
+class TCellCursor {
+public:
+    enum TCell { End, View, Removed };
+    TCellCursor(const std::array<uint8_t, 256>& classes, std::string_view line)
+        : cls_(classes), p_(line.data()), n_(line.size()), done_(line.empty()) {}
+    TCell Next(std::string_view& cell) {
+        if (done_) return End;
+        const std::size_t start = i_;
+        // Most cells are one plain byte followed by a separator.
+        if (!inQuote_ && i_ + 1 < n_ && cls_[static_cast<unsigned char>(p_[i_])] == 0 &&
+            cls_[static_cast<unsigned char>(p_[i_ + 1])] == kCellSeparator) {
+            cell = std::string_view(p_ + start, 1);
+            i_ += 2;
+            return View;
+        }
+        std::size_t removed = 0, firstRemoved = 0, lastRemoved = 0;
+        std::size_t end = n_;
+        for (;;) {
+            if (i_ >= n_) {
+                done_ = true;
+                break;
+            }
+            const uint8_t k = cls_[static_cast<unsigned char>(p_[i_])];
+            if (k == 0) {
+                ++i_;
+                continue;
+            }
+            if (k & kCellLeadByte) {
+                i_ += (i_ + 1 < n_) ? 2 : 1;
+                continue;
+            }
+            if (k & kCellQuote) inQuote_ = !inQuote_;
+            if ((k & kCellSeparator) && !inQuote_) {
+                end = i_++;
+                break;
+            }
+            if (k & kCellRemoved) {
+                if (removed++ == 0) firstRemoved = i_;
+                lastRemoved = i_;
+            }
+            ++i_;
+        }
+        cell = std::string_view(p_ + start, end - start);
+        if (removed == 0) return View;
+        if (removed == 2 && firstRemoved == start && lastRemoved + 1 == end) {
+            cell = cell.substr(1, cell.size() - 2);
+            return View;
+        }
+        return Removed;
+    }
+
+private:
+    const std::array<uint8_t, 256>& cls_;
+    const char* p_;
+    std::size_t n_, i_ = 0;
+    bool inQuote_ = false, done_;
 };
 
 // The bytes of one file as read: a read-only mapping of a regular file, or the bytes held in
@@ -205,6 +272,11 @@ public:
     TFieldState GetFieldState(int col);
     std::string FieldName(int col);
 
+    // The byte classes of the splitter's fast path for these characters, or null when one of
+    // them is not a single ASCII byte (the slow path splits such lines). Valid on the calling
+    // thread until it asks for other characters.
+    static const std::array<uint8_t, 256>* FastSplitClasses(std::string_view separators, std::string_view quotes,
+                                                            TCSVFlags flags, std::string_view delStr);
     // Splitting rule shared by the reader and the schema file.
     static void SplitLine(std::string_view line, std::string_view separators,
                           std::string_view quotes, TCSVFlags flags, std::string_view delStr,

@@ -2,6 +2,8 @@
 
 #include "merge/CsvFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace nb::merge {
@@ -22,16 +24,11 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell) {
     if (fresh) rec.EndAppend();
 }
 
-bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
-    out.clear();
-    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) return false;
-    // Written through a pointer into room made beforehand: a cell takes at most its own
-    // length, two quotes, a comma and its padding (at most 255 digits).
-    std::size_t room = 0;
-    for (int c = 2; c <= lastCell; ++c) room += row.CellAt(c).size() + 3 + l.Cell(c).digits + l.Cell(c).digitsBefore;
-    out.resize(room);
-    char* const begin = out.data();
-    char* p = begin;
+namespace {
+
+// Writes cell `v` of layout cell `d` at `p` as FormatRowDirect writes it (the room is made by
+// the caller); null where the cell needs the full conversion.
+inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, char* p) {
     auto put = [&p](std::string_view s) __attribute__((always_inline)) {
         // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
         if (s.size() <= 16) {
@@ -41,48 +38,128 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, b
             p += s.size();
         }
     };
+    switch (d.form) {
+    case TCellForm::Quoted:
+        *p++ = '"';
+        put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
+        *p++ = '"';
+        return p;
+    case TCellForm::Plain:
+        if (d.type == TCellType::Int) return nullptr;
+        put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
+        return p;
+    case TCellForm::Number:
+    case TCellForm::Digits:
+    case TCellForm::DigitsBy201804: {
+        if (d.type != TCellType::Int) return nullptr;
+        const std::size_t width = d.form == TCellForm::Number ? 0
+                                  : d.form == TCellForm::Digits ? d.digits
+                                                                : (from201804 ? d.digits : d.digitsBefore);
+        // Most cells are one digit.
+        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
+            for (std::size_t k = 1; k < width; ++k) *p++ = '0';
+            *p++ = v[0];
+            return p;
+        }
+        // Unsigned digits only (an empty cell counts 0); anything else takes the converting
+        // path.
+        std::size_t i = 0;
+        const std::size_t n = v.size();
+        while (i < n && v[i] == '0') ++i;
+        std::string_view digitsText = v.substr(i);
+        for (char ch : digitsText)
+            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+            return nullptr;
+        if (digitsText.empty()) digitsText = "0";
+        for (std::size_t k = digitsText.size(); k < width; ++k) *p++ = '0';
+        put(digitsText);
+        return p;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// The most a cell of `d` holding `v` takes written: its own length, two quotes, a comma and
+// its padding.
+inline std::size_t cellRoom(const TCellDef& d, std::string_view v) { return v.size() + 3 + d.digits + d.digitsBefore; }
+
+} // namespace
+
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
+    out.clear();
+    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) return false;
+    // Written through a pointer into room made beforehand.
+    std::size_t room = 0;
+    for (int c = 2; c <= lastCell; ++c) room += cellRoom(l.Cell(c), row.CellAt(c));
+    out.resize(room);
+    char* const begin = out.data();
+    char* p = begin;
     for (int c = 2; c <= lastCell; ++c) {
-        const TCellDef& d = l.Cell(c);
-        std::string_view v = row.CellAt(c);
-        switch (d.form) {
-        case TCellForm::Quoted:
-            *p++ = '"';
-            put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
-            *p++ = '"';
-            break;
-        case TCellForm::Plain:
-            if (d.type == TCellType::Int) return false;
-            put(d.type == TCellType::Text ? CutToBytes(v, d.width) : v);
-            break;
-        case TCellForm::Number:
-        case TCellForm::Digits:
-        case TCellForm::DigitsBy201804: {
-            if (d.type != TCellType::Int) return false;
-            // Unsigned digits only (an empty cell counts 0); anything else takes the
-            // converting path.
-            std::size_t i = 0;
-            const std::size_t n = v.size();
-            while (i < n && v[i] == '0') ++i;
-            std::string_view digitsText = v.substr(i);
-            for (char ch : digitsText)
-                if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return false;
-            if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
-                return false;
-            if (digitsText.empty()) digitsText = "0";
-            const std::size_t width = d.form == TCellForm::Number ? 0
-                                      : d.form == TCellForm::Digits ? d.digits
-                                                                    : (from201804 ? d.digits : d.digitsBefore);
-            for (std::size_t k = digitsText.size(); k < width; ++k) *p++ = '0';
-            put(digitsText);
-            break;
-        }
-        default:
-            return false;
-        }
+        p = putCell(l.Cell(c), row.CellAt(c), from201804, p);
+        if (!p) return false;
         if (c != lastCell) *p++ = ',';
     }
     out.resize(static_cast<std::size_t>(p - begin));
     return true;
 }
 
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      bool from201804, std::string& out, int* cellCount) {
+    if (cellCount) *cellCount = -1;
+    if (lastCell > l.LastCell()) {
+        out.clear();
+        return false;
+    }
+    const std::array<uint8_t, 256>* classes = TCsvFile::FastSplitClasses(separators, quotes, flags, delStr);
+    auto splitFirst = [&] {
+        thread_local TCsvRow row;
+        TCsvFile::SplitLine(line, separators, quotes, flags, delStr, row);
+        if (cellCount) *cellCount = row.Count();
+        return FormatRowDirect(l, row, lastCell, from201804, out);
+    };
+    if (!classes) return splitFirst();
+    const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
+    // The cells are written as they are cut, into room that grows as it is needed (only its
+    // new part is cleared).
+    if (out.size() < line.size() + 64) out.resize(line.size() + 64);
+    char* base = out.data();
+    char* p = base;
+    char* end = base + out.size();
+    TCellCursor cells(*classes, line);
+    std::string_view v;
+    for (int c = 0; c <= lastCell; ++c) {
+        const TCellCursor::TCell k = cells.Next(v);
+        if (k == TCellCursor::End) {
+            if (cellCount) *cellCount = c;
+            out.clear();
+            return false; // fewer cells than the layout writes
+        }
+        if (k == TCellCursor::Removed) return splitFirst(); // a cell copied without some characters
+        if (c < 2) continue;
+        if (ltrim) v = TCsvFile::TrimLeft(v);
+        if (rtrim) v = TCsvFile::TrimRight(v);
+        const TCellDef& d = l.Cell(c);
+        const std::size_t need = cellRoom(d, v);
+        if (static_cast<std::size_t>(end - p) < need) {
+            const std::size_t at = static_cast<std::size_t>(p - base);
+            out.resize(std::max(out.size() * 2, at + need + 64));
+            base = out.data();
+            p = base + at;
+            end = base + out.size();
+        }
+        p = putCell(d, v, from201804, p);
+        if (!p) return false;
+        if (c != lastCell) *p++ = ',';
+    }
+    out.resize(static_cast<std::size_t>(p - base));
+    if (cellCount) {
+        int n = lastCell + 1;
+        while (cells.Next(v) != TCellCursor::End) ++n;
+        *cellCount = n;
+    }
+    return true;
+}
 } // namespace nb::merge

@@ -3,13 +3,12 @@
 // rows: the part of the record handling that depends on the tool's CSV reader. The records,
 // layouts and line formatters themselves are the shared transmission-record library.
 
+#include "merge/CsvFile.h"
 #include "merge/UnitTypeDensou.h"
 
 #include <string>
 
 namespace nb::merge {
-
-class TCsvRow;
 
 // Fills cells 2..lastCell of `rec` from the row: texts cut to their width, integers 0 when
 // the cell is not a whole number. The row must hold at least lastCell+1 cells.
@@ -22,5 +21,13 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
 // a cell that needs the full conversion (an integer cell that is not plain unsigned digits
 // within 32 bits) or whose writing depends on other cells.
 bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
+
+// The same as splitting `line` with TCsvFile::SplitLine(line, separators, quotes, flags,
+// delStr) and formatting the cells with FormatRowDirect, in one pass over the line: the cells
+// are formatted as they are cut, without a row of them. With `cellCount`, the number of cells
+// the line has is set there where it is known (always when the line was formatted), else -1.
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      bool from201804, std::string& out, int* cellCount = nullptr);
 
 } // namespace nb::merge

@@ -19,18 +19,49 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
     std::string key, scratch, monthText;
     TRowReader rows(csv);
     const bool plain = rows.Plain();
+    // Where the reader splits plainly with one-byte characters, only the cells the rows are
+    // keyed on are cut first, and a line is then formatted as it is cut (which counts its
+    // cells too); the whole row is split only for a line that is not formatted that way.
+    const std::array<uint8_t, 256>* classes =
+        plain ? TCsvFile::FastSplitClasses(csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr()) : nullptr;
+    const bool ltrim = csv.CSVFlags() & coLTrim, rtrim = csv.CSVFlags() & coRTrim;
+    constexpr int kHead = 9;
+    std::string_view head[kHead];
     for (int r = from; r < to; ++r) {
-        const TCsvRow& row = rows.Get(r);
-        if (row.Count() < 3 || row.CellAt(2) != "J611") continue;
-        if (row.Count() < 9) {
+        const std::string_view line = csv.Line(r);
+        const TCsvRow* row = nullptr;
+        int heads = 0;
+        if (classes) {
+            TCellCursor cells(*classes, line);
+            std::string_view v;
+            while (heads < kHead) {
+                const TCellCursor::TCell k = cells.Next(v);
+                if (k == TCellCursor::End) break;
+                if (k == TCellCursor::Removed) {
+                    row = &rows.Get(r);
+                    break;
+                }
+                if (ltrim) v = TCsvFile::TrimLeft(v);
+                if (rtrim) v = TCsvFile::TrimRight(v);
+                head[heads++] = v;
+            }
+        } else {
+            row = &rows.Get(r);
+        }
+        if (row) {
+            heads = std::min(kHead, row->Count());
+            for (int i = 0; i < heads; ++i) head[i] = row->CellAt(i);
+        }
+        if (heads < 3 || head[2] != "J611") continue;
+        if (heads < 9) {
             p.Stop(static_cast<uint32_t>(r), 0);
             return;
         }
-        const std::string_view kindText = row.CellAt(3);
+        const std::string_view kindText = head[3];
         if (kindText != "01" && kindText != "02") continue;
         const uint8_t kind = kindText == "01" ? 1 : 2;
-        const std::string_view month = row.CellAt(4);
-        joinKey(key, {cut(month, 6), cut(row.CellAt(7), 10), cut(row.CellAt(8), 4)});
+        const std::string_view month = head[4];
+        joinKey(key, {cut(month, 6), cut(head[7], 10), cut(head[8], 4)});
         const bool newMonth = p.groups.empty() || month != monthText;
         TPrepGroup& g = p.Group(key, newMonth);
         if (newMonth || g.count == 0) {
@@ -48,23 +79,40 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
         if (!g.isLate && !g.monthIsNumber) continue; // refused where the merge meets it
         const int lastCell = kind == 1 ? (g.isLate ? 173 : JissekiKihonLastCell(g.month))
                                        : (g.isLate ? 114 : JissekiMeisaiLastCell(g.month));
-        if (row.Count() != lastCell + 1) {
-            out.flags = kSlow;
-            continue;
-        }
         const TRecordLayout& layout = kind == 1 ? (g.isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
                                                 : (g.isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
         const bool from201804 = g.isLate || g.month >= 201804;
-        if (g.direct && FormatRowDirect(layout, row, lastCell, from201804, scratch)) {
-            const std::string_view line = csv.Line(r);
+        // The line formatted as it goes out: as it is written where it differs from the
+        // source line (rather than held twice), else the source line itself.
+        auto keepFormatted = [&] {
             if (scratch != payloadOf(line) && plain) {
-                // Formatted anew: formatted again as it is written, rather than held twice.
                 p.SetView(out, line);
                 out.flags = kDeferred;
                 out.format = static_cast<uint8_t>((kind - 1) * 3 + (g.isLate ? 2 : from201804 ? 1 : 0));
             } else {
                 p.Keep(out, scratch, line);
             }
+        };
+        if (!row && g.direct) {
+            int cells = -1;
+            const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                    csv.DelStr(), lastCell, from201804, scratch, &cells);
+            if (cells >= 0 && cells != lastCell + 1) {
+                out.flags = kSlow;
+                continue;
+            }
+            if (formatted) {
+                keepFormatted();
+                continue;
+            }
+        }
+        if (!row) row = &rows.Get(r);
+        if (row->Count() != lastCell + 1) {
+            out.flags = kSlow;
+            continue;
+        }
+        if (g.direct && FormatRowDirect(layout, *row, lastCell, from201804, scratch)) {
+            keepFormatted();
             continue;
         }
         auto rec = std::make_unique<TAnyRecord>();
@@ -72,7 +120,7 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
         else if (kind == 1) rec->emplace<TJissekiKihonRec>();
         else if (g.isLate) rec->emplace<TJissekiMeisaiRecR0304>();
         else rec->emplace<TJissekiMeisaiRec>();
-        std::visit([&](TRecord& x) { FillRecord(x, row, lastCell); }, *rec);
+        std::visit([&](TRecord& x) { FillRecord(x, *row, lastCell); }, *rec);
         out.flags = kRecord;
         p.records.emplace_back(static_cast<uint32_t>(p.rows.size() - 1), std::move(rec));
     }

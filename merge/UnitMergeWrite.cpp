@@ -108,8 +108,9 @@ std::string_view TMergeLines::Payload(int i, std::string& scratch, TCsvRow& row)
     const std::string_view payload(data_[k], length_[k]);
     if (formatOf_.empty() || formatOf_[k] == 0) return payload;
     const TLineFormat& f = formats_[formatOf_[k] - 1u];
-    TCsvFile::SplitLine(payload, f.separator, f.delimiter, f.flags, f.delStr, row);
-    if (!FormatRowDirect(*f.layout, row, f.lastCell, f.from201804, scratch)) throw EMergeError(f.source->DamagedMessage());
+    (void)row;
+    if (!FormatLineDirect(*f.layout, payload, f.separator, f.delimiter, f.flags, f.delStr, f.lastCell, f.from201804, scratch))
+        throw EMergeError(f.source->DamagedMessage());
     return scratch;
 }
 

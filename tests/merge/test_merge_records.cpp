@@ -279,4 +279,59 @@ TEST(MergeFormatters, DirectFormattingEqualsRecordRoundTrip) {
     }
 }
 
+// Formatting a line as it is cut must give what cutting it into a row and formatting the row
+// gives, the refusals too: lines of every tricky cell at random (fixed seed), short and long
+// lines, cells with quotes removed inside them, and the reader's other splitting settings.
+TEST(MergeFormatters, FormattingALineEqualsFormattingItsRow) {
+    struct Kind { const TRecordLayout& layout; int lastCell; bool from201804; };
+    const Kind kinds[] = {{MeisaiNisuLayout(), 13, false}, {KeiyakuLayout(), 12, false},
+                          {JougenKihonLayout(), 15, false}, {JissekiMeisaiLayoutR0304(), 114, true},
+                          {JissekiKihonLayout(), 112, false}, {JissekiMeisaiLayout(), 88, true}};
+    const char* const cells[] = {"", "0", "007", "2147483647", "2147483648", "-5", " 5 ", "abc", "\"\"", "\"q\"",
+                                 "\"a\"\"b\"", "\"x,y\"", "a\"b\"c", "\"open", "12345678901234567890",
+                                 "\x81\x40" "7", "\"\x83\x65\x83\x58\x83\x67\"", "\x83\x5C"};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    struct Split { const char* separator; const char* quotes; TCSVFlags flags; const char* delStr; };
+    const Split splits[] = {{",", "\"", coDelimi | coDelStr, "\""},
+                            {",", "\"", coDelimi | coDelStr | coLTrim | coRTrim, "\""},
+                            {",", "\"", coDelimi, "\""},
+                            {",", "'", coDelimi | coDelStr, "\"'"},
+                            {"\x81\x43", "\"", coDelimi | coDelStr, "\""}};
+    uint32_t seed = 777;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    int formatted = 0, refused = 0;
+    for (const Kind& k : kinds) {
+        for (int n = 0; n < 300; ++n) {
+            const Split& sp = splits[next() % 5];
+            std::string line = std::string("2,9,\"J611\",01,202404");
+            const int last = k.lastCell + static_cast<int>(next() % 5) - 2; // a cell short or over now and then
+            for (int c = 5; c <= last; ++c) {
+                line += sp.separator;
+                if (n % 3 != 0 && next() % 5 == 0) line += cells[next() % nCells];
+                else line += c <= k.layout.LastCell() && k.layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, sp.separator, sp.quotes, sp.flags, sp.delStr, row);
+            std::string fromRow, fromLine = "left over from the line before";
+            const bool viaRow = FormatRowDirect(k.layout, row, k.lastCell, k.from201804, fromRow);
+            int cellCount = -2;
+            const bool viaLine = FormatLineDirect(k.layout, line, sp.separator, sp.quotes, sp.flags, sp.delStr,
+                                                  k.lastCell, k.from201804, fromLine, &cellCount);
+            ASSERT_EQ(viaLine, viaRow) << line;
+            // The cells are counted whenever the line was formatted, and never miscounted.
+            if (viaLine || cellCount != -1) {
+                ASSERT_EQ(cellCount, row.Count()) << line;
+            }
+            if (viaRow) {
+                ASSERT_EQ(fromLine, fromRow) << line;
+            }
+            ++(viaRow ? formatted : refused);
+        }
+    }
+    EXPECT_GE(formatted, 300);
+    EXPECT_GE(refused, 100);
+    std::string out;
+    EXPECT_FALSE(FormatLineDirect(MeisaiNisuLayout(), "", ",", "\"", coDelimi | coDelStr, "\"", 13, false, out));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -269,6 +270,8 @@ void ensureLockFolder() {
 
 // ---------------------------------------------------------------------------------------
 
+struct CachedStatement;
+
 struct Connection::Impl {
     Connection* self = nullptr;
     QString database;
@@ -283,8 +286,23 @@ struct Connection::Impl {
     // A call on the open attachment reported a broken connection.
     bool lost = false;
 
+    // Statements prepared on this attachment that no query uses now, the most recently
+    // returned first: a query given the same text takes one instead of preparing again.
+    std::vector<std::unique_ptr<CachedStatement>> cache;
+    // Counts the changes of metadata on this attachment (a DDL statement run, a transaction
+    // that ran one ended): a statement prepared before the last one never enters the cache.
+    std::uint64_t ddlEpoch = 0;
+
     void ensureOpen();
     void releaseStatements();
+    // Frees the cached statements (over a lost connection only their handles are released).
+    void dropStatementCache();
+    // Before a DDL statement runs in `t`: the cache is freed (a prepared statement holds the
+    // objects it names in use) and stays unused until `t` ends.
+    void beforeDdl(Transaction::Impl& t);
+    // After a transaction ends: when it ran DDL, what was prepared meanwhile is not cached.
+    void afterTransaction(Transaction::Impl& t);
+    bool ddlPending() const;
     // Runs a call of the connection's objects; a broken connection it reports marks the
     // connection lost and the failure as the loss of the connection.
     // `atCommit`: the call commits, so that the server may have committed before the
@@ -296,6 +314,7 @@ struct Connection::Impl {
         } catch (DbError& e) {
             if (att && (e.networkFailure() || (lost && e.gdsCode() != 0))) {
                 lost = true;
+                dropStatementCache();
                 e.markConnectionLost(atCommit);
             }
             throw;
@@ -310,6 +329,8 @@ struct Transaction::Impl {
     bool readOnlyCommitted = false;
     // A statement that writes ran since the start: a commit that breaks off may have saved it.
     bool wrote = false;
+    // A DDL statement ran since the start.
+    bool ddl = false;
     void endCursors();
     // Starts the handle on the open attachment with this transaction's parameters.
     void startHandle();
@@ -327,6 +348,8 @@ struct Query::Impl {
     QHash<QString, int> paramIndex;
 
     IStatement* stmt = nullptr;
+    // The connection's DDL count when the statement was prepared.
+    std::uint64_t preparedEpoch = 0;
     unsigned stmtType = 0;
     bool hasCursor = false;
     IMessageMetadata* declIn = nullptr;   // what the statement describes
@@ -354,7 +377,20 @@ struct Query::Impl {
     Transaction& transaction() {
         return explicitTr ? *explicitTr : conn->defaultTransaction();
     }
-    void unprepare();
+    // Ends the prepared statement: with `reuse`, a statement in good order goes back to the
+    // connection's cache, otherwise (and when the cache may not keep it) it is freed.
+    void unprepare(bool reuse = true);
+    // Takes a statement of the same text from the connection's cache; false when none.
+    bool takeCached();
+    // The statement came from the cache and has not been prepared afresh since.
+    bool fromCache = false;
+    // Runs `run` (a run of the statement, up to its first row); when a statement from the
+    // cache fails in it, the statement may predate another connection's change of the
+    // tables it names (a column widened, say), so it is prepared afresh and run once more,
+    // and that outcome stands. A failed statement leaves nothing behind in the engine, and
+    // no row had been handed out. A lost connection and a lock conflict are not run again.
+    template <class F>
+    void rerunStale(F&& run);
     void closeCursor();
     void prepare();
     void bindInput();
@@ -365,6 +401,63 @@ struct Query::Impl {
     // Opens a cursor of the prepared statement in the transaction; throws on failure.
     IResultSet* openCursor(Transaction& tr);
 };
+
+// A prepared statement with what its prepare described, kept while no query uses it.
+struct CachedStatement {
+    QByteArray sqlBytes;
+    IStatement* stmt = nullptr;
+    unsigned stmtType = 0;
+    bool hasCursor = false;
+    IMessageMetadata* declIn = nullptr;
+    IMessageMetadata* inMeta = nullptr;
+    std::vector<int> inSignature;
+    std::vector<unsigned char> inBuf;
+    std::vector<Query::Impl::Item> inItems;
+    std::vector<Query::Impl::Item> declInItems;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<Query::Impl::Item> outItems;
+    std::vector<unsigned char> outBuf;
+    std::vector<Field> fields;
+    QHash<QString, int> fieldIndex;
+
+    // Frees the statement on the server; `release` only drops the handles (lost connection).
+    void end(bool release) {
+        for (IMessageMetadata** m : {&inMeta, &declIn, &outMeta})
+            if (*m) { (*m)->release(); *m = nullptr; }
+        if (!stmt) return;
+        if (release) {
+            stmt->release();
+            stmt = nullptr;
+        } else {
+            endHandle(stmt, &IStatement::free<CheckStatusWrapper>);
+        }
+    }
+};
+
+template <class F>
+void Query::Impl::rerunStale(F&& run) {
+    try {
+        run();
+    } catch (const DbError& e) {
+        if (!fromCache || !conn || conn->impl()->lost || e.networkFailure()) throw;
+        switch (e.gdsCode()) {
+        case isc_lock_conflict: case isc_deadlock: case isc_update_conflict: case isc_lock_timeout:
+            throw;
+        default:
+            break;
+        }
+        // The other statements kept may be as old: all of them go.
+        unprepare(false);
+        conn->impl()->dropStatementCache();
+        run();
+    }
+}
+
+namespace {
+// How many unused prepared statements a connection keeps.
+constexpr std::size_t kStatementCacheSize = 48;
+std::atomic<std::uint64_t> preparedCount{0};
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 
@@ -489,7 +582,33 @@ void Connection::Impl::ensureOpen() {
 }
 
 void Connection::Impl::releaseStatements() {
-    for (auto* q : queries) q->unprepare();
+    for (auto* q : queries) q->unprepare(false);
+    dropStatementCache();
+}
+
+void Connection::Impl::dropStatementCache() {
+    const bool release = lost || !att;
+    for (auto& c : cache) c->end(release);
+    cache.clear();
+}
+
+bool Connection::Impl::ddlPending() const {
+    for (const auto* t : transactions)
+        if (t->tra && t->ddl) return true;
+    return false;
+}
+
+void Connection::Impl::beforeDdl(Transaction::Impl& t) {
+    t.ddl = true;
+    ++ddlEpoch;
+    dropStatementCache();
+}
+
+void Connection::Impl::afterTransaction(Transaction::Impl& t) {
+    if (!t.ddl) return;
+    t.ddl = false;
+    ++ddlEpoch;
+    dropStatementCache();
 }
 
 void Connection::close() {
@@ -520,12 +639,16 @@ void Connection::abandon() {
         q->rs = nullptr;
         if (q->stmt) q->stmt->release();
         q->stmt = nullptr;
-        q->unprepare();
+        q->unprepare(false);
     }
+    for (auto& c : impl_->cache) c->end(true);
+    impl_->cache.clear();
     for (auto* t : impl_->transactions) {
         if (t->tra) t->tra->release();
         t->tra = nullptr;
+        t->ddl = false;
     }
+    ++impl_->ddlEpoch;
     impl_->att->release();
     impl_->att = nullptr;
 }
@@ -571,6 +694,7 @@ void Connection::executeImmediate(const QString& sql, Transaction* tr) {
         throw DbError(e.userMessage());
     }
     t.impl()->wrote = true;
+    impl_->beforeDdl(*t.impl());
     impl_->guarded([&] {
         Status st;
         impl_->att->execute(&st, t.impl()->tra, bytes.size(), bytes.constData(), 1, nullptr,
@@ -626,6 +750,7 @@ Transaction::~Transaction() {
         impl_->tra = nullptr;
     }
     if (impl_->conn) {
+        impl_->conn->impl()->afterTransaction(*impl_);
         auto& v = impl_->conn->impl()->transactions;
         v.erase(std::remove(v.begin(), v.end(), impl_.get()), v.end());
     }
@@ -678,9 +803,11 @@ void Transaction::Impl::commitHandle() {
         // comes next. The commit's own error is what the caller hears.
         Status ignored;
         endHandle(tra, &ITransaction::rollback<CheckStatusWrapper>, ignored);
+        if (conn) conn->impl()->afterTransaction(*this);
         st.check();
     }
     tra = nullptr;
+    if (conn) conn->impl()->afterTransaction(*this);
 }
 
 void Transaction::commit() {
@@ -696,6 +823,7 @@ void Transaction::rollback() {
     // did when its handle goes away.
     Status st;
     endHandle(impl_->tra, &ITransaction::rollback<CheckStatusWrapper>, st);
+    if (impl_->conn) impl_->conn->impl()->afterTransaction(*impl_);
     if (impl_->conn) impl_->conn->impl()->guarded([&] { st.check(); });
     else st.check();
 }
@@ -877,8 +1005,37 @@ void Query::Impl::closeCursor() {
     eof = true;
 }
 
-void Query::Impl::unprepare() {
+void Query::Impl::unprepare(bool reuse) {
+    Status st;
+    endHandle(rs, &IResultSet::close<CheckStatusWrapper>, st);
     closeCursor();
+    Connection::Impl* c = conn ? conn->impl() : nullptr;
+    // Only a statement in good order on a sound attachment, prepared since the last change
+    // of metadata, goes back to the cache.
+    if (reuse && stmt && c && c->att && !c->lost && !st.failed() && preparedEpoch == c->ddlEpoch &&
+        !c->ddlPending()) {
+        auto e = std::make_unique<CachedStatement>();
+        e->sqlBytes = sqlBytes;
+        e->stmt = std::exchange(stmt, nullptr);
+        e->stmtType = stmtType;
+        e->hasCursor = hasCursor;
+        e->declIn = std::exchange(declIn, nullptr);
+        e->inMeta = std::exchange(inMeta, nullptr);
+        e->outMeta = std::exchange(outMeta, nullptr);
+        e->inSignature = std::move(inSignature);
+        e->inBuf = std::move(inBuf);
+        e->inItems = std::move(inItems);
+        e->declInItems = std::move(declInItems);
+        e->outItems = std::move(outItems);
+        e->outBuf = std::move(outBuf);
+        e->fields = fields;
+        e->fieldIndex = fieldIndex;
+        c->cache.insert(c->cache.begin(), std::move(e));
+        while (c->cache.size() > kStatementCacheSize) {
+            c->cache.back()->end(false);
+            c->cache.pop_back();
+        }
+    }
     if (inMeta) { inMeta->release(); inMeta = nullptr; }
     if (declIn) { declIn->release(); declIn = nullptr; }
     if (outMeta) { outMeta->release(); outMeta = nullptr; }
@@ -887,6 +1044,34 @@ void Query::Impl::unprepare() {
     inItems.clear();
     declInItems.clear();
     outItems.clear();
+}
+
+bool Query::Impl::takeCached() {
+    Connection::Impl& c = *conn->impl();
+    for (auto it = c.cache.begin(); it != c.cache.end(); ++it) {
+        CachedStatement& e = **it;
+        if (e.sqlBytes != sqlBytes) continue;
+        stmt = std::exchange(e.stmt, nullptr);
+        preparedEpoch = c.ddlEpoch;
+        stmtType = e.stmtType;
+        hasCursor = e.hasCursor;
+        declIn = std::exchange(e.declIn, nullptr);
+        inMeta = std::exchange(e.inMeta, nullptr);
+        outMeta = std::exchange(e.outMeta, nullptr);
+        inSignature = std::move(e.inSignature);
+        inBuf = std::move(e.inBuf);
+        inItems = std::move(e.inItems);
+        declInItems = std::move(e.declInItems);
+        outItems = std::move(e.outItems);
+        outBuf = std::move(e.outBuf);
+        fields = std::move(e.fields);
+        for (auto& f : fields) f.set(f.name(), QVariant());
+        fieldIndex = std::move(e.fieldIndex);
+        c.cache.erase(it);
+        fromCache = true;
+        return true;
+    }
+    return false;
 }
 
 void Query::setSql(const QString& sql) {
@@ -920,18 +1105,35 @@ PlanObserver& planObserver() {
 
 void setPlanObserver(PlanObserver observer) { planObserver() = std::move(observer); }
 
+std::uint64_t statementsPrepared() { return preparedCount.load(); }
+
 void Query::Impl::prepare() {
     if (stmt) return;
     if (!conn) throw DbError(QStringLiteral("データベース接続がありません。"));
     if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("SQL が空です。"));
     Transaction& tr = transaction();
     if (!tr.active()) tr.start();
+    if (!conn->impl()->ddlPending() && takeCached()) {
+        if (planObserver()) {
+            Status st;
+            const char* text = stmt->getPlan(&st, false);
+            if (st.failed()) {
+                unprepare(false);
+                st.check();
+            }
+            planObserver()(sql, text ? QString::fromLatin1(text).trimmed() : QString());
+        }
+        return;
+    }
     Status st;
     IStatement* s = conn->impl()->att->prepare(&st, tr.impl()->tra, sqlBytes.size(),
                                                sqlBytes.constData(), 1,
                                                IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
+    ++preparedCount;
+    fromCache = false;
     stmt = s;
+    preparedEpoch = conn->impl()->ddlEpoch;
     try {
         stmtType = stmt->getType(&st);
         hasCursor = (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
@@ -962,7 +1164,7 @@ void Query::Impl::prepare() {
             planObserver()(sql, text ? QString::fromLatin1(text).trimmed() : QString());
         }
     } catch (...) {
-        unprepare();
+        unprepare(false);
         throw;
     }
 }
@@ -1233,7 +1435,7 @@ IResultSet* Query::Impl::openCursor(Transaction& tr) {
 }
 
 void Query::open() {
-    onConnection(*impl_, [&] {
+    onConnection(*impl_, [&] { impl_->rerunStale([&] {
         auto& d = *impl_;
         Transaction& tr = d.startRun();
         for (auto& f : d.fields) f.set(f.name(), QVariant());
@@ -1256,7 +1458,7 @@ void Query::open() {
         d.readRow();
         d.open = true;
         d.eof = false;
-    });
+    }); });
 }
 
 bool Query::eof() const { return impl_->eof; }
@@ -1302,6 +1504,7 @@ void Query::execute() {
         d.closeCursor();
         d.prepare();
         if (!d.hasCursor) d.transaction().checkWrite();
+        d.rerunStale([&] {
         Transaction& tr = d.startRun();
         if (d.hasCursor) {
             IResultSet* rs = d.openCursor(tr);
@@ -1310,6 +1513,7 @@ void Query::execute() {
             return;
         }
         tr.impl()->wrote = true;
+        if (d.stmtType == isc_info_sql_stmt_ddl) d.conn->impl()->beforeDdl(*tr.impl());
         Status st;
         d.stmt->execute(&st, tr.impl()->tra, d.inMeta, d.inBuf.data(),
                         d.outItems.empty() ? nullptr : d.outMeta,
@@ -1321,6 +1525,7 @@ void Query::execute() {
         }
         d.rows = std::int64_t(d.stmt->getAffectedRecords(&st));
         if (st.failed()) d.rows = -1;
+        });
     });
 }
 

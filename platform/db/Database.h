@@ -224,6 +224,13 @@ public:
     // inside quotes and comments is no parameter; a bare '?' is refused). Closes and
     // unprepares; the parameters start as NULL. The statement is prepared once and runs
     // again and again with new values (the bulk path).
+    //
+    // A statement a query no longer uses (new text, or the query destroyed) stays prepared
+    // in its connection's cache of the last few dozen, and a query given the same text takes
+    // it from there instead of preparing it again (a round trip to a server). The cache is
+    // freed before a DDL statement runs on the connection and stays unused until that
+    // transaction ends (a prepared statement holds the tables it names in use), and freed by
+    // close(), abandon() and the loss of the connection.
     void setSql(const QString& sql);
     const QString& sql() const;
     void prepare();                      // optional: open()/execute() prepare on first use

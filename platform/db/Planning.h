@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 namespace nb::db {
@@ -17,10 +18,16 @@ namespace nb::db {
 // has no index and is passed over. Throws DbError when the server refuses.
 void recomputeIndexStatistics(Connection& conn, const QStringList& tables);
 
-// Called with the text and the engine's access plan of every statement prepared from now on
-// (an empty function: none). For tests and tools that check how statements are planned; set
-// it while no other thread prepares statements.
+// Called with the text and the engine's access plan of every statement prepared from now on,
+// or taken prepared from its connection's cache (an empty function: none). For tests and
+// tools that check how statements are planned; set it while no other thread prepares
+// statements.
 using PlanObserver = std::function<void(const QString& sql, const QString& plan)>;
 void setPlanObserver(PlanObserver observer);
+
+// How many statements this process has sent to the engine to prepare so far (a statement
+// taken from a connection's cache of prepared statements is not counted). For tests and
+// benchmarks that count round trips.
+std::uint64_t statementsPrepared();
 
 } // namespace nb::db

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Planning.h"
 #include "platform/text/Cp932.h"
 #include "tests/support/TempDatabase.h"
 
@@ -432,4 +433,185 @@ TEST_F(DbFixture, RepeatedParameterAndSingletonOutput) {
         upd.execute();
         EXPECT_EQ(upd.rowsAffected(), c.rows) << c.a;
     }
+}
+
+namespace {
+
+// Runs `sql` in a query of its own and gives the first column of every row as text.
+QStringList column(Connection& db, const QString& sql) {
+    Query q(db);
+    q.setSql(sql);
+    QStringList out;
+    for (q.open(); !q.eof(); q.next()) out << q.field(0).asString();
+    return out;
+}
+
+} // namespace
+
+// A statement a query no longer needs stays prepared for the next query of the same text on
+// the same connection; a query holding its statement keeps it to itself.
+TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
+    ddl("CREATE TABLE T (K INTEGER, V VARCHAR(10))");
+    const QString ins = QStringLiteral("INSERT INTO T (K, V) VALUES (:K, :V)");
+    const QString sel = QStringLiteral("SELECT V FROM T WHERE K = :K OR (:K IS NULL AND K IS NULL) ORDER BY V");
+    const auto start = nb::db::statementsPrepared();
+    for (int k = 1; k <= 3; ++k) {
+        Query q(db);
+        q.setSql(ins);
+        q.paramByName("K").setInteger(k);
+        q.paramByName("V").setString(QString::number(k * 11));
+        q.execute();
+    }
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
+    {
+        // A reused statement starts with NULL parameters, as a new one does.
+        Query q(db);
+        q.setSql(ins);
+        q.paramByName("V").setString(QStringLiteral("null"));
+        q.execute();
+    }
+    EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM T WHERE K IS NULL")), QStringList{"1"});
+
+    // Two live queries of one text each have a statement, and their cursors run side by side.
+    const auto before = nb::db::statementsPrepared();
+    Query a(db), b(db);
+    a.setSql(sel);
+    b.setSql(sel);
+    a.paramByName("K").setInteger(1);
+    b.paramByName("K").setInteger(2);
+    a.open();
+    b.open();
+    EXPECT_EQ(nb::db::statementsPrepared() - before, 2u);
+    EXPECT_EQ(a.field(0).asString(), QStringLiteral("11"));
+    EXPECT_EQ(b.field(0).asString(), QStringLiteral("22"));
+    b.next();
+    EXPECT_TRUE(b.eof());
+    // Given new text, a query hands its statement on; taking it back costs no prepare, even
+    // with its cursor left open, and the plan is still there.
+    a.setSql(QStringLiteral("SELECT COUNT(*) FROM T"));
+    a.open();
+    const auto mid = nb::db::statementsPrepared();
+    a.setSql(sel);
+    a.paramByName("K").setInteger(3);
+    a.open();
+    EXPECT_EQ(a.field(0).asString(), QStringLiteral("33"));
+    EXPECT_TRUE(a.plan().startsWith(QStringLiteral("PLAN"))) << a.plan().toStdString();
+    EXPECT_EQ(nb::db::statementsPrepared(), mid);
+
+    // The plan observer hears of a statement taken from the cache too.
+    a.close();
+    a.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    QStringList seen;
+    nb::db::setPlanObserver([&seen](const QString& sql, const QString&) { seen << sql; });
+    {
+        Query c(db);
+        c.setSql(sel);
+        c.open();
+    }
+    nb::db::setPlanObserver({});
+    EXPECT_EQ(seen, QStringList{sel});
+    EXPECT_EQ(nb::db::statementsPrepared(), mid);
+
+    // A statement that failed to prepare is not kept: the same text works once it can.
+    Query bad(db);
+    bad.setSql(QStringLiteral("SELECT W FROM T"));
+    EXPECT_THROW(bad.open(), DbError);
+    ddl("ALTER TABLE T ADD W INTEGER");
+    bad.open();
+    EXPECT_FALSE(bad.eof());
+}
+
+// Kept statements hold their tables in use; DDL on the same connection still runs, and what
+// is prepared afterwards sees the new tables.
+TEST_F(DbFixture, DdlAfterKeptStatementsRunsAndIsSeen) {
+    ddl("CREATE TABLE T (K INTEGER)");
+    ddl("CREATE TABLE GONE (K INTEGER)");
+    exec("INSERT INTO T VALUES (1)");
+    db.defaultTransaction().commit();
+    EXPECT_EQ(column(db, QStringLiteral("SELECT * FROM T")), QStringList{"1"});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM GONE")), QStringList{"0"});
+    {
+        Query q(db);
+        q.setSql(QStringLiteral("INSERT INTO GONE VALUES (:K)"));
+        q.execute();
+    }
+    // Without the kept statements freed first the engine refuses: object TABLE "GONE" is in use.
+    ddl("DROP TABLE GONE");
+    ddl("ALTER TABLE T ADD W INTEGER");
+    {
+        Query q(db);
+        q.setSql(QStringLiteral("SELECT * FROM T"));
+        q.open();
+        EXPECT_EQ(q.fieldCount(), 2);
+    }
+    // The same through a query that runs the DDL.
+    {
+        Query q(db);
+        q.setSql(QStringLiteral("ALTER TABLE T DROP W"));
+        q.execute();
+        db.defaultTransaction().commit();
+    }
+    {
+        Query q(db);
+        q.setSql(QStringLiteral("SELECT * FROM T"));
+        q.open();
+        EXPECT_EQ(q.fieldCount(), 1);
+    }
+    // The engine applies DDL at commit: what is prepared before that is not kept past it.
+    exec("ALTER TABLE T ADD X INTEGER");
+    column(db, QStringLiteral("SELECT * FROM T"));
+    db.defaultTransaction().commit();
+    const auto start = nb::db::statementsPrepared();
+    column(db, QStringLiteral("SELECT * FROM T"));
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
+}
+
+// Another connection's changes of a table (what the schema upgrader does at another PC's
+// login) neither fail nor leave this connection reading through a kept statement that no
+// longer fits: a widened column reads and takes its new width.
+TEST_F(DbFixture, KeptStatementsFollowAnotherConnectionsTableChanges) {
+    ddl("CREATE TABLE T (K INTEGER NOT NULL, V VARCHAR(5))");
+    exec("INSERT INTO T VALUES (1, 'abc')");
+    db.defaultTransaction().commit();
+    const QString sel = QStringLiteral("SELECT V FROM T WHERE K = 1");
+    const QString upd = QStringLiteral("UPDATE T SET V = :V WHERE K = 1");
+    EXPECT_EQ(column(db, sel), QStringList{"abc"});
+    {
+        Query q(db);
+        q.setSql(upd);
+        q.paramByName("V").setString(QStringLiteral("xy"));
+        q.execute();
+        db.defaultTransaction().commit();
+    }
+    auto other = tdb.openAnother();
+    for (const char* change : {"ALTER TABLE T ALTER COLUMN V TYPE VARCHAR(30)", "ALTER TABLE T ADD W INTEGER",
+                               "CREATE INDEX T_V ON T (V)", "ALTER TABLE T ADD CONSTRAINT T_K UNIQUE (K)"}) {
+        other->executeImmediate(QString::fromLatin1(change));
+        other->defaultTransaction().commit();
+    }
+    {
+        Query q(*other);
+        q.setSql(QStringLiteral("UPDATE T SET V = 'abcdefghijklmnopq'"));
+        q.execute();
+        other->defaultTransaction().commit();
+    }
+    EXPECT_EQ(column(db, sel), QStringList{"abcdefghijklmnopq"});
+    Query q(db);
+    q.setSql(upd);
+    q.paramByName("V").setString(QStringLiteral("0123456789abcdef"));
+    q.execute();
+    db.defaultTransaction().commit();
+    EXPECT_EQ(column(*other, sel), QStringList{"0123456789abcdef"});
+}
+
+// close() frees the kept statements: the next connection prepares again.
+TEST_F(DbFixture, CloseDropsKeptStatements) {
+    ddl("CREATE TABLE T (K INTEGER)");
+    const QString sel = QStringLiteral("SELECT COUNT(*) FROM T");
+    column(db, sel);
+    db.close();
+    const auto start = nb::db::statementsPrepared();
+    db.open(tdb.path(), TempDatabase::user(), TempDatabase::password());
+    EXPECT_EQ(column(db, sel), QStringList{"0"});
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
 }

@@ -1,5 +1,6 @@
 // The same layer through a Firebird server ("host/port:path").
 #include "platform/db/Database.h"
+#include "platform/db/Planning.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDatabase.h"
 
@@ -45,4 +46,47 @@ TEST(DbServer, RemoteConnectionRoundTripsTextAndReportsBadLogin) {
         EXPECT_NE(e.sqlCode(), 0);
     }
     EXPECT_FALSE(bad.isOpen());
+}
+
+// The statements a connection keeps prepared go with a lost connection: the next query after
+// the loss reports it, and the connection opened again prepares afresh and reads.
+TEST(DbServer, LostConnectionDropsKeptStatements) {
+    nb::test::TempDatabase::usePrivateLockFolder();
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why)) GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    if (!server.start(&why)) GTEST_SKIP() << why.toStdString();
+    const QString remote = server.remote(server.dir() + QStringLiteral("/kept.fdb"));
+    Connection::create(remote, QStringLiteral("SYSDBA"), server.password());
+    Connection db;
+    db.open(remote, QStringLiteral("SYSDBA"), server.password());
+    db.executeImmediate(QStringLiteral("CREATE TABLE T (K INTEGER)"));
+    db.defaultTransaction().commit();
+    const QString sel = QStringLiteral("SELECT COUNT(*) FROM T");
+    auto count = [&] {
+        Query q(db);
+        q.setSql(sel);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    EXPECT_EQ(count(), 0);
+    db.defaultTransaction().commit();
+    auto start = nb::db::statementsPrepared();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(nb::db::statementsPrepared(), start);
+    db.defaultTransaction().commit();
+
+    ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+    try {
+        count();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db.connectionLost());
+    db.abandon();
+    db.open(remote, QStringLiteral("SYSDBA"), server.password());
+    start = nb::db::statementsPrepared();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
 }

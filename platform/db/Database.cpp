@@ -292,6 +292,8 @@ struct Connection::Impl {
     // Counts the changes of metadata on this attachment (a DDL statement run, a transaction
     // that ran one ended): a statement prepared before the last one never enters the cache.
     std::uint64_t ddlEpoch = 0;
+    // Live KeepPrepared scopes: queries made meanwhile keep their statements.
+    int keepScopes = 0;
 
     void ensureOpen();
     void releaseStatements();
@@ -384,6 +386,8 @@ struct Query::Impl {
     bool takeCached();
     // The statement came from the cache and has not been prepared afresh since.
     bool fromCache = false;
+    // The query takes its statements from the connection's cache and gives them back.
+    bool keepPrepared = false;
     // Runs `run` (a run of the statement, up to its first row); when a statement from the
     // cache fails in it, the statement may predate another connection's change of the
     // tables it names (a column widened, say), so it is prepared afresh and run once more,
@@ -987,6 +991,7 @@ auto onConnection(Query::Impl& d, F&& call) -> decltype(call()) {
 Query::Query(Connection& conn, Transaction* tr) : impl_(std::make_unique<Impl>()) {
     impl_->conn = &conn;
     impl_->explicitTr = tr;
+    impl_->keepPrepared = conn.impl()->keepScopes > 0;
     conn.impl()->queries.push_back(impl_.get());
 }
 
@@ -1012,7 +1017,7 @@ void Query::Impl::unprepare(bool reuse) {
     Connection::Impl* c = conn ? conn->impl() : nullptr;
     // Only a statement in good order on a sound attachment, prepared since the last change
     // of metadata, goes back to the cache.
-    if (reuse && stmt && c && c->att && !c->lost && !st.failed() && preparedEpoch == c->ddlEpoch &&
+    if (reuse && keepPrepared && stmt && c && c->att && !c->lost && !st.failed() && preparedEpoch == c->ddlEpoch &&
         !c->ddlPending()) {
         auto e = std::make_unique<CachedStatement>();
         e->sqlBytes = sqlBytes;
@@ -1096,6 +1101,11 @@ void Query::setSql(const QString& sql) {
 
 const QString& Query::sql() const { return impl_->sql; }
 
+void Query::setKeepPrepared(bool on) { impl_->keepPrepared = on; }
+
+KeepPrepared::KeepPrepared(Connection& conn) : conn_(conn) { ++conn_.impl()->keepScopes; }
+KeepPrepared::~KeepPrepared() { --conn_.impl()->keepScopes; }
+
 namespace {
 PlanObserver& planObserver() {
     static PlanObserver observer;
@@ -1113,7 +1123,7 @@ void Query::Impl::prepare() {
     if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("SQL が空です。"));
     Transaction& tr = transaction();
     if (!tr.active()) tr.start();
-    if (!conn->impl()->ddlPending() && takeCached()) {
+    if (keepPrepared && !conn->impl()->ddlPending() && takeCached()) {
         if (planObserver()) {
             Status st;
             const char* text = stmt->getPlan(&st, false);

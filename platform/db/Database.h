@@ -224,15 +224,19 @@ public:
     // inside quotes and comments is no parameter; a bare '?' is refused). Closes and
     // unprepares; the parameters start as NULL. The statement is prepared once and runs
     // again and again with new values (the bulk path).
-    //
-    // A statement a query no longer uses (new text, or the query destroyed) stays prepared
-    // in its connection's cache of the last few dozen, and a query given the same text takes
-    // it from there instead of preparing it again (a round trip to a server). The cache is
-    // freed before a DDL statement runs on the connection and stays unused until that
-    // transaction ends (a prepared statement holds the tables it names in use), and freed by
-    // close(), abandon() and the loss of the connection.
     void setSql(const QString& sql);
     const QString& sql() const;
+    // For the statements an action runs again and again (a save, a per-recipient read): a
+    // statement such a query no longer uses (new text, or the query destroyed) stays
+    // prepared in its connection's cache of the last few dozen, and such a query given the
+    // same text takes it from there instead of preparing it again (a round trip to a
+    // server). The cache is freed before a DDL statement runs on the connection and stays
+    // unused until that transaction ends (a prepared statement holds the tables it names in
+    // use), and freed by close(), abandon() and the loss of the connection. A kept statement
+    // predates what other connections changed since (a trigger made since does not fire in
+    // it), so only statements of the program's own tables, which change only through the
+    // upgrader before this program's connection opens, are kept. Off by default.
+    void setKeepPrepared(bool on = true);
     void prepare();                      // optional: open()/execute() prepare on first use
     // The engine's access plan of the statement ("PLAN (T INDEX (...))"), prepared when needed.
     QString plan();
@@ -258,6 +262,19 @@ public:
     struct Impl;
 private:
     std::unique_ptr<Impl> impl_;
+};
+
+// While one lives, every query made on the connection keeps its statements, as with
+// Query::setKeepPrepared: put at the top of an action's hot path (a save, a month's totals,
+// a claim's reads).
+class KeepPrepared {
+public:
+    explicit KeepPrepared(Connection& conn);
+    ~KeepPrepared();
+    KeepPrepared(const KeepPrepared&) = delete;
+    KeepPrepared& operator=(const KeepPrepared&) = delete;
+private:
+    Connection& conn_;
 };
 
 } // namespace nb::db

@@ -120,6 +120,7 @@ TSeikyuWriteOutcome chooseAndWrite(TSeikyuRunResult run, const std::function<QSt
 
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, int officeId,
                                 const QStringList& checked, TSeikyuForm form) {
+    const nb::db::KeepPrepared keep(db);  // the next claim run reads the same way
     const bool older = form == TSeikyuForm::Older;
     TSeikyuRunInput in;
     in.ServiceMonth = m;
@@ -598,6 +599,7 @@ std::optional<TVisitOf> visitOf(Query& q) {
 } // namespace
 
 TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, int officeId, const QStringList& checked) {
+    const nb::db::KeepPrepared keep(db);
     TJissekiRunInput in;
     in.Month = m;
     in.ClaimDate = claimDate;

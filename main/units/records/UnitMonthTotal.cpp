@@ -260,6 +260,7 @@ QString MonthLineSumsSql()
 TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr,
                                  const TMonthTotalKey& key)
 {
+    const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
     TMonthLineSums s;
     nb::db::Query q(db, &tr);
     q.setSql(MonthLineSumsSql());
@@ -303,6 +304,7 @@ TSaveMonthResult SaveMonthTotal(nb::db::Connection& db, nb::db::Transaction& tr,
 std::optional<int> StoredJogenKanriGaku(nb::db::Connection& db, nb::db::Transaction& tr,
                                         const TMonthTotalKey& key)
 {
+    const nb::db::KeepPrepared keep(db);
     tr.start();
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL"
@@ -322,6 +324,7 @@ TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transacti
                                        const TMonthTotalKey& key, int planDays, int recordDays,
                                        const TColumnValues& cols)
 {
+    const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
     tr.start();
     const QString keyWhere = QStringLiteral(
         " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"

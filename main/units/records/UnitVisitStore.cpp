@@ -578,6 +578,8 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                            const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
                            TVisitStoreUi& ui, TServiceCodeSource* givenSource)
 {
+    // A clerk saves visit after visit: the save's statements stay prepared between saves.
+    const nb::db::KeepPrepared keep(db);
     if (ctx.Kind != KindKyotaku && ctx.Kind != KindIdou) {
         TSaveVisitResult r;
         r.Message = QStringLiteral("サービス種類（%1）の実績は登録できません。").arg(ctx.Kind);

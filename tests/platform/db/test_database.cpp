@@ -437,9 +437,11 @@ TEST_F(DbFixture, RepeatedParameterAndSingletonOutput) {
 
 namespace {
 
-// Runs `sql` in a query of its own and gives the first column of every row as text.
+// Runs `sql` in a query of its own (one that keeps its statement) and gives the first column
+// of every row as text.
 QStringList column(Connection& db, const QString& sql) {
     Query q(db);
+    q.setKeepPrepared();
     q.setSql(sql);
     QStringList out;
     for (q.open(); !q.eof(); q.next()) out << q.field(0).asString();
@@ -457,6 +459,7 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
     const auto start = nb::db::statementsPrepared();
     for (int k = 1; k <= 3; ++k) {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(ins);
         q.paramByName("K").setInteger(k);
         q.paramByName("V").setString(QString::number(k * 11));
@@ -466,6 +469,7 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
     {
         // A reused statement starts with NULL parameters, as a new one does.
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(ins);
         q.paramByName("V").setString(QStringLiteral("null"));
         q.execute();
@@ -475,6 +479,8 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
     // Two live queries of one text each have a statement, and their cursors run side by side.
     const auto before = nb::db::statementsPrepared();
     Query a(db), b(db);
+    a.setKeepPrepared();
+    b.setKeepPrepared();
     a.setSql(sel);
     b.setSql(sel);
     a.paramByName("K").setInteger(1);
@@ -505,6 +511,7 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
     nb::db::setPlanObserver([&seen](const QString& sql, const QString&) { seen << sql; });
     {
         Query c(db);
+        c.setKeepPrepared();
         c.setSql(sel);
         c.open();
     }
@@ -514,6 +521,7 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
 
     // A statement that failed to prepare is not kept: the same text works once it can.
     Query bad(db);
+    bad.setKeepPrepared();
     bad.setSql(QStringLiteral("SELECT W FROM T"));
     EXPECT_THROW(bad.open(), DbError);
     ddl("ALTER TABLE T ADD W INTEGER");
@@ -532,6 +540,7 @@ TEST_F(DbFixture, DdlAfterKeptStatementsRunsAndIsSeen) {
     EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM GONE")), QStringList{"0"});
     {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(QStringLiteral("INSERT INTO GONE VALUES (:K)"));
         q.execute();
     }
@@ -540,6 +549,7 @@ TEST_F(DbFixture, DdlAfterKeptStatementsRunsAndIsSeen) {
     ddl("ALTER TABLE T ADD W INTEGER");
     {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(QStringLiteral("SELECT * FROM T"));
         q.open();
         EXPECT_EQ(q.fieldCount(), 2);
@@ -547,12 +557,14 @@ TEST_F(DbFixture, DdlAfterKeptStatementsRunsAndIsSeen) {
     // The same through a query that runs the DDL.
     {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(QStringLiteral("ALTER TABLE T DROP W"));
         q.execute();
         db.defaultTransaction().commit();
     }
     {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(QStringLiteral("SELECT * FROM T"));
         q.open();
         EXPECT_EQ(q.fieldCount(), 1);
@@ -578,6 +590,7 @@ TEST_F(DbFixture, KeptStatementsFollowAnotherConnectionsTableChanges) {
     EXPECT_EQ(column(db, sel), QStringList{"abc"});
     {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(upd);
         q.paramByName("V").setString(QStringLiteral("xy"));
         q.execute();
@@ -591,12 +604,14 @@ TEST_F(DbFixture, KeptStatementsFollowAnotherConnectionsTableChanges) {
     }
     {
         Query q(*other);
+        q.setKeepPrepared();
         q.setSql(QStringLiteral("UPDATE T SET V = 'abcdefghijklmnopq'"));
         q.execute();
         other->defaultTransaction().commit();
     }
     EXPECT_EQ(column(db, sel), QStringList{"abcdefghijklmnopq"});
     Query q(db);
+    q.setKeepPrepared();
     q.setSql(upd);
     q.paramByName("V").setString(QStringLiteral("0123456789abcdef"));
     q.execute();
@@ -613,5 +628,38 @@ TEST_F(DbFixture, CloseDropsKeptStatements) {
     const auto start = nb::db::statementsPrepared();
     db.open(tdb.path(), TempDatabase::user(), TempDatabase::password());
     EXPECT_EQ(column(db, sel), QStringList{"0"});
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
+}
+
+// Only queries that ask keep their statements: one by one, or all made while a KeepPrepared
+// scope of their connection lives.
+TEST_F(DbFixture, OnlyQueriesThatAskKeepTheirStatements) {
+    ddl("CREATE TABLE T (K INTEGER)");
+    const QString sel = QStringLiteral("SELECT COUNT(*) FROM T");
+    auto prepares = [&](bool keep) {
+        const auto start = nb::db::statementsPrepared();
+        for (int i = 0; i < 3; ++i) {
+            Query q(db);
+            q.setKeepPrepared(keep);
+            q.setSql(sel);
+            q.open();
+        }
+        return nb::db::statementsPrepared() - start;
+    };
+    EXPECT_EQ(prepares(false), 3u);
+    EXPECT_EQ(prepares(true), 1u);
+    EXPECT_EQ(prepares(false), 3u);  // and a query that does not ask leaves the kept one alone
+    auto plain = [&] {
+        Query q(db);
+        q.setSql(sel);
+        q.open();
+    };
+    const auto start = nb::db::statementsPrepared();
+    {
+        const nb::db::KeepPrepared keep(db);
+        for (int i = 0; i < 3; ++i) plain();
+    }
+    EXPECT_EQ(nb::db::statementsPrepared() - start, 0u);
+    plain();
     EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
 }

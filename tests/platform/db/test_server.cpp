@@ -65,6 +65,7 @@ TEST(DbServer, LostConnectionDropsKeptStatements) {
     const QString sel = QStringLiteral("SELECT COUNT(*) FROM T");
     auto count = [&] {
         Query q(db);
+        q.setKeepPrepared();
         q.setSql(sel);
         q.open();
         return q.field(0).asInteger();

@@ -6,6 +6,7 @@
 //     bench_server [saves] [recipients]      (defaults 10000 and 300)
 
 #include "bench/RecordsBench.h"
+#include "platform/db/Planning.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "tests/support/FirebirdServer.h"
@@ -141,6 +142,16 @@ int main(int argc, char** argv)
         std::printf("turn %d: %d saves embedded %.2f s, server %.2f s; %d month totals embedded %.3f s, server %.3f s\n",
                     turn + 1, perTurn, se.back(), sr.back(), recipients, te.back(), tr.back());
         std::fflush(stdout);
+    }
+    // What one more save sends: the statements it runs, and how many of them it prepares.
+    {
+        int statements = 0;
+        nb::db::setPlanObserver([&statements](const QString&, const QString&) { ++statements; });
+        const auto prepared = nb::db::statementsPrepared();
+        saves(remote, 1, recipients, turns);
+        nb::db::setPlanObserver({});
+        std::printf("one save with its month total: %d statements set up, %d of them prepared anew\n", statements,
+                    int(nb::db::statementsPrepared() - prepared));
     }
     std::printf("server: saves %.2fx, month totals %.2fx (medians %.2f/%.2f s, %.3f/%.3f s)\n",
                 median(sr) / median(se), median(tr) / median(te), median(sr), median(se), median(tr), median(te));

@@ -4,6 +4,8 @@
 #include "densou/UnitDensouFrame.h"
 #include "UnitStrConv.h"
 
+#include <QSet>
+
 namespace nb::claims {
 
 QString TSeikyuLeftOut::Message() const {
@@ -62,9 +64,10 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
 
     const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate};
     std::vector<TStatementRecords> statements;
+    const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
     for (const TStatementInput& r : in.Recipients) {
         const QString number = office.SienKubunId == 2 ? r.Recipient.GaisyutuJyukyusyaNo : r.Recipient.JyukyusyaNo;
-        if (!in.Checked.contains(number) || r.Meisai.empty()) continue;
+        if (!checked.contains(number) || r.Meisai.empty()) continue;
         try {
             statements.push_back(BuildStatement(ctx, r));
         } catch (const EStatementError& e) {
@@ -124,9 +127,10 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in) {
     const TOldSeikyuLayout layout = SelectOldSeikyuLayout(in.ServiceMonth);
     const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate != 0 ? in.ClaimDate : OldClaimDate(in.ServiceMonth)};
     std::vector<TStatementRecords> statements;
+    const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
     for (const TStatementInput& r : in.Recipients) {
         // The older form's list always shows the certificate number.
-        if (!in.Checked.contains(r.Recipient.JyukyusyaNo) || r.Meisai.empty()) continue;
+        if (!checked.contains(r.Recipient.JyukyusyaNo) || r.Meisai.empty()) continue;
         try {
             if (r.Totals.empty()) throw EStatementError(QStringLiteral("月の実績集計がありません。"));
             switch (layout) {

@@ -7,6 +7,12 @@
 #include "UnitMonthRead.h"
 #include "records/UnitVisitCoding.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -116,10 +122,136 @@ TSeikyuWriteOutcome chooseAndWrite(TSeikyuRunResult run, const std::function<QSt
     return out;
 }
 
+// --- the office-wide claim read -----------------------------------------------------------
+
+// One delivered line of the office's month, with the columns the claim's line groups and
+// service pairs are made of.
+struct TLineRow {
+    std::optional<int> Code, Point, Chousei, Jigyo, Naiyo;
+    std::optional<QString> Name;
+    QString Tekiyou;  // COALESCE(TEKIYOU, '')
+};
+
+// A text the engine compares as it stands. The engine ignores trailing blanks (texts that
+// differ only there fall into one group, showing one of them), and a replacement character
+// may stand for bytes that differ in the database.
+bool plainText(const QString& t) {
+    return !t.endsWith(QLatin1Char(' ')) && !t.contains(QChar(QChar::ReplacementCharacter));
+}
+
+// A text code that sorts in the database as it sorts here: digits and capital letters.
+bool plainCode(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    return true;
+}
+
+// The code master's text code and content of a service code (the FIRST 1 rows the claim's
+// grouping statement takes); NULL as none.
+using TCodeMaster = std::pair<std::optional<QString>, std::optional<int>>;
+
+// One recipient's line groups as the recipient's grouping statement gives them: lines of a
+// code (above 0, or from 2018-04 other than 0) grouped by code, name, adjustment and remark,
+// counted, their units summed and their greatest business taken; in code order, or from
+// 2018-04 in content and text-code order. None where the engine alone can tell: a name or
+// remark with trailing blanks, two groups with one order key (the engine then orders them
+// by the rest of its sort record), an order key that is NULL or a text code of other
+// characters, units that overflow.
+template <class Master>
+std::optional<std::vector<TSeikyuMeisaiGroup>> groupLines(const std::vector<TLineRow>& rows, bool byTextCode,
+                                                          Master&& master) {
+    struct TSum {
+        int Count = 0;
+        std::int64_t Point = 0;
+        bool AnyPoint = false;
+        std::optional<int> Jigyo;
+    };
+    using TKey = std::tuple<int, std::optional<QString>, std::optional<int>, QString>;
+    std::map<TKey, TSum> sums;
+    for (const TLineRow& l : rows) {
+        if (!l.Code || (byTextCode ? *l.Code == 0 : *l.Code <= 0)) continue;
+        if ((l.Name && !plainText(*l.Name)) || !plainText(l.Tekiyou)) return std::nullopt;
+        TSum& s = sums[TKey{*l.Code, l.Name, l.Chousei, l.Tekiyou}];
+        ++s.Count;
+        if (l.Point) {
+            s.Point += *l.Point;
+            s.AnyPoint = true;
+        }
+        if (l.Jigyo && (!s.Jigyo || *l.Jigyo > *s.Jigyo)) s.Jigyo = l.Jigyo;
+    }
+    struct TOrdered {
+        std::pair<int, QString> Key;
+        TSeikyuMeisaiGroup Group;
+    };
+    std::vector<TOrdered> out;
+    for (const auto& [key, s] : sums) {
+        if (s.Point < std::numeric_limits<int>::min() || s.Point > std::numeric_limits<int>::max()) return std::nullopt;
+        const int code = std::get<0>(key);
+        const TCodeMaster m = master(code);
+        TSeikyuMeisaiGroup g;
+        g.ServiceCode = code;
+        g.ServiceCount = s.Count;
+        g.ServicePoint = s.AnyPoint ? static_cast<int>(s.Point) : 0;
+        if (!s.AnyPoint) g.NullColumns << QStringLiteral("SERVICE_POINT");
+        g.Tekiyou = std::get<3>(key);
+        g.CharServiceCode = m.first.value_or(QString());
+        g.KyotakuServiceNaiyoId = m.second.value_or(0);
+        g.ServiceChouseiYen = std::get<2>(key);
+        g.JigyoServiceId = s.Jigyo.value_or(0);
+        if (byTextCode && sums.size() > 1 && (!m.first || !m.second || !plainCode(*m.first))) return std::nullopt;
+        out.push_back({byTextCode ? std::pair<int, QString>{g.KyotakuServiceNaiyoId, g.CharServiceCode}
+                                  : std::pair<int, QString>{code, QString()},
+                       std::move(g)});
+    }
+    std::sort(out.begin(), out.end(), [](const TOrdered& a, const TOrdered& b) { return a.Key < b.Key; });
+    std::vector<TSeikyuMeisaiGroup> groups;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0 && out[i - 1].Key == out[i].Key) return std::nullopt;
+        groups.push_back(std::move(out[i].Group));
+    }
+    return groups;
+}
+
+// One recipient's (business service, content) pairs as SELECT DISTINCT gives them, in its
+// order; none where a NULL would have to be placed among other pairs.
+std::optional<std::vector<std::pair<int, int>>> pairsOfLines(const std::vector<TLineRow>& rows) {
+    std::set<std::pair<std::optional<int>, std::optional<int>>> distinct;
+    for (const TLineRow& l : rows) distinct.insert({l.Jigyo, l.Naiyo});
+    std::vector<std::pair<int, int>> out;
+    for (const auto& [jigyo, naiyo] : distinct) {
+        if (distinct.size() > 1 && (!jigyo || !naiyo)) return std::nullopt;
+        out.emplace_back(jigyo.value_or(0), naiyo.value_or(0));
+    }
+    return out;
+}
+
+// One recipient's contracts (with the row's change reason, NULL as none) in the contract
+// statement's order; none where two rows share the order key or a NULL would be placed.
+std::optional<std::vector<TSeikyuKeiyakuRow>> orderContracts(
+    std::vector<std::pair<TSeikyuKeiyakuRow, bool>> rows) {
+    auto key = [](const TSeikyuKeiyakuRow& k) {
+        return std::tuple<int, int, int, int>{k.JigyoServiceNaiyouId, k.KeiyakuServiceId, k.StartDate, k.HenkouRiyuuId};
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return key(a.first) < key(b.first); });
+    std::vector<TSeikyuKeiyakuRow> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows.size() > 1 && !rows[i].second) return std::nullopt;
+        if (i > 0 && key(rows[i - 1].first) == key(rows[i].first)) return std::nullopt;
+        out.push_back(rows[i].first);
+    }
+    return out;
+}
+
 } // namespace
 
+bool ReadsSeikyuByOffice(std::size_t read, std::size_t recipients) {
+    return read >= kSeikyuByOfficeFrom && read * 3 >= recipients;
+}
+
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, int officeId,
-                                const QStringList& checked, TSeikyuForm form) {
+                                const QStringList& checked, TSeikyuForm form, TSeikyuReadWay way) {
     const nb::db::KeepPrepared keep(db);  // the next claim run reads the same way
     const bool older = form == TSeikyuForm::Older;
     TSeikyuRunInput in;
@@ -199,74 +331,61 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     }
     month.close();
 
-    Query totals(db, &tr);
-    // Each recipient's rows are read through the recipient's indexes, the month as the range
-    // of its days (see UnitMonthRead.h); "+ 0" keeps the office's and the month's indexes,
-    // which match every recipient of the month, out of the plan. The rows are sorted, not read
-    // in the order of the key's index: walking that index visits every total of the database.
-    totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
-                                 "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID "
-                                 "ORDER BY R_SERVICE_TOTAL_ID + 0")
-                      .arg(QString::fromLatin1(kTotalColumns)));
+    // The checked recipients, whose rows are read, in the month query's order.
+    const QSet<QString> checkedNumbers(checked.begin(), checked.end());
+    std::vector<TStatementInput*> read;
+    for (TStatementInput& s : in.Recipients)
+        if (checkedNumbers.contains(mobility ? s.Recipient.GaisyutuJyukyusyaNo : s.Recipient.JyukyusyaNo))
+            read.push_back(&s);
+    const bool byOffice = way == TSeikyuReadWay::ByOffice ||
+                          (way == TSeikyuReadWay::Chosen && ReadsSeikyuByOffice(read.size(), in.Recipients.size()));
+
     const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
     const bool byTextCode = m >= 201804 && !older;
-    Query meisai(db, &tr);
-    meisai.setSql(QStringLiteral(
-        "SELECT JIGYOSYA_ID, SERVICE_CODE, COUNT(SERVICE_CODE) AS SERVICE_COUNT, SERVICE_NAME, "
-        "SUM(SERVICE_POINT) AS SERVICE_POINT, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') AS TEKIYOU, "
-        "MAX(JIGYO_SERVICE_ID) AS JIGYO_SERVICE_ID, "
-        "(SELECT FIRST 1 T1.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE AS T1 "
-        " WHERE T1.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
-        "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
-        " WHERE T2.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %2) AS KYOTAKU_SERVICE_NAIYO_ID "
-        "FROM R_SERVICE_MEISAI WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND %3 "
-        "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
-        "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') %5"
-        "ORDER BY %4")
-                      .arg(supply, supply,
-                           byTextCode ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
-                           byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE"),
-                           nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"))));
-    Query pairs(db, &tr);
-    pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
-                                "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID "
-                                "AND JIGYOSYA_ID = :JIGYOSYA_ID") +
-                 nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")));
-    Query keiyaku(db, &tr);
-    keiyaku.setSql(QStringLiteral(
-        "SELECT JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, KEIYAKU_SERVICE_SU, USED_SERVICE_SU, START_DATE, "
-        "END_DATE, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG FROM M_KEIYAKU "
-        "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND RIYOUSYA_HISTORY_NO = :RIYOUSYA_HISTORY_NO "
-        "AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND START_DATE <= :TO_MONTH_END "
-        "ORDER BY JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, START_DATE, HENKOU_RIYUU_ID"));
-    Query sichoson(db, &tr);
-    sichoson.setSql(QStringLiteral(
-        "SELECT SICHOSON_ID, HUKUSI_JIMUSYO_CODE FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
-    Query managing(db, &tr);
-    managing.setSql(QStringLiteral("SELECT JIGYOSYA_NO1 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
-    std::map<int, std::pair<std::optional<int>, QString>> sichosonCache;
-    std::map<int, QString> managingCache;
-
-    auto bindRecipient = [&](Query& q, const TSeikyuRecipient& r) {
-        if (&q == &totals) {
-            q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
-        } else if (&q == &keiyaku) {
-            // A contract that starts in the month or before (its day within 1 .. 99).
-            q.paramByName(QStringLiteral("TO_MONTH_END")).setInteger(m * 100 + 99);
-        } else {
-            q.paramByName(QStringLiteral("FROM_DATE")).setInteger(nb::monthread::FirstDay(m));
-            q.paramByName(QStringLiteral("TO_DATE")).setInteger(nb::monthread::LastDay(m));
-        }
-        q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(r.RiyousyaId);
+    auto bindMonth = [&](Query& q) {
+        q.paramByName(QStringLiteral("FROM_DATE")).setInteger(nb::monthread::FirstDay(m));
+        q.paramByName(QStringLiteral("TO_DATE")).setInteger(nb::monthread::LastDay(m));
         q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     };
-    for (TStatementInput& s : in.Recipients) {
-        const TSeikyuRecipient& r = s.Recipient;
-        if (!checked.contains(mobility ? r.GaisyutuJyukyusyaNo : r.JyukyusyaNo)) continue;
-        bindRecipient(totals, r);
+
+    // One recipient's rows through the recipient's indexes, each statement prepared on its
+    // first use. The month as the range of its days (see UnitMonthRead.h); "+ 0" keeps the
+    // office's and the month's indexes, which match every recipient of the month, out of the
+    // plan. The totals are sorted, not read in the order of the key's index: walking that
+    // index visits every total of the database.
+    Query totals(db, &tr), meisai(db, &tr), pairs(db, &tr), keiyaku(db, &tr);
+    auto readTotals = [&](TStatementInput& s) {
+        if (totals.sql().isEmpty())
+            totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
+                                         "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID "
+                                         "ORDER BY R_SERVICE_TOTAL_ID + 0")
+                              .arg(QString::fromLatin1(kTotalColumns)));
+        totals.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+        totals.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
+        totals.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
         for (totals.open(); !totals.eof(); totals.next()) s.Totals.push_back(totalRow(totals));
         totals.close();
-        bindRecipient(meisai, r);
+    };
+    auto readMeisai = [&](TStatementInput& s) {
+        if (meisai.sql().isEmpty())
+            meisai.setSql(QStringLiteral(
+                              "SELECT JIGYOSYA_ID, SERVICE_CODE, COUNT(SERVICE_CODE) AS SERVICE_COUNT, SERVICE_NAME, "
+                              "SUM(SERVICE_POINT) AS SERVICE_POINT, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') AS TEKIYOU, "
+                              "MAX(JIGYO_SERVICE_ID) AS JIGYO_SERVICE_ID, "
+                              "(SELECT FIRST 1 T1.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE AS T1 "
+                              " WHERE T1.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
+                              "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
+                              " WHERE T2.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %2) AS KYOTAKU_SERVICE_NAIYO_ID "
+                              "FROM R_SERVICE_MEISAI WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND %3 "
+                              "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
+                              "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') %5"
+                              "ORDER BY %4")
+                              .arg(supply, supply,
+                                   byTextCode ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
+                                   byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE"),
+                                   nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"))));
+        bindMonth(meisai);
+        meisai.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
         if (!supply.isEmpty()) UnitHistory::BindSupplyDate(meisai, m);
         for (meisai.open(); !meisai.eof(); meisai.next()) {
             TSeikyuMeisaiGroup g;
@@ -281,27 +400,173 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             s.Meisai.push_back(g);
         }
         meisai.close();
-        if (s.Meisai.empty()) continue;
-        bindRecipient(pairs, r);
+    };
+    auto readPairs = [&](TStatementInput& s) {
+        if (pairs.sql().isEmpty())
+            pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
+                                        "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND RIYOUSYA_ID = :RIYOUSYA_ID "
+                                        "AND JIGYOSYA_ID = :JIGYOSYA_ID") +
+                         nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")));
+        bindMonth(pairs);
+        pairs.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
         for (pairs.open(); !pairs.eof(); pairs.next())
             s.ServicePairs.emplace_back(intOf(pairs, "JIGYO_SERVICE_ID"), intOf(pairs, "SERVICE_NAIYO_ID"));
         pairs.close();
-        bindRecipient(keiyaku, r);
-        keiyaku.paramByName(QStringLiteral("RIYOUSYA_HISTORY_NO")).setInteger(r.HistoryNo);
-        for (keiyaku.open(); !keiyaku.eof(); keiyaku.next()) {
-            TSeikyuKeiyakuRow k;
-            k.JigyoServiceNaiyouId = intOf(keiyaku, "JIGYO_SERVICE_NAIYOU_ID");
-            k.KeiyakuServiceId = intOf(keiyaku, "KEIYAKU_SERVICE_ID");
-            k.KeiyakuServiceSu = intOf(keiyaku, "KEIYAKU_SERVICE_SU");
-            k.UsedServiceSu = intOf(keiyaku, "USED_SERVICE_SU");
-            k.StartDate = intOf(keiyaku, "START_DATE");
-            k.EndDate = intOf(keiyaku, "END_DATE");
-            k.HenkouRiyuuId = intOf(keiyaku, "HENKOU_RIYUU_ID");
-            k.KisaiNo = intOf(keiyaku, "KISAI_NO");
-            k.OutputFlag = intOf(keiyaku, "OUTPUT_FLAG");
-            s.Keiyaku.push_back(k);
-        }
+    };
+    const char* keiyakuColumns =
+        "JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, KEIYAKU_SERVICE_SU, USED_SERVICE_SU, START_DATE, END_DATE, "
+        "HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG";
+    auto contractOf = [](Query& q) {
+        TSeikyuKeiyakuRow k;
+        k.JigyoServiceNaiyouId = intOf(q, "JIGYO_SERVICE_NAIYOU_ID");
+        k.KeiyakuServiceId = intOf(q, "KEIYAKU_SERVICE_ID");
+        k.KeiyakuServiceSu = intOf(q, "KEIYAKU_SERVICE_SU");
+        k.UsedServiceSu = intOf(q, "USED_SERVICE_SU");
+        k.StartDate = intOf(q, "START_DATE");
+        k.EndDate = intOf(q, "END_DATE");
+        k.HenkouRiyuuId = intOf(q, "HENKOU_RIYUU_ID");
+        k.KisaiNo = intOf(q, "KISAI_NO");
+        k.OutputFlag = intOf(q, "OUTPUT_FLAG");
+        return k;
+    };
+    auto readKeiyaku = [&](TStatementInput& s) {
+        // A contract that starts in the month or before (its day within 1 .. 99).
+        if (keiyaku.sql().isEmpty())
+            keiyaku.setSql(QStringLiteral("SELECT %1 FROM M_KEIYAKU "
+                                          "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND RIYOUSYA_HISTORY_NO = :RIYOUSYA_HISTORY_NO "
+                                          "AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND START_DATE <= :TO_MONTH_END "
+                                          "ORDER BY JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, START_DATE, HENKOU_RIYUU_ID")
+                               .arg(QString::fromLatin1(keiyakuColumns)));
+        keiyaku.paramByName(QStringLiteral("TO_MONTH_END")).setInteger(m * 100 + 99);
+        keiyaku.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
+        keiyaku.paramByName(QStringLiteral("RIYOUSYA_HISTORY_NO")).setInteger(s.Recipient.HistoryNo);
+        keiyaku.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+        for (keiyaku.open(); !keiyaku.eof(); keiyaku.next()) s.Keiyaku.push_back(contractOf(keiyaku));
         keiyaku.close();
+    };
+
+    // The office's month instead, in one read of each kind through the office's indexes (see
+    // UnitMonthRead.h), kept per recipient and ordered as the recipient's own statements
+    // order them; the lines are grouped here. A recipient whose groups, pairs or contracts
+    // only the engine can order (see groupLines) is read with its own statements.
+    std::map<int, std::vector<TSeikyuTotalRow>> totalsOf;
+    std::map<int, std::vector<TLineRow>> linesOf;
+    std::map<std::pair<int, int>, std::vector<std::pair<TSeikyuKeiyakuRow, bool>>> contractsOf;
+    std::map<int, TCodeMaster> masterCache;
+    Query master(db, &tr);
+    auto masterOf = [&](int code) {
+        return cached(masterCache, code, [&](int c) {
+            if (master.sql().isEmpty())
+                master.setSql(QStringLiteral("SELECT (SELECT FIRST 1 T1.CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE AS T1 "
+                                             " WHERE T1.SERVICE_CODE = :SERVICE_CODE %1) AS CHAR_SERVICE_CODE, "
+                                             "(SELECT FIRST 1 T2.KYOTAKU_SERVICE_NAIYO_ID FROM M_KYOTAKU_SERVICE_CODE AS T2 "
+                                             " WHERE T2.SERVICE_CODE = :SERVICE_CODE %1) AS KYOTAKU_SERVICE_NAIYO_ID "
+                                             "FROM RDB$DATABASE")
+                                  .arg(supply));
+            master.paramByName(QStringLiteral("SERVICE_CODE")).setInteger(c);
+            if (!supply.isEmpty()) UnitHistory::BindSupplyDate(master, m);
+            master.open();
+            TCodeMaster v;
+            if (!master.eof()) {
+                nb::db::Field& text = master.fieldByName(QStringLiteral("CHAR_SERVICE_CODE"));
+                if (!text.isNull()) v.first = text.asString();
+                v.second = optionalOf(master, "KYOTAKU_SERVICE_NAIYO_ID");
+            }
+            master.close();
+            return v;
+        });
+    };
+    if (byOffice && !read.empty()) {
+        std::set<int> wanted;
+        for (const TStatementInput* s : read) wanted.insert(s->Recipient.RiyousyaId);
+        auto optional = [](nb::db::Field& f) { return f.isNull() ? std::optional<int>() : std::optional<int>(f.asInteger()); };
+
+        Query q(db, &tr);
+        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
+                                "AND JIGYOSYA_ID = :JIGYOSYA_ID PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))")
+                     .arg(QString::fromLatin1(kTotalColumns)));
+        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
+        q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+        for (q.open(); !q.eof(); q.next()) {
+            const std::optional<int> id = optional(q.field(0));
+            if (id && wanted.count(*id)) totalsOf[*id].push_back(totalRow(q));
+        }
+        q.close();
+        for (auto& [id, rows] : totalsOf)  // the key is unique
+            std::sort(rows.begin(), rows.end(), [](const TSeikyuTotalRow& a, const TSeikyuTotalRow& b) {
+                return a.RServiceTotalId < b.RServiceTotalId;
+            });
+
+        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, SERVICE_CHOUSEI_YEN, "
+                                "TEKIYOU, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
+                                "WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE") +
+                 nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI")));
+        bindMonth(q);
+        for (q.open(); !q.eof(); q.next()) {
+            const std::optional<int> id = optional(q.field(0));
+            if (!id || !wanted.count(*id)) continue;
+            TLineRow l;
+            l.Code = optional(q.field(1));
+            if (!q.field(2).isNull()) l.Name = q.field(2).asString();
+            l.Point = optional(q.field(3));
+            l.Chousei = optional(q.field(4));
+            l.Tekiyou = q.field(5).asString();
+            l.Jigyo = optional(q.field(6));
+            l.Naiyo = optional(q.field(7));
+            linesOf[*id].push_back(std::move(l));
+        }
+        q.close();
+
+        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, %1 FROM M_KEIYAKU "
+                                "WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND START_DATE <= :TO_MONTH_END "
+                                "PLAN (M_KEIYAKU INDEX (M_KEIYAKU_IDX2))")
+                     .arg(QString::fromLatin1(keiyakuColumns)));
+        q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+        q.paramByName(QStringLiteral("TO_MONTH_END")).setInteger(m * 100 + 99);
+        for (q.open(); !q.eof(); q.next()) {
+            const int id = q.field(0).asInteger();
+            if (!wanted.count(id)) continue;
+            contractsOf[{id, q.field(1).asInteger()}].emplace_back(
+                contractOf(q), !q.fieldByName(QStringLiteral("HENKOU_RIYUU_ID")).isNull());
+        }
+        q.close();
+    }
+
+    Query sichoson(db, &tr);
+    sichoson.setSql(QStringLiteral(
+        "SELECT SICHOSON_ID, HUKUSI_JIMUSYO_CODE FROM M_SICHOSON WHERE SICHOSON_ID = :SICHOSON_ID"));
+    Query managing(db, &tr);
+    managing.setSql(QStringLiteral("SELECT JIGYOSYA_NO1 FROM M_JIGYOSYA WHERE JIGYOSYA_ID = :JIGYOSYA_ID"));
+    std::map<int, std::pair<std::optional<int>, QString>> sichosonCache;
+    std::map<int, QString> managingCache;
+
+    static const std::vector<TLineRow> kNoLines;
+    for (TStatementInput* each : read) {
+        TStatementInput& s = *each;
+        const TSeikyuRecipient& r = s.Recipient;
+        const auto lines = linesOf.find(r.RiyousyaId);
+        const std::vector<TLineRow>& own = lines == linesOf.end() ? kNoLines : lines->second;
+        if (!byOffice) {
+            readTotals(s);
+            readMeisai(s);
+        } else {
+            if (const auto it = totalsOf.find(r.RiyousyaId); it != totalsOf.end()) s.Totals = std::move(it->second);
+            if (auto groups = groupLines(own, byTextCode, masterOf)) s.Meisai = std::move(*groups);
+            else readMeisai(s);
+        }
+        if (s.Meisai.empty()) continue;
+        if (!byOffice) {
+            readPairs(s);
+            readKeiyaku(s);
+        } else {
+            if (auto p = pairsOfLines(own)) s.ServicePairs = std::move(*p);
+            else readPairs(s);
+            const auto it = contractsOf.find({r.RiyousyaId, r.HistoryNo});
+            if (it != contractsOf.end()) {
+                if (auto k = orderContracts(std::move(it->second))) s.Keiyaku = std::move(*k);
+                else readKeiyaku(s);
+            }
+        }
         const auto municipality = cached(sichosonCache, r.SikyuSichosonId, [&](int id) {
             sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
             sichoson.open();

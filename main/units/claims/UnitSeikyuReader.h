@@ -1,8 +1,8 @@
 #pragma once
 // The claim run on the database: reads one office's month totals, visit lines, contracts
 // and masters of a service month for CreateSeikyuFile (bound parameters, each statement
-// prepared once and run per recipient), writes the file safely, and marks the month totals
-// the file holds as claimed.
+// prepared once and run per recipient, or once for the office's month), writes the file
+// safely, and marks the month totals the file holds as claimed.
 //
 // The marking is the run's only database write. It happens only after the file was written
 // and renamed into place, only for the R_SERVICE_TOTAL rows in the file, in a transaction of
@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -27,11 +28,26 @@ namespace nb::claims {
 // CreateSeikyuFile_Old).
 enum class TSeikyuForm { Claim, Older };
 
+// How the run reads the checked recipients' totals, lines and contracts: one recipient at a
+// time through the recipient's indexes, or the office's whole month in one read of each kind
+// (through the office's indexes), kept per recipient. Both give the same rows in the same
+// order; Chosen takes the office's month when the checked recipients are many and not few of
+// the month's (ReadsSeikyuByOffice), where one read a recipient would cost more.
+enum class TSeikyuReadWay { Chosen, ByRecipient, ByOffice };
+
+// The office-wide read from this many checked recipients of the month on.
+inline constexpr std::size_t kSeikyuByOfficeFrom = 16;
+// Whether Chosen reads the office's month for `read` checked recipients of the month's
+// `recipients`: from kSeikyuByOfficeFrom on, when they are at least a third of the month's.
+bool ReadsSeikyuByOffice(std::size_t read, std::size_t recipients);
+
 // Reads the run's rows. `officeId` 0 (all offices under one number) gives no office, which
-// CreateSeikyuFile refuses. Only the checked recipients' lines and contracts are read.
+// CreateSeikyuFile refuses. Only the checked recipients' lines and contracts are kept.
+// Everything is read in one transaction, so the rows are those of one moment.
 // Throws nb::db::DbError.
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
-                                const QStringList& checked, TSeikyuForm form = TSeikyuForm::Claim);
+                                const QStringList& checked, TSeikyuForm form = TSeikyuForm::Claim,
+                                TSeikyuReadWay way = TSeikyuReadWay::Chosen);
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);

@@ -148,6 +148,37 @@ TEST(MonthPlans, TheClaimRunReadsEachRecipientThroughTheRecipientIndexes)
     }
 }
 
+// Many checked recipients of the month: the claim run reads the office's month at once, each
+// kind through the office's index, and gives the same rows.
+TEST(MonthPlans, TheClaimRunReadsTheOfficesMonthThroughTheOfficeIndexes)
+{
+    nb::test::WorkingDatabase wdb;
+    addRows(wdb);
+    PlanLog log;
+    const nb::claims::TSeikyuRunInput in = nb::claims::ReadSeikyuInput(
+        wdb.connection(), kMonth, 20230310, kOffice, {QStringLiteral("1000000001"), QStringLiteral("1000000002")},
+        nb::claims::TSeikyuForm::Claim, nb::claims::TSeikyuReadWay::ByOffice);
+
+    const QString byOffice = QStringLiteral("JIGYOSYA_ID = :JIGYOSYA_ID");
+    auto officeReads = [&](const QString& table) {
+        std::vector<Prepared> out;
+        for (const Prepared& p : log.reading(table, byOffice))
+            if (!p.sql.contains(kByRecipient)) out.push_back(p);
+        return out;
+    };
+    expectIndex(officeReads(kMeisai), QStringLiteral("R_SERVICE_MEISAI_IDX2"), "lines of the office");
+    expectIndex(officeReads(kTotal), QStringLiteral("R_SERVICE_TOTAL_IDX2"), "totals of the office");
+    expectIndex(officeReads(QStringLiteral("M_KEIYAKU")), QStringLiteral("M_KEIYAKU_IDX2"), "contracts of the office");
+
+    ASSERT_EQ(in.Recipients.size(), 2u);
+    for (const auto& s : in.Recipients) {
+        ASSERT_EQ(s.Meisai.size(), 1u);
+        EXPECT_EQ(s.Meisai[0].ServiceCount, 2);
+        EXPECT_EQ(s.Totals.size(), 1u);
+        EXPECT_EQ(s.Keiyaku.size(), 1u);
+    }
+}
+
 TEST(MonthPlans, TheProvisionRecordRunReadsTheOfficeThroughTheOfficeIndex)
 {
     nb::test::WorkingDatabase wdb;

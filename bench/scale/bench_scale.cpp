@@ -1,7 +1,8 @@
 // Every action linear in its own work: an office of 3,000 recipients with ten years of visits
 // (about 2.16M lines) beside one of 300 (216k lines), and the claim file of an office of 5,000
 // recipients. Each action is timed on both offices and against its floor, in turns:
-//   claim     the claim file of the month (read, build, write)
+//   claim     the claim file of the month (read, build, write); on the first round its bytes
+//             are checked against the file the recipients' own reads give
 //   jisseki   the service provision record file of the month
 //   form      one recipient's record form opened from the record list (a 60-line month)
 //   save      a visit saved on five days
@@ -235,6 +236,19 @@ double plainQuery(nb::db::Connection& db, const QString& sql)
     return msSince(t) + (n < 0 ? 1 : 0);
 }
 
+// The claim file the run built from the office's month is the one the recipients' own reads
+// give (checked once, outside the timings).
+bool sameAsRecipientReads(nb::db::Connection& db, const Office& o, const std::string& bytes)
+{
+    const auto one = nb::claims::ReadSeikyuInput(db, kMonth, kClaimDate, kOffice, o.checked, nb::claims::TSeikyuForm::Claim,
+                                                 nb::claims::TSeikyuReadWay::ByRecipient);
+    if (nb::claims::CreateSeikyuFile(one).FileBytes == bytes)
+        return true;
+    std::fprintf(stderr, "the claim file of %d recipients differs from the one the recipients' own reads give\n",
+                 o.recipients);
+    return false;
+}
+
 QString officeMonthLines()
 {
     return QStringLiteral("SELECT * FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = %1 AND SERVICE_DATE BETWEEN %2 AND %3 "
@@ -366,6 +380,8 @@ int main(int argc, char** argv)
                                              QByteArray::fromStdString(res.FileBytes));
                     action = msSince(t);
                     floor = plainQuery(db, officeMonthLines());
+                    if (round == 0 && !sameAsRecipientReads(db, o, res.FileBytes))
+                        return 1;
                     break;
                 }
                 case 1: {  // the service provision record file
@@ -511,6 +527,8 @@ int main(int argc, char** argv)
             nb::win::writeFileSafely(QDir(work.path()).filePath(QStringLiteral("SEIKYU5000.CSV")),
                                      QByteArray::fromStdString(res.FileBytes));
             claim5000.push_back(msSince(t));
+            if (round == 0 && !sameAsRecipientReads(db, o, res.FileBytes))
+                return 1;
         }
     }
     for (auto& [path, dm] : modules)

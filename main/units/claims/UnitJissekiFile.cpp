@@ -6,6 +6,8 @@
 #include "UnitStrConv.h"
 #include "UnitTypeDensou_H1910.h"
 
+#include <QSet>
+
 #include <array>
 #include <stdexcept>
 
@@ -289,15 +291,16 @@ TSeikyuRunResult CreateJissekiFile(const TJissekiRunInput& in) {
         return res;
     }
     nb::densou::TOutputLines lines;
-    QStringList built;
+    const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
+    QSet<QString> built;
     for (const TJissekiTotal& t : in.Totals) {
-        if (!in.Checked.contains(t.JyukyusyaNo)) continue;
+        if (!checked.contains(t.JyukyusyaNo)) continue;
         try {
             const std::vector<std::string> recs = BuildJissekiRecords(m, in.Office->JigyosyaNo1, t);
             if (recs.empty()) continue;
             for (const std::string& l : recs) lines.Add(l);
             if (!built.contains(t.JyukyusyaNo)) {
-                built << t.JyukyusyaNo;
+                built.insert(t.JyukyusyaNo);
                 ++res.StatementCount;
             }
         } catch (const std::runtime_error& e) {

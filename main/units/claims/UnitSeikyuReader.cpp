@@ -836,10 +836,19 @@ TSeikyuWriteOutcome WriteJougenFile(nb::db::Connection& db, int m, int claimDate
 namespace {
 
 // A stored time ("9:30", " 9:05") as hour * 100 + minute; none when it cannot be read.
-std::optional<int> clockOf(Query& q, const char* name) {
-    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
-    if (f.isNull()) return std::nullopt;
-    const std::optional<int> minutes = nb::records::ParseTimeText(f.asString());
+// One line of the office's month as the provision record file reads it.
+struct TVisitRow {
+    std::optional<int> Riyousya, Date, Helper, Jikantai;
+    int MeisaiId = 0;
+    std::optional<QString> Start, End;
+    int Jigyo = 0, Naiyo = 0, Code = 0, Unten = 0, Tani = 0, Kasan = 0;
+    QString Tekiyou;
+};
+
+// A stored time ("9:30", " 9:05") as hour * 100 + minute; none when it cannot be read.
+std::optional<int> clockOf(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const std::optional<int> minutes = nb::records::ParseTimeText(*text);
     if (!minutes) return std::nullopt;
     return *minutes / 60 * 100 + *minutes % 60;
 }
@@ -848,17 +857,46 @@ std::optional<int> clockOf(Query& q, const char* name) {
 // and recipient are those of the query). A row without a time belongs to no visit.
 using TVisitOf = std::tuple<int, int, int, QString, QString>;
 
-std::optional<TVisitOf> visitOf(Query& q) {
-    nb::db::Field& start = q.fieldByName(QStringLiteral("START_JIKAN"));
-    nb::db::Field& end = q.fieldByName(QStringLiteral("END_JIKAN"));
-    if (start.isNull() || end.isNull()) return std::nullopt;
+std::optional<TVisitOf> visitOf(const TVisitRow& r) {
+    if (!r.Start || !r.End) return std::nullopt;
     // Text comparison in the database ignores trailing blanks.
     auto bare = [](QString t) {
         while (t.endsWith(QLatin1Char(' '))) t.chop(1);
         return t;
     };
-    return TVisitOf{intOf(q, "JIGYO_SERVICE_ID"), intOf(q, "SERVICE_NAIYO_ID"), intOf(q, "SERVICE_DATE"),
-                    bare(start.asString()), bare(end.asString())};
+    return TVisitOf{r.Jigyo, r.Naiyo, r.Date.value_or(0), bare(*r.Start), bare(*r.End)};
+}
+
+// A stored time the database orders as it is ordered here: visible ASCII and blanks.
+bool plainTime(const std::optional<QString>& t) {
+    if (!t) return true;
+    for (const QChar c : *t)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
+    return true;
+}
+
+// Two stored times in the database's order: NULL first, then as the texts compare with the
+// shorter padded with blanks (trailing blanks do not count). For plainTime texts.
+int compareTimes(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (!a || !b) return a ? 1 : (b ? -1 : 0);
+    const qsizetype n = std::max(a->size(), b->size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = i < a->size() ? a->at(i).unicode() : u' ';
+        const char16_t y = i < b->size() ? b->at(i).unicode() : u' ';
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// The order of the provision record file's lines: recipient, day, start, worker, band, line
+// (NULL first), as ORDER BY gives it; the line's id makes it total.
+bool visitBefore(const TVisitRow& a, const TVisitRow& b) {
+    if (a.Riyousya != b.Riyousya) return a.Riyousya < b.Riyousya;
+    if (a.Date != b.Date) return a.Date < b.Date;
+    if (const int c = compareTimes(a.Start, b.Start)) return c < 0;
+    if (a.Helper != b.Helper) return a.Helper < b.Helper;
+    if (a.Jikantai != b.Jikantai) return a.Jikantai < b.Jikantai;
+    return a.MeisaiId < b.MeisaiId;
 }
 
 } // namespace
@@ -911,9 +949,10 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         std::set<TVisitOf> Syokai, Kinkyu, Fukusi;
     };
     std::map<int, TRows> rowsOf;
+    const QSet<QString> checkedNumbers(checked.begin(), checked.end());
     for (std::size_t i = 0; i < in.Totals.size(); ++i) {
         TJissekiTotal& t = in.Totals[i];
-        if (!checked.contains(t.JyukyusyaNo)) continue;
+        if (!checkedNumbers.contains(t.JyukyusyaNo)) continue;
         rowsOf[riyousya[i]];
         t.SichosonId = cached(sichosonCache, t.SikyuSichosonId, [&](int id) {
             sichoson.paramByName(QStringLiteral("SICHOSON_ID")).setInteger(id);
@@ -927,43 +966,82 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
 
     // Every row of the office in the month in one pass, additions included: these give the
     // flags of their visit and are then dropped. Per recipient in date, start, worker and
-    // band order.
-    Query visits(db, &tr);
-    visits.setSql(QStringLiteral(
-        "SELECT RIYOUSYA_ID, SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
-        "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN "
-        "FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO") +
-        // The office's month through the office's index (see UnitMonthRead.h).
-        nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI")) +
-        QStringLiteral("ORDER BY RIYOUSYA_ID, SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
-    visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
-    visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(nb::monthread::FirstDay(m));
-    visits.paramByName(QStringLiteral("DATE_TO")).setInteger(nb::monthread::LastDay(m));
+    // band order: sorted here, the engine's sort of the office's month costing more than the
+    // read; where a start time is a text whose order only the engine knows, the engine sorts.
     const bool flags = m >= 201804;
     const int kinkyu2 = m >= 202104 ? 116026 : 116025;
-    if (!rowsOf.empty()) {
+    auto readVisits = [&](bool ordered) {
+        Query visits(db, &tr);
+        visits.setSql(QStringLiteral(
+            "SELECT RIYOUSYA_ID, SERVICE_DATE, JIGYO_SERVICE_ID, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, "
+            "HELPER_NUMBER, UNTEN, SERVICE_JIKAN_TANI, TEKIYOU, COALESCE(KASAN_CODE, 0) AS KASAN, SERVICE_JIKANTAI, "
+            "SERVICE_MEISAI_ID "
+            "FROM R_SERVICE_MEISAI WHERE JIGYOSYA_ID = :JIGYOSYA_ID AND SERVICE_DATE BETWEEN :DATE_FROM AND :DATE_TO") +
+            // The office's month through the office's index (see UnitMonthRead.h).
+            nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI")) +
+            (ordered ? QStringLiteral("ORDER BY RIYOUSYA_ID, SERVICE_DATE, START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, "
+                                      "SERVICE_MEISAI_ID")
+                     : QString()));
+        visits.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+        visits.paramByName(QStringLiteral("DATE_FROM")).setInteger(nb::monthread::FirstDay(m));
+        visits.paramByName(QStringLiteral("DATE_TO")).setInteger(nb::monthread::LastDay(m));
+        auto optional = [&](int i) {
+            nb::db::Field& f = visits.field(i);
+            return f.isNull() ? std::optional<int>() : std::optional<int>(f.asInteger());
+        };
+        auto text = [&](int i) {
+            nb::db::Field& f = visits.field(i);
+            return f.isNull() ? std::optional<QString>() : std::optional<QString>(f.asString());
+        };
+        std::vector<TVisitRow> rows;
+        bool plain = true;
         for (visits.open(); !visits.eof(); visits.next()) {
-            const auto it = rowsOf.find(intOf(visits, "RIYOUSYA_ID"));
-            if (it == rowsOf.end()) continue;
-            TRows& rows = it->second;
-            const int code = intOf(visits, "SERVICE_CODE");
-            std::optional<TVisitOf> key = flags ? visitOf(visits) : std::nullopt;
+            TVisitRow r;
+            r.Riyousya = optional(0);
+            if (!r.Riyousya || !rowsOf.count(*r.Riyousya)) continue;
+            r.Date = optional(1);
+            r.Jigyo = visits.field(2).asInteger();
+            r.Naiyo = visits.field(3).asInteger();
+            r.Code = visits.field(4).asInteger();
+            r.Start = text(5);
+            r.End = text(6);
+            r.Helper = optional(7);
+            r.Unten = visits.field(8).asInteger();
+            r.Tani = visits.field(9).asInteger();
+            r.Tekiyou = visits.field(10).asString();
+            r.Kasan = visits.field(11).asInteger();
+            r.Jikantai = optional(12);
+            r.MeisaiId = visits.field(13).asInteger();
+            plain = plain && plainTime(r.Start);
+            rows.push_back(std::move(r));
+        }
+        visits.close();
+        return std::pair<std::vector<TVisitRow>, bool>{std::move(rows), plain};
+    };
+    if (!rowsOf.empty()) {
+        auto [lines, plain] = readVisits(false);
+        if (plain) std::sort(lines.begin(), lines.end(), visitBefore);
+        else lines = readVisits(true).first;
+        for (const TVisitRow& row : lines) {
+            TRows& rows = rowsOf.find(*row.Riyousya)->second;
+            const int code = row.Code;
+            std::optional<TVisitOf> key = flags ? visitOf(row) : std::nullopt;
             if (key) {
                 if (code == 116020) rows.Syokai.insert(*key);
                 if (code == 116025 || code == kinkyu2) rows.Kinkyu.insert(*key);
                 if (code == 116105) rows.Fukusi.insert(*key);
             }
-            if (intOf(visits, "KASAN") != 0) continue;
+            if (row.Kasan != 0) continue;
             TJissekiVisit v;
-            v.ServiceDate = intOf(visits, "SERVICE_DATE");
-            v.JigyoServiceId = intOf(visits, "JIGYO_SERVICE_ID");
-            v.ServiceNaiyoId = intOf(visits, "SERVICE_NAIYO_ID");
-            v.Start = clockOf(visits, "START_JIKAN");
-            v.End = clockOf(visits, "END_JIKAN");
-            v.HelperNumber = intOf(visits, "HELPER_NUMBER");
-            v.Unten = intOf(visits, "UNTEN");
-            v.JikanTani = intOf(visits, "SERVICE_JIKAN_TANI");
-            v.Tekiyou = textOf(visits, "TEKIYOU");
+            v.ServiceDate = row.Date.value_or(0);
+            v.JigyoServiceId = row.Jigyo;
+            v.ServiceNaiyoId = row.Naiyo;
+            v.Start = clockOf(row.Start);
+            v.End = clockOf(row.End);
+            v.HelperNumber = row.Helper.value_or(0);
+            v.Unten = row.Unten;
+            v.JikanTani = row.Tani;
+            v.Tekiyou = row.Tekiyou;
             v.Sikaku = cached(sikakuCache, code, [&](int c) {
                 sikaku.paramByName(QStringLiteral("SERVICE_CODE")).setInteger(c);
                 if (!supply.isEmpty()) UnitHistory::BindSupplyDate(sikaku, m);
@@ -976,7 +1054,6 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
             rows.Visits.push_back(std::move(v));
             rows.Keys.push_back(std::move(key));
         }
-        visits.close();
     }
     for (auto& [id, rows] : rowsOf)
         for (std::size_t r = 0; r < rows.Visits.size(); ++r) {
@@ -987,7 +1064,7 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         }
     for (std::size_t i = 0; i < in.Totals.size(); ++i) {
         const auto it = rowsOf.find(riyousya[i]);
-        if (it != rowsOf.end() && checked.contains(in.Totals[i].JyukyusyaNo)) in.Totals[i].Visits = it->second.Visits;
+        if (it != rowsOf.end() && checkedNumbers.contains(in.Totals[i].JyukyusyaNo)) in.Totals[i].Visits = it->second.Visits;
     }
     tr.commit();
     return in;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace nb::claims;
 
 namespace {
@@ -153,4 +155,63 @@ TEST(JissekiDatabase, WritesTheFileAndTellsWhoWasLeftOut) {
     o = WriteJissekiFile(wdb.connection(), 202304, 20230601, 901, kChecked, [&] { return none; });
     EXPECT_EQ(o.Kind, TSeikyuWriteOutcome::Stopped);
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The rows of a recipient come in the order the database gives them for ORDER BY date, start,
+// worker, band, line: start times with and without a leading blank, with trailing blanks, empty
+// and NULL, workers and bands NULL; and still so when start times are texts of other
+// characters (kana, kanji, full-width digits), which the database orders.
+TEST(JissekiDatabase, VisitRowsComeInTheDatabasesOrder) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "with a full-width time" : "plain times");
+        nb::test::WorkingDatabase wdb;
+        wdb.exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, NOT_USE, "
+                                "TAJIGYOUSYO) VALUES (901, '1310000901', 'OFFICE', 1, 0, 0)"));
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA) "
+                                "VALUES (901, 1, 'NAME', '1000000901', 'KANA')"));
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU) "
+                                "VALUES (9001, 901, 1, 901, 1, 202305, 2)"));
+        // The line's id also stands in its units, to name the row read.
+        struct Line {
+            int date;
+            const char* start;  // nullptr: NULL
+            const char* helper;
+            const char* band;
+        };
+        std::vector<Line> lines{{20230503, "10:00", "1", "1"}, {20230502, " 9:00", "2", "1"}, {20230502, "9:00", "1", "1"},
+                                {20230502, " 9:00", "1", "2"}, {20230502, " 9:00", "NULL", "1"},
+                                {20230502, " 9:00", "1", "NULL"}, {20230502, "9:0 ", "1", "1"}, {20230502, "9:0", "1", "1"},
+                                {20230502, "", "1", "1"},     {20230502, nullptr, "1", "1"},  {20230502, "9:0!", "1", "1"},
+                                {20230502, "23:59", "1", "1"}, {20230501, "10:00", "1", "1"}, {20230502, " 9:00", "1", "1"}};
+        if (wide) {  // half-width katakana sorts before a second-level kanji in the database, after it here
+            lines.push_back({20230502, "\xe6\xbc\xbe:00", "1", "1"});
+            lines.push_back({20230502, "\xef\xbd\xb1:00", "1", "1"});
+            lines.push_back({20230502, "\xef\xbc\x99:00", "1", "1"});
+        }
+        int id = 0;
+        for (const Line& l : lines)
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                    "START_JIKAN, END_JIKAN, HELPER_NUMBER, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, "
+                                    "KASAN_CODE, UNTEN) VALUES (%1, 901, 1, 901, 1, %2, 1, 111111, %3, '11:00', %4, %1, "
+                                    "%5, 0, 0)")
+                         .arg(++id)
+                         .arg(l.date)
+                         .arg(l.start ? QStringLiteral("'%1'").arg(QString::fromUtf8(l.start)) : QStringLiteral("NULL"),
+                              QString::fromLatin1(l.helper), QString::fromLatin1(l.band)));
+        std::vector<int> want;
+        nb::db::Query q(wdb.connection());
+        q.setSql(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI ORDER BY RIYOUSYA_ID, SERVICE_DATE, "
+                                "START_JIKAN, HELPER_NUMBER, SERVICE_JIKANTAI, SERVICE_MEISAI_ID"));
+        for (q.open(); !q.eof(); q.next()) want.push_back(q.field(0).asInteger());
+        q.close();
+
+        const TJissekiRunInput in =
+            ReadJissekiInput(wdb.connection(), 202305, 20230601, 901, {QStringLiteral("1000000901")});
+        ASSERT_EQ(in.Totals.size(), 1u);
+        std::vector<int> got;
+        for (const TJissekiVisit& v : in.Totals[0].Visits) got.push_back(v.JikanTani);
+        EXPECT_EQ(got, want);
+    }
 }

@@ -160,9 +160,10 @@ protected:
         line(kOffice, rid, d + 32, 111111, x, p, null, null, one, 1);
         line(kOffice + 1, rid, d + 5, 112222, x, p, null, null, one, 1);
         switch (r % 10) {
-        case 0:
+        case 0:  // the month's first and last day; a code the master holds twice
             line(kOffice, rid, d + 1, 111111, x, p, null, null, one, 1);
             line(kOffice, rid, d + 31, 111111, x, p, null, null, one, 1);
+            line(kOffice, rid, d + 15, 113333, x, p, null, null, one, 1);
             break;
         case 1:  // four codes: number order 110100 111111 112222 121111, text order differs
             for (int code : {121111, 111111, 110100, 112222, 111111})
@@ -201,7 +202,8 @@ protected:
             break;
         case 8:  // nothing in the month at the office
             break;
-        case 9:
+        case 9:  // a code the master lacks beside one it holds twice
+            line(kOffice, rid, d + 5, 113333, x, p, null, null, one, 1);
             line(kOffice, rid, d + 3, 119999, x, p, null, null, one, 1);
             line(kOffice, rid, d + 4, 119999, x, QStringLiteral("150"), null, null, QStringLiteral("2"), 1);
             break;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <map>
@@ -23,11 +24,34 @@ namespace {
 
 using nb::db::Query;
 
-int intOf(Query& q, const char* name) { return q.fieldByName(QString::fromLatin1(name)).asInteger(); }
-QString textOf(Query& q, const char* name) { return q.fieldByName(QString::fromLatin1(name)).asString(); }
+// A statement's fields by name, each name looked up once for the statement rather than once
+// a row (the reads of an office's month take thousands of rows). The names are literals and
+// kept by their address; the statement's text stays while this is used.
+class TFields {
+public:
+    explicit TFields(Query& q) : q_(q) {}
+    nb::db::Field& operator()(const char* name) {
+        auto it = index_.find(name);
+        if (it == index_.end())
+            it = index_.emplace(name, &q_.fieldByName(QString::fromLatin1(name)) - &q_.field(0)).first;
+        return q_.field(static_cast<int>(it->second));
+    }
+private:
+    Query& q_;
+    std::map<const char*, std::ptrdiff_t> index_;
+};
+
+nb::db::Field& fieldOf(Query& q, const char* name) { return q.fieldByName(QString::fromLatin1(name)); }
+nb::db::Field& fieldOf(TFields& f, const char* name) { return f(name); }
+
+template <class Q>
+int intOf(Q& q, const char* name) { return fieldOf(q, name).asInteger(); }
+template <class Q>
+QString textOf(Q& q, const char* name) { return fieldOf(q, name).asString(); }
 // A column a layout needs: 0 and listed in `nulls` when NULL.
-int needed(Query& q, const char* name, QStringList& nulls) {
-    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
+template <class Q>
+int needed(Q& q, const char* name, QStringList& nulls) {
+    nb::db::Field& f = fieldOf(q, name);
     if (f.isNull()) nulls << QString::fromLatin1(name);
     return f.asInteger();
 }
@@ -42,13 +66,14 @@ const char* kTotalColumns =
     "BASEUP_KASAN_POINT, OUTPUT_FLAG, HUYO_RIYOUSYA_HUTAN, HONNIN_RIYOUSYA_HUTAN_TANKA, "
     "HUYO_RIYOUSYA_HUTAN_TANKA, CAST(RDB$RECORD_VERSION AS VARCHAR(20)) AS ROW_VERSION";
 
-std::optional<int> optionalOf(Query& q, const char* name) {
-    nb::db::Field& f = q.fieldByName(QString::fromLatin1(name));
+template <class Q>
+std::optional<int> optionalOf(Q& q, const char* name) {
+    nb::db::Field& f = fieldOf(q, name);
     if (f.isNull()) return std::nullopt;
     return f.asInteger();
 }
 
-TSeikyuTotalRow totalRow(Query& q) {
+TSeikyuTotalRow totalRow(TFields& q) {
     TSeikyuTotalRow t;
     QStringList& n = t.NullColumns;
     t.RServiceTotalId = intOf(q, "R_SERVICE_TOTAL_ID");
@@ -79,7 +104,7 @@ TSeikyuTotalRow totalRow(Query& q) {
     t.BaseupKasanCode = intOf(q, "BASEUP_KASAN_CODE");
     t.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
     t.OutputFlag = intOf(q, "OUTPUT_FLAG");
-    t.RowVersion = q.fieldByName(QStringLiteral("ROW_VERSION")).asString();
+    t.RowVersion = textOf(q, "ROW_VERSION");
     t.HuyoRiyousyaHutan = optionalOf(q, "HUYO_RIYOUSYA_HUTAN");
     t.HonninRiyousyaHutanTanka = optionalOf(q, "HONNIN_RIYOUSYA_HUTAN_TANKA");
     t.HuyoRiyousyaHutanTanka = optionalOf(q, "HUYO_RIYOUSYA_HUTAN_TANKA");
@@ -305,28 +330,29 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     month.open();
     std::map<int, bool> seen;
+    TFields row(month);
     for (; !month.eof(); month.next()) {
-        const int id = intOf(month, "RIYOUSYA_ID");
+        const int id = intOf(row, "RIYOUSYA_ID");
         if (seen[id]) continue;
         seen[id] = true;
         TStatementInput s;
         TSeikyuRecipient& r = s.Recipient;
         r.RiyousyaId = id;
-        r.HistoryNo = intOf(month, "RIYOUSYA_HISTORY_NO");
-        r.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
-        r.JyukyusyaNo = textOf(month, "JYUKYUSYA_NO");
-        r.GaisyutuJyukyusyaNo = textOf(month, "GAISYUTU_JYUKYUSYA_NO");
-        r.Kana = textOf(month, "KANA");
-        r.JidouKana = textOf(month, "JIDOU_KANA");
-        r.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
-        r.SyougaiTeidoKubun = intOf(month, "SYOUGAI_TEIDO_KUBUN");
-        r.KyotakuSupplyStartDate = intOf(month, "KYOTAKU_SUPPLY_START_DATE");
-        nb::db::Field& futan = month.fieldByName(QStringLiteral("RIYOUSYA_FUTAN_JIGYOUSYO"));
+        r.HistoryNo = intOf(row, "RIYOUSYA_HISTORY_NO");
+        r.RiyousyaName = textOf(row, "RIYOUSYA_NAME");
+        r.JyukyusyaNo = textOf(row, "JYUKYUSYA_NO");
+        r.GaisyutuJyukyusyaNo = textOf(row, "GAISYUTU_JYUKYUSYA_NO");
+        r.Kana = textOf(row, "KANA");
+        r.JidouKana = textOf(row, "JIDOU_KANA");
+        r.SikyuSichosonId = intOf(row, "SIKYU_SICHOSON_ID");
+        r.SyougaiTeidoKubun = intOf(row, "SYOUGAI_TEIDO_KUBUN");
+        r.KyotakuSupplyStartDate = intOf(row, "KYOTAKU_SUPPLY_START_DATE");
+        nb::db::Field& futan = row("RIYOUSYA_FUTAN_JIGYOUSYO");
         if (!futan.isNull()) r.RiyousyaFutanJigyousyo = futan.asInteger();
-        r.RiyousyaFutanJosei = intOf(month, "RIYOUSYA_FUTAN_JOSEI");
-        r.RiyousyaFutanSyafukuKeigen = intOf(month, "RIYOUSYA_FUTAN_SYAFUKU_KEIGEN");
-        r.RiyosyaKaisouId = intOf(month, "RIYOSYA_KAISOU_ID");
-        r.HouKubun = textOf(month, "HOU_KUBUN");
+        r.RiyousyaFutanJosei = intOf(row, "RIYOUSYA_FUTAN_JOSEI");
+        r.RiyousyaFutanSyafukuKeigen = intOf(row, "RIYOUSYA_FUTAN_SYAFUKU_KEIGEN");
+        r.RiyosyaKaisouId = intOf(row, "RIYOSYA_KAISOU_ID");
+        r.HouKubun = textOf(row, "HOU_KUBUN");
         in.Recipients.push_back(std::move(s));
     }
     month.close();
@@ -354,6 +380,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     // plan. The totals are sorted, not read in the order of the key's index: walking that
     // index visits every total of the database.
     Query totals(db, &tr), meisai(db, &tr), pairs(db, &tr), keiyaku(db, &tr);
+    TFields totalFields(totals), keiyakuFields(keiyaku);
     auto readTotals = [&](TStatementInput& s) {
         if (totals.sql().isEmpty())
             totals.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
@@ -363,7 +390,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         totals.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
         totals.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
         totals.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
-        for (totals.open(); !totals.eof(); totals.next()) s.Totals.push_back(totalRow(totals));
+        for (totals.open(); !totals.eof(); totals.next()) s.Totals.push_back(totalRow(totalFields));
         totals.close();
     };
     auto readMeisai = [&](TStatementInput& s) {
@@ -416,7 +443,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     const char* keiyakuColumns =
         "JIGYO_SERVICE_NAIYOU_ID, KEIYAKU_SERVICE_ID, KEIYAKU_SERVICE_SU, USED_SERVICE_SU, START_DATE, END_DATE, "
         "HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG";
-    auto contractOf = [](Query& q) {
+    auto contractOf = [](TFields& q) {
         TSeikyuKeiyakuRow k;
         k.JigyoServiceNaiyouId = intOf(q, "JIGYO_SERVICE_NAIYOU_ID");
         k.KeiyakuServiceId = intOf(q, "KEIYAKU_SERVICE_ID");
@@ -441,7 +468,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         keiyaku.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
         keiyaku.paramByName(QStringLiteral("RIYOUSYA_HISTORY_NO")).setInteger(s.Recipient.HistoryNo);
         keiyaku.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
-        for (keiyaku.open(); !keiyaku.eof(); keiyaku.next()) s.Keiyaku.push_back(contractOf(keiyaku));
+        for (keiyaku.open(); !keiyaku.eof(); keiyaku.next()) s.Keiyaku.push_back(contractOf(keiyakuFields));
         keiyaku.close();
     };
 
@@ -487,9 +514,10 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                      .arg(QString::fromLatin1(kTotalColumns)));
         q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
         q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
+        TFields fields(q);
         for (q.open(); !q.eof(); q.next()) {
             const std::optional<int> id = optional(q.field(0));
-            if (id && wanted.count(*id)) totalsOf[*id].push_back(totalRow(q));
+            if (id && wanted.count(*id)) totalsOf[*id].push_back(totalRow(fields));
         }
         q.close();
         for (auto& [id, rows] : totalsOf)  // the key is unique
@@ -523,11 +551,12 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                      .arg(QString::fromLatin1(keiyakuColumns)));
         q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
         q.paramByName(QStringLiteral("TO_MONTH_END")).setInteger(m * 100 + 99);
+        TFields contract(q);
         for (q.open(); !q.eof(); q.next()) {
             const int id = q.field(0).asInteger();
             if (!wanted.count(id)) continue;
-            contractsOf[{id, q.field(1).asInteger()}].emplace_back(
-                contractOf(q), !q.fieldByName(QStringLiteral("HENKOU_RIYUU_ID")).isNull());
+            contractsOf[{id, q.field(1).asInteger()}].emplace_back(contractOf(contract),
+                                                                   !contract("HENKOU_RIYUU_ID").isNull());
         }
         q.close();
     }

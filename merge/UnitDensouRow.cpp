@@ -28,7 +28,8 @@ namespace {
 
 // Writes cell `v` of layout cell `d` at `p` as FormatRowDirect writes it (the room is made by
 // the caller); null where the cell needs the full conversion.
-inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, char* p) {
+template <bool Conditional>
+inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext& ctx, char* p) {
     auto put = [&p](std::string_view s) __attribute__((always_inline)) {
         // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
         if (s.size() <= 16) {
@@ -54,7 +55,7 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
         if (d.type != TCellType::Int) return nullptr;
         const std::size_t width = d.form == TCellForm::Number ? 0
                                   : d.form == TCellForm::Digits ? d.digits
-                                                                : (from201804 ? d.digits : d.digitsBefore);
+                                                                : (ctx.from201804 ? d.digits : d.digitsBefore);
         // Most cells are one digit.
         if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
             for (std::size_t k = 1; k < width; ++k) *p++ = '0';
@@ -77,8 +78,58 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
         return p;
     }
     default:
-        return nullptr;
+        break;
     }
+    if constexpr (Conditional) {
+        // The conditional forms of an integer: written as a number, as "0", or not at all,
+        // as the record formatter writes them.
+        if (d.type != TCellType::Int) return nullptr;
+        // The cell as the number the record holds: unsigned digits within 32 bits only.
+        std::size_t i = 0;
+        while (i < v.size() && v[i] == '0') ++i;
+        const std::string_view digitsText = v.substr(i);
+        auto number = [&]() -> char* {
+            for (char ch : digitsText)
+                if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+            if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+                return nullptr;
+            if (digitsText.empty()) *p++ = '0';
+            else put(digitsText);
+            return p;
+        };
+        auto nonZero = [&] { return !digitsText.empty(); };
+        switch (d.form) {
+        case TCellForm::IfResult:
+            return ctx.resultEmpty ? p : number();
+        case TCellForm::IfResultOrL:
+            if (ctx.exchangeL) {
+                *p++ = '0';
+                return p;
+            }
+            return ctx.resultEmpty ? p : number();
+        case TCellForm::TotalsResult:
+            if (ctx.exchangeL) {
+                *p++ = '0';
+                return p;
+            }
+            return ctx.totalsResult ? number() : p;
+        case TCellForm::NumberOrEmpty:
+            if (!number()) return nullptr;
+            if (!nonZero()) --p; // the "0" written: 0 is an empty cell
+            return p;
+        case TCellForm::QuotedNumber:
+        case TCellForm::QuotedNumberOrEmpty: {
+            *p++ = '"';
+            if (!number()) return nullptr;
+            if (d.form == TCellForm::QuotedNumberOrEmpty && !nonZero()) --p;
+            *p++ = '"';
+            return p;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 // The most a cell of `d` holding `v` takes written: its own length, two quotes, a comma and
@@ -87,22 +138,44 @@ inline std::size_t cellRoom(const TCellDef& d, std::string_view v) { return v.si
 
 } // namespace
 
-bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
-    out.clear();
-    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) return false;
-    // Written through a pointer into room made beforehand.
+namespace {
+
+template <bool Conditional>
+bool formatRow(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& ctx, std::string& out) {
+    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) {
+        out.clear();
+        return false;
+    }
+    // Written through a pointer into room made beforehand (only room beyond what the string
+    // already holds is cleared by the resize).
     std::size_t room = 0;
     for (int c = 2; c <= lastCell; ++c) room += cellRoom(l.Cell(c), row.CellAt(c));
-    out.resize(room);
+    if (out.size() < room) out.resize(std::max(room, out.capacity()));
     char* const begin = out.data();
     char* p = begin;
     for (int c = 2; c <= lastCell; ++c) {
-        p = putCell(l.Cell(c), row.CellAt(c), from201804, p);
-        if (!p) return false;
+        p = putCell<Conditional>(l.Cell(c), row.CellAt(c), ctx, p);
+        if (!p) {
+            out.clear();
+            return false;
+        }
         if (c != lastCell) *p++ = ',';
     }
     out.resize(static_cast<std::size_t>(p - begin));
     return true;
+}
+
+} // namespace
+
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
+    TDirectContext ctx;
+    ctx.from201804 = from201804;
+    return formatRow<false>(l, row, lastCell, ctx, out);
+}
+
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& context,
+                     std::string& out) {
+    return formatRow<true>(l, row, lastCell, context, out);
 }
 
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
@@ -122,6 +195,8 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
     };
     if (!classes) return splitFirst();
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
+    TDirectContext ctx;
+    ctx.from201804 = from201804;
     // The cells are written as they are cut, into room that grows as it is needed (only its
     // new part is cleared).
     if (out.size() < line.size() + 64) out.resize(line.size() + 64);
@@ -150,7 +225,7 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
             p = base + at;
             end = base + out.size();
         }
-        p = putCell(d, v, from201804, p);
+        p = putCell<false>(d, v, ctx, p);
         if (!p) return false;
         if (c != lastCell) *p++ = ',';
     }

@@ -22,6 +22,21 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
 // within 32 bits) or whose writing depends on other cells.
 bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
 
+// What the cells whose writing depends on other cells (the conditional forms of the statement
+// basic and totals records) depend on, as the record formatters work it out from the record.
+struct TDirectContext {
+    bool from201804 = false;
+    bool resultEmpty = false;  // statement basic: cell 17 is an empty text
+    bool exchangeL = false;    // the exchange identifier begins with "L"
+    bool totalsResult = false; // statement totals: the result is 1 to 3
+};
+
+// FormatRowDirect for a layout with conditional cells: the line the record formatter gives
+// with `context` (MeisaiKihonToCsv, MeisaiSyukeiToCsv, ...) for the record filled from the
+// row, written straight from the cells. False where the record is to be built.
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& context,
+                     std::string& out);
+
 // The same as splitting `line` with TCsvFile::SplitLine(line, separators, quotes, flags,
 // delStr) and formatting the cells with FormatRowDirect, in one pass over the line: the cells
 // are formatted as they are cut, without a row of them. With `cellCount`, the number of cells

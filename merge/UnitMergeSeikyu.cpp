@@ -59,6 +59,19 @@ bool totalsResultOf(std::string_view result) {
     return r >= 1 && r <= 3;
 }
 
+// Cell `c` of the row as a record of `layout` filled from it holds it (a text cut to its width).
+std::string_view textOf(const TRecordLayout& layout, const TCsvRow& row, int c) {
+    const TCellDef& d = layout.Cell(c);
+    const std::string_view v = row.CellAt(c);
+    return d.type == TCellType::Text ? CutToBytes(v, d.width) : v;
+}
+
+// Whether the exchange identifier (cell 2) of a record filled from the row begins with "L".
+bool isExchangeL(const TRecordLayout& layout, const TCsvRow& row) {
+    const std::string_view id = textOf(layout, row, 2);
+    return !id.empty() && id[0] == 'L';
+}
+
 // Row kinds of a statement: 01 basic, 02 days, 03 details, 04 totals, 05 contracts, 06 grants;
 // 0 for any other kind (its row only makes its claim).
 uint8_t statementKind(std::string_view k) {
@@ -118,12 +131,21 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                 out.flags = kSlow;
                 break;
             }
-            TMeisaiKihonRec rec;
-            FillRecord(rec, row, 36);
-            MeisaiKihonToCsv(rec, scratch);
+            // The cells as the record would hold them, and its line written straight from them
+            // where they allow.
+            const TRecordLayout& layout = MeisaiKihonLayout();
+            const std::string_view result = textOf(layout, row, 17);
+            TDirectContext context;
+            context.resultEmpty = result.empty();
+            context.exchangeL = isExchangeL(layout, row);
+            if (!FormatRowDirect(layout, row, 36, context, scratch)) {
+                TMeisaiKihonRec rec;
+                FillRecord(rec, row, 36);
+                MeisaiKihonToCsv(rec, scratch);
+            }
             p.Keep(out, scratch, line);
-            joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
-            totalsResult = totalsResultOf(rec.Text(17));
+            joinKey(key, {textOf(layout, row, 6), textOf(layout, row, 7), textOf(layout, row, 4), textOf(layout, row, 5)});
+            totalsResult = totalsResultOf(result);
             p.sawBasic = true;
             p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
             p.keys.append(key);
@@ -140,14 +162,20 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                 out.flags = kSlow;
                 break;
             }
-            TMeisaiSyukeiRec rec;
-            FillRecord(rec, row, 34);
             TPrepTotals t;
-            for (int k = 0; k < 7; ++k) t.v[k] = rec.Int(kTotalsCells[k]);
+            for (int k = 0; k < 7; ++k) t.v[k] = IntOr(row.CellAt(kTotalsCells[k]), 0);
             t.totalsResult = totalsResult;
             p.totals.push_back(t);
             if (!p.sawBasic) ++p.leadingTotals;
-            MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            const TRecordLayout& layout = MeisaiSyukeiLayout();
+            TDirectContext context;
+            context.exchangeL = isExchangeL(layout, row);
+            context.totalsResult = totalsResult;
+            if (!FormatRowDirect(layout, row, 34, context, scratch)) {
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, row, 34);
+                MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            }
             p.Keep(out, scratch, line);
             break;
         }

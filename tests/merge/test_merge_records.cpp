@@ -279,6 +279,60 @@ TEST(MergeFormatters, DirectFormattingEqualsRecordRoundTrip) {
     }
 }
 
+// The statement basic and totals lines formatted straight from their cells, with the cells
+// their conditional cells depend on worked out from the cells, must be byte for byte what the
+// record formatters give: every exchange identifier, management result and totals result,
+// with tricky cells at random (fixed seed); plain lines must take the direct way.
+TEST(MergeFormatters, DirectFormattingOfConditionalCellsEqualsTheRecordFormatters) {
+    const char* const cells[] = {"", "0", "7", "007", "0000", "12345", "-5", "+5", " 5", "2147483647",
+                                 "2147483648", "0002147483647", "99999999999", "abc", "\"\"", "\"q\"",
+                                 "\"a\"\"b\"", "\"x,y\"", "\"\x83\x65\x83\x58\x83\x67\"", "\x83\x65\x83"};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    const char* const ids[] = {"\"J121\"", "\"L121\"", "\"\"", "L", "\"LX12345\""};
+    const char* const results[] = {"", "0", "1", "2", "3", "4", "01", "x", "\"\"", "\"2\""};
+    uint32_t seed = 4242;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    int direct[2] = {0, 0};
+    for (int kind = 0; kind < 2; ++kind) {
+        const TRecordLayout& layout = kind == 0 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+        const int lastCell = kind == 0 ? 36 : 34;
+        for (int n = 0; n < 600; ++n) {
+            std::string line = std::string("2,9,") + ids[next() % 5] + (kind == 0 ? ",01," : ",04,") + "202404";
+            for (int c = 5; c <= lastCell; ++c) {
+                line += ',';
+                if (kind == 0 && c == 17) line += results[next() % 10];
+                else if (n % 4 != 0 && next() % 6 == 0) line += cells[next() % nCells];
+                else line += layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", coDelimi | coDelStr, "\"", row);
+            if (row.Count() != lastCell + 1) continue;
+            std::string slow;
+            TDirectContext context;
+            const bool totalsResult = next() % 2 == 0;
+            if (kind == 0) {
+                TMeisaiKihonRec rec;
+                FillRecord(rec, row, lastCell);
+                MeisaiKihonToCsv(rec, slow);
+                context.resultEmpty = rec.Text(17).empty();
+                context.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
+            } else {
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, row, lastCell);
+                MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", slow);
+                context.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
+                context.totalsResult = totalsResult;
+            }
+            std::string fast = "left over from the line before";
+            if (!FormatRowDirect(layout, row, lastCell, context, fast)) continue;
+            ++direct[kind];
+            ASSERT_EQ(fast, slow) << kind << ": " << line;
+        }
+    }
+    EXPECT_GE(direct[0], 150);
+    EXPECT_GE(direct[1], 150);
+}
+
 // Formatting a line as it is cut must give what cutting it into a row and formatting the row
 // gives, the refusals too: lines of every tricky cell at random (fixed seed), short and long
 // lines, cells with quotes removed inside them, and the reader's other splitting settings.

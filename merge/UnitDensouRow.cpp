@@ -180,7 +180,7 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, c
 
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount) {
+                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
     if (cellCount) *cellCount = -1;
     if (lastCell > l.LastCell()) {
         out.clear();
@@ -193,13 +193,16 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         if (cellCount) *cellCount = row.Count();
         return FormatRowDirect(l, row, lastCell, from201804, out);
     };
-    if (!classes) return splitFirst();
+    if (!classes) {
+        if (head) return false;
+        return splitFirst();
+    }
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
     TDirectContext ctx;
     ctx.from201804 = from201804;
     // The cells are written as they are cut, into room that grows as it is needed (only its
     // new part is cleared).
-    if (out.size() < line.size() + 64) out.resize(line.size() + 64);
+    if (out.size() < line.size() + 64) out.resize(std::max(line.size() + 64, out.capacity()));
     char* base = out.data();
     char* p = base;
     char* end = base + out.size();
@@ -212,10 +215,19 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
             out.clear();
             return false; // fewer cells than the layout writes
         }
-        if (k == TCellCursor::Removed) return splitFirst(); // a cell copied without some characters
-        if (c < 2) continue;
+        if (k == TCellCursor::Removed) {
+            // A cell copied without some characters: the caller splits the line itself where
+            // it asked for the cells.
+            if (head) {
+                out.clear();
+                return false;
+            }
+            return splitFirst();
+        }
         if (ltrim) v = TCsvFile::TrimLeft(v);
         if (rtrim) v = TCsvFile::TrimRight(v);
+        if (c < heads) head[c] = v;
+        if (c < 2) continue;
         const TCellDef& d = l.Cell(c);
         const std::size_t need = cellRoom(d, v);
         if (static_cast<std::size_t>(end - p) < need) {

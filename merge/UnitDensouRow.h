@@ -41,8 +41,13 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, c
 // delStr) and formatting the cells with FormatRowDirect, in one pass over the line: the cells
 // are formatted as they are cut, without a row of them. With `cellCount`, the number of cells
 // the line has is set there where it is known (always when the line was formatted), else -1.
+// With `head`, the first `heads` cells (at most lastCell + 1) are set there as SplitLine gives
+// them, those the line has where its cells are counted; the line is then only formatted where
+// it is cut in one pass (false, the cells not counted, for a line the splitter has to copy a
+// cell of), for callers that split such a line themselves.
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount = nullptr);
+                      bool from201804, std::string& out, int* cellCount = nullptr,
+                      std::string_view* head = nullptr, int heads = 0);
 
 } // namespace nb::merge

@@ -88,23 +88,82 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
     bool& totalsResult = p.totalsResult; // of the last basic row
     TRowReader rows(csv);
     const bool plain = rows.Plain();
-    for (int r = from; r < to; ++r) {
-        const TCsvRow& row = rows.Get(r);
-        if (row.Count() < 3 || row.CellAt(2) != id) continue;
-        if (row.Count() < 7) {
-            p.Stop(static_cast<uint32_t>(r), 0);
-            return;
-        }
-        const std::string_view month = cut(row.CellAt(4), 6), muni = cut(row.CellAt(5), 6), office = cut(row.CellAt(6), 10);
+    // Where the reader splits plainly with one-byte characters, the days, detail and contract
+    // lines are cut and formatted in one pass, which gives the cells they are grouped by and
+    // counts their cells too; every other line is split into its row first.
+    const std::array<uint8_t, 256>* classes =
+        plain ? TCsvFile::FastSplitClasses(csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr()) : nullptr;
+    const bool ltrim = csv.CSVFlags() & coLTrim, rtrim = csv.CSVFlags() & coRTrim;
+    constexpr int kHead = 7;
+    std::string_view head[kHead];
+    // The row's group (month, municipality and office: the claim it makes), the row added to it.
+    auto place = [&](std::string_view monthCell, std::string_view muniCell, std::string_view officeCell, int r,
+                     uint8_t kind) -> TPrepRow& {
+        const std::string_view month = cut(monthCell, 6), muni = cut(muniCell, 6), office = cut(officeCell, 10);
         joinKey(key, {month, muni, office});
         const uint32_t claimKeyLength = static_cast<uint32_t>(month.size() + 1 + muni.size());
         const bool fresh = p.groups.empty() || p.monthMuni.empty() || p.monthMuni.back() != claimKeyLength;
         const std::size_t groupsBefore = p.groups.size();
         p.Group(key, fresh);
         if (p.groups.size() != groupsBefore) p.monthMuni.push_back(claimKeyLength);
-        const uint8_t kind = statementKind(row.CellAt(3));
-        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        return p.Add(static_cast<uint32_t>(r), kind);
+    };
+    for (int r = from; r < to; ++r) {
         const std::string_view line = csv.Line(r);
+        if (classes) {
+            // The record type, number, identifier and kind first.
+            TCellCursor cells(*classes, line);
+            std::string_view v;
+            int heads = 0;
+            bool copied = false;
+            while (heads < 4) {
+                const TCellCursor::TCell k = cells.Next(v);
+                if (k == TCellCursor::End) break;
+                if (k == TCellCursor::Removed) {
+                    copied = true;
+                    break;
+                }
+                if (ltrim) v = TCsvFile::TrimLeft(v);
+                if (rtrim) v = TCsvFile::TrimRight(v);
+                head[heads++] = v;
+            }
+            if (!copied) {
+                if (heads < 3 || head[2] != id) continue;
+                const uint8_t kind = heads < 4 ? 0 : statementKind(head[3]);
+                if (kind == 2 || kind == 3 || kind == 5) {
+                    const TRecordLayout& layout = kind == 2 ? MeisaiNisuLayout() : kind == 3 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+                    const int lastCell = kind == 2 ? 13 : 12;
+                    int count = -1;
+                    const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                            csv.DelStr(), lastCell, false, scratch, &count, head, kHead);
+                    if (formatted || count >= 0) {
+                        if (count < kHead) {
+                            p.Stop(static_cast<uint32_t>(r), 0);
+                            return;
+                        }
+                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        if (count != lastCell + 1) out.flags = kSlow;
+                        else if (scratch != payloadOf(line)) {
+                            p.SetView(out, line);
+                            out.flags = kDeferred;
+                            out.format = kind == 2 ? 0 : kind == 3 ? 1 : 2;
+                        } else {
+                            p.SetView(out, payloadOf(line));
+                        }
+                        continue;
+                    }
+                    // A cell the line's formatting cannot write as it is cut: the row is split.
+                }
+            }
+        }
+        const TCsvRow& row = rows.Get(r);
+        if (row.Count() < 3 || row.CellAt(2) != id) continue;
+        if (row.Count() < 7) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const uint8_t kind = statementKind(row.CellAt(3));
+        TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), r, kind);
         auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
             using TRec = decltype(recType);
             if (row.Count() != lastCell + 1) {

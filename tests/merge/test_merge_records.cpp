@@ -388,4 +388,55 @@ TEST(MergeFormatters, FormattingALineEqualsFormattingItsRow) {
     EXPECT_FALSE(FormatLineDirect(MeisaiNisuLayout(), "", ",", "\"", coDelimi | coDelStr, "\"", 13, false, out));
 }
 
+// A line formatted as it is cut gives its first cells as SplitLine gives them, where it counts
+// its cells; a line with a cell the splitter has to copy is then left to the caller (not
+// formatted, not counted), whatever the splitting settings.
+TEST(MergeFormatters, FormattingALineGivesItsFirstCells) {
+    struct Split { const char* separator; const char* quotes; TCSVFlags flags; const char* delStr; };
+    const Split splits[] = {{",", "\"", coDelimi | coDelStr, "\""},
+                            {",", "\"", coDelimi | coDelStr | coLTrim | coRTrim, "\""},
+                            {",", "\"", coDelimi, "\""},
+                            {",", "'", coDelimi | coDelStr, "\"'"}};
+    const char* const lines[] = {
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4, \"J121\" ,03 , 202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4,\"J121\",03,202404,\"13,1001\",1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000",   // a cell short
+        "2,4,\"J121\",03,202404",                                                    // only the head
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\",9", // a cell over
+        "2,4,\"J121\",03,202404,13\"10\"01,1312345678,\"0000000001\",111111,200,5,1000,\"\"", // quotes inside
+        "2,4,'J121',03,202404,131001,1312345678,'0000000001',111111,200,5,1000,''",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",-5,200,5,1000,\"\"",     // not written directly
+    };
+    int counted = 0, copied = 0;
+    for (const Split& sp : splits) {
+        for (const char* line : lines) {
+            TCsvRow row;
+            TCsvFile::SplitLine(line, sp.separator, sp.quotes, sp.flags, sp.delStr, row);
+            std::string_view head[7];
+            std::string out, fromRow;
+            int count = -2;
+            const bool formatted = FormatLineDirect(MeisaiMeisaiLayout(), line, sp.separator, sp.quotes, sp.flags,
+                                                    sp.delStr, 12, false, out, &count, head, 7);
+            const bool viaRow = FormatRowDirect(MeisaiMeisaiLayout(), row, 12, false, fromRow);
+            if (count == -1) {
+                EXPECT_FALSE(formatted) << line;
+                ++copied;
+                continue;
+            }
+            ++counted;
+            ASSERT_EQ(count, row.Count()) << line;
+            EXPECT_EQ(formatted, viaRow) << line;
+            if (formatted) {
+                EXPECT_EQ(out, fromRow) << line;
+            }
+            for (int c = 0; c < std::min(7, count); ++c) {
+                EXPECT_EQ(head[c], row.CellAt(c)) << line << " cell " << c;
+            }
+        }
+    }
+    EXPECT_GE(counted, 20);
+    EXPECT_GE(copied, 4);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace nb::merge {
 
@@ -31,13 +33,31 @@ namespace {
 template <bool Conditional>
 inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext& ctx, char* p) {
     auto put = [&p](std::string_view s) __attribute__((always_inline)) {
-        // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
-        if (s.size() <= 16) {
-            for (char ch : s) *p++ = ch;
-        } else {
-            std::memcpy(p, s.data(), s.size());
-            p += s.size();
+        // Cells are mostly a few bytes: a call to memcpy costs more than the copy, and so
+        // does a byte at a time. Two copies of a fixed size that overlap cover up to twice
+        // their size, reading and writing only inside the cell.
+        const char* src = s.data();
+        const std::size_t n = s.size();
+        if (n >= 8 && n <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + n - 8, 8);
+            std::memcpy(p, &a, 8);
+            std::memcpy(p + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(p, &a, 4);
+            std::memcpy(p + n - 4, &b, 4);
+        } else if (n > 0 && n < 4) {
+            p[0] = src[0];
+            p[n / 2] = src[n / 2];
+            p[n - 1] = src[n - 1];
+        } else if (n > 16) {
+            std::memcpy(p, src, n);
         }
+        p += n;
     };
     switch (d.form) {
     case TCellForm::Quoted:
@@ -178,6 +198,197 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, c
     return formatRow<true>(l, row, lastCell, context, out);
 }
 
+namespace {
+
+// How FormatLineDirect writes each cell of a layout, worked out once per layout, last cell
+// and service-month digits: what putCell decides from the cell's description.
+struct TLinePlan {
+    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, Refuse };
+    struct Cell {
+        Op op;
+        uint8_t width; // texts: the most bytes kept; integers: the digits written at least
+    };
+    const TRecordLayout* layout = nullptr;
+    int lastCell = -1;
+    bool from201804 = false;
+    std::vector<TCellDef> defs; // the layout's cells the plan was made from
+    std::vector<Cell> cells;
+    std::size_t extra = 0; // the most bytes written beyond the line's own: quotes, commas, padding
+};
+
+const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804) {
+    // A merge formats lines of a few layouts, over and over. A plan is taken again only for
+    // the very cells it was made from (a layout made anew where another was is planned anew).
+    thread_local std::vector<std::unique_ptr<TLinePlan>> plans;
+    const std::size_t n = static_cast<std::size_t>(lastCell) + 1;
+    for (const auto& plan : plans)
+        if (plan->layout == &l && plan->lastCell == lastCell && plan->from201804 == from201804 &&
+            std::memcmp(plan->defs.data(), &l.Cell(0), n * sizeof(TCellDef)) == 0)
+            return *plan;
+    auto plan = std::make_unique<TLinePlan>();
+    plan->layout = &l;
+    plan->lastCell = lastCell;
+    plan->from201804 = from201804;
+    plan->defs.assign(&l.Cell(0), &l.Cell(0) + n);
+    plan->cells.resize(static_cast<std::size_t>(lastCell) + 1, {TLinePlan::Refuse, 0});
+    for (int c = 2; c <= lastCell; ++c) {
+        const TCellDef& d = l.Cell(c);
+        TLinePlan::Cell& x = plan->cells[static_cast<std::size_t>(c)];
+        switch (d.form) {
+        case TCellForm::Quoted:
+            x = {d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted, d.width};
+            break;
+        case TCellForm::Plain:
+            if (d.type == TCellType::Int) x = {TLinePlan::Refuse, 0};
+            else x = {d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain, d.width};
+            break;
+        case TCellForm::Number:
+        case TCellForm::Digits:
+        case TCellForm::DigitsBy201804: {
+            if (d.type != TCellType::Int) {
+                x = {TLinePlan::Refuse, 0};
+                break;
+            }
+            const uint8_t width = d.form == TCellForm::Number ? 0
+                                  : d.form == TCellForm::Digits ? d.digits
+                                                                : (from201804 ? d.digits : d.digitsBefore);
+            x = {TLinePlan::Digits, width};
+            break;
+        }
+        default:
+            x = {TLinePlan::Refuse, 0};
+            break;
+        }
+        plan->extra += 3 + (x.op == TLinePlan::Digits ? x.width : 0);
+    }
+    if (plans.size() >= 32) plans.erase(plans.begin());
+    plans.push_back(std::move(plan));
+    return *plans.back();
+}
+
+// Copies the few bytes of a cell: a call to memcpy costs more than the copy, and so does a
+// byte at a time. Two copies of a fixed size that overlap cover up to twice their size,
+// reading and writing only inside the cell.
+inline __attribute__((always_inline)) char* putBytes(char* p, std::string_view s) {
+    const char* src = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(p, &a, 8);
+        std::memcpy(p + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(p, &a, 4);
+        std::memcpy(p + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = src[0];
+        p[n / 2] = src[n / 2];
+        p[n - 1] = src[n - 1];
+    } else if (n > 16) {
+        std::memcpy(p, src, n);
+    }
+    return p + n;
+}
+
+// Writes cell `v` as planned at `p`, as putCell writes it; null where the cell needs the full
+// conversion.
+inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::string_view v, char* p) {
+    switch (x.op) {
+    case TLinePlan::Quoted:
+    case TLinePlan::QuotedCut:
+        *p++ = '"';
+        p = putBytes(p, x.op == TLinePlan::QuotedCut ? CutToBytes(v, x.width) : v);
+        *p++ = '"';
+        return p;
+    case TLinePlan::Plain:
+        return putBytes(p, v);
+    case TLinePlan::PlainCut:
+        return putBytes(p, CutToBytes(v, x.width));
+    case TLinePlan::Digits: {
+        const std::size_t width = x.width;
+        // Most cells are one digit.
+        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
+            if (width > 1) {
+                std::memset(p, '0', width - 1);
+                p += width - 1;
+            }
+            *p++ = v[0];
+            return p;
+        }
+        std::size_t i = 0;
+        const std::size_t n = v.size();
+        while (i < n && v[i] == '0') ++i;
+        std::string_view digitsText = v.substr(i);
+        for (char ch : digitsText)
+            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+            return nullptr;
+        if (digitsText.empty()) digitsText = "0";
+        if (digitsText.size() < width) {
+            std::memset(p, '0', width - digitsText.size());
+            p += width - digitsText.size();
+        }
+        return putBytes(p, digitsText);
+    }
+    case TLinePlan::Refuse:
+        break;
+    }
+    return nullptr;
+}
+
+// The loop of FormatLineDirect over the cells, for the splitting settings and whether the
+// first cells are asked for: false with the line's cell count set where it has fewer cells
+// than the layout writes (`copy`: false with the count unknown, where a cell has characters
+// to remove or cannot be written as it stands).
+template <bool Trim, bool Head>
+bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtrim, std::string_view* head, int heads,
+               char*& out, int& count, bool& copy) {
+    // The cursor and the write position are worked on as locals of their own, which stay in
+    // registers across the calls of the loop.
+    TCellCursor cells = cursor;
+    char* p = out;
+    std::string_view v;
+    const int lastCell = plan.lastCell;
+    const TLinePlan::Cell* cell = plan.cells.data();
+    bool done = false;
+    int c = 0;
+    for (; c <= lastCell; ++c) {
+        const TCellCursor::TCell k = cells.Next(v);
+        if (k == TCellCursor::End) {
+            count = c; // fewer cells than the layout writes
+            break;
+        }
+        if (k == TCellCursor::Removed) {
+            copy = true;
+            break;
+        }
+        if constexpr (Trim) {
+            if (ltrim) v = TCsvFile::TrimLeft(v);
+            if (rtrim) v = TCsvFile::TrimRight(v);
+        }
+        if constexpr (Head) {
+            if (c < heads) head[c] = v;
+        }
+        if (c < 2) continue;
+        p = putPlanned(cell[c], v, p);
+        if (!p) break;
+        *p++ = ',';
+    }
+    if (c > lastCell) {
+        if (lastCell >= 2) --p; // no comma after the last cell
+        done = true;
+    }
+    cursor = cells;
+    out = p;
+    return done;
+}
+
+} // namespace
+
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
                       bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
@@ -198,24 +409,23 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         return splitFirst();
     }
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
-    TDirectContext ctx;
-    ctx.from201804 = from201804;
-    // The cells are written as they are cut, into room that grows as it is needed (only its
-    // new part is cleared).
-    if (out.size() < line.size() + 64) out.resize(std::max(line.size() + 64, out.capacity()));
-    char* base = out.data();
+    const TLinePlan& plan = linePlan(l, lastCell, from201804);
+    // The cells are written as they are cut, into room made beforehand for the most they can
+    // take (only room beyond what the string already holds is cleared).
+    const std::size_t room = line.size() + plan.extra;
+    if (out.size() < room) out.resize(std::max(room, out.capacity()));
+    char* const base = out.data();
     char* p = base;
-    char* end = base + out.size();
     TCellCursor cells(*classes, line);
-    std::string_view v;
-    for (int c = 0; c <= lastCell; ++c) {
-        const TCellCursor::TCell k = cells.Next(v);
-        if (k == TCellCursor::End) {
-            if (cellCount) *cellCount = c;
-            out.clear();
-            return false; // fewer cells than the layout writes
-        }
-        if (k == TCellCursor::Removed) {
+    int count = -1;
+    bool copy = false;
+    const bool trim = ltrim || rtrim;
+    const bool done = trim ? (head ? formatCut<true, true>(plan, cells, ltrim, rtrim, head, heads, p, count, copy)
+                                   : formatCut<true, false>(plan, cells, ltrim, rtrim, head, heads, p, count, copy))
+                           : (head ? formatCut<false, true>(plan, cells, ltrim, rtrim, head, heads, p, count, copy)
+                                   : formatCut<false, false>(plan, cells, ltrim, rtrim, head, heads, p, count, copy));
+    if (!done) {
+        if (copy) {
             // A cell copied without some characters: the caller splits the line itself where
             // it asked for the cells.
             if (head) {
@@ -224,26 +434,16 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
             }
             return splitFirst();
         }
-        if (ltrim) v = TCsvFile::TrimLeft(v);
-        if (rtrim) v = TCsvFile::TrimRight(v);
-        if (c < heads) head[c] = v;
-        if (c < 2) continue;
-        const TCellDef& d = l.Cell(c);
-        const std::size_t need = cellRoom(d, v);
-        if (static_cast<std::size_t>(end - p) < need) {
-            const std::size_t at = static_cast<std::size_t>(p - base);
-            out.resize(std::max(out.size() * 2, at + need + 64));
-            base = out.data();
-            p = base + at;
-            end = base + out.size();
+        if (count >= 0) {
+            if (cellCount) *cellCount = count;
+            out.clear();
         }
-        p = putCell<false>(d, v, ctx, p);
-        if (!p) return false;
-        if (c != lastCell) *p++ = ',';
+        return false;
     }
     out.resize(static_cast<std::size_t>(p - base));
     if (cellCount) {
         int n = lastCell + 1;
+        std::string_view v;
         while (cells.Next(v) != TCellCursor::End) ++n;
         *cellCount = n;
     }

@@ -203,7 +203,8 @@ namespace {
 // How FormatLineDirect writes each cell of a layout, worked out once per layout, last cell
 // and service-month digits: what putCell decides from the cell's description.
 struct TLinePlan {
-    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, Refuse };
+    // Cond: an integer whose writing depends on other cells (see putCell), only with a context.
+    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, Cond, Refuse };
     struct Cell {
         Op op;
         uint8_t width; // texts: the most bytes kept; integers: the digits written at least
@@ -255,6 +256,14 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804)
             x = {TLinePlan::Digits, width};
             break;
         }
+        case TCellForm::IfResult:
+        case TCellForm::IfResultOrL:
+        case TCellForm::TotalsResult:
+        case TCellForm::NumberOrEmpty:
+        case TCellForm::QuotedNumber:
+        case TCellForm::QuotedNumberOrEmpty:
+            x = {d.type == TCellType::Int ? TLinePlan::Cond : TLinePlan::Refuse, 0};
+            break;
         default:
             x = {TLinePlan::Refuse, 0};
             break;
@@ -334,6 +343,7 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
         }
         return putBytes(p, digitsText);
     }
+    case TLinePlan::Cond:
     case TLinePlan::Refuse:
         break;
     }
@@ -346,7 +356,7 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
 // to remove or cannot be written as it stands).
 template <bool Trim, bool Head>
 bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtrim, std::string_view* head, int heads,
-               char*& out, int& count, bool& copy) {
+               TDirectContext* ctx, char*& out, int& count, bool& copy) {
     // The cursor and the write position are worked on as locals of their own, which stay in
     // registers across the calls of the loop.
     TCellCursor cells = cursor;
@@ -374,7 +384,28 @@ bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtri
             if (c < heads) head[c] = v;
         }
         if (c < 2) continue;
-        p = putPlanned(cell[c], v, p);
+        const TLinePlan::Cell x = cell[c];
+        if (x.op == TLinePlan::Cond) {
+            // A conditional cell: written for the context, not without one, nor before the
+            // cell it depends on.
+            const TCellForm form = plan.defs[static_cast<std::size_t>(c)].form;
+            if (!ctx || ((form == TCellForm::IfResult || form == TCellForm::IfResultOrL) && ctx->resultCell >= c)) {
+                p = nullptr;
+                break;
+            }
+            p = putCell<true>(plan.defs[static_cast<std::size_t>(c)], v, *ctx, p);
+        } else {
+            if (ctx && c == ctx->resultCell) {
+                // The management result as the record holds it decides the cells after it.
+                if (x.op == TLinePlan::PlainCut || x.op == TLinePlan::QuotedCut) ctx->resultEmpty = CutToBytes(v, x.width).empty();
+                else if (x.op == TLinePlan::Plain || x.op == TLinePlan::Quoted) ctx->resultEmpty = v.empty();
+                else {
+                    p = nullptr;
+                    break;
+                }
+            }
+            p = putPlanned(x, v, p);
+        }
         if (!p) break;
         *p++ = ',';
     }
@@ -389,9 +420,11 @@ bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtri
 
 } // namespace
 
-bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
-                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
+namespace {
+
+bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view separators, std::string_view quotes,
+                TCSVFlags flags, std::string_view delStr, int lastCell, bool from201804, TDirectContext* ctx,
+                std::string& out, int* cellCount, std::string_view* head, int heads) {
     if (cellCount) *cellCount = -1;
     if (lastCell > l.LastCell()) {
         out.clear();
@@ -405,7 +438,7 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         return FormatRowDirect(l, row, lastCell, from201804, out);
     };
     if (!classes) {
-        if (head) return false;
+        if (head || ctx) return false;
         return splitFirst();
     }
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
@@ -420,15 +453,15 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
     int count = -1;
     bool copy = false;
     const bool trim = ltrim || rtrim;
-    const bool done = trim ? (head ? formatCut<true, true>(plan, cells, ltrim, rtrim, head, heads, p, count, copy)
-                                   : formatCut<true, false>(plan, cells, ltrim, rtrim, head, heads, p, count, copy))
-                           : (head ? formatCut<false, true>(plan, cells, ltrim, rtrim, head, heads, p, count, copy)
-                                   : formatCut<false, false>(plan, cells, ltrim, rtrim, head, heads, p, count, copy));
+    const bool done = trim ? (head ? formatCut<true, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
+                                   : formatCut<true, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy))
+                           : (head ? formatCut<false, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
+                                   : formatCut<false, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy));
     if (!done) {
         if (copy) {
             // A cell copied without some characters: the caller splits the line itself where
             // it asked for the cells.
-            if (head) {
+            if (head || ctx) {
                 out.clear();
                 return false;
             }
@@ -448,5 +481,22 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         *cellCount = n;
     }
     return true;
+}
+} // namespace
+
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, from201804, nullptr, out, cellCount, head,
+                      heads);
+}
+
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      const TDirectContext& context, std::string& out, int* cellCount, std::string_view* head,
+                      int heads) {
+    TDirectContext ctx = context;
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, context.from201804, &ctx, out, cellCount,
+                      head, heads);
 }
 } // namespace nb::merge

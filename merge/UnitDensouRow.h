@@ -29,6 +29,9 @@ struct TDirectContext {
     bool resultEmpty = false;  // statement basic: cell 17 is an empty text
     bool exchangeL = false;    // the exchange identifier begins with "L"
     bool totalsResult = false; // statement totals: the result is 1 to 3
+    // FormatLineDirect only: where set, `resultEmpty` is taken from this cell of the line as
+    // it is cut (the statement basic's cell 17, as the record holds it).
+    int resultCell = -1;
 };
 
 // FormatRowDirect for a layout with conditional cells: the line the record formatter gives
@@ -48,6 +51,14 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, c
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
                       bool from201804, std::string& out, int* cellCount = nullptr,
+                      std::string_view* head = nullptr, int heads = 0);
+
+// FormatLineDirect for a layout with conditional cells: the line FormatRowDirect with
+// `context` gives for the cells of the line, `context.resultCell` read as the line is cut. A
+// line with a cell to copy is left to the caller as with `head`.
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      const TDirectContext& context, std::string& out, int* cellCount = nullptr,
                       std::string_view* head = nullptr, int heads = 0);
 
 } // namespace nb::merge

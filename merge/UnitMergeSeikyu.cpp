@@ -59,12 +59,12 @@ bool totalsResultOf(std::string_view result) {
     return r >= 1 && r <= 3;
 }
 
-// Cell `c` of the row as a record of `layout` filled from it holds it (a text cut to its width).
-std::string_view textOf(const TRecordLayout& layout, const TCsvRow& row, int c) {
+// Cell `c` holding `v` as a record of `layout` holds it (a text cut to its width).
+std::string_view textOf(const TRecordLayout& layout, int c, std::string_view v) {
     const TCellDef& d = layout.Cell(c);
-    const std::string_view v = row.CellAt(c);
     return d.type == TCellType::Text ? CutToBytes(v, d.width) : v;
 }
+std::string_view textOf(const TRecordLayout& layout, const TCsvRow& row, int c) { return textOf(layout, c, row.CellAt(c)); }
 
 // Whether the exchange identifier (cell 2) of a record filled from the row begins with "L".
 bool isExchangeL(const TRecordLayout& layout, const TCsvRow& row) {
@@ -94,8 +94,8 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
     const std::array<uint8_t, 256>* classes =
         plain ? TCsvFile::FastSplitClasses(csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr()) : nullptr;
     const bool ltrim = csv.CSVFlags() & coLTrim, rtrim = csv.CSVFlags() & coRTrim;
-    constexpr int kHead = 7;
-    std::string_view head[kHead];
+    constexpr int kHead = 7;      // the cells every row of a statement has at least
+    std::string_view head[27];    // the cells a row is grouped by and read for, as they are cut
     // The row's group (month, municipality and office: the claim it makes), the row added to it.
     auto place = [&](std::string_view monthCell, std::string_view muniCell, std::string_view officeCell, int r,
                      uint8_t kind) -> TPrepRow& {
@@ -153,6 +153,50 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                         continue;
                     }
                     // A cell the line's formatting cannot write as it is cut: the row is split.
+                } else if (kind == 1 || kind == 4) {
+                    // The basic and totals lines: their conditional cells written for the
+                    // management result (the basic line's own cell 17; for a totals line,
+                    // that of the basic line before it).
+                    const TRecordLayout& layout = kind == 1 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+                    const int lastCell = kind == 1 ? 36 : 34;
+                    const std::string_view exchange = textOf(layout, 2, head[2]);
+                    TDirectContext context;
+                    context.exchangeL = !exchange.empty() && exchange[0] == 'L';
+                    if (kind == 1) context.resultCell = 17;
+                    else context.totalsResult = totalsResult;
+                    int count = -1;
+                    const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                            csv.DelStr(), lastCell, context, scratch, &count, head,
+                                                            kind == 1 ? 18 : 27);
+                    if (formatted || count >= 0) {
+                        if (count < kHead) {
+                            p.Stop(static_cast<uint32_t>(r), 0);
+                            return;
+                        }
+                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        if (count != lastCell + 1) {
+                            out.flags = kSlow;
+                            continue;
+                        }
+                        if (kind == 1) {
+                            p.Keep(out, scratch, line);
+                            joinKey(key, {textOf(layout, 6, head[6]), textOf(layout, 7, head[7]), textOf(layout, 4, head[4]),
+                                          textOf(layout, 5, head[5])});
+                            totalsResult = totalsResultOf(textOf(layout, 17, head[17]));
+                            p.sawBasic = true;
+                            p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()),
+                                                    static_cast<uint32_t>(key.size()), 0});
+                            p.keys.append(key);
+                        } else {
+                            TPrepTotals t;
+                            for (int k = 0; k < 7; ++k) t.v[k] = IntOr(head[kTotalsCells[k]], 0);
+                            t.totalsResult = totalsResult;
+                            p.totals.push_back(t);
+                            if (!p.sawBasic) ++p.leadingTotals;
+                            p.Keep(out, scratch, line);
+                        }
+                        continue;
+                    }
                 }
             }
         }

@@ -333,6 +333,67 @@ TEST(MergeFormatters, DirectFormattingOfConditionalCellsEqualsTheRecordFormatter
     EXPECT_GE(direct[1], 150);
 }
 
+// The statement basic and totals lines formatted as they are cut, the management result read
+// from the basic line's cell 17 on the way, must give what cutting them into rows and
+// formatting the rows with the context worked out from the cells gives, the refusals too.
+TEST(MergeFormatters, FormattingALineWithConditionalCellsEqualsFormattingItsRow) {
+    const char* const cells[] = {"", "0", "7", "007", "2147483648", "-5", " 5 ", "abc", "\"\"", "\"q\"", "\"a\"\"b\"",
+                                 "\"x,y\"", "\x83\x65", "\"\x83\x65\x83\x58\""};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    const char* const results[] = {"", "1", "2", "4", "\x83\x65", "\"\"", " "};
+    const TCSVFlags settings[] = {coDelimi | coDelStr, coDelimi | coDelStr | coLTrim | coRTrim};
+    uint32_t seed = 99;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    int formatted = 0, refused = 0;
+    for (int kind = 0; kind < 2; ++kind) {
+        const TRecordLayout& layout = kind == 0 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+        const int lastCell = kind == 0 ? 36 : 34;
+        for (int n = 0; n < 400; ++n) {
+            const TCSVFlags flags = settings[next() % 2];
+            std::string line = std::string("2,9,") + (next() % 3 == 0 ? "\"L121\"" : "\"J121\"") + (kind == 0 ? ",01," : ",04,") + "202404";
+            const int last = lastCell + static_cast<int>(next() % 5) - 2;
+            for (int c = 5; c <= last; ++c) {
+                line += ',';
+                if (kind == 0 && c == 17) line += results[next() % 7];
+                else if (n % 3 != 0 && next() % 6 == 0) line += cells[next() % nCells];
+                else line += c <= lastCell && layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", flags, "\"", row);
+            TDirectContext fromCells;
+            if (row.Count() > 2) {
+                const std::string_view id = CutToBytes(row.CellAt(2), 4);
+                fromCells.exchangeL = !id.empty() && id[0] == 'L';
+            }
+            fromCells.totalsResult = kind == 1 && next() % 2 == 0;
+            TDirectContext asCut = fromCells;
+            if (kind == 0) {
+                asCut.resultCell = 17;
+                asCut.resultEmpty = next() % 2 == 0; // whatever it was: cell 17 decides
+                fromCells.resultEmpty = row.Count() > 17 && CutToBytes(row.CellAt(17), 1).empty();
+            }
+            std::string fromRow, fromLine = "left over from the line before";
+            const bool viaRow = FormatRowDirect(layout, row, lastCell, fromCells, fromRow);
+            int count = -2;
+            const bool viaLine = FormatLineDirect(layout, line, ",", "\"", flags, "\"", lastCell, asCut, fromLine, &count);
+            if (count == -1) {
+                // Left to the caller: a cell to copy, or one that needs the record.
+                ASSERT_FALSE(viaLine) << line;
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(count, row.Count()) << line;
+            ASSERT_EQ(viaLine, viaRow) << line;
+            if (viaLine) {
+                ASSERT_EQ(fromLine, fromRow) << line;
+                ++formatted;
+            }
+        }
+    }
+    EXPECT_GE(formatted, 150);
+    EXPECT_GE(refused, 50);
+}
+
 // Formatting a line as it is cut must give what cutting it into a row and formatting the row
 // gives, the refusals too: lines of every tricky cell at random (fixed seed), short and long
 // lines, cells with quotes removed inside them, and the reader's other splitting settings.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace nb::merge {
@@ -354,7 +355,7 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
 // first cells are asked for: false with the line's cell count set where it has fewer cells
 // than the layout writes (`copy`: false with the count unknown, where a cell has characters
 // to remove or cannot be written as it stands).
-template <bool Trim, bool Head>
+template <bool Trim, bool Head, bool Context>
 bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtrim, std::string_view* head, int heads,
                TDirectContext* ctx, char*& out, int& count, bool& copy) {
     // The cursor and the write position are worked on as locals of their own, which stay in
@@ -385,17 +386,19 @@ bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtri
         }
         if (c < 2) continue;
         const TLinePlan::Cell x = cell[c];
-        if (x.op == TLinePlan::Cond) {
-            // A conditional cell: written for the context, not without one, nor before the
-            // cell it depends on.
+        if constexpr (!Context) {
+            p = putPlanned(x, v, p);
+        } else if (x.op == TLinePlan::Cond) {
+            // A conditional cell (without a context, putPlanned refuses it): written for the
+            // context, not before the cell it depends on.
             const TCellForm form = plan.defs[static_cast<std::size_t>(c)].form;
-            if (!ctx || ((form == TCellForm::IfResult || form == TCellForm::IfResultOrL) && ctx->resultCell >= c)) {
+            if ((form == TCellForm::IfResult || form == TCellForm::IfResultOrL) && ctx->resultCell >= c) {
                 p = nullptr;
                 break;
             }
             p = putCell<true>(plan.defs[static_cast<std::size_t>(c)], v, *ctx, p);
         } else {
-            if (ctx && c == ctx->resultCell) {
+            if (c == ctx->resultCell) {
                 // The management result as the record holds it decides the cells after it.
                 if (x.op == TLinePlan::PlainCut || x.op == TLinePlan::QuotedCut) ctx->resultEmpty = CutToBytes(v, x.width).empty();
                 else if (x.op == TLinePlan::Plain || x.op == TLinePlan::Quoted) ctx->resultEmpty = v.empty();
@@ -453,10 +456,14 @@ bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view 
     int count = -1;
     bool copy = false;
     const bool trim = ltrim || rtrim;
-    const bool done = trim ? (head ? formatCut<true, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
-                                   : formatCut<true, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy))
-                           : (head ? formatCut<false, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
-                                   : formatCut<false, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy));
+    auto run = [&](auto trimmed, auto withHead) {
+        constexpr bool T = decltype(trimmed)::value, H = decltype(withHead)::value;
+        return ctx ? formatCut<T, H, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
+                   : formatCut<T, H, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool done = trim ? (head ? run(Yes{}, Yes{}) : run(Yes{}, No{})) : (head ? run(No{}, Yes{}) : run(No{}, No{}));
     if (!done) {
         if (copy) {
             // A cell copied without some characters: the caller splits the line itself where

@@ -629,6 +629,27 @@ std::size_t nextLineEnd(const char* p, std::size_t i, std::size_t n) {
     return i;
 }
 
+// How many line feeds the `n` bytes at `p` hold.
+std::size_t countLineFeeds(const char* p, std::size_t n) {
+    std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen counters of a byte each, summed before any of them can overflow.
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i counters = zero;
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
 } // namespace
 
 void TCsvFile::loadBuffer(std::shared_ptr<const TFileContent> content) {
@@ -640,7 +661,7 @@ void TCsvFile::loadBuffer(std::shared_ptr<const TFileContent> content) {
     // Room for the lines made at once (the line feeds counted first): a list grown as it
     // fills takes about twice the memory, and fresh memory costs more than the count.
     lines_.shrink_to_fit();
-    ReserveReady(lines_, static_cast<std::size_t>(std::count(p, p + n, '\n')) + 1);
+    ReserveReady(lines_, countLineFeeds(p, n) + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < n) {

@@ -123,13 +123,14 @@ class TCellCursor {
 public:
     enum TCell { End, View, Removed };
     TCellCursor(const std::array<uint8_t, 256>& classes, std::string_view line)
-        : cls_(classes), p_(line.data()), n_(line.size()), done_(line.empty()) {}
+        : cls_(&classes), p_(line.data()), n_(line.size()), done_(line.empty()) {}
     TCell Next(std::string_view& cell) {
         if (done_) return End;
         const std::size_t start = i_;
         // Most cells are one plain byte followed by a separator.
-        if (!inQuote_ && i_ + 1 < n_ && cls_[static_cast<unsigned char>(p_[i_])] == 0 &&
-            cls_[static_cast<unsigned char>(p_[i_ + 1])] == kCellSeparator) {
+        const std::array<uint8_t, 256>& cls = *cls_;
+        if (!inQuote_ && i_ + 1 < n_ && cls[static_cast<unsigned char>(p_[i_])] == 0 &&
+            cls[static_cast<unsigned char>(p_[i_ + 1])] == kCellSeparator) {
             cell = std::string_view(p_ + start, 1);
             i_ += 2;
             return View;
@@ -141,7 +142,7 @@ public:
                 done_ = true;
                 break;
             }
-            const uint8_t k = cls_[static_cast<unsigned char>(p_[i_])];
+            const uint8_t k = cls[static_cast<unsigned char>(p_[i_])];
             if (k == 0) {
                 ++i_;
                 continue;
@@ -171,7 +172,7 @@ public:
     }
 
 private:
-    const std::array<uint8_t, 256>& cls_;
+    const std::array<uint8_t, 256>* cls_;
     const char* p_;
     std::size_t n_, i_ = 0;
     bool inQuote_ = false, done_;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace nb::merge {
 
@@ -28,15 +31,34 @@ namespace {
 
 // Writes cell `v` of layout cell `d` at `p` as FormatRowDirect writes it (the room is made by
 // the caller); null where the cell needs the full conversion.
-inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, char* p) {
+template <bool Conditional>
+inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext& ctx, char* p) {
     auto put = [&p](std::string_view s) __attribute__((always_inline)) {
-        // Cells are mostly a few bytes: a call to memcpy costs more than the copy.
-        if (s.size() <= 16) {
-            for (char ch : s) *p++ = ch;
-        } else {
-            std::memcpy(p, s.data(), s.size());
-            p += s.size();
+        // Cells are mostly a few bytes: a call to memcpy costs more than the copy, and so
+        // does a byte at a time. Two copies of a fixed size that overlap cover up to twice
+        // their size, reading and writing only inside the cell.
+        const char* src = s.data();
+        const std::size_t n = s.size();
+        if (n >= 8 && n <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + n - 8, 8);
+            std::memcpy(p, &a, 8);
+            std::memcpy(p + n - 8, &b, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(p, &a, 4);
+            std::memcpy(p + n - 4, &b, 4);
+        } else if (n > 0 && n < 4) {
+            p[0] = src[0];
+            p[n / 2] = src[n / 2];
+            p[n - 1] = src[n - 1];
+        } else if (n > 16) {
+            std::memcpy(p, src, n);
         }
+        p += n;
     };
     switch (d.form) {
     case TCellForm::Quoted:
@@ -54,7 +76,7 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
         if (d.type != TCellType::Int) return nullptr;
         const std::size_t width = d.form == TCellForm::Number ? 0
                                   : d.form == TCellForm::Digits ? d.digits
-                                                                : (from201804 ? d.digits : d.digitsBefore);
+                                                                : (ctx.from201804 ? d.digits : d.digitsBefore);
         // Most cells are one digit.
         if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
             for (std::size_t k = 1; k < width; ++k) *p++ = '0';
@@ -77,8 +99,58 @@ inline char* putCell(const TCellDef& d, std::string_view v, bool from201804, cha
         return p;
     }
     default:
-        return nullptr;
+        break;
     }
+    if constexpr (Conditional) {
+        // The conditional forms of an integer: written as a number, as "0", or not at all,
+        // as the record formatter writes them.
+        if (d.type != TCellType::Int) return nullptr;
+        // The cell as the number the record holds: unsigned digits within 32 bits only.
+        std::size_t i = 0;
+        while (i < v.size() && v[i] == '0') ++i;
+        const std::string_view digitsText = v.substr(i);
+        auto number = [&]() -> char* {
+            for (char ch : digitsText)
+                if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+            if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+                return nullptr;
+            if (digitsText.empty()) *p++ = '0';
+            else put(digitsText);
+            return p;
+        };
+        auto nonZero = [&] { return !digitsText.empty(); };
+        switch (d.form) {
+        case TCellForm::IfResult:
+            return ctx.resultEmpty ? p : number();
+        case TCellForm::IfResultOrL:
+            if (ctx.exchangeL) {
+                *p++ = '0';
+                return p;
+            }
+            return ctx.resultEmpty ? p : number();
+        case TCellForm::TotalsResult:
+            if (ctx.exchangeL) {
+                *p++ = '0';
+                return p;
+            }
+            return ctx.totalsResult ? number() : p;
+        case TCellForm::NumberOrEmpty:
+            if (!number()) return nullptr;
+            if (!nonZero()) --p; // the "0" written: 0 is an empty cell
+            return p;
+        case TCellForm::QuotedNumber:
+        case TCellForm::QuotedNumberOrEmpty: {
+            *p++ = '"';
+            if (!number()) return nullptr;
+            if (d.form == TCellForm::QuotedNumberOrEmpty && !nonZero()) --p;
+            *p++ = '"';
+            return p;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 // The most a cell of `d` holding `v` takes written: its own length, two quotes, a comma and
@@ -87,27 +159,275 @@ inline std::size_t cellRoom(const TCellDef& d, std::string_view v) { return v.si
 
 } // namespace
 
-bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
-    out.clear();
-    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) return false;
-    // Written through a pointer into room made beforehand.
+namespace {
+
+template <bool Conditional>
+bool formatRow(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& ctx, std::string& out) {
+    if (row.Count() < lastCell + 1 || lastCell > l.LastCell()) {
+        out.clear();
+        return false;
+    }
+    // Written through a pointer into room made beforehand (only room beyond what the string
+    // already holds is cleared by the resize).
     std::size_t room = 0;
     for (int c = 2; c <= lastCell; ++c) room += cellRoom(l.Cell(c), row.CellAt(c));
-    out.resize(room);
+    if (out.size() < room) out.resize(std::max(room, out.capacity()));
     char* const begin = out.data();
     char* p = begin;
     for (int c = 2; c <= lastCell; ++c) {
-        p = putCell(l.Cell(c), row.CellAt(c), from201804, p);
-        if (!p) return false;
+        p = putCell<Conditional>(l.Cell(c), row.CellAt(c), ctx, p);
+        if (!p) {
+            out.clear();
+            return false;
+        }
         if (c != lastCell) *p++ = ',';
     }
     out.resize(static_cast<std::size_t>(p - begin));
     return true;
 }
 
-bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
-                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount) {
+} // namespace
+
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out) {
+    TDirectContext ctx;
+    ctx.from201804 = from201804;
+    return formatRow<false>(l, row, lastCell, ctx, out);
+}
+
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& context,
+                     std::string& out) {
+    return formatRow<true>(l, row, lastCell, context, out);
+}
+
+namespace {
+
+// How FormatLineDirect writes each cell of a layout, worked out once per layout, last cell
+// and service-month digits: what putCell decides from the cell's description.
+struct TLinePlan {
+    // Cond: an integer whose writing depends on other cells (see putCell), only with a context.
+    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, Cond, Refuse };
+    struct Cell {
+        Op op;
+        uint8_t width; // texts: the most bytes kept; integers: the digits written at least
+    };
+    const TRecordLayout* layout = nullptr;
+    int lastCell = -1;
+    bool from201804 = false;
+    std::vector<TCellDef> defs; // the layout's cells the plan was made from
+    std::vector<Cell> cells;
+    std::size_t extra = 0; // the most bytes written beyond the line's own: quotes, commas, padding
+};
+
+const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804) {
+    // A merge formats lines of a few layouts, over and over. A plan is taken again only for
+    // the very cells it was made from (a layout made anew where another was is planned anew).
+    thread_local std::vector<std::unique_ptr<TLinePlan>> plans;
+    const std::size_t n = static_cast<std::size_t>(lastCell) + 1;
+    for (const auto& plan : plans)
+        if (plan->layout == &l && plan->lastCell == lastCell && plan->from201804 == from201804 &&
+            std::memcmp(plan->defs.data(), &l.Cell(0), n * sizeof(TCellDef)) == 0)
+            return *plan;
+    auto plan = std::make_unique<TLinePlan>();
+    plan->layout = &l;
+    plan->lastCell = lastCell;
+    plan->from201804 = from201804;
+    plan->defs.assign(&l.Cell(0), &l.Cell(0) + n);
+    plan->cells.resize(static_cast<std::size_t>(lastCell) + 1, {TLinePlan::Refuse, 0});
+    for (int c = 2; c <= lastCell; ++c) {
+        const TCellDef& d = l.Cell(c);
+        TLinePlan::Cell& x = plan->cells[static_cast<std::size_t>(c)];
+        switch (d.form) {
+        case TCellForm::Quoted:
+            x = {d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted, d.width};
+            break;
+        case TCellForm::Plain:
+            if (d.type == TCellType::Int) x = {TLinePlan::Refuse, 0};
+            else x = {d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain, d.width};
+            break;
+        case TCellForm::Number:
+        case TCellForm::Digits:
+        case TCellForm::DigitsBy201804: {
+            if (d.type != TCellType::Int) {
+                x = {TLinePlan::Refuse, 0};
+                break;
+            }
+            const uint8_t width = d.form == TCellForm::Number ? 0
+                                  : d.form == TCellForm::Digits ? d.digits
+                                                                : (from201804 ? d.digits : d.digitsBefore);
+            x = {TLinePlan::Digits, width};
+            break;
+        }
+        case TCellForm::IfResult:
+        case TCellForm::IfResultOrL:
+        case TCellForm::TotalsResult:
+        case TCellForm::NumberOrEmpty:
+        case TCellForm::QuotedNumber:
+        case TCellForm::QuotedNumberOrEmpty:
+            x = {d.type == TCellType::Int ? TLinePlan::Cond : TLinePlan::Refuse, 0};
+            break;
+        default:
+            x = {TLinePlan::Refuse, 0};
+            break;
+        }
+        plan->extra += 3 + (x.op == TLinePlan::Digits ? x.width : 0);
+    }
+    if (plans.size() >= 32) plans.erase(plans.begin());
+    plans.push_back(std::move(plan));
+    return *plans.back();
+}
+
+// Copies the few bytes of a cell: a call to memcpy costs more than the copy, and so does a
+// byte at a time. Two copies of a fixed size that overlap cover up to twice their size,
+// reading and writing only inside the cell.
+inline __attribute__((always_inline)) char* putBytes(char* p, std::string_view s) {
+    const char* src = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(p, &a, 8);
+        std::memcpy(p + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(p, &a, 4);
+        std::memcpy(p + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = src[0];
+        p[n / 2] = src[n / 2];
+        p[n - 1] = src[n - 1];
+    } else if (n > 16) {
+        std::memcpy(p, src, n);
+    }
+    return p + n;
+}
+
+// Writes cell `v` as planned at `p`, as putCell writes it; null where the cell needs the full
+// conversion.
+inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::string_view v, char* p) {
+    switch (x.op) {
+    case TLinePlan::Quoted:
+    case TLinePlan::QuotedCut:
+        *p++ = '"';
+        p = putBytes(p, x.op == TLinePlan::QuotedCut ? CutToBytes(v, x.width) : v);
+        *p++ = '"';
+        return p;
+    case TLinePlan::Plain:
+        return putBytes(p, v);
+    case TLinePlan::PlainCut:
+        return putBytes(p, CutToBytes(v, x.width));
+    case TLinePlan::Digits: {
+        const std::size_t width = x.width;
+        // Most cells are one digit.
+        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
+            if (width > 1) {
+                std::memset(p, '0', width - 1);
+                p += width - 1;
+            }
+            *p++ = v[0];
+            return p;
+        }
+        std::size_t i = 0;
+        const std::size_t n = v.size();
+        while (i < n && v[i] == '0') ++i;
+        std::string_view digitsText = v.substr(i);
+        for (char ch : digitsText)
+            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+            return nullptr;
+        if (digitsText.empty()) digitsText = "0";
+        if (digitsText.size() < width) {
+            std::memset(p, '0', width - digitsText.size());
+            p += width - digitsText.size();
+        }
+        return putBytes(p, digitsText);
+    }
+    case TLinePlan::Cond:
+    case TLinePlan::Refuse:
+        break;
+    }
+    return nullptr;
+}
+
+// The loop of FormatLineDirect over the cells, for the splitting settings and whether the
+// first cells are asked for: false with the line's cell count set where it has fewer cells
+// than the layout writes (`copy`: false with the count unknown, where a cell has characters
+// to remove or cannot be written as it stands).
+template <bool Trim, bool Head, bool Context>
+bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtrim, std::string_view* head, int heads,
+               TDirectContext* ctx, char*& out, int& count, bool& copy) {
+    // The cursor and the write position are worked on as locals of their own, which stay in
+    // registers across the calls of the loop.
+    TCellCursor cells = cursor;
+    char* p = out;
+    std::string_view v;
+    const int lastCell = plan.lastCell;
+    const TLinePlan::Cell* cell = plan.cells.data();
+    bool done = false;
+    int c = 0;
+    for (; c <= lastCell; ++c) {
+        const TCellCursor::TCell k = cells.Next(v);
+        if (k == TCellCursor::End) {
+            count = c; // fewer cells than the layout writes
+            break;
+        }
+        if (k == TCellCursor::Removed) {
+            copy = true;
+            break;
+        }
+        if constexpr (Trim) {
+            if (ltrim) v = TCsvFile::TrimLeft(v);
+            if (rtrim) v = TCsvFile::TrimRight(v);
+        }
+        if constexpr (Head) {
+            if (c < heads) head[c] = v;
+        }
+        if (c < 2) continue;
+        const TLinePlan::Cell x = cell[c];
+        if constexpr (!Context) {
+            p = putPlanned(x, v, p);
+        } else if (x.op == TLinePlan::Cond) {
+            // A conditional cell (without a context, putPlanned refuses it): written for the
+            // context, not before the cell it depends on.
+            const TCellForm form = plan.defs[static_cast<std::size_t>(c)].form;
+            if ((form == TCellForm::IfResult || form == TCellForm::IfResultOrL) && ctx->resultCell >= c) {
+                p = nullptr;
+                break;
+            }
+            p = putCell<true>(plan.defs[static_cast<std::size_t>(c)], v, *ctx, p);
+        } else {
+            if (c == ctx->resultCell) {
+                // The management result as the record holds it decides the cells after it.
+                if (x.op == TLinePlan::PlainCut || x.op == TLinePlan::QuotedCut) ctx->resultEmpty = CutToBytes(v, x.width).empty();
+                else if (x.op == TLinePlan::Plain || x.op == TLinePlan::Quoted) ctx->resultEmpty = v.empty();
+                else {
+                    p = nullptr;
+                    break;
+                }
+            }
+            p = putPlanned(x, v, p);
+        }
+        if (!p) break;
+        *p++ = ',';
+    }
+    if (c > lastCell) {
+        if (lastCell >= 2) --p; // no comma after the last cell
+        done = true;
+    }
+    cursor = cells;
+    out = p;
+    return done;
+}
+
+} // namespace
+
+namespace {
+
+bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view separators, std::string_view quotes,
+                TCSVFlags flags, std::string_view delStr, int lastCell, bool from201804, TDirectContext* ctx,
+                std::string& out, int* cellCount, std::string_view* head, int heads) {
     if (cellCount) *cellCount = -1;
     if (lastCell > l.LastCell()) {
         out.clear();
@@ -120,46 +440,70 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
         if (cellCount) *cellCount = row.Count();
         return FormatRowDirect(l, row, lastCell, from201804, out);
     };
-    if (!classes) return splitFirst();
+    if (!classes) {
+        if (head || ctx) return false;
+        return splitFirst();
+    }
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
-    // The cells are written as they are cut, into room that grows as it is needed (only its
-    // new part is cleared).
-    if (out.size() < line.size() + 64) out.resize(line.size() + 64);
-    char* base = out.data();
+    const TLinePlan& plan = linePlan(l, lastCell, from201804);
+    // The cells are written as they are cut, into room made beforehand for the most they can
+    // take (only room beyond what the string already holds is cleared).
+    const std::size_t room = line.size() + plan.extra;
+    if (out.size() < room) out.resize(std::max(room, out.capacity()));
+    char* const base = out.data();
     char* p = base;
-    char* end = base + out.size();
     TCellCursor cells(*classes, line);
-    std::string_view v;
-    for (int c = 0; c <= lastCell; ++c) {
-        const TCellCursor::TCell k = cells.Next(v);
-        if (k == TCellCursor::End) {
-            if (cellCount) *cellCount = c;
+    int count = -1;
+    bool copy = false;
+    const bool trim = ltrim || rtrim;
+    auto run = [&](auto trimmed, auto withHead) {
+        constexpr bool T = decltype(trimmed)::value, H = decltype(withHead)::value;
+        return ctx ? formatCut<T, H, true>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy)
+                   : formatCut<T, H, false>(plan, cells, ltrim, rtrim, head, heads, ctx, p, count, copy);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool done = trim ? (head ? run(Yes{}, Yes{}) : run(Yes{}, No{})) : (head ? run(No{}, Yes{}) : run(No{}, No{}));
+    if (!done) {
+        if (copy) {
+            // A cell copied without some characters: the caller splits the line itself where
+            // it asked for the cells.
+            if (head || ctx) {
+                out.clear();
+                return false;
+            }
+            return splitFirst();
+        }
+        if (count >= 0) {
+            if (cellCount) *cellCount = count;
             out.clear();
-            return false; // fewer cells than the layout writes
         }
-        if (k == TCellCursor::Removed) return splitFirst(); // a cell copied without some characters
-        if (c < 2) continue;
-        if (ltrim) v = TCsvFile::TrimLeft(v);
-        if (rtrim) v = TCsvFile::TrimRight(v);
-        const TCellDef& d = l.Cell(c);
-        const std::size_t need = cellRoom(d, v);
-        if (static_cast<std::size_t>(end - p) < need) {
-            const std::size_t at = static_cast<std::size_t>(p - base);
-            out.resize(std::max(out.size() * 2, at + need + 64));
-            base = out.data();
-            p = base + at;
-            end = base + out.size();
-        }
-        p = putCell(d, v, from201804, p);
-        if (!p) return false;
-        if (c != lastCell) *p++ = ',';
+        return false;
     }
     out.resize(static_cast<std::size_t>(p - base));
     if (cellCount) {
         int n = lastCell + 1;
+        std::string_view v;
         while (cells.Next(v) != TCellCursor::End) ++n;
         *cellCount = n;
     }
     return true;
+}
+} // namespace
+
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, from201804, nullptr, out, cellCount, head,
+                      heads);
+}
+
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      const TDirectContext& context, std::string& out, int* cellCount, std::string_view* head,
+                      int heads) {
+    TDirectContext ctx = context;
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, context.from201804, &ctx, out, cellCount,
+                      head, heads);
 }
 } // namespace nb::merge

@@ -22,12 +22,43 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
 // within 32 bits) or whose writing depends on other cells.
 bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, bool from201804, std::string& out);
 
+// What the cells whose writing depends on other cells (the conditional forms of the statement
+// basic and totals records) depend on, as the record formatters work it out from the record.
+struct TDirectContext {
+    bool from201804 = false;
+    bool resultEmpty = false;  // statement basic: cell 17 is an empty text
+    bool exchangeL = false;    // the exchange identifier begins with "L"
+    bool totalsResult = false; // statement totals: the result is 1 to 3
+    // FormatLineDirect only: where set, `resultEmpty` is taken from this cell of the line as
+    // it is cut (the statement basic's cell 17, as the record holds it).
+    int resultCell = -1;
+};
+
+// FormatRowDirect for a layout with conditional cells: the line the record formatter gives
+// with `context` (MeisaiKihonToCsv, MeisaiSyukeiToCsv, ...) for the record filled from the
+// row, written straight from the cells. False where the record is to be built.
+bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, const TDirectContext& context,
+                     std::string& out);
+
 // The same as splitting `line` with TCsvFile::SplitLine(line, separators, quotes, flags,
 // delStr) and formatting the cells with FormatRowDirect, in one pass over the line: the cells
 // are formatted as they are cut, without a row of them. With `cellCount`, the number of cells
 // the line has is set there where it is known (always when the line was formatted), else -1.
+// With `head`, the first `heads` cells (at most lastCell + 1) are set there as SplitLine gives
+// them, those the line has where its cells are counted; the line is then only formatted where
+// it is cut in one pass (false, the cells not counted, for a line the splitter has to copy a
+// cell of), for callers that split such a line themselves.
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount = nullptr);
+                      bool from201804, std::string& out, int* cellCount = nullptr,
+                      std::string_view* head = nullptr, int heads = 0);
+
+// FormatLineDirect for a layout with conditional cells: the line FormatRowDirect with
+// `context` gives for the cells of the line, `context.resultCell` read as the line is cut. A
+// line with a cell to copy is left to the caller as with `head`.
+bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
+                      std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
+                      const TDirectContext& context, std::string& out, int* cellCount = nullptr,
+                      std::string_view* head = nullptr, int heads = 0);
 
 } // namespace nb::merge

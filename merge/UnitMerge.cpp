@@ -6,6 +6,7 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -62,15 +63,22 @@ constexpr int kMaxParts = 255;
 // npos when the line is sound.
 std::size_t badShiftJisAt(std::string_view line) {
     bool doubleByte = false;
-    // Most lines are plain ASCII: skip eight bytes at a time while no byte has its top bit.
-    std::size_t start = 0;
-    while (start + 8 <= line.size()) {
-        uint64_t w;
-        std::memcpy(&w, line.data() + start, 8);
-        if (w & 0x8080808080808080ull) break;
-        start += 8;
-    }
-    for (std::size_t i = start; i < line.size(); ++i) {
+    // Most of a line is plain ASCII: eight bytes at a time are passed over while no byte has
+    // its top bit, before and after every other character.
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        while (i + 8 <= line.size()) {
+            uint64_t w;
+            std::memcpy(&w, line.data() + i, 8);
+            const uint64_t high = w & 0x8080808080808080ull;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            // The first byte with its top bit (the bytes are read in memory order).
+            if constexpr (std::endian::native == std::endian::little) i += static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+            break;
+        }
+        if (i >= line.size()) break;
         unsigned char c = static_cast<unsigned char>(line[i]);
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
         if (!nb::text::isCp932LeadByte(c)) return i;

@@ -5,6 +5,8 @@
 
 #include "merge/TItemList.h"
 
+#include <array>
+
 namespace nb::merge {
 
 using namespace detail;
@@ -17,10 +19,71 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
     p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
     TRowReader rows(csv);
+    // Where the reader splits plainly with one-byte characters, a line is cut and formatted in
+    // one pass, which gives the cells it is grouped by and counts its cells too; a line is
+    // split into its row first only where that cannot be done.
+    const std::array<uint8_t, 256>* classes =
+        rows.Plain() ? TCsvFile::FastSplitClasses(csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr()) : nullptr;
+    const bool ltrim = csv.CSVFlags() & coLTrim, rtrim = csv.CSVFlags() & coRTrim;
+    constexpr int kHead = 9;
+    std::string_view head[kHead];
     for (int r = from; r < to; ++r) {
+        if (classes) {
+            const std::string_view line = csv.Line(r);
+            // The record type, number, identifier and kind first.
+            TCellCursor cells(*classes, line);
+            std::string_view v;
+            int heads = 0;
+            bool copied = false;
+            while (heads < 4) {
+                const TCellCursor::TCell k = cells.Next(v);
+                if (k == TCellCursor::End) break;
+                if (k == TCellCursor::Removed) {
+                    copied = true;
+                    break;
+                }
+                if (ltrim) v = TCsvFile::TrimLeft(v);
+                if (rtrim) v = TCsvFile::TrimRight(v);
+                head[heads++] = v;
+            }
+            if (!copied) {
+                if (heads < 3 || head[2] != "J411") continue;
+                if (heads < 4) continue; // no kind: not a row of a result
+                const std::string_view kindText = head[3];
+                if (kindText != "01" && kindText != "02") continue;
+                const uint8_t kind = kindText == "01" ? 1 : 2;
+                const TRecordLayout& layout = kind == 1 ? JougenKihonLayout() : JougenMeisaiLayout();
+                const int lastCell = kind == 1 ? 15 : 12;
+                const int recipientCell = kind == 1 ? 8 : 7;
+                int count = -1;
+                const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                        csv.DelStr(), lastCell, false, scratch, &count, head, kHead);
+                if (formatted || count >= 0) {
+                    if (count < recipientCell + 1) {
+                        p.Stop(static_cast<uint32_t>(r), kind);
+                        return;
+                    }
+                    joinKey(key, {cut(head[4], 6), cut(head[recipientCell], 10)});
+                    TPrepGroup& g = p.Group(key);
+                    TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+                    if (kind == 1 && !g.hasBasic) {
+                        // The group's first basic row is the one its result is made from.
+                        const std::string_view muni = cut(head[6], 6);
+                        g.sortKey = TextPrefixKey(muni);
+                        g.sortLength = static_cast<uint8_t>(muni.size()); // cut to 6 bytes
+                        g.hasBasic = true;
+                    }
+                    if (kind == 2) ++g.details;
+                    if (count != lastCell + 1) out.flags = kSlow;
+                    else p.Keep(out, scratch, line);
+                    continue;
+                }
+                // A cell the line's formatting cannot write as it is cut: the row is split.
+            }
+        }
         const TCsvRow& row = rows.Get(r);
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
-        const std::string_view kindText = row.CellAt(3);
+        const std::string_view kindText = row.Count() > 3 ? row.CellAt(3) : std::string_view(); // none: not a row of a result
         if (kindText != "01" && kindText != "02") continue;
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;

@@ -59,6 +59,19 @@ bool totalsResultOf(std::string_view result) {
     return r >= 1 && r <= 3;
 }
 
+// Cell `c` holding `v` as a record of `layout` holds it (a text cut to its width).
+std::string_view textOf(const TRecordLayout& layout, int c, std::string_view v) {
+    const TCellDef& d = layout.Cell(c);
+    return d.type == TCellType::Text ? CutToBytes(v, d.width) : v;
+}
+std::string_view textOf(const TRecordLayout& layout, const TCsvRow& row, int c) { return textOf(layout, c, row.CellAt(c)); }
+
+// Whether the exchange identifier (cell 2) of a record filled from the row begins with "L".
+bool isExchangeL(const TRecordLayout& layout, const TCsvRow& row) {
+    const std::string_view id = textOf(layout, row, 2);
+    return !id.empty() && id[0] == 'L';
+}
+
 // Row kinds of a statement: 01 basic, 02 days, 03 details, 04 totals, 05 contracts, 06 grants;
 // 0 for any other kind (its row only makes its claim).
 uint8_t statementKind(std::string_view k) {
@@ -75,23 +88,126 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
     bool& totalsResult = p.totalsResult; // of the last basic row
     TRowReader rows(csv);
     const bool plain = rows.Plain();
-    for (int r = from; r < to; ++r) {
-        const TCsvRow& row = rows.Get(r);
-        if (row.Count() < 3 || row.CellAt(2) != id) continue;
-        if (row.Count() < 7) {
-            p.Stop(static_cast<uint32_t>(r), 0);
-            return;
-        }
-        const std::string_view month = cut(row.CellAt(4), 6), muni = cut(row.CellAt(5), 6), office = cut(row.CellAt(6), 10);
+    // Where the reader splits plainly with one-byte characters, the days, detail and contract
+    // lines are cut and formatted in one pass, which gives the cells they are grouped by and
+    // counts their cells too; every other line is split into its row first.
+    const std::array<uint8_t, 256>* classes =
+        plain ? TCsvFile::FastSplitClasses(csv.Separator(), csv.Delimiter(), csv.CSVFlags(), csv.DelStr()) : nullptr;
+    const bool ltrim = csv.CSVFlags() & coLTrim, rtrim = csv.CSVFlags() & coRTrim;
+    constexpr int kHead = 7;      // the cells every row of a statement has at least
+    std::string_view head[27];    // the cells a row is grouped by and read for, as they are cut
+    // The row's group (month, municipality and office: the claim it makes), the row added to it.
+    auto place = [&](std::string_view monthCell, std::string_view muniCell, std::string_view officeCell, int r,
+                     uint8_t kind) -> TPrepRow& {
+        const std::string_view month = cut(monthCell, 6), muni = cut(muniCell, 6), office = cut(officeCell, 10);
         joinKey(key, {month, muni, office});
         const uint32_t claimKeyLength = static_cast<uint32_t>(month.size() + 1 + muni.size());
         const bool fresh = p.groups.empty() || p.monthMuni.empty() || p.monthMuni.back() != claimKeyLength;
         const std::size_t groupsBefore = p.groups.size();
         p.Group(key, fresh);
         if (p.groups.size() != groupsBefore) p.monthMuni.push_back(claimKeyLength);
-        const uint8_t kind = statementKind(row.CellAt(3));
-        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        return p.Add(static_cast<uint32_t>(r), kind);
+    };
+    for (int r = from; r < to; ++r) {
         const std::string_view line = csv.Line(r);
+        if (classes) {
+            // The record type, number, identifier and kind first.
+            TCellCursor cells(*classes, line);
+            std::string_view v;
+            int heads = 0;
+            bool copied = false;
+            while (heads < 4) {
+                const TCellCursor::TCell k = cells.Next(v);
+                if (k == TCellCursor::End) break;
+                if (k == TCellCursor::Removed) {
+                    copied = true;
+                    break;
+                }
+                if (ltrim) v = TCsvFile::TrimLeft(v);
+                if (rtrim) v = TCsvFile::TrimRight(v);
+                head[heads++] = v;
+            }
+            if (!copied) {
+                if (heads < 3 || head[2] != id) continue;
+                const uint8_t kind = heads < 4 ? 0 : statementKind(head[3]);
+                if (kind == 2 || kind == 3 || kind == 5) {
+                    const TRecordLayout& layout = kind == 2 ? MeisaiNisuLayout() : kind == 3 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+                    const int lastCell = kind == 2 ? 13 : 12;
+                    int count = -1;
+                    const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                            csv.DelStr(), lastCell, false, scratch, &count, head, kHead);
+                    if (formatted || count >= 0) {
+                        if (count < kHead) {
+                            p.Stop(static_cast<uint32_t>(r), 0);
+                            return;
+                        }
+                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        if (count != lastCell + 1) out.flags = kSlow;
+                        else if (scratch != payloadOf(line)) {
+                            p.SetView(out, line);
+                            out.flags = kDeferred;
+                            out.format = kind == 2 ? 0 : kind == 3 ? 1 : 2;
+                        } else {
+                            p.SetView(out, payloadOf(line));
+                        }
+                        continue;
+                    }
+                    // A cell the line's formatting cannot write as it is cut: the row is split.
+                } else if (kind == 1 || kind == 4) {
+                    // The basic and totals lines: their conditional cells written for the
+                    // management result (the basic line's own cell 17; for a totals line,
+                    // that of the basic line before it).
+                    const TRecordLayout& layout = kind == 1 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+                    const int lastCell = kind == 1 ? 36 : 34;
+                    const std::string_view exchange = textOf(layout, 2, head[2]);
+                    TDirectContext context;
+                    context.exchangeL = !exchange.empty() && exchange[0] == 'L';
+                    if (kind == 1) context.resultCell = 17;
+                    else context.totalsResult = totalsResult;
+                    int count = -1;
+                    const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
+                                                            csv.DelStr(), lastCell, context, scratch, &count, head,
+                                                            kind == 1 ? 18 : 27);
+                    if (formatted || count >= 0) {
+                        if (count < kHead) {
+                            p.Stop(static_cast<uint32_t>(r), 0);
+                            return;
+                        }
+                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        if (count != lastCell + 1) {
+                            out.flags = kSlow;
+                            continue;
+                        }
+                        if (kind == 1) {
+                            p.Keep(out, scratch, line);
+                            joinKey(key, {textOf(layout, 6, head[6]), textOf(layout, 7, head[7]), textOf(layout, 4, head[4]),
+                                          textOf(layout, 5, head[5])});
+                            totalsResult = totalsResultOf(textOf(layout, 17, head[17]));
+                            p.sawBasic = true;
+                            p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()),
+                                                    static_cast<uint32_t>(key.size()), 0});
+                            p.keys.append(key);
+                        } else {
+                            TPrepTotals t;
+                            for (int k = 0; k < 7; ++k) t.v[k] = IntOr(head[kTotalsCells[k]], 0);
+                            t.totalsResult = totalsResult;
+                            p.totals.push_back(t);
+                            if (!p.sawBasic) ++p.leadingTotals;
+                            p.Keep(out, scratch, line);
+                        }
+                        continue;
+                    }
+                }
+            }
+        }
+        const TCsvRow& row = rows.Get(r);
+        if (row.Count() < 3 || row.CellAt(2) != id) continue;
+        if (row.Count() < 7) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const uint8_t kind = statementKind(row.CellAt(3));
+        TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), r, kind);
         auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
             using TRec = decltype(recType);
             if (row.Count() != lastCell + 1) {
@@ -118,12 +234,21 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                 out.flags = kSlow;
                 break;
             }
-            TMeisaiKihonRec rec;
-            FillRecord(rec, row, 36);
-            MeisaiKihonToCsv(rec, scratch);
+            // The cells as the record would hold them, and its line written straight from them
+            // where they allow.
+            const TRecordLayout& layout = MeisaiKihonLayout();
+            const std::string_view result = textOf(layout, row, 17);
+            TDirectContext context;
+            context.resultEmpty = result.empty();
+            context.exchangeL = isExchangeL(layout, row);
+            if (!FormatRowDirect(layout, row, 36, context, scratch)) {
+                TMeisaiKihonRec rec;
+                FillRecord(rec, row, 36);
+                MeisaiKihonToCsv(rec, scratch);
+            }
             p.Keep(out, scratch, line);
-            joinKey(key, {rec.Text(6), rec.Text(7), rec.Text(4), rec.Text(5)});
-            totalsResult = totalsResultOf(rec.Text(17));
+            joinKey(key, {textOf(layout, row, 6), textOf(layout, row, 7), textOf(layout, row, 4), textOf(layout, row, 5)});
+            totalsResult = totalsResultOf(result);
             p.sawBasic = true;
             p.statements.push_back({keyHash(key), static_cast<uint32_t>(p.keys.size()), static_cast<uint32_t>(key.size()), 0});
             p.keys.append(key);
@@ -140,14 +265,20 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                 out.flags = kSlow;
                 break;
             }
-            TMeisaiSyukeiRec rec;
-            FillRecord(rec, row, 34);
             TPrepTotals t;
-            for (int k = 0; k < 7; ++k) t.v[k] = rec.Int(kTotalsCells[k]);
+            for (int k = 0; k < 7; ++k) t.v[k] = IntOr(row.CellAt(kTotalsCells[k]), 0);
             t.totalsResult = totalsResult;
             p.totals.push_back(t);
             if (!p.sawBasic) ++p.leadingTotals;
-            MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            const TRecordLayout& layout = MeisaiSyukeiLayout();
+            TDirectContext context;
+            context.exchangeL = isExchangeL(layout, row);
+            context.totalsResult = totalsResult;
+            if (!FormatRowDirect(layout, row, 34, context, scratch)) {
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, row, 34);
+                MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", scratch);
+            }
             p.Keep(out, scratch, line);
             break;
         }

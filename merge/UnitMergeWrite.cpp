@@ -60,11 +60,21 @@ void adviseLargePages(const void* p, std::size_t n) {
 
 // Appends the data line numbered `number`: "2," number "," payload CR LF.
 inline void appendDataLine(std::string& out, int number, std::string_view payload) {
-    out.append("2,");
-    AppendInt(out, number);
-    out.push_back(',');
+    // The record type and number are made on the stack and go in with one append.
+    char head[16];
+    char* p = head + sizeof head;
+    *--p = ',';
+    uint32_t u = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (number < 0) *--p = '-';
+    *--p = ',';
+    *--p = '2';
+    out.append(p, static_cast<std::size_t>(head + sizeof head - p));
     out.append(payload);
-    out.append("\r\n");
+    out.append("\r\n", 2);
 }
 
 // The read error of the first source cut short or removed since it was read, if any.

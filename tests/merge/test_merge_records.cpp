@@ -279,6 +279,121 @@ TEST(MergeFormatters, DirectFormattingEqualsRecordRoundTrip) {
     }
 }
 
+// The statement basic and totals lines formatted straight from their cells, with the cells
+// their conditional cells depend on worked out from the cells, must be byte for byte what the
+// record formatters give: every exchange identifier, management result and totals result,
+// with tricky cells at random (fixed seed); plain lines must take the direct way.
+TEST(MergeFormatters, DirectFormattingOfConditionalCellsEqualsTheRecordFormatters) {
+    const char* const cells[] = {"", "0", "7", "007", "0000", "12345", "-5", "+5", " 5", "2147483647",
+                                 "2147483648", "0002147483647", "99999999999", "abc", "\"\"", "\"q\"",
+                                 "\"a\"\"b\"", "\"x,y\"", "\"\x83\x65\x83\x58\x83\x67\"", "\x83\x65\x83"};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    const char* const ids[] = {"\"J121\"", "\"L121\"", "\"\"", "L", "\"LX12345\""};
+    const char* const results[] = {"", "0", "1", "2", "3", "4", "01", "x", "\"\"", "\"2\""};
+    uint32_t seed = 4242;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    int direct[2] = {0, 0};
+    for (int kind = 0; kind < 2; ++kind) {
+        const TRecordLayout& layout = kind == 0 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+        const int lastCell = kind == 0 ? 36 : 34;
+        for (int n = 0; n < 600; ++n) {
+            std::string line = std::string("2,9,") + ids[next() % 5] + (kind == 0 ? ",01," : ",04,") + "202404";
+            for (int c = 5; c <= lastCell; ++c) {
+                line += ',';
+                if (kind == 0 && c == 17) line += results[next() % 10];
+                else if (n % 4 != 0 && next() % 6 == 0) line += cells[next() % nCells];
+                else line += layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", coDelimi | coDelStr, "\"", row);
+            if (row.Count() != lastCell + 1) continue;
+            std::string slow;
+            TDirectContext context;
+            const bool totalsResult = next() % 2 == 0;
+            if (kind == 0) {
+                TMeisaiKihonRec rec;
+                FillRecord(rec, row, lastCell);
+                MeisaiKihonToCsv(rec, slow);
+                context.resultEmpty = rec.Text(17).empty();
+                context.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
+            } else {
+                TMeisaiSyukeiRec rec;
+                FillRecord(rec, row, lastCell);
+                MeisaiSyukeiToCsv(rec, totalsResult ? "1" : "", slow);
+                context.exchangeL = !rec.Text(2).empty() && rec.Text(2)[0] == 'L';
+                context.totalsResult = totalsResult;
+            }
+            std::string fast = "left over from the line before";
+            if (!FormatRowDirect(layout, row, lastCell, context, fast)) continue;
+            ++direct[kind];
+            ASSERT_EQ(fast, slow) << kind << ": " << line;
+        }
+    }
+    EXPECT_GE(direct[0], 150);
+    EXPECT_GE(direct[1], 150);
+}
+
+// The statement basic and totals lines formatted as they are cut, the management result read
+// from the basic line's cell 17 on the way, must give what cutting them into rows and
+// formatting the rows with the context worked out from the cells gives, the refusals too.
+TEST(MergeFormatters, FormattingALineWithConditionalCellsEqualsFormattingItsRow) {
+    const char* const cells[] = {"", "0", "7", "007", "2147483648", "-5", " 5 ", "abc", "\"\"", "\"q\"", "\"a\"\"b\"",
+                                 "\"x,y\"", "\x83\x65", "\"\x83\x65\x83\x58\""};
+    const int nCells = static_cast<int>(sizeof cells / sizeof cells[0]);
+    const char* const results[] = {"", "1", "2", "4", "\x83\x65", "\"\"", " "};
+    const TCSVFlags settings[] = {coDelimi | coDelStr, coDelimi | coDelStr | coLTrim | coRTrim};
+    uint32_t seed = 99;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    int formatted = 0, refused = 0;
+    for (int kind = 0; kind < 2; ++kind) {
+        const TRecordLayout& layout = kind == 0 ? MeisaiKihonLayout() : MeisaiSyukeiLayout();
+        const int lastCell = kind == 0 ? 36 : 34;
+        for (int n = 0; n < 400; ++n) {
+            const TCSVFlags flags = settings[next() % 2];
+            std::string line = std::string("2,9,") + (next() % 3 == 0 ? "\"L121\"" : "\"J121\"") + (kind == 0 ? ",01," : ",04,") + "202404";
+            const int last = lastCell + static_cast<int>(next() % 5) - 2;
+            for (int c = 5; c <= last; ++c) {
+                line += ',';
+                if (kind == 0 && c == 17) line += results[next() % 7];
+                else if (n % 3 != 0 && next() % 6 == 0) line += cells[next() % nCells];
+                else line += c <= lastCell && layout.Cell(c).form == TCellForm::Quoted ? "\"t\"" : "0";
+            }
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", flags, "\"", row);
+            TDirectContext fromCells;
+            if (row.Count() > 2) {
+                const std::string_view id = CutToBytes(row.CellAt(2), 4);
+                fromCells.exchangeL = !id.empty() && id[0] == 'L';
+            }
+            fromCells.totalsResult = kind == 1 && next() % 2 == 0;
+            TDirectContext asCut = fromCells;
+            if (kind == 0) {
+                asCut.resultCell = 17;
+                asCut.resultEmpty = next() % 2 == 0; // whatever it was: cell 17 decides
+                fromCells.resultEmpty = row.Count() > 17 && CutToBytes(row.CellAt(17), 1).empty();
+            }
+            std::string fromRow, fromLine = "left over from the line before";
+            const bool viaRow = FormatRowDirect(layout, row, lastCell, fromCells, fromRow);
+            int count = -2;
+            const bool viaLine = FormatLineDirect(layout, line, ",", "\"", flags, "\"", lastCell, asCut, fromLine, &count);
+            if (count == -1) {
+                // Left to the caller: a cell to copy, or one that needs the record.
+                ASSERT_FALSE(viaLine) << line;
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(count, row.Count()) << line;
+            ASSERT_EQ(viaLine, viaRow) << line;
+            if (viaLine) {
+                ASSERT_EQ(fromLine, fromRow) << line;
+                ++formatted;
+            }
+        }
+    }
+    EXPECT_GE(formatted, 150);
+    EXPECT_GE(refused, 50);
+}
+
 // Formatting a line as it is cut must give what cutting it into a row and formatting the row
 // gives, the refusals too: lines of every tricky cell at random (fixed seed), short and long
 // lines, cells with quotes removed inside them, and the reader's other splitting settings.
@@ -332,6 +447,57 @@ TEST(MergeFormatters, FormattingALineEqualsFormattingItsRow) {
     EXPECT_GE(refused, 100);
     std::string out;
     EXPECT_FALSE(FormatLineDirect(MeisaiNisuLayout(), "", ",", "\"", coDelimi | coDelStr, "\"", 13, false, out));
+}
+
+// A line formatted as it is cut gives its first cells as SplitLine gives them, where it counts
+// its cells; a line with a cell the splitter has to copy is then left to the caller (not
+// formatted, not counted), whatever the splitting settings.
+TEST(MergeFormatters, FormattingALineGivesItsFirstCells) {
+    struct Split { const char* separator; const char* quotes; TCSVFlags flags; const char* delStr; };
+    const Split splits[] = {{",", "\"", coDelimi | coDelStr, "\""},
+                            {",", "\"", coDelimi | coDelStr | coLTrim | coRTrim, "\""},
+                            {",", "\"", coDelimi, "\""},
+                            {",", "'", coDelimi | coDelStr, "\"'"}};
+    const char* const lines[] = {
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4, \"J121\" ,03 , 202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4,\"J121\",03,202404,\"13,1001\",1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000",   // a cell short
+        "2,4,\"J121\",03,202404",                                                    // only the head
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\",9", // a cell over
+        "2,4,\"J121\",03,202404,13\"10\"01,1312345678,\"0000000001\",111111,200,5,1000,\"\"", // quotes inside
+        "2,4,'J121',03,202404,131001,1312345678,'0000000001',111111,200,5,1000,''",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",-5,200,5,1000,\"\"",     // not written directly
+    };
+    int counted = 0, copied = 0;
+    for (const Split& sp : splits) {
+        for (const char* line : lines) {
+            TCsvRow row;
+            TCsvFile::SplitLine(line, sp.separator, sp.quotes, sp.flags, sp.delStr, row);
+            std::string_view head[7];
+            std::string out, fromRow;
+            int count = -2;
+            const bool formatted = FormatLineDirect(MeisaiMeisaiLayout(), line, sp.separator, sp.quotes, sp.flags,
+                                                    sp.delStr, 12, false, out, &count, head, 7);
+            const bool viaRow = FormatRowDirect(MeisaiMeisaiLayout(), row, 12, false, fromRow);
+            if (count == -1) {
+                EXPECT_FALSE(formatted) << line;
+                ++copied;
+                continue;
+            }
+            ++counted;
+            ASSERT_EQ(count, row.Count()) << line;
+            EXPECT_EQ(formatted, viaRow) << line;
+            if (formatted) {
+                EXPECT_EQ(out, fromRow) << line;
+            }
+            for (int c = 0; c < std::min(7, count); ++c) {
+                EXPECT_EQ(head[c], row.CellAt(c)) << line << " cell " << c;
+            }
+        }
+    }
+    EXPECT_GE(counted, 20);
+    EXPECT_GE(copied, 4);
 }
 
 } // namespace

@@ -51,6 +51,51 @@ protected:
     }
 };
 
+// A line of the upper-limit identifier without a kind cell is not a line of a result: it is
+// passed over, whether its first cells are cut straight from the line or copied (a cell with
+// quotes inside it), also right after a line of a result; the merged file is the one of the
+// same file without it.
+TEST_F(MergeSources, UpperLimitLineWithoutAKindIsPassedOver) {
+    const std::string plain = jougenFile(3, 1);
+    const std::string marker = "2,4,";
+    const std::size_t third = plain.find(marker); // the third data line, after a basic and an office line
+    ASSERT_NE(third, std::string::npos);
+    auto withLine = [&](const std::string& line) {
+        // The line goes in before the third data line; the lines after it are numbered on.
+        std::string s = "1,1,0,7,\"J41\",0,1310000001,0,\"1\",202405,\r\n";
+        std::size_t at = plain.find("\r\n") + 2;
+        int n = 2;
+        std::size_t lineStart = at;
+        while (lineStart < plain.size()) {
+            const std::size_t end = plain.find("\r\n", lineStart);
+            std::string l = plain.substr(lineStart, end - lineStart);
+            lineStart = end + 2;
+            if (l.rfind("3,", 0) == 0) break;
+            if (n == 4) s += "2,4," + line + "\r\n", ++n;
+            const std::size_t payload = l.find(',', 2) + 1;
+            s += "2," + std::to_string(n++) + "," + l.substr(payload) + "\r\n";
+        }
+        s += "3," + std::to_string(n) + "\r\n";
+        return s;
+    };
+    auto merged = [&](const std::string& name, const std::string& content) {
+        TCsvFile csv;
+        csv.SetCSVFlags(kMergeTool);
+        TMergeSources src;
+        src.files = {write(name, content)};
+        return MergedFileText(RunMerge(TMergeKind::Jougen, src, csv));
+    };
+    const std::string expected = merged("plain.csv", plain);
+    EXPECT_EQ(merged("cut.csv", withLine("\"J411\"")), expected);
+    EXPECT_EQ(merged("copied.csv", withLine("\"J411\",")), merged("copied-plain.csv", plain)) << "an empty kind";
+    // The number cell has quotes inside it: the line is split into a row first.
+    const std::string copied = withLine("\"J411\"");
+    std::string quoted = copied;
+    const std::string line = "2,4,\"J411\"\r\n";
+    quoted.replace(quoted.find(line), line.size(), "2,\"4\"\"\",\"J411\"\r\n");
+    EXPECT_EQ(merged("row.csv", quoted), expected);
+}
+
 TEST_F(MergeSources, ReaderSurvivesAFileCutUnderItsMapping) {
     const std::string path = write("a.csv", jougenFile(200, 1)); // several pages
     TCsvFile csv;

@@ -375,6 +375,8 @@ struct Query::Impl {
     std::vector<Field> fields;
     QHash<QString, int> fieldIndex;
     std::int64_t rows = -1;
+    // The last execute() changed rows the engine has not been asked to count yet.
+    bool rowsPending = false;
 
     Transaction& transaction() {
         return explicitTr ? *explicitTr : conn->defaultTransaction();
@@ -404,6 +406,8 @@ struct Query::Impl {
     Transaction& startRun();
     // Opens a cursor of the prepared statement in the transaction; throws on failure.
     IResultSet* openCursor(Transaction& tr);
+    // Asks the engine how many rows the last execute() changed, when nobody asked yet.
+    void settleRows();
 };
 
 // A prepared statement with what its prepare described, kept while no query uses it.
@@ -586,7 +590,10 @@ void Connection::Impl::ensureOpen() {
 }
 
 void Connection::Impl::releaseStatements() {
-    for (auto* q : queries) q->unprepare(false);
+    for (auto* q : queries) {
+        q->settleRows();
+        q->unprepare(false);
+    }
     dropStatementCache();
 }
 
@@ -639,6 +646,8 @@ void Connection::abandon() {
     // Nothing is committed or rolled back: every handle is released (the client library's
     // own attempt to end one over the broken connection fails at once and is dropped).
     for (auto* q : impl_->queries) {
+        if (q->rowsPending) q->rows = -1;
+        q->rowsPending = false;
         if (q->rs) q->rs->release();
         q->rs = nullptr;
         if (q->stmt) q->stmt->release();
@@ -865,6 +874,11 @@ void Transaction::checkWrite() const {
     if (impl_->writeGuard) impl_->writeGuard();
 }
 
+void Transaction::markWrite() {
+    checkWrite();
+    if (impl_->tra) impl_->wrote = true;
+}
+
 // ---------------------------------------------------------------------------------------
 
 namespace {
@@ -996,6 +1010,7 @@ Query::Query(Connection& conn, Transaction* tr) : impl_(std::make_unique<Impl>()
 }
 
 Query::~Query() {
+    impl_->rowsPending = false;
     impl_->unprepare();
     if (impl_->conn) {
         auto& v = impl_->conn->impl()->queries;
@@ -1080,6 +1095,7 @@ bool Query::Impl::takeCached() {
 }
 
 void Query::setSql(const QString& sql) {
+    impl_->rowsPending = false;
     impl_->unprepare();
     impl_->fields.clear();
     impl_->fieldIndex.clear();
@@ -1450,6 +1466,7 @@ void Query::open() {
         Transaction& tr = d.startRun();
         for (auto& f : d.fields) f.set(f.name(), QVariant());
         d.rows = -1;
+        d.rowsPending = false;
         if (d.hasCursor) {
             d.rs = d.openCursor(tr);
             d.cursorTr = &tr;
@@ -1515,6 +1532,7 @@ void Query::execute() {
         d.prepare();
         if (!d.hasCursor) d.transaction().checkWrite();
         d.rerunStale([&] {
+        d.rowsPending = false;
         Transaction& tr = d.startRun();
         if (d.hasCursor) {
             IResultSet* rs = d.openCursor(tr);
@@ -1533,12 +1551,27 @@ void Query::execute() {
             d.cursorTr = &tr;
             d.readRow();
         }
-        d.rows = std::int64_t(d.stmt->getAffectedRecords(&st));
-        if (st.failed()) d.rows = -1;
+        // The count is asked for when somebody wants it: over a server it is a round trip
+        // of its own, and most writes never look at it.
+        d.rows = -1;
+        d.rowsPending = true;
         });
     });
 }
 
-std::int64_t Query::rowsAffected() const { return impl_->rows; }
+void Query::Impl::settleRows() {
+    if (!rowsPending) return;
+    rowsPending = false;
+    rows = -1;
+    if (!stmt || !conn || !conn->impl()->att || conn->impl()->lost) return;
+    Status st;
+    const std::int64_t n = std::int64_t(stmt->getAffectedRecords(&st));
+    if (!st.failed()) rows = n;
+}
+
+std::int64_t Query::rowsAffected() const {
+    impl_->settleRows();
+    return impl_->rows;
+}
 
 } // namespace nb::db

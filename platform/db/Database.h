@@ -160,6 +160,11 @@ public:
     // outside a unit of work.
     void setWriteGuard(std::function<void()> guard);
     void checkWrite() const;
+    // For a write made by a statement run with Query::open() (an EXECUTE BLOCK that gives
+    // what it did as a row), which neither checks the guard nor counts as a write: checks
+    // the guard, and counts the write as execute() does (a commit that then breaks off may
+    // have saved it).
+    void markWrite();
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }
@@ -257,7 +262,12 @@ public:
     // Runs a statement without a result set; starts the transaction if needed. A statement
     // with one row of output (EXECUTE PROCEDURE, ... RETURNING) fills the fields.
     void execute();
-    std::int64_t rowsAffected() const;   // of the last execute(); -1 when unknown
+    // The rows the last execute() changed; -1 when unknown. Asked of the engine on the first
+    // call after the execute (a round trip to a server), so that an execute whose count
+    // nobody reads costs nothing more. Known until the query runs again or is given new
+    // text, also after its transaction ended and after the connection closed; unknown when
+    // the connection was abandoned before anybody asked.
+    std::int64_t rowsAffected() const;
 
     struct Impl;
 private:

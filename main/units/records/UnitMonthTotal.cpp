@@ -263,7 +263,14 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
     const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
     TMonthLineSums s;
     nb::db::Query q(db, &tr);
-    q.setSql(MonthLineSumsSql());
+    // The line sums and the non-benefit lines' sum in one statement (one round trip to a
+    // server); each table through its recipient index.
+    q.setSql(QStringLiteral("SELECT L.*, (SELECT SUM(SERVICE_YEN) FROM R_SERVICE_GAI_MEISAI "
+                            "  WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
+                            "    AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND RIYOUSYA_ID = :RIYOUSYA_ID "
+                            "    AND JIGYOSYA_ID = :JIGYOSYA_ID") +
+             nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_GAI_MEISAI")) +
+             QStringLiteral(") AS TOTAL_SVS_GAI FROM (") + MonthLineSumsSql() + QStringLiteral(") L"));
     q.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
     q.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));
     BindKey(q, key);
@@ -275,23 +282,9 @@ TMonthLineSums ReadMonthLineSums(nb::db::Connection& db, nb::db::Transaction& tr
         s.TotalHonninHutan = q.fieldByName(QStringLiteral("TOTAL_HONNIN_HUTAN")).asInteger();
         s.KihonPoint = q.fieldByName(QStringLiteral("KIHON_POINT")).asInteger();
         s.JougenKasanAri = q.fieldByName(QStringLiteral("JOUGEN_COUNT")).asInteger() > 0;
+        s.ServiceGaiTotal = q.fieldByName(QStringLiteral("TOTAL_SVS_GAI")).asInteger();
     }
     q.close();
-
-    nb::db::Query g(db, &tr);
-    g.setSql(QStringLiteral(
-        "SELECT SUM(SERVICE_YEN) AS TOTAL_SVS_GAI FROM R_SERVICE_GAI_MEISAI "
-        "WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE "
-        "  AND JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID"));
-    g.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(key.Kind);
-    g.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
-    g.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
-    g.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
-    g.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));
-    g.open();
-    if (!g.eof())
-        s.ServiceGaiTotal = g.fieldByName(QStringLiteral("TOTAL_SVS_GAI")).asInteger();
-    g.close();
     return s;
 }
 
@@ -326,70 +319,101 @@ TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transacti
 {
     const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
     tr.start();
-    const QString keyWhere = QStringLiteral(
-        " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
-        // "+ 0": the recipient's index (recipient, month), not every total of the month
-        // through (month, office).
-        "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID");
-
-    std::optional<int> id;
-    {
-        nb::db::Query q(db, &tr);
-        q.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL") + keyWhere);
-        BindKey(q, key);
-        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
-        q.open();
-        if (!q.eof())
-            id = q.fieldByName(QStringLiteral("R_SERVICE_TOTAL_ID")).asInteger();
-        q.close();
+    // One statement (one round trip to a server) finds the month's row through the
+    // recipient's index (recipient, month; "+ 0" keeps it off the index of every total of the
+    // month through (month, office)), and then
+    // - with no plan day and no delivered day, and no line of the office in the month (a month
+    //   whose only lines are of content 5 or additions counts no day but is still claimed),
+    //   deletes the row;
+    // - otherwise updates the row by R_SERVICE_TOTAL_ID or inserts it (its id from the
+    //   table's trigger).
+    // It gives what it did: 1 inserted, 2 updated, 3 deleted, 4 nothing. The block's own
+    // parameters take the types of the columns they are written to; the key's office has a
+    // name of its own (the columns may carry JIGYOSYA_ID, never the other key columns).
+    // PSQL variables are written ": NAME" so that they are not taken for the query's
+    // parameters.
+    QStringList decl{QStringLiteral("K_OFFICE TYPE OF COLUMN R_SERVICE_TOTAL.JIGYOSYA_ID = :KEY_JIGYOSYA_ID"),
+                     QStringLiteral("K_KIND TYPE OF COLUMN R_SERVICE_TOTAL.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID"),
+                     QStringLiteral("K_RIYOUSYA TYPE OF COLUMN R_SERVICE_TOTAL.RIYOUSYA_ID = :RIYOUSYA_ID"),
+                     QStringLiteral("K_YMONTH TYPE OF COLUMN R_SERVICE_TOTAL.SERVICE_YMONTH = :SERVICE_YMONTH"),
+                     QStringLiteral("NO_DAYS INTEGER = :NO_DAYS"), QStringLiteral("FROM_DATE INTEGER = :FROM_DATE"),
+                     QStringLiteral("TO_DATE INTEGER = :TO_DATE")};
+    QStringList names, values, sets;
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+        const QString& name = cols[k].first;
+        const QString v = QStringLiteral("V%1").arg(k + 1);
+        decl << QStringLiteral("%1 TYPE OF COLUMN R_SERVICE_TOTAL.%2 = :%2").arg(v, name);
+        names << name;
+        values << QStringLiteral(": ") + v;
+        sets << name + QStringLiteral(" = : ") + v;
     }
+    const QString sql =
+        QStringLiteral("EXECUTE BLOCK (") + decl.join(QStringLiteral(", ")) +
+        QStringLiteral(") RETURNS (OUTCOME INTEGER) AS "
+                       "  DECLARE TOTAL_ID TYPE OF COLUMN R_SERVICE_TOTAL.R_SERVICE_TOTAL_ID; "
+                       "BEGIN "
+                       "  TOTAL_ID = NULL; "
+                       "  SELECT FIRST 1 R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL "
+                       "    WHERE JIGYO_SERVICE_ID = : K_KIND AND SERVICE_YMONTH = : K_YMONTH "
+                       "      AND RIYOUSYA_ID = : K_RIYOUSYA AND JIGYOSYA_ID + 0 = : K_OFFICE INTO : TOTAL_ID; "
+                       "  IF (NO_DAYS = 1 AND NOT EXISTS (SELECT 1 FROM R_SERVICE_MEISAI "
+                       "      WHERE RIYOUSYA_ID = : K_RIYOUSYA AND SERVICE_DATE BETWEEN : FROM_DATE AND : TO_DATE "
+                       "        AND JIGYO_SERVICE_ID = : K_KIND AND JIGYOSYA_ID = : K_OFFICE") +
+        nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")) +
+        QStringLiteral(")) THEN BEGIN "
+                       "    OUTCOME = 4; "
+                       "    IF (TOTAL_ID IS NOT NULL) THEN BEGIN "
+                       "      DELETE FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = : TOTAL_ID; "
+                       "      OUTCOME = 3; "
+                       "    END "
+                       "  END ELSE IF (TOTAL_ID IS NULL) THEN BEGIN "
+                       "    INSERT INTO R_SERVICE_TOTAL (JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_YMONTH, ") +
+        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (: K_KIND, : K_RIYOUSYA, : K_YMONTH, ") +
+        values.join(QStringLiteral(", ")) +
+        QStringLiteral("); "
+                       "    OUTCOME = 1; "
+                       "  END ELSE BEGIN "
+                       "    UPDATE R_SERVICE_TOTAL SET ") +
+        sets.join(QStringLiteral(", ")) +
+        QStringLiteral(" WHERE R_SERVICE_TOTAL_ID = : TOTAL_ID; "
+                       "    OUTCOME = 2; "
+                       "  END "
+                       "  SUSPEND; "
+                       "END");
 
-    if (planDays == 0 && recordDays == 0) {
-        // A month whose only lines are of content 5 (or additions) counts no day, but it is
-        // still claimed: its row stays while the office has lines in the month.
-        const TMonthLineSums sums = ReadMonthLineSums(db, tr, key);
-        if (sums.LineCount == 0) {
-            if (!id)
-                return TSaveMonthResult::Unchanged;
-            nb::db::Query d(db, &tr);
-            d.setSql(QStringLiteral("DELETE FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = :ID"));
-            d.paramByName(QStringLiteral("ID")).setInteger(*id);
-            d.execute();
-            return TSaveMonthResult::Deleted;
-        }
-    }
-
+    // With a plan or delivered day the statement always writes: the write guard is asked
+    // before, as for any write; otherwise only after it, when it wrote.
+    const bool noDays = planDays == 0 && recordDays == 0;
+    if (!noDays)
+        tr.markWrite();
     nb::db::Query w(db, &tr);
-    QString sql;
-    if (id) {
-        QStringList sets;
-        for (const auto& [name, value] : cols)
-            sets << name + QStringLiteral(" = :") + name;
-        sql = QStringLiteral("UPDATE R_SERVICE_TOTAL SET ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" WHERE R_SERVICE_TOTAL_ID = :R_SERVICE_TOTAL_ID");
-    } else {
-        QStringList names{QStringLiteral("JIGYO_SERVICE_ID"), QStringLiteral("RIYOUSYA_ID"),
-                          QStringLiteral("SERVICE_YMONTH")};
-        for (const auto& [name, value] : cols)
-            names << name;
-        QStringList params;
-        for (const QString& n : names)
-            params << QStringLiteral(":") + n;
-        sql = QStringLiteral("INSERT INTO R_SERVICE_TOTAL (") + names.join(QStringLiteral(", ")) +
-              QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(")");
-    }
     w.setSql(sql);
+    w.paramByName(QStringLiteral("KEY_JIGYOSYA_ID")).setInteger(key.JigyosyaId);
+    w.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(key.Kind);
+    w.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
+    w.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+    w.paramByName(QStringLiteral("NO_DAYS")).setInteger(noDays ? 1 : 0);
+    w.paramByName(QStringLiteral("FROM_DATE")).setInteger(FirstDay(key.YMonth));
+    w.paramByName(QStringLiteral("TO_DATE")).setInteger(LastDay(key.YMonth));
     for (const auto& [name, value] : cols)
         w.paramByName(name).setValue(value);
-    if (id) {
-        w.paramByName(QStringLiteral("R_SERVICE_TOTAL_ID")).setInteger(*id);
-    } else {
-        w.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(key.Kind);
-        w.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
-        w.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+    w.open();
+    const int outcome = w.eof() ? 0 : w.fieldByName(QStringLiteral("OUTCOME")).asInteger();
+    w.close();
+    if (noDays && (outcome == 1 || outcome == 2 || outcome == 3))
+        tr.markWrite();
+    switch (outcome) {
+    case 1:
+        return TSaveMonthResult::Inserted;
+    case 2:
+        return TSaveMonthResult::Updated;
+    case 3:
+        return TSaveMonthResult::Deleted;
+    case 4:
+        return TSaveMonthResult::Unchanged;
+    default:
+        throw nb::db::DbError(QStringLiteral("月次データの書き込みの結果を読めません。"));
     }
-    w.execute();
-    return id ? TSaveMonthResult::Updated : TSaveMonthResult::Inserted;
 }
 
 QString MonthTotalSaveFailedMessage(const QString& errorText)

@@ -264,35 +264,32 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
 // connections ever receive the same id and no table is read to find one. A line written by
 // other means above the generator (an older program, a copied row) is found by a look at the
 // key's index over the block only; the generator is then lifted past it and the block taken
-// again.
+// again. One statement does it all (one round trip to a server); PSQL variables are written
+// ": NAME" so that they are not taken for the query's parameters.
 int TakeMeisaiIdBlock(nb::db::Connection& db, nb::db::Transaction& tr, int count)
 {
     if (count <= 0)
         return 0;
-    for (;;) {
-        Query g(db, &tr);
-        g.setSql(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, %1) AS LAST_ID FROM RDB$DATABASE").arg(count));
-        g.open();
-        const int last = g.fieldByName(QStringLiteral("LAST_ID")).asInteger();
-        g.close();
-        const int first = last - count + 1;
-        Query taken(db, &tr);
-        taken.setSql(QStringLiteral("SELECT MAX(SERVICE_MEISAI_ID) AS TOP_ID FROM R_SERVICE_MEISAI "
-                                    "WHERE SERVICE_MEISAI_ID >= :FIRST_ID"));
-        taken.paramByName(QStringLiteral("FIRST_ID")).setInteger(first);
-        taken.open();
-        const nb::db::Field top = taken.fieldByName(QStringLiteral("TOP_ID"));
-        const int above = top.isNull() ? 0 : top.asInteger();
-        taken.close();
-        if (above < first)
-            return first;
-        Query lift(db, &tr);
-        lift.setSql(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, %1 - GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0)) "
-                                   "FROM RDB$DATABASE WHERE GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) < %1")
-                        .arg(above));
-        lift.open();
-        lift.close();
-    }
+    Query g(db, &tr);
+    g.setSql(QStringLiteral(
+        "EXECUTE BLOCK (N INTEGER = :ID_COUNT) RETURNS (FIRST_ID INTEGER) AS "
+        "  DECLARE TOP_ID INTEGER; "
+        "BEGIN "
+        "  WHILE (1 = 1) DO BEGIN "
+        "    FIRST_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, N) - N + 1; "
+        "    TOP_ID = NULL; "
+        "    SELECT MAX(SERVICE_MEISAI_ID) FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID >= : FIRST_ID INTO : TOP_ID; "
+        "    IF (TOP_ID IS NULL OR TOP_ID < FIRST_ID) THEN LEAVE; "
+        "    IF (GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) < TOP_ID) THEN "
+        "      TOP_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, TOP_ID - GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0)); "
+        "  END "
+        "  SUSPEND; "
+        "END"));
+    g.paramByName(QStringLiteral("ID_COUNT")).setInteger(count);
+    g.open();
+    const int first = g.fieldByName(QStringLiteral("FIRST_ID")).asInteger();
+    g.close();
+    return first;
 }
 
 void TakeMeisaiIds(nb::db::Connection& db, nb::db::Transaction& tr, std::vector<TMeisaiRow>& rows)

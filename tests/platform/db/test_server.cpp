@@ -91,3 +91,86 @@ TEST(DbServer, LostConnectionDropsKeptStatements) {
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(nb::db::statementsPrepared() - start, 1u);
 }
+
+// The count of rows an execute changed is asked of the engine only when somebody reads it,
+// so it must still be that execute's count whatever ran between: other statements, the
+// commit, the close of the connection; a new run of the query gives its own count. Over a
+// server and embedded alike.
+TEST(DbServer, AffectedRowCountIsTheLastExecutesWhenReadLater) {
+    nb::test::TempDatabase::usePrivateLockFolder();
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why)) GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    if (!server.start(&why)) GTEST_SKIP() << why.toStdString();
+    nb::test::TempDatabase local(false);
+    struct Side {
+        const char* name;
+        QString database;
+        QString password;
+    };
+    for (const Side& side : {Side{"server", server.remote(server.dir() + QStringLiteral("/rows.fdb")), server.password()},
+                             Side{"embedded", local.path(), nb::test::TempDatabase::password()}}) {
+        SCOPED_TRACE(side.name);
+        if (QStringLiteral("server") == QLatin1String(side.name))
+            Connection::create(side.database, QStringLiteral("SYSDBA"), side.password);
+        Connection db;
+        db.open(side.database, QStringLiteral("SYSDBA"), side.password);
+        db.executeImmediate(QStringLiteral("CREATE TABLE R (K INTEGER, V INTEGER)"));
+        db.defaultTransaction().commit();
+        {
+            Query ins(db);
+            ins.setSql(QStringLiteral("INSERT INTO R (K, V) SELECT 1, 0 FROM RDB$DATABASE UNION ALL "
+                                      "SELECT 1, 0 FROM RDB$DATABASE UNION ALL SELECT 2, 0 FROM RDB$DATABASE"));
+            ins.execute();
+            EXPECT_EQ(ins.rowsAffected(), 3);
+            db.defaultTransaction().commit();
+        }
+        nb::db::Transaction tr(db);
+        Query upd(db, &tr);
+        upd.setKeepPrepared();
+        upd.setSql(QStringLiteral("UPDATE R SET V = V + 1 WHERE K <= :K"));
+        Query other(db, &tr);
+        other.setSql(QStringLiteral("UPDATE R SET V = V + 1 WHERE K = 2"));
+
+        // Read after another statement ran and after the commit.
+        upd.paramByName(QStringLiteral("K")).setInteger(1);
+        upd.execute();
+        other.execute();
+        tr.commit();
+        EXPECT_EQ(upd.rowsAffected(), 2);
+        EXPECT_EQ(other.rowsAffected(), 1);
+        // Read twice; a new run counts anew, also when the earlier count was never read.
+        EXPECT_EQ(upd.rowsAffected(), 2);
+        upd.paramByName(QStringLiteral("K")).setInteger(0);
+        upd.execute();
+        EXPECT_EQ(upd.rowsAffected(), 0);
+        upd.paramByName(QStringLiteral("K")).setInteger(2);
+        upd.execute();
+        upd.paramByName(QStringLiteral("K")).setInteger(1);
+        upd.execute();
+        EXPECT_EQ(upd.rowsAffected(), 2);
+        // A statement kept for the next query of the same text counts for that query only.
+        upd.paramByName(QStringLiteral("K")).setInteger(2);
+        upd.execute();
+        upd.setSql(QStringLiteral("UPDATE R SET V = V + 1 WHERE K <= :K"));
+        EXPECT_EQ(upd.rowsAffected(), -1);
+        upd.paramByName(QStringLiteral("K")).setInteger(1);
+        upd.execute();
+        EXPECT_EQ(upd.rowsAffected(), 2);
+        // A query opened after the execute has no count.
+        upd.setSql(QStringLiteral("SELECT COUNT(*) FROM R"));
+        upd.open();
+        EXPECT_EQ(upd.rowsAffected(), -1);
+        upd.close();
+        // Read after the connection closed (its close commits).
+        other.execute();
+        db.close();
+        EXPECT_EQ(other.rowsAffected(), 1);
+        db.open(side.database, QStringLiteral("SYSDBA"), side.password);
+        EXPECT_EQ(upd.rowsAffected(), -1);
+        Query v(db);
+        v.setSql(QStringLiteral("SELECT SUM(V) FROM R"));
+        v.open();
+        EXPECT_EQ(v.field(0).asInteger(), 2 * 5 + 4);  // every execute above ran once
+    }
+}

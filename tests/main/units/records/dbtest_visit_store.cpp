@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -602,6 +603,138 @@ TEST_F(VisitStore, MonthTotalInsertUpdateDelete)
     tr.commit();
     EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3"), "R_SERVICE_TOTAL"), 0);
     EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4"), "R_SERVICE_TOTAL"), 1);
+}
+
+// The month row is written by one statement: its id comes from the table's generator and
+// stays on update, a month with neither days, lines nor row is left as it is, and the write
+// guard hears of every write (and of nothing else).
+TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
+{
+    int guarded = 0;
+    tr.setWriteGuard([&guarded] { ++guarded; });
+    const auto generator = [&] { return value(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE")); };
+    const int before = generator();
+    struct Step {
+        const char* what;
+        std::function<void()> setUp;
+        int recordDays;
+        TSaveMonthResult result;
+        bool writes;
+        int rows;
+    };
+    const Step steps[] = {
+        {"nothing to write", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
+        {"first total", [] {}, 2, TSaveMonthResult::Inserted, true, 1},
+        {"again", [] {}, 3, TSaveMonthResult::Updated, true, 1},
+        {"no day, a line of content 5", [&] { line(1, kOffice, 20230502, 5, "10:00", "10:30", 115000, 97); }, 0,
+         TSaveMonthResult::Updated, true, 1},
+        {"no day, only another office's line",
+         [&] {
+             wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
+             line(2, 4, 20230502, 1, "10:00", "11:00", 111120, 400);
+         },
+         0, TSaveMonthResult::Deleted, true, 0},
+        {"no day, no row", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
+        {"a day again", [] {}, 1, TSaveMonthResult::Inserted, true, 1},
+    };
+    int id = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.setUp();
+        guarded = 0;
+        ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, s.recordDays)), s.result);
+        EXPECT_EQ(guarded > 0, s.writes);
+        tr.commit();
+        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3"), "R_SERVICE_TOTAL"), s.rows);
+        if (s.rows == 0)
+            continue;
+        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3 AND JISSEKI_USED_SU = %1 AND SERVICE_TOTAL_YEN = 1000")
+                            .arg(s.recordDays),
+                        "R_SERVICE_TOTAL"),
+                  1);
+        const int now = value(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"));
+        if (s.result == TSaveMonthResult::Inserted)
+            EXPECT_EQ(now, generator());
+        else
+            EXPECT_EQ(now, id);
+        id = now;
+    }
+    EXPECT_EQ(generator(), before + 2);  // one id for each insert
+    tr.setWriteGuard({});
+}
+
+// The month's sums read lines and non-benefit lines of the key's office, kind, recipient and
+// month only, also in a month of non-benefit lines alone.
+TEST_F(VisitStore, MonthLineSumsTakeTheKeysNonBenefitLinesOnly)
+{
+    const auto gai = [&](int id, int office, int kind, int date, int yen) {
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_GAI_MEISAI_ID, SERVICE_MEISAI_ID, JIGYOSYA_ID, "
+                                "JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, "
+                                "SERVICE_YEN, CAR_FARE) VALUES (%1, 0, %2, %3, %4, %5, 5, 1, %6, %6, 0)")
+                     .arg(id).arg(office).arg(kind).arg(kRiyousya).arg(date).arg(yen));
+    };
+    gai(1, kOffice, 1, 20230501, 300);
+    gai(2, kOffice, 1, 20230531, 20);
+    gai(3, 4, 1, 20230510, 50);         // another office
+    gai(4, kOffice, 2, 20230510, 11);   // another kind
+    gai(5, kOffice, 1, 20230601, 70);   // the next month
+    gai(6, kOffice, 1, 20230430, 90);   // the month before
+    TMonthLineSums s = ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, kMonth});
+    EXPECT_EQ(s.LineCount, 0);
+    EXPECT_EQ(s.TotalPoint, 0);
+    EXPECT_EQ(s.ServiceGaiTotal, 320);
+    line(1, kOffice, 20230502, 1, "10:00", "11:00", 111120, 400);
+    line(2, 4, 20230502, 1, "12:00", "13:00", 111120, 400);
+    s = ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, kMonth});
+    EXPECT_EQ(s.LineCount, 1);
+    EXPECT_EQ(s.TotalPoint, 400);
+    EXPECT_EQ(s.KihonPoint, 400);
+    EXPECT_EQ(s.ServiceGaiTotal, 320);
+    EXPECT_EQ(ReadMonthLineSums(db, tr, {4, 1, kRiyousya, kMonth}).ServiceGaiTotal, 50);
+    EXPECT_EQ(ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, 202306}).ServiceGaiTotal, 70);
+    tr.commit();
+}
+
+// Line ids come in blocks from the generator; a line written above the generator by other
+// means is stepped over, inside the block or past it, and the look reads the key's index.
+TEST_F(VisitStore, LineIdBlocksStepOverLinesAboveTheGenerator)
+{
+    const auto generator = [&] { return value(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) FROM RDB$DATABASE")); };
+    const int g = generator();
+    std::vector<QString> plans;
+    nb::db::setPlanObserver([&plans](const QString&, const QString& plan) { plans.push_back(plan); });
+    EXPECT_EQ(TakeMeisaiIdBlock(db, tr, 2), g + 1);
+    EXPECT_EQ(TakeMeisaiIdBlock(db, tr, 1), g + 3);
+    tr.commit();
+    nb::db::setPlanObserver({});
+    ASSERT_FALSE(plans.empty());
+    for (const QString& plan : plans)
+        EXPECT_TRUE(plan.contains(QStringLiteral("PK_R_SERVICE_MEISAI")) && !plan.contains(QStringLiteral("NATURAL")))
+            << qPrintable(plan);
+    struct Case {
+        const char* what;
+        std::vector<int> above;  // lines written at the generator's value plus these
+        int count;
+        int first;               // the block's first id, over the generator's value
+    };
+    const Case cases[] = {
+        {"the next id taken", {1}, 1, 2},
+        {"inside the block: the next block", {3}, 4, 5},
+        {"past the block", {9}, 2, 10},
+        {"one past the other", {1, 3}, 2, 4},
+        {"nothing above", {}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int at = generator();
+        for (int a : c.above)
+            line(at + a, kOffice, 20230520, 1, "10:00", "11:00", 111120, 400);
+        EXPECT_EQ(TakeMeisaiIdBlock(db, tr, c.count), at + c.first);
+        tr.commit();
+        EXPECT_EQ(generator(), at + c.first + c.count - 1);
+    }
+    EXPECT_EQ(TakeMeisaiIdBlock(db, tr, 0), 0);
+    tr.commit();
 }
 
 } // namespace

@@ -737,4 +737,28 @@ TEST_F(VisitStore, LineIdBlocksStepOverLinesAboveTheGenerator)
     tr.commit();
 }
 
+// A save takes its lines' ids in the statement that writes its first line: a line written
+// above the generator by other means is stepped over there too, and the visit's lines keep
+// consecutive ids in their order.
+TEST_F(VisitStore, SaveStepsOverALineAboveTheGenerator)
+{
+    const auto generator = [&] { return value(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) FROM RDB$DATABASE")); };
+    const int g = generator();
+    line(g + 2, 4, 20230520, 1, "10:00", "11:00", 111120, 400);  // another office's line
+    TVisitEntry v = entry("10:00", "11:00");
+    v.Kasan = {TKasanBox::Syokai};
+    const TSaveVisitResult r = SaveVisit(db, tr, context({3, 5}), v, std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    ASSERT_EQ(r.MoneyRowIds.size(), 2u);
+    // Day 3: the block of two (money row and addition) met the line and was taken again.
+    EXPECT_EQ(r.MoneyRowIds[0], g + 3);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND SERVICE_DATE = 20230503 AND SERVICE_CODE = 111120").arg(g + 3)), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND SERVICE_DATE = 20230503 AND KASAN_CODE = 116020").arg(g + 4)), 1);
+    // Day 5: the next id.
+    EXPECT_EQ(r.MoneyRowIds[1], g + 5);
+    EXPECT_EQ(generator(), g + 5);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND JIGYOSYA_ID = 4").arg(g + 2)), 1);
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 4);
+}
+
 } // namespace

@@ -16,7 +16,9 @@ struct ParsedSql {
 // Parameters are ':' followed by a letter or '_' and then letters, digits, '_' or '$';
 // names compare case-insensitively. A ':' inside a quoted literal ('...' or "..."), a
 // comment (-- to end of line, /* ... */) or directly after another name character is left
-// alone. A bare '?' in the text is refused (every parameter is bound by name).
+// alone, as is a ':' followed by a space (the way this program writes the variables of an
+// EXECUTE BLOCK, ": NAME", which the engine takes as ":NAME"). A bare '?' in the text is
+// refused (every parameter is bound by name).
 ParsedSql parseNamedParams(const QString& sql);
 
 } // namespace nb::db

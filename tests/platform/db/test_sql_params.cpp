@@ -24,6 +24,12 @@ TEST(DbSqlParams, RewritesNamesAndSkipsLiteralsAndComments) {
         {"SELECT '10:30' FROM T", "SELECT '10:30' FROM T", {}, {}},
         {"SELECT A:B FROM T", "SELECT A:B FROM T", {}, {}},
         {"SELECT 'open", "SELECT 'open", {}, {}},
+        // The variables of an EXECUTE BLOCK are written with a space after the colon.
+        {"EXECUTE BLOCK (N INTEGER = :N) RETURNS (X INTEGER) AS BEGIN "
+         "SELECT MAX(K) FROM T WHERE K >= : N INTO : X; SUSPEND; END",
+         "EXECUTE BLOCK (N INTEGER = ?) RETURNS (X INTEGER) AS BEGIN "
+         "SELECT MAX(K) FROM T WHERE K >= : N INTO : X; SUSPEND; END",
+         {"N"}, {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

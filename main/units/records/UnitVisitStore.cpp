@@ -258,49 +258,6 @@ std::vector<TRecode> PlanRecodes(const TVisitRuleProfile& p, const TCodingContex
 // ---------------------------------------------------------------------------------------------
 // Writes
 
-// The PSQL that sets FIRST_ID to the first of a block of N new line ids (see
-// TakeMeisaiIdBlock), for a block with FIRST_ID and N among its variables and TOP_ID
-// declared.
-QString IdBlockPsql()
-{
-    return QStringLiteral(
-        "  WHILE (1 = 1) DO BEGIN "
-        "    FIRST_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, N) - N + 1; "
-        "    TOP_ID = NULL; "
-        "    SELECT MAX(SERVICE_MEISAI_ID) FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID >= : FIRST_ID INTO : TOP_ID; "
-        "    IF (TOP_ID IS NULL OR TOP_ID < FIRST_ID) THEN LEAVE; "
-        "    IF (GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) < TOP_ID) THEN "
-        "      TOP_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, TOP_ID - GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0)); "
-        "  END ");
-}
-
-// The columns of a line row as the row writer writes them, its key first.
-const char* const kMeisaiColumns[] = {
-    "SERVICE_MEISAI_ID", "JIGYOSYA_ID", "JIGYO_SERVICE_ID", "RIYOUSYA_ID", "SERVICE_DATE", "SERVICE_NAIYO_ID",
-    "SERVICE_CODE", "SERVICE_NAME", "START_JIKAN", "END_JIKAN", "SERVICE_JIKAN", "SERVICE_JIKAN_TANI",
-    "SERVICE_JIKANTAI", "HELPER_NUMBER", "SERVICE_POINT", "HONNIN_TANKA", "HUYOU_TANKA", "SERVICE_YEN",
-    "HONNIN_HUTAN", "HUYOU_HUTAN", "HELPER_ID1", "HELPER_ID2", "HONNIN_HUTAN_OVER", "HUYOU_HUTAN_OVER",
-    "MANUAL_JIKANTAI", "KYUFU_IKOUGAKU", "TEKIYOU", "GAISYUTU_TUGAKU", "UNTEN", "KASAN_CODE"};
-
-QString MeisaiColumnList()
-{
-    QStringList names;
-    for (const char* c : kMeisaiColumns)
-        names << QString::fromLatin1(c);
-    return names.join(QStringLiteral(", "));
-}
-
-// The lowest and highest id of built rows (their ids number them from 0 or 1 up).
-std::pair<int, int> IdRange(const std::vector<TMeisaiRow>& rows)
-{
-    int lo = rows.front().ServiceMeisaiId, hi = lo;
-    for (const TMeisaiRow& r : rows) {
-        lo = std::min(lo, r.ServiceMeisaiId);
-        hi = std::max(hi, r.ServiceMeisaiId);
-    }
-    return {lo, hi};
-}
-
 } // namespace
 
 // A block of `count` new line ids from the generator GEN_R_SERVICE_MEISAI_ID: no two
@@ -314,10 +271,20 @@ int TakeMeisaiIdBlock(nb::db::Connection& db, nb::db::Transaction& tr, int count
     if (count <= 0)
         return 0;
     Query g(db, &tr);
-    g.setSql(QStringLiteral("EXECUTE BLOCK (N INTEGER = :ID_COUNT) RETURNS (FIRST_ID INTEGER) AS "
-                            "  DECLARE TOP_ID INTEGER; "
-                            "BEGIN ") +
-             IdBlockPsql() + QStringLiteral("  SUSPEND; END"));
+    g.setSql(QStringLiteral(
+        "EXECUTE BLOCK (N INTEGER = :ID_COUNT) RETURNS (FIRST_ID INTEGER) AS "
+        "  DECLARE TOP_ID INTEGER; "
+        "BEGIN "
+        "  WHILE (1 = 1) DO BEGIN "
+        "    FIRST_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, N) - N + 1; "
+        "    TOP_ID = NULL; "
+        "    SELECT MAX(SERVICE_MEISAI_ID) FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID >= : FIRST_ID INTO : TOP_ID; "
+        "    IF (TOP_ID IS NULL OR TOP_ID < FIRST_ID) THEN LEAVE; "
+        "    IF (GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) < TOP_ID) THEN "
+        "      TOP_ID = GEN_ID(GEN_R_SERVICE_MEISAI_ID, TOP_ID - GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0)); "
+        "  END "
+        "  SUSPEND; "
+        "END"));
     g.paramByName(QStringLiteral("ID_COUNT")).setInteger(count);
     g.open();
     const int first = g.fieldByName(QStringLiteral("FIRST_ID")).asInteger();
@@ -329,7 +296,11 @@ void TakeMeisaiIds(nb::db::Connection& db, nb::db::Transaction& tr, std::vector<
 {
     if (rows.empty())
         return;
-    const auto [lo, hi] = IdRange(rows);
+    int lo = rows.front().ServiceMeisaiId, hi = lo;
+    for (const TMeisaiRow& r : rows) {
+        lo = std::min(lo, r.ServiceMeisaiId);
+        hi = std::max(hi, r.ServiceMeisaiId);
+    }
     const int first = TakeMeisaiIdBlock(db, tr, hi - lo + 1);
     for (TMeisaiRow& r : rows)
         r.ServiceMeisaiId = first + (r.ServiceMeisaiId - lo);
@@ -339,72 +310,31 @@ namespace {
 
 class RowWriter {
 public:
-    RowWriter(nb::db::Connection& db, nb::db::Transaction& tr) : db_(db), tr_(tr), q_(db, &tr)
+    RowWriter(nb::db::Connection& db, nb::db::Transaction& tr) : q_(db, &tr)
     {
-        QStringList params;
-        for (const char* c : kMeisaiColumns)
-            params << QStringLiteral(":") + QString::fromLatin1(c);
-        q_.setSql(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (") + MeisaiColumnList() + QStringLiteral(") VALUES (") +
-                  params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+        q_.setSql(QStringLiteral(
+            "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+            "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, START_JIKAN, END_JIKAN, SERVICE_JIKAN, "
+            "  SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, HONNIN_TANKA, HUYOU_TANKA, "
+            "  SERVICE_YEN, HONNIN_HUTAN, HUYOU_HUTAN, HELPER_ID1, HELPER_ID2, HONNIN_HUTAN_OVER, HUYOU_HUTAN_OVER, "
+            "  MANUAL_JIKANTAI, KYUFU_IKOUGAKU, TEKIYOU, GAISYUTU_TUGAKU, UNTEN, KASAN_CODE) "
+            "VALUES (:SERVICE_MEISAI_ID, :JIGYOSYA_ID, :JIGYO_SERVICE_ID, :RIYOUSYA_ID, :SERVICE_DATE, "
+            "  :SERVICE_NAIYO_ID, :SERVICE_CODE, :SERVICE_NAME, :START_JIKAN, :END_JIKAN, :SERVICE_JIKAN, "
+            "  :SERVICE_JIKAN_TANI, :SERVICE_JIKANTAI, :HELPER_NUMBER, :SERVICE_POINT, :HONNIN_TANKA, :HUYOU_TANKA, "
+            "  :SERVICE_YEN, :HONNIN_HUTAN, :HUYOU_HUTAN, :HELPER_ID1, :HELPER_ID2, :HONNIN_HUTAN_OVER, "
+            "  :HUYOU_HUTAN_OVER, :MANUAL_JIKANTAI, :KYUFU_IKOUGAKU, :TEKIYOU, :GAISYUTU_TUGAKU, :UNTEN, :KASAN_CODE)"));
     }
     void write(const TMeisaiRow& r)
     {
-        bind(q_, r);
-        q_.paramByName(QStringLiteral("SERVICE_MEISAI_ID")).setInteger(r.ServiceMeisaiId);
-        q_.execute();
-    }
-    // Gives built rows new ids as TakeMeisaiIds does and writes them, the first row in the
-    // statement that takes the block of ids (one round trip to a server less).
-    void writeNew(std::vector<TMeisaiRow>& rows)
-    {
-        if (rows.empty())
-            return;
-        const auto [lo, hi] = IdRange(rows);
-        if (!first_) {
-            // The block's own parameters take the types of the columns they are written to.
-            QStringList decl{QStringLiteral("N INTEGER = :ID_COUNT"), QStringLiteral("ID_OFFSET INTEGER = :ID_OFFSET")};
-            QStringList values{QStringLiteral(": FIRST_ID + : ID_OFFSET")};
-            for (std::size_t k = 1; k < std::size(kMeisaiColumns); ++k) {
-                const QString c = QString::fromLatin1(kMeisaiColumns[k]);
-                decl << QStringLiteral("V%1 TYPE OF COLUMN R_SERVICE_MEISAI.%2 = :%2").arg(k).arg(c);
-                values << QStringLiteral(": V%1").arg(k);
-            }
-            first_ = std::make_unique<Query>(db_, &tr_);
-            first_->setSql(QStringLiteral("EXECUTE BLOCK (") + decl.join(QStringLiteral(", ")) +
-                           QStringLiteral(") RETURNS (FIRST_ID INTEGER) AS "
-                                          "  DECLARE TOP_ID INTEGER; "
-                                          "BEGIN ") +
-                           IdBlockPsql() + QStringLiteral("  INSERT INTO R_SERVICE_MEISAI (") + MeisaiColumnList() +
-                           QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) +
-                           QStringLiteral("); "
-                                          "  SUSPEND; "
-                                          "END"));
-        }
-        Query& q = *first_;
-        bind(q, rows.front());
-        q.paramByName(QStringLiteral("ID_COUNT")).setInteger(hi - lo + 1);
-        q.paramByName(QStringLiteral("ID_OFFSET")).setInteger(rows.front().ServiceMeisaiId - lo);
-        tr_.markWrite();
-        q.open();
-        const int first = q.fieldByName(QStringLiteral("FIRST_ID")).asInteger();
-        q.close();
-        for (TMeisaiRow& r : rows)
-            r.ServiceMeisaiId = first + (r.ServiceMeisaiId - lo);
-        for (std::size_t k = 1; k < rows.size(); ++k)
-            write(rows[k]);
-    }
-private:
-    // Every column but the key.
-    static void bind(Query& q, const TMeisaiRow& r)
-    {
-        auto i = [&](const char* n, int v) { q.paramByName(QString::fromLatin1(n)).setInteger(v); };
+        auto i = [&](const char* n, int v) { q_.paramByName(QString::fromLatin1(n)).setInteger(v); };
         auto o = [&](const char* n, const std::optional<int>& v) {
             if (v)
-                q.paramByName(QString::fromLatin1(n)).setInteger(*v);
+                q_.paramByName(QString::fromLatin1(n)).setInteger(*v);
             else
-                q.paramByName(QString::fromLatin1(n)).setNull();
+                q_.paramByName(QString::fromLatin1(n)).setNull();
         };
-        auto s = [&](const char* n, const QString& v) { q.paramByName(QString::fromLatin1(n)).setString(v); };
+        auto s = [&](const char* n, const QString& v) { q_.paramByName(QString::fromLatin1(n)).setString(v); };
+        i("SERVICE_MEISAI_ID", r.ServiceMeisaiId);
         i("JIGYOSYA_ID", r.JigyosyaId);
         i("JIGYO_SERVICE_ID", r.JigyoServiceId);
         i("RIYOUSYA_ID", r.RiyousyaId);
@@ -434,11 +364,10 @@ private:
         i("GAISYUTU_TUGAKU", r.GaisyutuTugaku);
         i("UNTEN", r.Unten);
         i("KASAN_CODE", r.KasanCode);
+        q_.execute();
     }
-    nb::db::Connection& db_;
-    nb::db::Transaction& tr_;
+private:
     Query q_;
-    std::unique_ptr<Query> first_;
 };
 
 void execIds(nb::db::Connection& db, nb::db::Transaction& tr, const QString& sql, const std::vector<int>& ids)
@@ -882,7 +811,9 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
             }
             int nextId = 0;
             std::vector<TMeisaiRow> rows = BuildVisitRows(p, rv, d.Coding, k == 0, nextId);
-            writer.writeNew(rows);
+            TakeMeisaiIds(db, tr, rows);
+            for (const TMeisaiRow& r : rows)
+                writer.write(r);
             const int moneyId = rows.front().ServiceMeisaiId;
             result.MoneyRowIds.push_back(moneyId);
             if (edit && oldMoneyId > 0) {

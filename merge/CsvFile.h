@@ -329,4 +329,22 @@ private:
     TCsvRow scratch_;
 };
 
+// The first `count` cells of a line (at most; fewer where the line ends) taken through
+// `cells` into `head`, trimmed as the file's options say. Gives how many were taken, or -1
+// where one of them holds a character the file's options remove: the caller then splits the
+// line into a row.
+inline int HeadCells(TCellCursor& cells, bool ltrim, bool rtrim, std::string_view* head, int count) {
+    std::string_view v;
+    int heads = 0;
+    while (heads < count) {
+        const TCellCursor::TCell k = cells.Next(v);
+        if (k == TCellCursor::End) break;
+        if (k == TCellCursor::Removed) return -1;
+        if (ltrim) v = TCsvFile::TrimLeft(v);
+        if (rtrim) v = TCsvFile::TrimRight(v);
+        head[heads++] = v;
+    }
+    return heads;
+}
+
 } // namespace nb::merge

@@ -29,37 +29,39 @@ void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell) {
 
 namespace {
 
+// Copies the few bytes of a cell: a call to memcpy costs more than the copy, and so does a
+// byte at a time. Two copies of a fixed size that overlap cover up to twice their size,
+// reading and writing only inside the cell.
+inline __attribute__((always_inline)) char* putBytes(char* p, std::string_view s) {
+    const char* src = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(p, &a, 8);
+        std::memcpy(p + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(p, &a, 4);
+        std::memcpy(p + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = src[0];
+        p[n / 2] = src[n / 2];
+        p[n - 1] = src[n - 1];
+    } else if (n > 16) {
+        std::memcpy(p, src, n);
+    }
+    return p + n;
+}
+
 // Writes cell `v` of layout cell `d` at `p` as FormatRowDirect writes it (the room is made by
 // the caller); null where the cell needs the full conversion.
 template <bool Conditional>
 inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext& ctx, char* p) {
-    auto put = [&p](std::string_view s) __attribute__((always_inline)) {
-        // Cells are mostly a few bytes: a call to memcpy costs more than the copy, and so
-        // does a byte at a time. Two copies of a fixed size that overlap cover up to twice
-        // their size, reading and writing only inside the cell.
-        const char* src = s.data();
-        const std::size_t n = s.size();
-        if (n >= 8 && n <= 16) {
-            uint64_t a, b;
-            std::memcpy(&a, src, 8);
-            std::memcpy(&b, src + n - 8, 8);
-            std::memcpy(p, &a, 8);
-            std::memcpy(p + n - 8, &b, 8);
-        } else if (n >= 4 && n < 8) {
-            uint32_t a, b;
-            std::memcpy(&a, src, 4);
-            std::memcpy(&b, src + n - 4, 4);
-            std::memcpy(p, &a, 4);
-            std::memcpy(p + n - 4, &b, 4);
-        } else if (n > 0 && n < 4) {
-            p[0] = src[0];
-            p[n / 2] = src[n / 2];
-            p[n - 1] = src[n - 1];
-        } else if (n > 16) {
-            std::memcpy(p, src, n);
-        }
-        p += n;
-    };
+    auto put = [&p](std::string_view s) __attribute__((always_inline)) { p = putBytes(p, s); };
     switch (d.form) {
     case TCellForm::Quoted:
         *p++ = '"';
@@ -276,33 +278,6 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804)
     return *plans.back();
 }
 
-// Copies the few bytes of a cell: a call to memcpy costs more than the copy, and so does a
-// byte at a time. Two copies of a fixed size that overlap cover up to twice their size,
-// reading and writing only inside the cell.
-inline __attribute__((always_inline)) char* putBytes(char* p, std::string_view s) {
-    const char* src = s.data();
-    const std::size_t n = s.size();
-    if (n >= 8 && n <= 16) {
-        uint64_t a, b;
-        std::memcpy(&a, src, 8);
-        std::memcpy(&b, src + n - 8, 8);
-        std::memcpy(p, &a, 8);
-        std::memcpy(p + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-        uint32_t a, b;
-        std::memcpy(&a, src, 4);
-        std::memcpy(&b, src + n - 4, 4);
-        std::memcpy(p, &a, 4);
-        std::memcpy(p + n - 4, &b, 4);
-    } else if (n > 0 && n < 4) {
-        p[0] = src[0];
-        p[n / 2] = src[n / 2];
-        p[n - 1] = src[n - 1];
-    } else if (n > 16) {
-        std::memcpy(p, src, n);
-    }
-    return p + n;
-}
 
 // Writes cell `v` as planned at `p`, as putCell writes it; null where the cell needs the full
 // conversion.

@@ -32,20 +32,8 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             const std::string_view line = csv.Line(r);
             // The record type, number, identifier and kind first.
             TCellCursor cells(*classes, line);
-            std::string_view v;
-            int heads = 0;
-            bool copied = false;
-            while (heads < 4) {
-                const TCellCursor::TCell k = cells.Next(v);
-                if (k == TCellCursor::End) break;
-                if (k == TCellCursor::Removed) {
-                    copied = true;
-                    break;
-                }
-                if (ltrim) v = TCsvFile::TrimLeft(v);
-                if (rtrim) v = TCsvFile::TrimRight(v);
-                head[heads++] = v;
-            }
+            const int heads = HeadCells(cells, ltrim, rtrim, head, 4);
+            const bool copied = heads < 0;
             if (!copied) {
                 if (heads < 3 || head[2] != "J411") continue;
                 if (heads < 4) continue; // no kind: not a row of a result

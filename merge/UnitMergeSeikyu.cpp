@@ -113,20 +113,8 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
         if (classes) {
             // The record type, number, identifier and kind first.
             TCellCursor cells(*classes, line);
-            std::string_view v;
-            int heads = 0;
-            bool copied = false;
-            while (heads < 4) {
-                const TCellCursor::TCell k = cells.Next(v);
-                if (k == TCellCursor::End) break;
-                if (k == TCellCursor::Removed) {
-                    copied = true;
-                    break;
-                }
-                if (ltrim) v = TCsvFile::TrimLeft(v);
-                if (rtrim) v = TCsvFile::TrimRight(v);
-                head[heads++] = v;
-            }
+            const int heads = HeadCells(cells, ltrim, rtrim, head, 4);
+            const bool copied = heads < 0;
             if (!copied) {
                 if (heads < 3 || head[2] != id) continue;
                 const uint8_t kind = heads < 4 ? 0 : statementKind(head[3]);

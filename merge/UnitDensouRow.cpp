@@ -57,6 +57,34 @@ inline __attribute__((always_inline)) char* putBytes(char* p, std::string_view s
     return p + n;
 }
 
+// A cell of unsigned digits (an empty cell counts 0) written zero-padded to `width`; null
+// where the cell holds anything else or more than 32 bits, for the converting path.
+inline char* putDigits(char* p, std::string_view v, std::size_t width) {
+    // Most cells are one digit.
+    if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
+        if (width > 1) {
+            std::memset(p, '0', width - 1);
+            p += width - 1;
+        }
+        *p++ = v[0];
+        return p;
+    }
+    std::size_t i = 0;
+    const std::size_t n = v.size();
+    while (i < n && v[i] == '0') ++i;
+    std::string_view digitsText = v.substr(i);
+    for (char ch : digitsText)
+        if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+    if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+        return nullptr;
+    if (digitsText.empty()) digitsText = "0";
+    if (digitsText.size() < width) {
+        std::memset(p, '0', width - digitsText.size());
+        p += width - digitsText.size();
+    }
+    return putBytes(p, digitsText);
+}
+
 // Writes cell `v` of layout cell `d` at `p` as FormatRowDirect writes it (the room is made by
 // the caller); null where the cell needs the full conversion.
 template <bool Conditional>
@@ -79,26 +107,7 @@ inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext
         const std::size_t width = d.form == TCellForm::Number ? 0
                                   : d.form == TCellForm::Digits ? d.digits
                                                                 : (ctx.from201804 ? d.digits : d.digitsBefore);
-        // Most cells are one digit.
-        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
-            for (std::size_t k = 1; k < width; ++k) *p++ = '0';
-            *p++ = v[0];
-            return p;
-        }
-        // Unsigned digits only (an empty cell counts 0); anything else takes the converting
-        // path.
-        std::size_t i = 0;
-        const std::size_t n = v.size();
-        while (i < n && v[i] == '0') ++i;
-        std::string_view digitsText = v.substr(i);
-        for (char ch : digitsText)
-            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
-        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
-            return nullptr;
-        if (digitsText.empty()) digitsText = "0";
-        for (std::size_t k = digitsText.size(); k < width; ++k) *p++ = '0';
-        put(digitsText);
-        return p;
+        return putDigits(p, v, width);
     }
     default:
         break;
@@ -295,29 +304,7 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
         return putBytes(p, CutToBytes(v, x.width));
     case TLinePlan::Digits: {
         const std::size_t width = x.width;
-        // Most cells are one digit.
-        if (v.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(v[0]) - '0') <= 9) {
-            if (width > 1) {
-                std::memset(p, '0', width - 1);
-                p += width - 1;
-            }
-            *p++ = v[0];
-            return p;
-        }
-        std::size_t i = 0;
-        const std::size_t n = v.size();
-        while (i < n && v[i] == '0') ++i;
-        std::string_view digitsText = v.substr(i);
-        for (char ch : digitsText)
-            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
-        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
-            return nullptr;
-        if (digitsText.empty()) digitsText = "0";
-        if (digitsText.size() < width) {
-            std::memset(p, '0', width - digitsText.size());
-            p += width - digitsText.size();
-        }
-        return putBytes(p, digitsText);
+        return putDigits(p, v, width);
     }
     case TLinePlan::Cond:
     case TLinePlan::Refuse:

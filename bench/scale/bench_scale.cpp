@@ -433,19 +433,20 @@ int main(int argc, char** argv)
                     e.Content = 1;
                     e.StartText = QStringLiteral("15:00");
                     e.EndText = QStringLiteral("16:00");
-                    nb::db::Transaction& tr = DM1->IBTransaction1;
+                    // One user action's unit of work, as the program runs a save.
                     t.start();
-                    const auto res = nb::records::SaveVisit(db, tr, ctx, e, std::nullopt, ui);
-                    tr.commit();
+                    TDM1::Work unit(*DM1);
+                    const auto res = nb::records::SaveVisit(db, unit.tr(), ctx, e, std::nullopt, ui);
+                    unit.commit();
                     action = msSince(t);
                     (res.Status == nb::records::TSaveVisitStatus::Saved ? saved : notSaved)++;
                     floor = syncedWrite(work.path(), 5 * 256);
                     break;
                 }
                 case 4: {  // the month totals of every recipient
-                    nb::db::Transaction& tr = DM1->IBTransaction1;
                     t.start();
-                    tr.start();
+                    TDM1::Work unit(*DM1);
+                    nb::db::Transaction& tr = unit.tr();
                     for (int r = 1; r <= o.recipients; ++r) {
                         const nb::records::TMonthTotalKey key{kOffice, 1, r, kMonth};
                         nb::records::TMonthTotalInput in;
@@ -461,7 +462,7 @@ int main(int argc, char** argv)
                         rec.Totals = nb::records::CalcMonthTotals(in);
                         nb::records::SaveMonthTotal(db, tr, rec);
                     }
-                    tr.commit();
+                    unit.commit();
                     action = msSince(t);
                     floor = plainQuery(db, officeMonthLines());
                     break;

@@ -294,6 +294,16 @@ struct Connection::Impl {
     std::uint64_t ddlEpoch = 0;
     // Live KeepPrepared scopes: queries made meanwhile keep their statements.
     int keepScopes = 0;
+    // The parsed texts of the statements queries keep prepared: a statement run for every
+    // recipient of a month is given its text again each time, and parsing it (and making its
+    // engine bytes) would cost more than its run. Bounded: emptied when it grows past the
+    // limit. Text only, so it holds across DDL and reconnects.
+    struct SqlText {
+        ParsedSql parsed;
+        QByteArray sqlBytes;
+        QHash<QString, int> paramIndex;
+    };
+    QHash<QString, std::shared_ptr<const SqlText>> sqlTexts;
 
     void ensureOpen();
     void releaseStatements();
@@ -464,6 +474,7 @@ void Query::Impl::rerunStale(F&& run) {
 namespace {
 // How many unused prepared statements a connection keeps.
 constexpr std::size_t kStatementCacheSize = 48;
+constexpr qsizetype kSqlTextCacheSize = 256;
 std::atomic<std::uint64_t> preparedCount{0};
 } // namespace
 
@@ -670,6 +681,7 @@ bool Connection::connectionLost() const { return impl_->att != nullptr && impl_-
 
 bool Connection::isOpen() const { return impl_->att != nullptr; }
 const QString& Connection::databaseName() const { return impl_->database; }
+bool Connection::isRemote() const { return !isLocalPath(impl_->database); }
 Transaction& Connection::defaultTransaction() { return *impl_->defaultTr; }
 
 void recomputeIndexStatistics(Connection& conn, const QStringList& tables) {
@@ -1101,18 +1113,37 @@ void Query::setSql(const QString& sql) {
     impl_->fieldIndex.clear();
     impl_->rows = -1;
     impl_->sql = sql;
-    impl_->parsed = parseNamedParams(sql);
-    try {
-        impl_->sqlBytes = nb::text::toCp932ForDb(impl_->parsed.sql);
-    } catch (const nb::text::CodecError& e) {
-        throw DbError(e.userMessage());
-    }
+    // Nothing of the text before stays behind when the new one cannot be used.
+    impl_->parsed = {};
+    impl_->sqlBytes.clear();
     impl_->params.clear();
     impl_->paramIndex.clear();
-    for (int i = 0; i < impl_->parsed.names.size(); ++i) {
-        impl_->params.push_back(std::make_unique<Param>());
-        impl_->paramIndex.insert(impl_->parsed.names[i], i);
+    Connection::Impl* c = impl_->conn ? impl_->conn->impl() : nullptr;
+    const bool keep = c && impl_->keepPrepared;
+    std::shared_ptr<const Connection::Impl::SqlText> text;
+    if (keep) {
+        const auto it = c->sqlTexts.constFind(sql);
+        if (it != c->sqlTexts.cend()) text = it.value();
     }
+    if (!text) {
+        auto t = std::make_shared<Connection::Impl::SqlText>();
+        t->parsed = parseNamedParams(sql);
+        try {
+            t->sqlBytes = nb::text::toCp932ForDb(t->parsed.sql);
+        } catch (const nb::text::CodecError& e) {
+            throw DbError(e.userMessage());
+        }
+        for (int i = 0; i < t->parsed.names.size(); ++i) t->paramIndex.insert(t->parsed.names[i], i);
+        if (keep) {
+            if (c->sqlTexts.size() >= kSqlTextCacheSize) c->sqlTexts.clear();
+            c->sqlTexts.insert(sql, t);
+        }
+        text = std::move(t);
+    }
+    impl_->parsed = text->parsed;
+    impl_->sqlBytes = text->sqlBytes;
+    impl_->paramIndex = text->paramIndex;
+    for (int i = 0; i < impl_->parsed.names.size(); ++i) impl_->params.push_back(std::make_unique<Param>());
 }
 
 const QString& Query::sql() const { return impl_->sql; }

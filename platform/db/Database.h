@@ -101,6 +101,10 @@ public:
     void close();
     bool isOpen() const;
     const QString& databaseName() const;
+    // Whether the database name is a server's ("host:path", "host/port:path"): every
+    // statement is then a round trip over the network. A file path is opened by the embedded
+    // engine in this process.
+    bool isRemote() const;
 
     // Whether a call on the open connection failed because the connection to the server is
     // gone (server restarted or stopped, network gone, the attachment ended by the server).

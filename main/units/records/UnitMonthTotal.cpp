@@ -313,25 +313,25 @@ std::optional<int> StoredJogenKanriGaku(nb::db::Connection& db, nb::db::Transact
     return amount;
 }
 
-TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transaction& tr,
-                                       const TMonthTotalKey& key, int planDays, int recordDays,
-                                       const TColumnValues& cols)
+namespace {
+
+// On a server connection, one statement (one round trip) finds the month's row through the
+// recipient's index (recipient, month; "+ 0" keeps it off the index of every total of the
+// month through (month, office)), and then
+// - with no plan day and no delivered day, and no line of the office in the month (a month
+//   whose only lines are of content 5 or additions counts no day but is still claimed),
+//   deletes the row;
+// - otherwise updates the row by R_SERVICE_TOTAL_ID or inserts it (its id from the
+//   table's trigger).
+// It gives what it did: 1 inserted, 2 updated, 3 deleted, 4 nothing. The block's own
+// parameters take the types of the columns they are written to; the key's office has a
+// name of its own (the columns may carry JIGYOSYA_ID, never the other key columns).
+// PSQL variables are written ": NAME" so that they are not taken for the query's
+// parameters.
+TSaveMonthResult WriteMonthRowInOneStatement(nb::db::Connection& db, nb::db::Transaction& tr,
+                                             const TMonthTotalKey& key, int planDays, int recordDays,
+                                             const TColumnValues& cols)
 {
-    const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
-    tr.start();
-    // One statement (one round trip to a server) finds the month's row through the
-    // recipient's index (recipient, month; "+ 0" keeps it off the index of every total of the
-    // month through (month, office)), and then
-    // - with no plan day and no delivered day, and no line of the office in the month (a month
-    //   whose only lines are of content 5 or additions counts no day but is still claimed),
-    //   deletes the row;
-    // - otherwise updates the row by R_SERVICE_TOTAL_ID or inserts it (its id from the
-    //   table's trigger).
-    // It gives what it did: 1 inserted, 2 updated, 3 deleted, 4 nothing. The block's own
-    // parameters take the types of the columns they are written to; the key's office has a
-    // name of its own (the columns may carry JIGYOSYA_ID, never the other key columns).
-    // PSQL variables are written ": NAME" so that they are not taken for the query's
-    // parameters.
     QStringList decl{QStringLiteral("K_OFFICE TYPE OF COLUMN R_SERVICE_TOTAL.JIGYOSYA_ID = :KEY_JIGYOSYA_ID"),
                      QStringLiteral("K_KIND TYPE OF COLUMN R_SERVICE_TOTAL.JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID"),
                      QStringLiteral("K_RIYOUSYA TYPE OF COLUMN R_SERVICE_TOTAL.RIYOUSYA_ID = :RIYOUSYA_ID"),
@@ -414,6 +414,85 @@ TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transacti
     default:
         throw nb::db::DbError(QStringLiteral("月次データの書き込みの結果を読めません。"));
     }
+}
+
+// On the embedded engine, where a statement costs no round trip: the month's row is looked up
+// and then written with a plain DELETE, UPDATE or INSERT, which the engine runs faster than
+// the one statement above with its thirty-odd block parameters.
+TSaveMonthResult WriteMonthRowInPlainStatements(nb::db::Connection& db, nb::db::Transaction& tr,
+                                                const TMonthTotalKey& key, int planDays, int recordDays,
+                                                const TColumnValues& cols)
+{
+    std::optional<int> id;
+    {
+        nb::db::Query q(db, &tr);
+        // "+ 0": the recipient's index (recipient, month), not every total of the month
+        // through (month, office).
+        q.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"
+                                " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
+                                "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
+        BindKey(q, key);
+        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+        q.open();
+        if (!q.eof())
+            id = q.fieldByName(QStringLiteral("R_SERVICE_TOTAL_ID")).asInteger();
+        q.close();
+    }
+
+    if (planDays == 0 && recordDays == 0) {
+        // A month whose only lines are of content 5 (or additions) counts no day, but it is
+        // still claimed: its row stays while the office has lines in the month.
+        if (ReadMonthLineSums(db, tr, key).LineCount == 0) {
+            if (!id)
+                return TSaveMonthResult::Unchanged;
+            nb::db::Query d(db, &tr);
+            d.setSql(QStringLiteral("DELETE FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = :ID"));
+            d.paramByName(QStringLiteral("ID")).setInteger(*id);
+            d.execute();
+            return TSaveMonthResult::Deleted;
+        }
+    }
+
+    QStringList names, params;
+    if (id) {
+        for (const auto& [name, value] : cols)
+            names << name + QStringLiteral(" = :") + name;
+    } else {
+        names = QStringList{QStringLiteral("JIGYO_SERVICE_ID"), QStringLiteral("RIYOUSYA_ID"),
+                            QStringLiteral("SERVICE_YMONTH")};
+        for (const auto& [name, value] : cols)
+            names << name;
+        for (const QString& n : names)
+            params << QStringLiteral(":") + n;
+    }
+    nb::db::Query w(db, &tr);
+    w.setSql(id ? QStringLiteral("UPDATE R_SERVICE_TOTAL SET ") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE R_SERVICE_TOTAL_ID = :R_SERVICE_TOTAL_ID")
+                : QStringLiteral("INSERT INTO R_SERVICE_TOTAL (") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    for (const auto& [name, value] : cols)
+        w.paramByName(name).setValue(value);
+    if (id) {
+        w.paramByName(QStringLiteral("R_SERVICE_TOTAL_ID")).setInteger(*id);
+    } else {
+        w.paramByName(QStringLiteral("JIGYO_SERVICE_ID")).setInteger(key.Kind);
+        w.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
+        w.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+    }
+    w.execute();
+    return id ? TSaveMonthResult::Updated : TSaveMonthResult::Inserted;
+}
+
+}  // namespace
+
+TSaveMonthResult SaveMonthTotalColumns(nb::db::Connection& db, nb::db::Transaction& tr,
+                                       const TMonthTotalKey& key, int planDays, int recordDays,
+                                       const TColumnValues& cols)
+{
+    const nb::db::KeepPrepared keep(db);  // run for every recipient of a month and in every save
+    tr.start();
+    return db.isRemote() ? WriteMonthRowInOneStatement(db, tr, key, planDays, recordDays, cols)
+                         : WriteMonthRowInPlainStatements(db, tr, key, planDays, recordDays, cols);
 }
 
 QString MonthTotalSaveFailedMessage(const QString& errorText)

@@ -229,6 +229,7 @@ int TKeiyakuSlots::firstFilled(int kind, int first, int last) const
 
 TKeiyakuSlots ReadKeiyakuSlots(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int ymonth)
 {
+    const nb::db::KeepPrepared keep(db);
     TKeiyakuSlots out;
     Query q(db, &tr);
     q.setSql(QStringLiteral(

@@ -79,6 +79,7 @@ std::optional<int> TimeTextMinutes(const QString& text)
 
 std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
+    const nb::db::KeepPrepared keep(db);  // read each time a record form opens
     std::vector<TVisitListRow> rows;
     Query q(db, &tr);
     q.setSql(QStringLiteral(
@@ -156,6 +157,7 @@ std::vector<TVisitListRow> ReadVisitList(nb::db::Connection& db, nb::db::Transac
 std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::Transaction& tr,
                                                const TJissekiMonthKey& key)
 {
+    const nb::db::KeepPrepared keep(db);
     std::vector<TServiceGaiRow> rows;
     Query q(db, &tr);
     q.setSql(QStringLiteral(
@@ -188,6 +190,7 @@ std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::T
 
 TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
+    const nb::db::KeepPrepared keep(db);
     TCalendarMarks m;
     const int maxMarked = std::min(MaxContentOf(key.Kind), 4);
     for (int plan = 0; plan < 2; ++plan) {
@@ -219,6 +222,7 @@ TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr
 
 std::array<int, 6> ReadUsedTani(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
+    const nb::db::KeepPrepared keep(db);
     std::array<int, 6> used{};
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT SERVICE_NAIYO_ID, SUM(SERVICE_JIKAN_TANI) AS JIKAN_TANI FROM R_SERVICE_MEISAI WHERE") +
@@ -274,6 +278,7 @@ QString HonninJogenDateText(int ymonth, int day)
 TFormCareerPath ReadFormCareerPath(nb::db::Connection& db, nb::db::Transaction& tr, int jigyosyaId, int ymonth,
                                    int syoguKaizen)
 {
+    const nb::db::KeepPrepared keep(db);
     TFormCareerPath c;
     if (syoguKaizen == 2) {
         c.SyoguKaizen2 = true;
@@ -327,6 +332,7 @@ TFormCareerPath ReadFormCareerPath(nb::db::Connection& db, nb::db::Transaction& 
 
 TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
+    const nb::db::KeepPrepared keep(db);
     TJogenKanriRow r;
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, JOGEN_KANRI_CHOSEI_GAKU FROM R_SERVICE_TOTAL "
@@ -354,6 +360,7 @@ TJogenKanriRow ReadJogenKanri(nb::db::Connection& db, nb::db::Transaction& tr, c
 
 std::optional<QString> ReadTiikiKubunName(nb::db::Connection& db, nb::db::Transaction& tr, int tiikiKubunId)
 {
+    const nb::db::KeepPrepared keep(db);
     Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT TIIKI_KUBUN_NAME FROM M_TIIKI_KUBUN WHERE TIIKI_KUBUN_ID = :ID"));
     q.paramByName(QStringLiteral("ID")).setInteger(tiikiKubunId);

@@ -529,6 +529,25 @@ TEST_F(DbFixture, SameTextIsPreparedOnceAndStartsWithNullParameters) {
     EXPECT_FALSE(bad.eof());
 }
 
+// A kept query's text is parsed once per connection; a text that cannot be sent (a character
+// the database's character set lacks) fails each time it is given, and the query it was given
+// to runs nothing of its earlier text.
+TEST_F(DbFixture, AFailedTextLeavesNothingOfTheEarlierOneToRun) {
+    ddl("CREATE TABLE T (K INTEGER)");
+    const QString bad = QStringLiteral("INSERT INTO T (K) SELECT 1 FROM RDB$DATABASE WHERE '\U0001F600' <> ''");
+    Query q(db);
+    q.setKeepPrepared();
+    q.setSql(QStringLiteral("INSERT INTO T (K) VALUES (:K)"));
+    q.paramByName("K").setInteger(7);
+    q.execute();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(q.setSql(bad), DbError);
+        EXPECT_THROW(q.execute(), DbError);
+        EXPECT_THROW(q.paramByName("K"), DbError);
+    }
+    EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{"1"});
+}
+
 // Kept statements hold their tables in use; DDL on the same connection still runs, and what
 // is prepared afterwards sees the new tables.
 TEST_F(DbFixture, DdlAfterKeptStatementsRunsAndIsSeen) {

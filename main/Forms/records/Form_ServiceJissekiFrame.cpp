@@ -42,6 +42,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -56,6 +57,9 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 QString Thousands(int n) { return QLocale(QLocale::English).toString(n); }
 QString Wide(int n) { return StrConv(QString::number(n), SC_WIDE); }
 
+// The space a value panel keeps between its frame and its text, each side.
+constexpr int PanelPadding = 3;
+
 QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener>& recordSheets()
 {
     static QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener> map;
@@ -64,28 +68,108 @@ QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener>& recordSheets()
 
 } // namespace
 
+namespace {
+
+// A value panel or caption: its ground and its frame's bevel shades come from the palette, its
+// padding from the label's indent, as a style sheet's background and padding would give them,
+// without a style sheet on each of the form's hundreds of labels (Qt parses and polishes each
+// one on its own). As with the padding of a style sheet, text longer than the panel stops at
+// the padding.
+class TFramePanel : public QLabel {
+public:
+    TFramePanel(const QString& text, QWidget* parent, const QColor& ground, int padding)
+        : QLabel(text, parent), padding_(padding)
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, ground);
+        p.setColor(QPalette::Light, ground.lighter(115));
+        p.setColor(QPalette::Midlight, ground.lighter(107));
+        p.setColor(QPalette::Dark, ground.darker(150));
+        p.setColor(QPalette::Shadow, ground.darker(300));
+        setPalette(p);
+        setAutoFillBackground(true);
+        updateIndent();
+    }
+
+    // A style sheet of the panel's own takes over ground and padding.
+    void useStyleSheet(const QString& sheet)
+    {
+        padding_ = 0;
+        setIndent(-1);
+        setStyleSheet(sheet);
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            updateIndent();
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        QLabel::paintEvent(e);
+        if (!styleSheet().isEmpty())
+            return;
+        // Whatever of the text reached past the padding is covered again by ground and frame.
+        const int fw = frameWidth();
+        const QRect text = rect().adjusted(fw + padding_, fw, -fw - padding_, -fw);
+        QPainter p(this);
+        p.setClipRegion(QRegion(rect()) - QRegion(text));
+        p.fillRect(rect(), palette().window());
+        drawFrame(&p);
+    }
+
+private:
+    void updateIndent()
+    {
+        // A framed label keeps half an "x" from its frame; the padding comes on top.
+        if (padding_ > 0)
+            setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 + padding_);
+    }
+
+    int padding_;
+};
+
+} // namespace
+
 QLabel* FrameValuePanel(QWidget* parent, const char* name, const QRect& r, Qt::Alignment a)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new TFramePanel(QString(), parent, Qt::white, PanelPadding);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(r);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(a);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px;}"));
     return l;
 }
 
 QLabel* FrameCaption(QWidget* parent, const QString& text, const QRect& r)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new TFramePanel(text, parent, QColor(0xE7, 0xE7, 0xE7), 0);
     l->setGeometry(r);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Raised);
-    l->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7;}"));
     return l;
+}
+
+void SetFramePanelTextColor(QLabel* l, const QColor& c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+void SetFramePanelColor(QLabel* l, const QColor& c)
+{
+    // The remaining-amount panels (a few) keep their colour in a style sheet of their own.
+    const QString sheet = QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name());
+    if (auto* panel = dynamic_cast<TFramePanel*>(l))
+        panel->useStyleSheet(sheet);
+    else
+        l->setStyleSheet(sheet);
 }
 
 namespace {
@@ -98,11 +182,6 @@ std::optional<int> IntOf(const TSaNumEdit* e)
     bool ok = false;
     const int v = t.trimmed().toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-void setPanelColor(QLabel* l, const QColor& c)
-{
-    l->setStyleSheet(QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name()));
 }
 
 } // namespace
@@ -207,7 +286,9 @@ void TFormServiceJissekiFrame::buildControls()
                 if (QFontMetrics(f).horizontalAdvance(cap->text()) <= cap->width() - 6)
                     break;
             }
-            cap->setStyleSheet(QStringLiteral("QLabel{background:#E7E7E7; font-size:%1px;}").arg(px));
+            QFont f = cap->font();
+            f.setPixelSize(px);
+            cap->setFont(f);
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
                 const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);
                 QLabel* v = FrameValuePanel(page, name.toLatin1().constData(), QRect(px, y, px == 112 ? 62 : 60, 22));
@@ -758,7 +839,7 @@ void TFormServiceJissekiFrame::ShowUsedAmounts()
                                        r.Times, unitMinutes());
             QLabel* l = amountPanel(QStringLiteral("Panel") + r.PanelPrefix + QStringLiteral("Zan"));
             l->setText(z.Text);
-            setPanelColor(l, z.Over ? QColor(0xFF, 0xC5, 0xC4) : QColor(0xF0, 0xED, 0xEC));  // 12895487 / 15527920
+            SetFramePanelColor(l, z.Over ? QColor(0xFF, 0xC5, 0xC4) : QColor(0xF0, 0xED, 0xEC));  // 12895487 / 15527920
         }
 }
 
@@ -973,8 +1054,7 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
 
     PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
     btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
-    PanelHonninHutan->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px; color:%1;}")
-                                        .arg(Totals.HutanOverCeiling ? QStringLiteral("red") : QStringLiteral("black")));
+    SetFramePanelTextColor(PanelHonninHutan, Totals.HutanOverCeiling ? QColor(Qt::red) : QColor(Qt::black));
     if (ServiceKind == KindIdou && PanelIdouHutan)
         PanelIdouHutan->setText(Thousands(Totals.IdouHutan));
     PanelHonninHutan->setText(Thousands(Totals.RiyousyaHutanDefault));

@@ -32,6 +32,7 @@
 class QComboBox;
 class QPainter;
 class QLabel;
+class QColor;
 class QSplitter;
 class QStackedWidget;
 class TGridCalendar;
@@ -45,6 +46,10 @@ class TFormServiceJissekiList;
 QLabel* FrameValuePanel(QWidget* parent, const char* name, const QRect& r,
                         Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter);
 QLabel* FrameCaption(QWidget* parent, const QString& text, const QRect& r);
+// A value panel's text colour (a burden over its ceiling shows red).
+void SetFramePanelTextColor(QLabel* l, const QColor& c);
+// A value panel's ground colour (a remaining amount used up shows light red).
+void SetFramePanelColor(QLabel* l, const QColor& c);
 
 class TFormServiceJissekiFrame : public QWidget, public TGendoHost {
     Q_OBJECT

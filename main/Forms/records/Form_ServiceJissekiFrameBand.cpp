@@ -39,11 +39,6 @@ QString BandAmountText(int value, bool days)
     return QStringLiteral("%1%2:%3").arg(value < 0 ? QStringLiteral("-") : QString()).arg(a / 60).arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
-void setPanelColor(QLabel* l, const QColor& c)
-{
-    l->setStyleSheet(QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name()));
-}
-
 } // namespace
 
 void TFormServiceJissekiFrame::bandShowAmounts(const TKindPage& page)
@@ -72,12 +67,12 @@ void TFormServiceJissekiFrame::showZanPanels(const TKindPage& page)
         const int used = UsedTani[static_cast<std::size_t>(r.Content)];
         if (contract < 1) {
             l->setText(QStringLiteral("-----"));
-            setPanelColor(l, QColor(240, 239, 236));
+            SetFramePanelColor(l, QColor(240, 239, 236));
             continue;
         }
         const int left = r.Times ? contract - used : contract - used * 30;
         l->setText(BandAmountText(left, r.Times));
-        setPanelColor(l, left < 0 ? QColor(255, 196, 196) : QColor(240, 239, 236));
+        SetFramePanelColor(l, left < 0 ? QColor(255, 196, 196) : QColor(240, 239, 236));
     }
 }
 
@@ -156,8 +151,7 @@ void TFormServiceJissekiFrame::bandCalcTotals()
     Totals.SienhiTotalYen = BandTotals.SienTotal;
     Totals.SienhiSeikyuYen = BandTotals.SienSeikyu;
     Totals.ServiceGaiTotal = BandTotals.ServiceGaiTotal;
-    PanelHonninHutan->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px; color:%1;}")
-                                        .arg(BandTotals.HonninRed ? QStringLiteral("red") : QStringLiteral("black")));
+    SetFramePanelTextColor(PanelHonninHutan, BandTotals.HonninRed ? QColor(Qt::red) : QColor(Qt::black));
     PanelServiceTotal->setText(Thousands(BandTotals.TotalPoint));
     PanelHonninHutan->setText(Thousands(BandTotals.RiyousyaSeikyu));
     PanelHutan->setText(Thousands(BandTotals.Hutan));
@@ -165,8 +159,7 @@ void TFormServiceJissekiFrame::bandCalcTotals()
     PanelSienSeikyu->setText(Thousands(BandTotals.SienSeikyu));
     PanelServiceGai->setText(Thousands(BandTotals.ServiceGaiTotal));
     if (PanelHuyoHutan) {
-        PanelHuyoHutan->setStyleSheet(QStringLiteral("QLabel{background:white; padding:0 3px; color:%1;}")
-                                          .arg(BandTotals.HuyoRed ? QStringLiteral("red") : QStringLiteral("black")));
+        SetFramePanelTextColor(PanelHuyoHutan, BandTotals.HuyoRed ? QColor(Qt::red) : QColor(Qt::black));
         PanelHuyoHutan->setText(Thousands(BandTotals.HuyoSeikyu));
     }
 }

@@ -50,8 +50,11 @@ void TFormServiceJissekiFrame::buildTwoPayerControls(QWidget* totals)
     LabelHuyoTani = new QLabel(PanelHuyouJougen);
     LabelHuyoTani->setObjectName(QStringLiteral("LabelHuyoTani"));
     LabelHuyoTani->setGeometry(110, 30, 50, 22);
-    for (QLabel* l : {LabelHonninTani, LabelHuyoTani})
-        l->setStyleSheet(QStringLiteral("font-size:10px;"));
+    for (QLabel* l : {LabelHonninTani, LabelHuyoTani}) {
+        QFont f = l->font();
+        f.setPixelSize(10);
+        l->setFont(f);
+    }
 
     // The liable person's month burden in the totals, beside the user's.
     FrameCaption(totals, S("扶養義務者"), QRect(200, 78, 92, 24));

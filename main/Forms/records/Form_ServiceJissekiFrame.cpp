@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -59,6 +60,24 @@ QString Wide(int n) { return StrConv(QString::number(n), SC_WIDE); }
 
 // The space a value panel keeps between its frame and its text, each side.
 constexpr int PanelPadding = 3;
+
+// The largest pixel size from 10 down to 8 at which the caption fits the width (8 when none
+// does). The captions are the same on every opening of a form: each is measured once.
+int CaptionPixelSize(const QFont& font, const QString& text, int width)
+{
+    static QHash<QString, int> measured;
+    const QString key = font.key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+    if (const auto it = measured.constFind(key); it != measured.constEnd())
+        return *it;
+    int px = 10;
+    for (QFont f = font; px > 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            break;
+    }
+    measured.insert(key, px);
+    return px;
+}
 
 QMap<QString, TFormServiceJissekiFrame::RecordSheetOpener>& recordSheets()
 {
@@ -280,14 +299,8 @@ void TFormServiceJissekiFrame::buildControls()
             // A caption longer than its cell (full-width brackets) is set a size smaller so it
             // shows whole.
             QLabel* cap = FrameCaption(page, r.Caption + unit, QRect(0, y, 110, 22));
-            int px = 10;
-            for (QFont f = cap->font(); px > 8; --px) {
-                f.setPixelSize(px);
-                if (QFontMetrics(f).horizontalAdvance(cap->text()) <= cap->width() - 6)
-                    break;
-            }
             QFont f = cap->font();
-            f.setPixelSize(px);
+            f.setPixelSize(CaptionPixelSize(f, cap->text(), cap->width() - 6));
             cap->setFont(f);
             for (const auto& [suffix, px] : {std::pair{"Kettei", 112}, {"Keiyaku", 176}, {"Zan", 238}}) {
                 const QString name = QStringLiteral("Panel") + r.PanelPrefix + QString::fromLatin1(suffix);

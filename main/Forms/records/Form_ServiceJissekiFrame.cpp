@@ -185,6 +185,8 @@ void SetFramePanelColor(QLabel* l, const QColor& c)
 {
     // The remaining-amount panels (a few) keep their colour in a style sheet of their own.
     const QString sheet = QStringLiteral("QLabel{background:%1; padding:0 3px;}").arg(c.name());
+    if (l->styleSheet() == sheet)
+        return;  // the same colour again (a save refreshes the panels): no new polish
     if (auto* panel = dynamic_cast<TFramePanel*>(l))
         panel->useStyleSheet(sheet);
     else

@@ -233,6 +233,18 @@ void BindKey(nb::db::Query& q, const TMonthTotalKey& key)
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(key.RiyousyaId);
 }
 
+// The month's row of a key. "+ 0": through the recipient's index (recipient, month), not every
+// total of the month through (month, office).
+const char* const kMonthRowWhere =
+    " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
+    "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID";
+
+void BindMonthRowKey(nb::db::Query& q, const TMonthTotalKey& key)
+{
+    BindKey(q, key);
+    q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+}
+
 int FirstDay(int ym) { return ym * 100 + 1; }
 int LastDay(int ym) { return ym * 100 + DaysInMonthYm(ym); }
 
@@ -300,11 +312,8 @@ std::optional<int> StoredJogenKanriGaku(nb::db::Connection& db, nb::db::Transact
     const nb::db::KeepPrepared keep(db);
     tr.start();
     nb::db::Query q(db, &tr);
-    q.setSql(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL"
-                            " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
-                            "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
-    BindKey(q, key);
-    q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+    q.setSql(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL") + QLatin1String(kMonthRowWhere));
+    BindMonthRowKey(q, key);
     q.open();
     std::optional<int> amount;
     if (!q.eof() && !q.fieldByName(QStringLiteral("JOGEN_KANRI_GAKU")).isNull())
@@ -426,13 +435,8 @@ TSaveMonthResult WriteMonthRowInPlainStatements(nb::db::Connection& db, nb::db::
     std::optional<int> id;
     {
         nb::db::Query q(db, &tr);
-        // "+ 0": the recipient's index (recipient, month), not every total of the month
-        // through (month, office).
-        q.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"
-                                " WHERE JIGYO_SERVICE_ID = :JIGYO_SERVICE_ID AND SERVICE_YMONTH = :SERVICE_YMONTH"
-                                "   AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
-        BindKey(q, key);
-        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(key.YMonth);
+        q.setSql(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL") + QLatin1String(kMonthRowWhere));
+        BindMonthRowKey(q, key);
         q.open();
         if (!q.eof())
             id = q.fieldByName(QStringLiteral("R_SERVICE_TOTAL_ID")).asInteger();

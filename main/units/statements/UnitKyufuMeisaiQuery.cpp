@@ -67,11 +67,14 @@ void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int
                    .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month),
                         CharCodeLookup(QStringLiteral("KYOTAKU_SERVICE_NAIYO_ID"), month));
     sql += QStringLiteral(" FROM R_SERVICE_MEISAI M WHERE") + QString::fromLatin1(kOfficeMonthLines);
-    if (chars)
-        sql += QStringLiteral(" AND %1 IS NOT NULL").arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month));
-    else
+    if (!chars)
         sql += QStringLiteral(" AND M.SERVICE_CODE > 0");
     sql += QStringLiteral(" GROUP BY ") + group;
+    // A code without a character code in the month's table is left out. The condition
+    // depends on the code alone, a column of the group, so it is asked once per group rather
+    // than once per line: the groups are the same.
+    if (chars)
+        sql += QStringLiteral(" HAVING %1 IS NOT NULL").arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month));
     sql += nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M"));
     sql += chars ? QStringLiteral(" ORDER BY 1, 10, 9, 2, 8, 4")
                  : QStringLiteral(" ORDER BY 1, 2, 8, 4");

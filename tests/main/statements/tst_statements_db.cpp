@@ -12,6 +12,7 @@
 #include "Rep_KyotakuSienMeisai2.h"
 #include "Rep_KyotakuSienMeisai2_H1804.h"
 #include "UnitHistory.h"
+#include "UnitKyufuMeisaiQuery.h"
 #include "UnitShare.h"
 #include "claims/UnitMeisaiRecords.h"
 #include "claims/UnitSeikyuReader.h"
@@ -390,6 +391,35 @@ private slots:
         // An unknown office lists nothing.
         rep.PreviewMonth(202104, 0, QString(), QStringLiteral("0"), 1);
         QCOMPARE(rec.last().text, QStringLiteral("2021年4月分の印刷データは見つかりませんでした。"));
+    }
+
+    // From 2018-04 a statement line shows the character code of the month's code table: a code
+    // that table lacks (held only by an older one) is left out of the lines, a code it holds
+    // is kept, whatever the order of the office's lines.
+    void detailLinesOnlyOfCodesInTheMonthsTable()
+    {
+        nb::db::Connection& db = wdb_->connection();
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(104, QStringLiteral("高橋　三郎"), QStringLiteral("ﾀｶﾊｼ"), 1, 132012));
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(71, 1, 1, 104, 202105, 22000));
+        visit(db, 1, 1, 104, 20210503, 131313, 400);
+        visit(db, 1, 1, 104, 20210504, 111111, 250);
+        visit(db, 1, 1, 104, 20210510, 131313, 400);
+        visit(db, 1, 1, 104, 20210511, 111111, 250);
+        code(db, 20180401, 131313, 1);  // in an older table only
+        db.defaultTransaction().commit();
+        if (DM1->IBTransaction1.active())
+            DM1->IBTransaction1.commit();
+
+        const TMeisaiProfile* profile = FindMeisaiProfile(QStringLiteral("TRepKyotakuKyufuMeisai_R0304"));
+        QVERIFY(profile);
+        const std::vector<TMeisaiInput> inputs = LoadKyufuMeisai(DM1->db(), *profile, 202105, 1, 0);
+        QCOMPARE(int(inputs.size()), 1);
+        const TMeisaiInput& in = inputs.front();
+        QCOMPARE(int(in.Details.size()), 1);
+        QCOMPARE(in.Details[0].ServiceCode.value_or(0), 111111);
+        QCOMPARE(in.Details[0].CharServiceCode, QStringLiteral("111111"));
+        QCOMPARE(in.Details[0].ServiceCount, 2);
+        QCOMPARE(in.Details[0].ServiceSum, 500);
     }
 
     void april2007RevisionReadsByCode()

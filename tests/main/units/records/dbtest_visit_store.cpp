@@ -1,9 +1,12 @@
 // The visit store and the month-total save on a real embedded database brought up by the
-// upgrader, with a small hand-written service-code master.
+// upgrader, with a small hand-written service-code master; the month row's write also through
+// the private loopback server.
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
 #include "platform/db/Planning.h"
+#include "tests/support/FirebirdServer.h"
+#include "tests/support/TempDatabase.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <gtest/gtest.h>
@@ -605,7 +608,7 @@ TEST_F(VisitStore, MonthTotalInsertUpdateDelete)
     EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4"), "R_SERVICE_TOTAL"), 1);
 }
 
-// The month row is written by one statement: its id comes from the table's generator and
+// The month row's write on the embedded engine: its id comes from the table's generator and
 // stays on update, a month with neither days, lines nor row is left as it is, and the write
 // guard hears of every write (and of nothing else).
 TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
@@ -759,6 +762,98 @@ TEST_F(VisitStore, SaveStepsOverALineAboveTheGenerator)
     EXPECT_EQ(generator(), g + 5);
     EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = %1 AND JIGYOSYA_ID = 4").arg(g + 2)), 1);
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 4);
+}
+
+// Over a server the month row is written by one statement instead of a look-up and a plain
+// write: the same steps give the same outcomes, ids and writes there.
+TEST(MonthRowOnServer, OneStatementGivesTheOutcomesOfThePlainWrites)
+{
+    nb::test::TempDatabase::usePrivateLockFolder();
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::WorkingDatabase wdb(false);
+    const QString file = server.dir() + QStringLiteral("/month.fdb");
+    ASSERT_TRUE(QFile::copy(wdb.path(), file));
+    nb::db::Connection db;
+    db.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    ASSERT_TRUE(db.isRemote());
+    nb::db::Transaction& tr = db.defaultTransaction();
+    const auto value = [&](const QString& sql) {
+        Query q(db, &tr);
+        q.setSql(sql);
+        q.open();
+        const int v = q.eof() || q.field(0).isNull() ? 0 : q.field(0).asInteger();
+        q.close();
+        tr.commit();
+        return v;
+    };
+    const auto exec = [&](const QString& sql) {
+        Query q(db, &tr);
+        q.setSql(sql);
+        q.execute();
+        tr.commit();
+    };
+    const auto line = [&](int id, int office, int content) {
+        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, "
+                            "  SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, KASAN_CODE) "
+                            "VALUES (%1, %2, 1, %3, 20230502, %4, 111120, '10:00', '11:00', 4, 1, 1, 400, 0)")
+                 .arg(id).arg(office).arg(kRiyousya).arg(content));
+    };
+    int guarded = 0;
+    tr.setWriteGuard([&guarded] { ++guarded; });
+    const QString generator = QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE");
+    const int before = value(generator);
+    struct Step {
+        const char* what;
+        std::function<void()> setUp;
+        int recordDays;
+        TSaveMonthResult result;
+        bool writes;
+        int rows;
+    };
+    const Step steps[] = {
+        {"nothing to write", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
+        {"first total", [] {}, 2, TSaveMonthResult::Inserted, true, 1},
+        {"again", [] {}, 3, TSaveMonthResult::Updated, true, 1},
+        {"no day, a line of content 5", [&] { line(1, kOffice, 5); }, 0, TSaveMonthResult::Updated, true, 1},
+        {"no day, only another office's line",
+         [&] {
+             exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
+             line(2, 4, 1);
+         },
+         0, TSaveMonthResult::Deleted, true, 0},
+        {"no day, no row", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
+        {"a day again", [] {}, 1, TSaveMonthResult::Inserted, true, 1},
+    };
+    int id = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.setUp();
+        guarded = 0;
+        ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, s.recordDays)), s.result);
+        EXPECT_EQ(guarded > 0, s.writes);
+        tr.commit();
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")), s.rows);
+        if (s.rows == 0)
+            continue;
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 "
+                                       "AND JISSEKI_USED_SU = %1 AND SERVICE_TOTAL_YEN = 1000")
+                            .arg(s.recordDays)),
+                  1);
+        const int now = value(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"));
+        if (s.result == TSaveMonthResult::Inserted)
+            EXPECT_EQ(now, value(generator));
+        else
+            EXPECT_EQ(now, id);
+        id = now;
+    }
+    EXPECT_EQ(value(generator), before + 2);  // one id for each insert
+    tr.setWriteGuard({});
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <array>
 
 TFormServiceJissekiList* FormServiceJissekiList = nullptr;
@@ -199,6 +200,19 @@ void TFormServiceJissekiList::RegisterRecordForm(const QString& formClass, Recor
 }
 
 bool TFormServiceJissekiList::HasRecordForm(const QString& formClass) { return recordForms().contains(formClass); }
+
+namespace {
+QMap<QString, TFormServiceJissekiList::RecordFormPreparer>& recordFormPreparers()
+{
+    static QMap<QString, TFormServiceJissekiList::RecordFormPreparer> map;
+    return map;
+}
+} // namespace
+
+void TFormServiceJissekiList::RegisterRecordFormPreparer(const QString& formClass, RecordFormPreparer preparer)
+{
+    recordFormPreparers().insert(formClass, std::move(preparer));
+}
 
 int TFormServiceJissekiList::ShownMonth() const { return SaNumEditYear->value() * 100 + SaNumEditMonth->value(); }
 
@@ -389,6 +403,20 @@ void TFormServiceJissekiList::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->move(0, 0);
+    // Once the list is on screen and the event loop idle, the record forms prepare what they
+    // can ahead of the clerk's click (a timer of the list's: nothing runs after it is gone).
+    if (!recordFormPreparers().isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                return;
+            for (const RecordFormPreparer& p : recordFormPreparers()) {
+                try {
+                    p(this);
+                } catch (...) {
+                    // Nothing prepared: the click does the work itself.
+                }
+            }
+        });
 }
 
 void TFormServiceJissekiList::closeEvent(QCloseEvent* e)

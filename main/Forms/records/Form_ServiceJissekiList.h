@@ -34,6 +34,10 @@ public:
                                                 const TKeiyakuInfo&, int kind, const QDate& month)>;
     static void RegisterRecordForm(const QString& formClass, RecordFormOpener opener);
     static bool HasRecordForm(const QString& formClass);
+    // Work a record form may do for the list while the clerk looks at it (building the form
+    // ahead): run once the event loop is idle after each showing of the list.
+    using RecordFormPreparer = std::function<void(TFormServiceJissekiList* list)>;
+    static void RegisterRecordFormPreparer(const QString& formClass, RecordFormPreparer preparer);
 
     // The shown month YYYYMM, read back from the two fields.
     int ShownMonth() const;

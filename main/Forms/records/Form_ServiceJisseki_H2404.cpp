@@ -11,9 +11,15 @@
 #include "Form_ServiceJisseki_H2210.h"
 #include "Rep_KyotakuSienJissekiKiroku.h"
 
+#include <QPointer>
+
 TFormServiceJisseki_H2404* FormServiceJisseki_H2404 = nullptr;
 
 namespace {
+
+// The instance built ahead and the list it was built for.
+QPointer<TFormServiceJisseki_H2404> spareForm;
+QPointer<QWidget> spareOwner;
 
 // The record list's opener of an older revision's form kept in its global.
 template <class Form, Form** Global>
@@ -33,8 +39,21 @@ void RegisterOlderForm(const QString& cls)
 TFormServiceJisseki_H2404::TFormServiceJisseki_H2404(QWidget* owner)
     : TFormServiceJissekiFrame(nb::records::RecordFormProfileH2404(), nullptr)
 {
-    setObjectName(QStringLiteral("FormServiceJisseki_H2404"));
+    adopt(owner);
     FormServiceJisseki_H2404 = this;
+}
+
+TFormServiceJisseki_H2404::TFormServiceJisseki_H2404(QWidget* owner, SpareTag)
+    : TFormServiceJissekiFrame(nb::records::RecordFormProfileH2404(), nullptr)
+{
+    adopt(owner);
+    // What showing would do first (the style's polish of every control) is done now too.
+    ensurePolished();
+}
+
+void TFormServiceJisseki_H2404::adopt(QWidget* owner)
+{
+    setObjectName(QStringLiteral("FormServiceJisseki_H2404"));
     // Owned by the list: freed with it when the list goes first.
     if (owner)
         connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
@@ -46,6 +65,32 @@ TFormServiceJisseki_H2404::~TFormServiceJisseki_H2404()
         FormServiceJisseki_H2404 = nullptr;
 }
 
+TFormServiceJisseki_H2404* TFormServiceJisseki_H2404::Create(QWidget* list)
+{
+    if (TFormServiceJisseki_H2404* f = Spare(list)) {
+        spareForm.clear();
+        spareOwner.clear();
+        FormServiceJisseki_H2404 = f;
+        return f;
+    }
+    return new TFormServiceJisseki_H2404(list);
+}
+
+void TFormServiceJisseki_H2404::PrepareSpare(QWidget* list)
+{
+    if (Spare(list))
+        return;
+    if (spareForm)
+        delete spareForm.data();  // built for another list
+    spareOwner = list;
+    spareForm = new TFormServiceJisseki_H2404(list, SpareTag{});
+}
+
+TFormServiceJisseki_H2404* TFormServiceJisseki_H2404::Spare(const QWidget* list)
+{
+    return spareForm && spareOwner && spareOwner.data() == list ? spareForm.data() : nullptr;
+}
+
 void RegisterRecordForms()
 {
     RegisterServiceJissekiListOpener();
@@ -53,11 +98,13 @@ void RegisterRecordForms()
     RegisterRecordFormH1804();
     RegisterRecordFormH1810();
     RegisterRecordFormH1904();
+    TFormServiceJissekiList::RegisterRecordFormPreparer(
+        QStringLiteral("TFormServiceJisseki_H2404"), [](TFormServiceJissekiList* list) { TFormServiceJisseki_H2404::PrepareSpare(list); });
     TFormServiceJissekiList::RegisterRecordForm(
         QStringLiteral("TFormServiceJisseki_H2404"),
         [](TFormServiceJissekiList* list, const TRiyousyaInfo& r, const TKeiyakuInfo& k, int kind, const QDate& month) {
             if (!FormServiceJisseki_H2404)
-                new TFormServiceJisseki_H2404(list);
+                TFormServiceJisseki_H2404::Create(list);
             FormServiceJisseki_H2404->setList(list);
             FormServiceJisseki_H2404->ShowJisseki(r, k, kind, month);
         });

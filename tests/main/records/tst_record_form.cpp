@@ -474,6 +474,52 @@ private slots:
         QVERIFY(list->isVisible());
     }
 
+    // While the list is shown and idle it builds the form ahead; the click opens that instance,
+    // filled as a form built at the click is. Closing still frees it and saves the month, the
+    // list shown again builds the next one, and a list that goes takes its spare with it.
+    void formBuiltAheadIsOpenedFreedAndBuiltAgain()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400);
+        QVERIFY(recordstest::chooseOnList(list, kMonth));
+        drive::settle();
+        QPointer<TFormServiceJisseki_H2404> spare = TFormServiceJisseki_H2404::Spare(list);
+        QVERIFY(spare);
+        QVERIFY(!spare->isVisible());
+        QVERIFY(!FormServiceJisseki_H2404);  // not in the global until it is opened
+        drive::click(list->BitBtnKyotaku);
+        QCOMPARE(FormServiceJisseki_H2404, spare.data());
+        QVERIFY(!TFormServiceJisseki_H2404::Spare(list));
+        QVERIFY(spare->isVisible());
+        QVERIFY(!list->isVisible());
+        QCOMPARE(spare->HeaderPanels[QStringLiteral("PanelRiyousyaName")]->text(), QStringLiteral("佐藤　一郎"));
+        QCOMPARE(spare->PanelServiceTotal->text(), QStringLiteral("400"));
+        QVERIFY(spare->GridList->dataRowCount() >= 1);
+        QCOMPARE(spare->GridList->cell(0, nb::records::VcStart), QStringLiteral(" 9:00"));
+
+        spare->close();
+        drive::settle();
+        QVERIFY(!spare);
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1")).toInt(), 400);
+        QVERIFY(list->isVisible());
+        QPointer<TFormServiceJisseki_H2404> next = TFormServiceJisseki_H2404::Spare(list);
+        QVERIFY(next);
+
+        // Opened again it is the same month as before.
+        drive::click(list->BitBtnKyotaku);
+        QCOMPARE(FormServiceJisseki_H2404, next.data());
+        QCOMPARE(next->PanelServiceTotal->text(), QStringLiteral("400"));
+        next->close();
+        drive::settle();
+        QVERIFY(!next);
+
+        QPointer<TFormServiceJisseki_H2404> left = TFormServiceJisseki_H2404::Spare(list);
+        QVERIFY(left);
+        delete list.data();
+        drive::settle();
+        QVERIFY(!left);
+    }
+
     void printButtonPreviewsTheMonthsRecordSheet()
     {
         rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);

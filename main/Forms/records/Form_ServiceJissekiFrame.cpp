@@ -47,6 +47,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QtMath>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -128,19 +131,111 @@ protected:
 
     void paintEvent(QPaintEvent* e) override
     {
-        QLabel::paintEvent(e);
-        if (!styleSheet().isEmpty())
+        if (!styleSheet().isEmpty() || !plainText()) {
+            QLabel::paintEvent(e);
+            if (!styleSheet().isEmpty())
+                return;
+            // Whatever of the text reached past the padding is covered again by ground and frame.
+            QPainter p(this);
+            p.setClipRegion(QRegion(rect()) - QRegion(textRect()));
+            p.fillRect(rect(), palette().window());
+            drawFrame(&p);
             return;
-        // Whatever of the text reached past the padding is covered again by ground and frame.
-        const int fw = frameWidth();
-        const QRect text = rect().adjusted(fw + padding_, fw, -fw - padding_, -fw);
+        }
+        // Plain text, the common case: ground and frame as one image (the same for every panel
+        // of this size and look, made once), then the text as the label draws it, kept inside
+        // the padding.
         QPainter p(this);
-        p.setClipRegion(QRegion(rect()) - QRegion(text));
-        p.fillRect(rect(), palette().window());
-        drawFrame(&p);
+        p.drawImage(0, 0, frameImage());
+        const QString t = text();
+        if (t.isEmpty())
+            return;
+        p.setClipRect(textRect());
+        QStyleOption opt;
+        opt.initFrom(this);
+        const Qt::LayoutDirection dir = t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = QStyle::visualAlignment(dir, alignment()) |
+                          (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        style()->drawItemText(&p, labelTextRect(dir), flags, opt.palette, isEnabled(), t, foregroundRole());
     }
 
 private:
+    // The text's room inside the frame and the padding.
+    QRect textRect() const
+    {
+        const int fw = frameWidth();
+        return rect().adjusted(fw + padding_, fw, -fw - padding_, -fw);
+    }
+
+    bool plainText() const
+    {
+        // What a label draws through a text document or a style sheet keeps the label's own way.
+        constexpr Qt::TextInteractionFlags documentFlags =
+            Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+        return !wordWrap() && margin() == 0 && !(textInteractionFlags() & documentFlags) &&
+               !style()->inherits("QStyleSheetStyle") &&
+               (textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text())));
+    }
+
+    // Where a label places its plain text: its contents, moved in by the indent on the sides
+    // the text is aligned to (a framed label without an indent keeps half an "x").
+    QRect labelTextRect(Qt::LayoutDirection dir) const
+    {
+        QRect cr = contentsRect();
+        const int align = QStyle::visualAlignment(dir, alignment());
+        int m = indent();
+        if (m < 0 && frameWidth())
+            m = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        if (m > 0) {
+            if (align & Qt::AlignLeft)
+                cr.setLeft(cr.left() + m);
+            if (align & Qt::AlignRight)
+                cr.setRight(cr.right() - m);
+            if (align & Qt::AlignTop)
+                cr.setTop(cr.top() + m);
+            if (align & Qt::AlignBottom)
+                cr.setBottom(cr.bottom() - m);
+        }
+        return cr;
+    }
+
+    // The panel's ground with its frame drawn on it, shared by every panel of the same size,
+    // frame and colours.
+    QImage frameImage() const
+    {
+        const qreal dpr = devicePixelRatioF();
+        QStyleOptionFrame opt;
+        opt.initFrom(this);
+        QByteArray key;
+        key.reserve(160);
+        const auto add = [&key](qint64 v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        add(width());
+        add(height());
+        add(qRound(dpr * 100));
+        add(frameStyle());
+        add(lineWidth());
+        add(midLineWidth());
+        add(static_cast<qint64>(opt.state));
+        add(reinterpret_cast<qintptr>(style()));
+        const QPalette& pal = palette();
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            add(pal.color(pal.currentColorGroup(), static_cast<QPalette::ColorRole>(r)).rgba64());
+        static QHash<QByteArray, QImage> images;
+        if (const auto it = images.constFind(key); it != images.constEnd())
+            return *it;
+        QImage img(QSize(qCeil(width() * dpr), qCeil(height() * dpr)), QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        img.fill(pal.window().color());
+        {
+            QPainter ip(&img);
+            const_cast<TFramePanel*>(this)->drawFrame(&ip);
+        }
+        if (images.size() >= 512)
+            images.clear();
+        images.insert(key, img);
+        return img;
+    }
+
     void updateIndent()
     {
         // A framed label keeps half an "x" from its frame; the padding comes on top.

@@ -163,16 +163,6 @@ Qt::Alignment THyperGrid::columnAlignment(int column) const
 
 void THyperGrid::setDataRowCount(int n) { setRowCount(n); }
 
-QTableWidgetItem* THyperGrid::itemAt(int row, int column)
-{
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    return it;
-}
-
 QString THyperGrid::cell(int row, int column) const
 {
     const QTableWidgetItem* it = item(row, column);
@@ -183,7 +173,10 @@ void THyperGrid::setCell(int row, int column, const QString& text)
 {
     if (row >= rowCount())
         setRowCount(row + 1);
-    itemAt(row, column)->setText(text);
+    if (QTableWidgetItem* it = item(row, column))
+        it->setText(text);
+    else
+        setItem(row, column, new QTableWidgetItem(text));  // one change for the view, not two
 }
 
 int THyperGrid::cellInt(int row, int column, int def) const
@@ -263,9 +256,11 @@ void THyperGrid::paintDataCell(QPainter& p, const QRect& r, int row, int column)
 {
     p.save();
     p.fillRect(r, backgroundColor(row));
-    p.setPen(QColor(0xC0, 0xC0, 0xC0));
-    p.drawLine(r.topRight(), r.bottomRight());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
+    // The cell's right and bottom grid lines, one pixel wide: filled as rectangles, the same
+    // pixels as the pen would draw at a fraction of its cost.
+    const QColor line(0xC0, 0xC0, 0xC0);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
     const QString text = displayText(row, column);
     QColor color = textColors_.count(column) ? textColors_.at(column) : palette().text().color();
     if (color_)

@@ -91,7 +91,6 @@ signals:
 private:
     friend class THyperGridDelegate;
     void paintDataCell(QPainter& p, const QRect& r, int row, int column) const;
-    QTableWidgetItem* itemAt(int row, int column);
     std::vector<HeaderCell> header_;
     int headerRow_ = 20;
     QColor headerColor_ = QColor(0xE7, 0xE7, 0xE7);

@@ -4,7 +4,9 @@
 //   claim     the claim file of the month (read, build, write); on the first round its bytes
 //             are checked against the file the recipients' own reads give
 //   jisseki   the service provision record file of the month
-//   form      one recipient's record form opened from the record list (a 60-line month)
+//   form      one recipient's record form opened from the record list (a 60-line month); the
+//             list is shown and idle first, so it has built the form's widgets ahead, as it
+//             does while the clerk looks at it
 //   save      a visit saved on five days
 //   totals    the month totals of every recipient recomputed and saved (one commit)
 //   list      the record list of the month filled

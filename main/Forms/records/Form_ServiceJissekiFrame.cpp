@@ -145,14 +145,14 @@ protected:
         // Plain text, the common case: ground and frame as one image (the same for every panel
         // of this size and look, made once), then the text as the label draws it, kept inside
         // the padding.
+        QStyleOption opt;
+        opt.initFrom(this);
         QPainter p(this);
-        p.drawImage(0, 0, frameImage());
+        p.drawImage(0, 0, frameImage(opt.state));
         const QString t = text();
         if (t.isEmpty())
             return;
         p.setClipRect(textRect());
-        QStyleOption opt;
-        opt.initFrom(this);
         const Qt::LayoutDirection dir = t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const int flags = QStyle::visualAlignment(dir, alignment()) |
                           (dir == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
@@ -185,7 +185,7 @@ private:
         const int align = QStyle::visualAlignment(dir, alignment());
         int m = indent();
         if (m < 0 && frameWidth())
-            m = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+            m = halfX();
         if (m > 0) {
             if (align & Qt::AlignLeft)
                 cr.setLeft(cr.left() + m);
@@ -201,11 +201,9 @@ private:
 
     // The panel's ground with its frame drawn on it, shared by every panel of the same size,
     // frame and colours.
-    QImage frameImage() const
+    QImage frameImage(QStyle::State state) const
     {
         const qreal dpr = devicePixelRatioF();
-        QStyleOptionFrame opt;
-        opt.initFrom(this);
         QByteArray key;
         key.reserve(160);
         const auto add = [&key](qint64 v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
@@ -215,7 +213,7 @@ private:
         add(frameStyle());
         add(lineWidth());
         add(midLineWidth());
-        add(static_cast<qint64>(opt.state));
+        add(static_cast<qint64>(state));
         add(reinterpret_cast<qintptr>(style()));
         const QPalette& pal = palette();
         for (int r = 0; r < QPalette::NColorRoles; ++r)
@@ -236,11 +234,14 @@ private:
         return img;
     }
 
+    // What a framed label without an indent keeps between its frame and its text.
+    int halfX() const { return fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2; }
+
     void updateIndent()
     {
-        // A framed label keeps half an "x" from its frame; the padding comes on top.
+        // The padding comes on top of the label's own half "x".
         if (padding_ > 0)
-            setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 + padding_);
+            setIndent(halfX() + padding_);
     }
 
     int padding_;

@@ -141,16 +141,18 @@ std::unique_ptr<nb::db::Connection> WorkingDatabase::openAnother() const
     return c;
 }
 
-void WorkingDatabase::exec(const QString& sql)
+void WorkingDatabase::exec(const QString& sql) { execAndCommit(connection(), sql); }
+
+QVariant WorkingDatabase::scalar(const QString& sql) { return scalarAndCommit(connection(), sql); }
+
+void execAndCommit(nb::db::Connection& c, const QString& sql)
 {
-    nb::db::Connection& c = connection();
     c.executeImmediate(sql);
     c.defaultTransaction().commit();
 }
 
-QVariant WorkingDatabase::scalar(const QString& sql)
+QVariant scalarAndCommit(nb::db::Connection& c, const QString& sql)
 {
-    nb::db::Connection& c = connection();
     QVariant v;
     {
         nb::db::Query q(c);

@@ -71,4 +71,10 @@ private:
     std::function<void()> detach_;
 };
 
+// On any connection (another PC's, a server's): one statement, and the first column of the
+// first row of a SELECT (null when no row), each in the connection's default transaction,
+// committed after. WorkingDatabase::exec and ::scalar are these on connection().
+void execAndCommit(nb::db::Connection& c, const QString& sql);
+QVariant scalarAndCommit(nb::db::Connection& c, const QString& sql);
+
 } // namespace nb::test

@@ -42,6 +42,18 @@ public:
 
 TMonthTotalRecord monthRecord(int office, int recordDays);
 
+// The INSERT of a line row of the recipient written by hand.
+QString LineRow(int id, int office, int date, int content, const char* s, const char* e, int code, int points, int kasan = 0)
+{
+    return QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                          "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, "
+                          "  SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, KASAN_CODE) "
+                          "VALUES (%1, %2, 1, %3, %4, %5, %6, '%7', '%8', 4, %9, 1, %10, %11)")
+        .arg(id).arg(office).arg(kRiyousya).arg(date).arg(content).arg(code)
+        .arg(QString::fromLatin1(s), QString::fromLatin1(e))
+        .arg(kasan ? -1 : 1).arg(points).arg(kasan);
+}
+
 class VisitStore : public ::testing::Test {
 protected:
     nb::test::WorkingDatabase wdb;
@@ -134,14 +146,7 @@ protected:
     // A line row written by hand (another office's visit, the 115010 line).
     void line(int id, int office, int date, int content, const char* s, const char* e, int code, int points, int kasan = 0)
     {
-        wdb.exec(QStringLiteral(
-                     "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
-                     "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, "
-                     "  SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, KASAN_CODE) "
-                     "VALUES (%1, %2, 1, %3, %4, %5, %6, '%7', '%8', 4, %9, 1, %10, %11)")
-                     .arg(id).arg(office).arg(kRiyousya).arg(date).arg(content).arg(code)
-                     .arg(QString::fromLatin1(s), QString::fromLatin1(e))
-                     .arg(kasan ? -1 : 1).arg(points).arg(kasan));
+        wdb.exec(LineRow(id, office, date, content, s, e, code, points, kasan));
     }
 };
 
@@ -608,15 +613,18 @@ TEST_F(VisitStore, MonthTotalInsertUpdateDelete)
     EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 4"), "R_SERVICE_TOTAL"), 1);
 }
 
-// The month row's write on the embedded engine: its id comes from the table's generator and
-// stays on update, a month with neither days, lines nor row is left as it is, and the write
-// guard hears of every write (and of nothing else).
-TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
+// The month row's outcomes step by step, on either way of writing it: its id comes from the
+// table's generator and stays on update, a month with neither days, lines nor row is left as
+// it is, and the write guard hears of every write (and of nothing else). `line` writes a line
+// of office 3 or another office with content 1 or 5 on 2023-05-02; `value` reads a number and
+// `exec` runs a statement, both committed.
+void MonthRowSteps(nb::db::Connection& db, nb::db::Transaction& tr, const std::function<int(const QString&)>& value,
+                   const std::function<void(const QString&)>& exec, const std::function<void(int id, int office, int content)>& line)
 {
     int guarded = 0;
     tr.setWriteGuard([&guarded] { ++guarded; });
-    const auto generator = [&] { return value(QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE")); };
-    const int before = generator();
+    const QString generator = QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE");
+    const int before = value(generator);
     struct Step {
         const char* what;
         std::function<void()> setUp;
@@ -629,12 +637,11 @@ TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
         {"nothing to write", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
         {"first total", [] {}, 2, TSaveMonthResult::Inserted, true, 1},
         {"again", [] {}, 3, TSaveMonthResult::Updated, true, 1},
-        {"no day, a line of content 5", [&] { line(1, kOffice, 20230502, 5, "10:00", "10:30", 115000, 97); }, 0,
-         TSaveMonthResult::Updated, true, 1},
+        {"no day, a line of content 5", [&] { line(1, kOffice, 5); }, 0, TSaveMonthResult::Updated, true, 1},
         {"no day, only another office's line",
          [&] {
-             wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
-             line(2, 4, 20230502, 1, "10:00", "11:00", 111120, 400);
+             exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
+             line(2, 4, 1);
          },
          0, TSaveMonthResult::Deleted, true, 0},
         {"no day, no row", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
@@ -648,22 +655,35 @@ TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
         ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, s.recordDays)), s.result);
         EXPECT_EQ(guarded > 0, s.writes);
         tr.commit();
-        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3"), "R_SERVICE_TOTAL"), s.rows);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")), s.rows);
         if (s.rows == 0)
             continue;
-        EXPECT_EQ(count(QStringLiteral("JIGYOSYA_ID = 3 AND JISSEKI_USED_SU = %1 AND SERVICE_TOTAL_YEN = 1000")
-                            .arg(s.recordDays),
-                        "R_SERVICE_TOTAL"),
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 "
+                                       "AND JISSEKI_USED_SU = %1 AND SERVICE_TOTAL_YEN = 1000")
+                            .arg(s.recordDays)),
                   1);
         const int now = value(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"));
         if (s.result == TSaveMonthResult::Inserted)
-            EXPECT_EQ(now, generator());
+            EXPECT_EQ(now, value(generator));
         else
             EXPECT_EQ(now, id);
         id = now;
     }
-    EXPECT_EQ(generator(), before + 2);  // one id for each insert
+    EXPECT_EQ(value(generator), before + 2);  // one id for each insert
     tr.setWriteGuard({});
+}
+
+// The month row's plain writes of the embedded engine.
+TEST_F(VisitStore, MonthTotalOutcomesIdsAndWriteGuard)
+{
+    MonthRowSteps(
+        db, tr, [&](const QString& sql) { return value(sql); }, [&](const QString& sql) { wdb.exec(sql); },
+        [&](int id, int office, int content) {
+            if (content == 5)
+                line(id, office, 20230502, 5, "10:00", "10:30", 115000, 97);
+            else
+                line(id, office, 20230502, 1, "10:00", "11:00", 111120, 400);
+        });
 }
 
 // The month's sums read lines and non-benefit lines of the key's office, kind, recipient and
@@ -782,78 +802,12 @@ TEST(MonthRowOnServer, OneStatementGivesTheOutcomesOfThePlainWrites)
     db.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
     ASSERT_TRUE(db.isRemote());
     nb::db::Transaction& tr = db.defaultTransaction();
-    const auto value = [&](const QString& sql) {
-        Query q(db, &tr);
-        q.setSql(sql);
-        q.open();
-        const int v = q.eof() || q.field(0).isNull() ? 0 : q.field(0).asInteger();
-        q.close();
-        tr.commit();
-        return v;
-    };
-    const auto exec = [&](const QString& sql) {
-        Query q(db, &tr);
-        q.setSql(sql);
-        q.execute();
-        tr.commit();
-    };
-    const auto line = [&](int id, int office, int content) {
-        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
-                            "  SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, "
-                            "  SERVICE_JIKANTAI, HELPER_NUMBER, SERVICE_POINT, KASAN_CODE) "
-                            "VALUES (%1, %2, 1, %3, 20230502, %4, 111120, '10:00', '11:00', 4, 1, 1, 400, 0)")
-                 .arg(id).arg(office).arg(kRiyousya).arg(content));
-    };
-    int guarded = 0;
-    tr.setWriteGuard([&guarded] { ++guarded; });
-    const QString generator = QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_TOTAL_ID, 0) FROM RDB$DATABASE");
-    const int before = value(generator);
-    struct Step {
-        const char* what;
-        std::function<void()> setUp;
-        int recordDays;
-        TSaveMonthResult result;
-        bool writes;
-        int rows;
-    };
-    const Step steps[] = {
-        {"nothing to write", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
-        {"first total", [] {}, 2, TSaveMonthResult::Inserted, true, 1},
-        {"again", [] {}, 3, TSaveMonthResult::Updated, true, 1},
-        {"no day, a line of content 5", [&] { line(1, kOffice, 5); }, 0, TSaveMonthResult::Updated, true, 1},
-        {"no day, only another office's line",
-         [&] {
-             exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI"));
-             line(2, 4, 1);
-         },
-         0, TSaveMonthResult::Deleted, true, 0},
-        {"no day, no row", [] {}, 0, TSaveMonthResult::Unchanged, false, 0},
-        {"a day again", [] {}, 1, TSaveMonthResult::Inserted, true, 1},
-    };
-    int id = 0;
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        s.setUp();
-        guarded = 0;
-        ASSERT_EQ(SaveMonthTotal(db, tr, monthRecord(kOffice, s.recordDays)), s.result);
-        EXPECT_EQ(guarded > 0, s.writes);
-        tr.commit();
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")), s.rows);
-        if (s.rows == 0)
-            continue;
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 "
-                                       "AND JISSEKI_USED_SU = %1 AND SERVICE_TOTAL_YEN = 1000")
-                            .arg(s.recordDays)),
-                  1);
-        const int now = value(QStringLiteral("SELECT R_SERVICE_TOTAL_ID FROM R_SERVICE_TOTAL"));
-        if (s.result == TSaveMonthResult::Inserted)
-            EXPECT_EQ(now, value(generator));
-        else
-            EXPECT_EQ(now, id);
-        id = now;
-    }
-    EXPECT_EQ(value(generator), before + 2);  // one id for each insert
-    tr.setWriteGuard({});
+    const auto exec = [&](const QString& sql) { nb::test::execAndCommit(db, sql); };
+    MonthRowSteps(
+        db, tr, [&](const QString& sql) { return nb::test::scalarAndCommit(db, sql).toInt(); }, exec,
+        [&](int id, int office, int content) {
+            exec(LineRow(id, office, 20230502, content, "10:00", "11:00", 111120, 400));
+        });
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-PKGS="cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
+PKGS="cmake g++ make ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libqt6sql6 firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
       fonts-ipaexfont qt6-translations-l10n poppler-utils xvfb xauth clang libclang-rt-14-dev"
 missing=""

@@ -22,20 +22,25 @@ SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fram
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=${NB_SANITIZE_LEAKS:-0}:detect_stack_use_after_return=0:strict_string_checks=0"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitize-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DNB_BUILD_BENCH=OFF \
+source scripts/phase-times.sh
+GENERATOR=()
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ] && command -v ninja >/dev/null; then GENERATOR=(-G Ninja); fi
+cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DNB_BUILD_BENCH=OFF \
     -DCMAKE_COMPILE_WARNING_AS_ERROR="$WARNINGS_AS_ERRORS" \
     -DCMAKE_C_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS"
+nb_phase "sanitizer build" cmake --build "$BUILD_DIR" -j"$JOBS"
 echo "sanitizer build: $((SECONDS / 60)) min $((SECONDS % 60)) s ($(uptime | sed 's/.*load/load/'))"
+# NB_SANITIZE_BUILD_ONLY=1 stops here (the build-cost benchmark).
+if [ "${NB_SANITIZE_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 cd "$BUILD_DIR"
 TESTS_START=$SECONDS
 status=0
-ctest --output-on-failure -j"$JOBS" --timeout 1200 || status=$?
+nb_phase "sanitizer tests" ctest --output-on-failure -j"$JOBS" --timeout 1200 || status=$?
 T=$((SECONDS - TESTS_START))
 echo "sanitizer tests: $((T / 60)) min $((T % 60)) s ($(uptime | sed 's/.*load/load/'))"
 exit "$status"

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBS=${JOBS:-$(nproc)}
-bash scripts/build.sh
+source scripts/phase-times.sh
+nb_phase "release build" bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$JOBS" --timeout 600
+nb_phase "release tests" ctest --output-on-failure -j"$JOBS" --timeout 600

@@ -36,7 +36,11 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             const bool copied = heads < 0;
             if (!copied) {
                 if (heads < 3 || head[2] != "J411") continue;
-                if (heads < 4) continue; // no kind: not a row of a result
+                if (heads < 4) {
+                    // A line of a result without its kind cell: the merge stops at it.
+                    p.Stop(static_cast<uint32_t>(r), 0);
+                    return;
+                }
                 const std::string_view kindText = head[3];
                 if (kindText != "01" && kindText != "02") continue;
                 const uint8_t kind = kindText == "01" ? 1 : 2;
@@ -71,7 +75,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
         }
         const TCsvRow& row = rows.Get(r);
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
-        const std::string_view kindText = row.Count() > 3 ? row.CellAt(3) : std::string_view(); // none: not a row of a result
+        if (row.Count() < 4) {
+            // A line of a result without its kind cell: the merge stops at it.
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
+        const std::string_view kindText = row.CellAt(3);
         if (kindText != "01" && kindText != "02") continue;
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;
@@ -142,6 +151,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         for (TPrepGroup& g : p.groups) {
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
+                // A row without its kind is held to the cells of the shorter kind, the office line.
                 throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
             }
             placeGroupRows(p, g, index, kihons, reader, path,

@@ -51,11 +51,12 @@ protected:
     }
 };
 
-// A line of the upper-limit identifier without a kind cell is not a line of a result: it is
-// passed over, whether its first cells are cut straight from the line or copied (a cell with
-// quotes inside it), also right after a line of a result; the merged file is the one of the
-// same file without it.
-TEST_F(MergeSources, UpperLimitLineWithoutAKindIsPassedOver) {
+// A line of the upper-limit identifier without its kind cell stops the merge with the
+// cell-count message naming the file and the line, whether its first cells are cut straight
+// from the line or the line is split into a row first (a cell with quotes inside it), also
+// right after a line of a result. A line with an empty kind cell is no line of a result and
+// is passed over: the merged file is the one of the same file without it.
+TEST_F(MergeSources, UpperLimitLineWithoutAKindStopsTheMerge) {
     const std::string plain = jougenFile(3, 1);
     const std::string marker = "2,4,";
     const std::size_t third = plain.find(marker); // the third data line, after a basic and an office line
@@ -85,15 +86,22 @@ TEST_F(MergeSources, UpperLimitLineWithoutAKindIsPassedOver) {
         src.files = {write(name, content)};
         return MergedFileText(RunMerge(TMergeKind::Jougen, src, csv));
     };
-    const std::string expected = merged("plain.csv", plain);
-    EXPECT_EQ(merged("cut.csv", withLine("\"J411\"")), expected);
     EXPECT_EQ(merged("copied.csv", withLine("\"J411\",")), merged("copied-plain.csv", plain)) << "an empty kind";
     // The number cell has quotes inside it: the line is split into a row first.
-    const std::string copied = withLine("\"J411\"");
-    std::string quoted = copied;
+    const std::string cut = withLine("\"J411\"");
+    std::string quoted = cut;
     const std::string line = "2,4,\"J411\"\r\n";
     quoted.replace(quoted.find(line), line.size(), "2,\"4\"\"\",\"J411\"\r\n");
-    EXPECT_EQ(merged("row.csv", quoted), expected);
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"cut.csv", cut}, {"row.csv", quoted}}) {
+        SCOPED_TRACE(name);
+        try {
+            merged(name, content);
+            ADD_FAILURE() << "the merge went through";
+        } catch (const EMergeError& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir_ / name).string() +
+                                                 "」の 4 行目: 項目数が正しくありません（3 項目、この種類の行は 8 項目）。");
+        }
+    }
 }
 
 TEST_F(MergeSources, ReaderSurvivesAFileCutUnderItsMapping) {

@@ -200,6 +200,8 @@ void TFormEntKyotaku::buildControls()
     }
     GridTime->setEnabled(false);
     GridTime->installEventFilter(this);
+    if (profile_.BandCellOffStepWarns)
+        connect(GridTime, &QTableWidget::currentCellChanged, this, &TFormEntKyotaku::GridTimeSelectCell);
 
     // The addition boxes of the period, two columns.
     int k = 0;
@@ -532,7 +534,7 @@ bool TFormEntKyotaku::GridTimeExit()
         QString msg;
         if (!m)
             msg = step == 15 ? QStringLiteral("時間帯は１５分単位で入力してください。") : QStringLiteral("時間帯は３０分単位で入力してください。");
-        else if (*m % step != 0)
+        else if (*m % step != 0 && !profile_.BandCellOffStepWarns)
             msg = step == 15 ? QStringLiteral("１５分単位での時間を入力してください。") : QStringLiteral("３０分単位での時間を入力してください。");
         if (!msg.isEmpty()) {
             it->setForeground(Qt::red);
@@ -545,6 +547,30 @@ bool TFormEntKyotaku::GridTimeExit()
         it->setForeground(palette().color(QPalette::WindowText));
     }
     return true;
+}
+
+void TFormEntKyotaku::GridTimeSelectCell(int row, int column, int prevRow, int prevColumn)
+{
+    if (prevRow < 0 || prevColumn < 0 || (row == prevRow && column == prevColumn))
+        return;
+    const QTableWidgetItem* it = GridTime->item(prevRow, prevColumn);
+    QString t = it ? it->text().trimmed() : QString();
+    if (t.isEmpty())
+        return;
+    // The cell itself stays as typed; the grid's exit normalises it.
+    t.replace(QLatin1Char('.'), QLatin1Char(':'));
+    const std::optional<int> m = ParseTimeText(t);
+    if (m && *m % 30 == 0)
+        return;
+    nb::win::MessageRequest r;
+    r.text = QStringLiteral("３０分単位での時間を入力してください。");
+    r.kind = nb::win::MsgKind::Error;
+    nb::win::showMessage(r);
+    // Off the half hour the move happens (the cell is coded rounded up); no time keeps the cell.
+    if (!m) {
+        const QSignalBlocker quiet(GridTime);
+        GridTime->setCurrentCell(prevRow, prevColumn);
+    }
 }
 
 TVisitEntry TFormEntKyotaku::toEntry() const

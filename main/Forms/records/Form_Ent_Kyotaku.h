@@ -86,6 +86,8 @@ public slots:
     void BitCheckJikanTaiClick();
     // False (after the message, the cell current) when a band cell is not a time of the step.
     bool GridTimeExit();
+    // The 30-minute dialogs: the band cell left for another is checked (prevRow/prevCol).
+    void GridTimeSelectCell(int row, int column, int prevRow, int prevColumn);
     // Band-coded dialogs: the start-addition list of the content, "２人目" and month (the
     // current choice dropped), and the choice of a stored addition code.
     void LoadKasanItems();

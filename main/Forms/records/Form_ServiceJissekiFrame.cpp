@@ -853,12 +853,15 @@ void TFormServiceJissekiFrame::fillHeader()
             ReadTiikiKubunName(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.TiikiKubunId), KeiyakuInfo.TiikiWariai));
         return;
     }
-    UniKokuhoCode_H1810::TKokuhoCode tiiki;
-    UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
     if (profile_.Band) {
-        HeaderPanels[QStringLiteral("PanelTiiki")]->setText(tiiki.Name);  // no unit price under these rules
+        // The region's name as M_TIIKI_KUBUN gives it, empty without a row; no unit price
+        // under these rules.
+        HeaderPanels[QStringLiteral("PanelTiiki")]->setText(
+            ReadTiikiKubunName(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.TiikiKubunId).value_or(QString()));
         return;
     }
+    UniKokuhoCode_H1810::TKokuhoCode tiiki;
+    UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
     HeaderPanels[QStringLiteral("PanelTiiki")]->setText(
         tiiki.Name + S(" 【") + QStringLiteral("%1.%2").arg(KeiyakuInfo.TiikiWariai / 100).arg(KeiyakuInfo.TiikiWariai % 100, 2, 10, QLatin1Char('0')) + S("】"));
 }
@@ -1062,7 +1065,7 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
     if (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0) {
         const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
         if (r.Found) {
-            ComboBoxJogenKanri->setCurrentIndex(JogenKanriItemFor(r.Kekka));
+            ComboBoxJogenKanri->setCurrentIndex(profile_.Era ? JogenKanriItemEra(r.Kekka) : JogenKanriItemFor(r.Kekka));
             // Shown in the field's own format (with separators), as typed amounts are.
             if (r.Kekka >= 1 && r.Gaku)
                 SaNumJogenKekka->setUnitValue(*r.Gaku);
@@ -1772,7 +1775,7 @@ void TFormServiceJissekiFrame::btnJogenKeisanClick()
                               nb::win::MsgResult::No))
             if (runWork(S("上限管理加算の設定に失敗しました。"),
                         [&](TDM1::Work& w) {
-                            AddJougenKanriKasan(w.db(), w.tr(), MonthKey());
+                            AddJougenKanriKasan(w.db(), w.tr(), MonthKey(), profile_.Era);
                             WriteMonthTotalFromLines(w.db(), w.tr());
                         }))
                 LoadVisitList();

@@ -5,6 +5,7 @@
 #include "UnitVisitStore.h"
 #include "UnitShare.h"
 #include "UnitMonthRead.h"
+#include "UnitMonthTotalEra.h"
 #include "UnitStrConv.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
@@ -384,6 +385,8 @@ QString TiikiPanelTextEra(const std::optional<QString>& name, int tiikiTanka)
 
 int JogenKanriItemFor(int stored) { return stored >= 0 && stored <= 3 ? stored : -1; }
 
+int JogenKanriItemEra(int stored) { return stored >= 1 && stored <= 3 ? stored : -1; }
+
 void DeleteJissekiMonth(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
 {
     for (const char* table : {"R_KEIKAKU_MEISAI", "R_SERVICE_MEISAI", "R_SERVICE_GAI_MEISAI"}) {
@@ -423,12 +426,13 @@ void DeleteJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, con
     d.execute();
 }
 
-bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
+bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                         const TMonthTotalEraProfile* era)
 {
     DeleteJougenKanriKasan(db, tr, key);
     Query q(db, &tr);
-    q.setSql(QStringLiteral("SELECT FIRST 1 SERVICE_DATE, SERVICE_NAIYO_ID, START_JIKAN, END_JIKAN, HELPER_ID1, HELPER_ID2, "
-                            "  HELPER_NUMBER FROM R_SERVICE_MEISAI WHERE") +
+    q.setSql(QStringLiteral("SELECT FIRST 1 SERVICE_DATE, SERVICE_NAIYO_ID, START_JIKAN, END_JIKAN, SERVICE_JIKAN, "
+                            "  HELPER_ID1, HELPER_ID2, HELPER_NUMBER FROM R_SERVICE_MEISAI WHERE") +
              QString::fromLatin1(kMonthWhere) + nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")) +
              QStringLiteral("ORDER BY SERVICE_DATE DESC, START_JIKAN DESC, SERVICE_MEISAI_ID"));
     BindMonth(q, key);
@@ -441,6 +445,7 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     const QVariant naiyo = q.fieldByName(QStringLiteral("SERVICE_NAIYO_ID")).value();
     const QVariant start = q.fieldByName(QStringLiteral("START_JIKAN")).value();
     const QVariant end = q.fieldByName(QStringLiteral("END_JIKAN")).value();
+    const QVariant jikan = q.fieldByName(QStringLiteral("SERVICE_JIKAN")).value();
     const QVariant h1 = q.fieldByName(QStringLiteral("HELPER_ID1")).value();
     const QVariant h2 = q.fieldByName(QStringLiteral("HELPER_ID2")).value();
     const QVariant hn = q.fieldByName(QStringLiteral("HELPER_NUMBER")).value();
@@ -449,13 +454,17 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     const int id = TakeMeisaiIdBlock(db, tr, 1);
 
     const auto& kasan = UniKokuhoCode_H2404::JougenKanriKasan;
+    // The line's addition code where the rules' lines carry one; the older rules leave it out.
+    const bool kasanCode = !era || era->KasanCodeOnLines;
     Query ins(db, &tr);
     ins.setSql(QStringLiteral(
         "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, "
         "  SERVICE_NAIYO_ID, START_JIKAN, END_JIKAN, SERVICE_JIKAN, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT, "
-        "  HELPER_ID1, HELPER_ID2, HELPER_NUMBER, KASAN_CODE) "
-        "VALUES (:ID, :JIGYOSYA_ID, :KIND, :RIYOUSYA_ID, :SERVICE_DATE, :SERVICE_NAIYO_ID, :START_JIKAN, :END_JIKAN, "
-        "  :SERVICE_JIKAN, :CODE, :NAME, :POINT, :H1, :H2, :HN, :KASAN)"));
+        "  HELPER_ID1, HELPER_ID2, HELPER_NUMBER") +
+               QString::fromLatin1(kasanCode ? ", KASAN_CODE" : "") +
+               QStringLiteral(") VALUES (:ID, :JIGYOSYA_ID, :KIND, :RIYOUSYA_ID, :SERVICE_DATE, :SERVICE_NAIYO_ID, "
+                              "  :START_JIKAN, :END_JIKAN, :SERVICE_JIKAN, :CODE, :NAME, :POINT, :H1, :H2, :HN") +
+               QString::fromLatin1(kasanCode ? ", :KASAN)" : ")"));
     ins.paramByName(QStringLiteral("ID")).setInteger(id);
     ins.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(key.JigyosyaId);
     ins.paramByName(QStringLiteral("KIND")).setInteger(key.Kind);
@@ -464,14 +473,19 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     ins.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setValue(naiyo);
     ins.paramByName(QStringLiteral("START_JIKAN")).setValue(start);
     ins.paramByName(QStringLiteral("END_JIKAN")).setValue(end);
-    ins.paramByName(QStringLiteral("SERVICE_JIKAN")).setString(QString());
+    // From 2012-04 the line has no length of its own; the older forms copy the template's.
+    if (era)
+        ins.paramByName(QStringLiteral("SERVICE_JIKAN")).setValue(jikan);
+    else
+        ins.paramByName(QStringLiteral("SERVICE_JIKAN")).setString(QString());
     ins.paramByName(QStringLiteral("CODE")).setInteger(kasan.Code);
     ins.paramByName(QStringLiteral("NAME")).setString(kasan.Name);
     ins.paramByName(QStringLiteral("POINT")).setInteger(kasan.Units);
     ins.paramByName(QStringLiteral("H1")).setValue(h1);
     ins.paramByName(QStringLiteral("H2")).setValue(h2);
     ins.paramByName(QStringLiteral("HN")).setValue(hn);
-    ins.paramByName(QStringLiteral("KASAN")).setInteger(kasan.Code);
+    if (kasanCode)
+        ins.paramByName(QStringLiteral("KASAN")).setInteger(kasan.Code);
     ins.execute();
     return true;
 }

@@ -29,6 +29,8 @@ class Transaction;
 
 namespace nb::records {
 
+struct TMonthTotalEraProfile;
+
 // The month of one record form: recipient, contract office and service kind.
 struct TJissekiMonthKey {
     int YMonth = 0;
@@ -144,6 +146,9 @@ std::optional<QString> ReadTiikiKubunName(nb::db::Connection& db, nb::db::Transa
 QString TiikiPanelTextEra(const std::optional<QString>& name, int tiikiTanka);
 // The combo item a stored result selects: 0..3 the item, anything else none (-1).
 int JogenKanriItemFor(int stored);
+// The same on the forms of the months before 2012-04: 1..3 the item, anything else (a stored
+// 0 too) none.
+int JogenKanriItemEra(int stored);
 
 // The month delete: plan and delivered lines and non-benefit lines of the office, kind and
 // recipient; the cap-reached day of the month only on the mobility form (home care has none).
@@ -154,8 +159,12 @@ bool DeleteServiceGai(nb::db::Connection& db, nb::db::Transaction& tr, const TJi
 // The upper-limit management addition line (115010) of the month, office and kind.
 void DeleteJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
 // Removes the old line and writes one on the month's latest line; false when the month has
-// no line to put it on (the old line is removed all the same).
-bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
+// no line to put it on (the old line is removed all the same). From 2012-04 (no era) the line
+// has an empty SERVICE_JIKAN and KASAN_CODE 115010; on the forms of an era it copies the
+// template line's SERVICE_JIKAN and carries KASAN_CODE only where the era's lines carry it
+// (from the 2009-04 rules), else the column keeps the table's default.
+bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
+                         const TMonthTotalEraProfile* era = nullptr);
 
 // The questions and the refusal that may keep the form open, in their order.
 struct TCloseCheckInput {

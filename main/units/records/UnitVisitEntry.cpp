@@ -71,6 +71,7 @@ std::vector<TEntryDialogProfile> makeProfiles()
         // The band cells show where each band begins; the driving box is in bold blue.
         p.BandLimitLabels = true;
         p.UntenBoldBlue = p.DrivingBox;
+        p.BandCellOffStepWarns = true;
         return p;
     };
     v.push_back(thirty("H1810", {}, true, false));

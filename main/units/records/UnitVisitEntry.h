@@ -53,6 +53,10 @@ struct TEntryDialogProfile {
                                            // tab order; else beside "２人目"
     bool DateBoldBlue = false;             // the date panel's text in bold blue
     bool BandLimitLabels = false;          // "06:00", "08:00", "18:00", "22:00～" above the band cells
+    // The 30-minute rules: a hand-entered band cell off the half hour is warned about when the
+    // cell is left for another (the move happens) and coded rounded up; a cell that is no time
+    // keeps the focus. Else such a cell is refused when the grid is left or the visit saved.
+    bool BandCellOffStepWarns = false;
     // The band-coded rules before 2006-10: the start-addition box, the burden box always shown,
     // contents from M_SERVICE_NAIYO, one line per band piece (SaveBandVisit). Rules above then
     // only split the times into the bands.

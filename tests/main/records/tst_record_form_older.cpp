@@ -3,7 +3,8 @@
 // 2009-2011 and the other kinds opened directly (the list reaches no other kind):
 // - what is left of the contract and the close question, in 30-minute units;
 // - the 2007-10 dialog taking picked days outside the contract's period, the others refusing;
-// - the law class and the region of the header;
+// - the law class and the region of the header, the band forms' region from the table too;
+// - the upper-limit addition line of the older rules and their stored result 0;
 // - the question on an adjusted amount above the home-care ceiling;
 // - a month row that cannot be written keeping the form open;
 // - the day-service, short-stay and community-living pages of the 2006-04, 2007-10 and
@@ -17,6 +18,7 @@
 #include "Form_Ent_Kyotaku_H2210.h"
 #include "Form_ServiceJissekiGendo_H1810.h"
 #include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_First.h"
 #include "Form_ServiceJisseki_H1804.h"
 #include "Form_ServiceJisseki_H1810.h"
 #include "Form_ServiceJisseki_H1904.h"
@@ -271,6 +273,106 @@ private slots:
         QCOMPARE(f->HeaderPanels[QStringLiteral("PanelHouKubun")]->text(), shown);
         // Region class 3 of the office, from M_TIIKI_KUBUN, the unit price in full width.
         QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), QStringLiteral("甲地 【１０．００】"));
+    }
+
+    // The 2006-04 and first-revision forms name the region as M_TIIKI_KUBUN holds it (class 3
+    // "甲地", not the class name of 2012-04), without a unit price; a class without a row
+    // shows nothing.
+    void bandFormsNameTheRegionFromTheTable_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("tiiki");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2006-04 class 3") << QStringLiteral("H1804") << 3 << QStringLiteral("甲地");
+        QTest::newRow("2006-04 class 1") << QStringLiteral("H1804") << 1 << QStringLiteral("特別区");
+        QTest::newRow("2006-04 no row") << QStringLiteral("H1804") << 9 << QString();
+        QTest::newRow("first class 3") << QStringLiteral("First") << 3 << QStringLiteral("甲地");
+        QTest::newRow("first no row") << QStringLiteral("First") << 9 << QString();
+    }
+    void bandFormsNameTheRegionFromTheTable()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, tiiki);
+        QFETCH(QString, shown);
+        TKeiyakuInfo k = contract(1);
+        k.TiikiKubunId = tiiki;
+        TFormServiceJissekiFrame* f = nullptr;
+        if (form == QStringLiteral("First")) {
+            auto* g = new nb::records_first::TFormServiceJisseki;
+            QVERIFY(g->ShowJisseki(recipient(), k, QDate(2006, 3, 1)));
+            f = g;
+        } else {
+            f = openDirect(form, 200605, 1, k);
+        }
+        QVERIFY(f);
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), shown);
+        if (tiiki == 3)
+            recordstest::shot(f, QStringLiteral("record_form_%1_region").arg(form));
+        f->close();
+        drive::settle();
+    }
+
+    // The upper-limit addition line of the forms before 2012-04 sits on the month's last line
+    // and copies its date, times, length and workers; it carries its addition code only from
+    // the 2009-04 rules. A stored result 0 reopens with no result chosen.
+    void upperLimitAdditionLineOfTheOlderRules_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<bool>("kasanCode");
+        QTest::newRow("2006-10") << QStringLiteral("H1810") << 200611 << false;
+        QTest::newRow("2007-04") << QStringLiteral("H1904") << 200705 << false;
+        QTest::newRow("2007-10") << QStringLiteral("H1910") << 200711 << false;
+        QTest::newRow("2009-04") << QStringLiteral("H2104") << 200905 << true;
+        QTest::newRow("2010-10") << QStringLiteral("H2210") << 201011 << true;
+    }
+    void upperLimitAdditionLineOfTheOlderRules()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, month);
+        QFETCH(bool, kasanCode);
+        rows->line(1, kOffice, 1, kRiyousya, month * 100 + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"));
+        rows->line(2, kOffice, 1, kRiyousya, month * 100 + 28, 2, QStringLiteral("14:00"), QStringLiteral("15:30"), 1,
+                   121130, 300, 0, 3);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET SERVICE_JIKAN = '01:30' WHERE SERVICE_MEISAI_ID = 2"));
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, SERVICE_YMONTH, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (1, %1, 1, %2, %3, 0, NULL)")
+                         .arg(kOffice)
+                         .arg(kRiyousya)
+                         .arg(month));
+        fx->wdb.connection().defaultTransaction().commit();
+        TRiyousyaInfo r = recipient();
+        r.FutanJigyousyo = 1;
+        TKeiyakuInfo k = contract(1);
+        k.KeiyakuAmount[1] = 600;
+        k.KeiyakuAmount[2] = 600;
+        TFormServiceJissekiFrame* f = openDirect(form, month, 1, k, r);
+        QVERIFY(f);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        const int chosen = f->ComboBoxJogenKanri->currentIndex();  // compared at the end
+        QVERIFY(f->SaNumJogenKekka->text().isEmpty());
+
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = %1 AND JIGYO_SERVICE_ID = 1").arg(kOffice);
+        QCOMPARE(fx->count(addition), 1);
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND SERVICE_DATE = %1 AND SERVICE_NAIYO_ID = 2 AND "
+                                                     "START_JIKAN = '14:00' AND END_JIKAN = '15:30' AND SERVICE_POINT = 150 "
+                                                     "AND HELPER_ID1 = 42 AND SERVICE_JIKAN = '01:30'")
+                                      .arg(month * 100 + 28)),
+                 1);
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND KASAN_CODE = 115010")), kasanCode ? 1 : 0);
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND KASAN_CODE IS NULL")), kasanCode ? 0 : 1);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("850"));
+        recordstest::shot(f, QStringLiteral("record_form_%1_jogen_kasan").arg(form));
+
+        // Removed again: the month's lines as before.
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(fx->count(addition), 0);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("700"));
+        QCOMPARE(chosen, -1);  // the stored 0 chose nothing
     }
 
     // An adjusted amount above the home-care ceiling (9,300) asks first on the 2006-10 and

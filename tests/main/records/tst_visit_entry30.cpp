@@ -482,15 +482,89 @@ private slots:
         drive::choose(f->ComboBoxServiceItem, 1);  // 家事援助: half hours too under these rules
         drive::tick(f->BitCheckJikanTai, true);
         QVERIFY(f->GridTime->isEnabled());
+        // Off the half hour: taken on leaving the grid (it was warned about when the cell was
+        // left), normalised and coded rounded up.
+        fx->rec.clear();
         f->GridTime->item(0, 1)->setText(QStringLiteral("0:45"));
-        QVERIFY(!f->GridTimeExit());
-        QCOMPARE(fx->rec.last().text, QStringLiteral("３０分単位での時間を入力してください。"));
+        QVERIFY(f->GridTimeExit());
+        QCOMPARE(fx->rec.count(), 0);
+        QCOMPARE(f->GridTime->item(0, 1)->text(), QStringLiteral("00:45"));
         f->GridTime->item(0, 1)->setText(QStringLiteral("ab"));
         QVERIFY(!f->GridTimeExit());
         QCOMPARE(fx->rec.last().text, QStringLiteral("時間帯は３０分単位で入力してください。"));
         f->GridTime->item(0, 1)->setText(QStringLiteral("1.30"));
         QVERIFY(f->GridTimeExit());
         QCOMPARE(f->GridTime->item(0, 1)->text(), QStringLiteral("01:30"));
+    }
+
+    // A hand-entered band cell off the half hour is warned about when the cell is left for
+    // another, the move happens, and the visit is saved with the cell rounded up to whole half
+    // hours (00:45 two units); a cell that is no time keeps the focus. Every dialog of the
+    // 30-minute rules.
+    void bandCellOffTheHalfHourWarnedAndCodedRoundedUp_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::newRow("H1810") << QStringLiteral("H1810") << 200611;
+        QTest::newRow("H1904") << QStringLiteral("H1904") << 200705;
+        QTest::newRow("H1910") << QStringLiteral("H1910") << 200801;
+        QTest::newRow("H2104") << QStringLiteral("H2104") << 200906;
+        QTest::newRow("H2110") << QStringLiteral("H2110") << 201001;
+        QTest::newRow("H2210") << QStringLiteral("H2210") << 201105;
+    }
+    void bandCellOffTheHalfHourWarnedAndCodedRoundedUp()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        const Entry& en = entryNamed(name);
+        fx->code(month, 1, 2, 111120, 400);  // one hour of body care in the daytime
+        QPointer<TFormEntKyotaku> f = en.Create(fx->context(month, {12}));
+        QVERIFY(f->Prepare(0, 12, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);  // 身体介護
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::enter(f->EditStart, QStringLiteral("9:00"));
+        drive::enter(f->EditEnd, QStringLiteral("9:45"));
+        drive::tick(f->BitCheckJikanTai, true);
+        QTableWidget* g = f->GridTime;
+        g->setFocus();
+        g->setCurrentCell(0, 1);
+        // Typed into the daytime cell through its editor, then the next cell is chosen.
+        g->editItem(g->item(0, 1));
+        auto* editor = g->findChild<QLineEdit*>(QStringLiteral("BandCellEditor"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("0.45"));
+        fx->rec.clear();
+        QTest::keyClick(editor, Qt::Key_Tab);
+        drive::settle();
+        QCOMPARE(fx->rec.count(), 1);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("３０分単位での時間を入力してください。"));
+        QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+        QCOMPARE(g->currentColumn(), 2);                            // the move happened
+        QCOMPARE(g->item(0, 1)->text(), QStringLiteral("0.45"));    // the cell as typed
+        // No time at all: the same message, the cell keeps the focus.
+        g->item(0, 2)->setText(QStringLiteral("9"));
+        g->setCurrentCell(0, 3);
+        QCOMPARE(fx->rec.count(), 2);
+        QCOMPARE(fx->rec.last().text, QStringLiteral("３０分単位での時間を入力してください。"));
+        QCOMPARE(g->currentColumn(), 2);
+        g->item(0, 2)->setText(QString());
+        // A whole half hour moves without a word.
+        g->item(0, 2)->setText(QStringLiteral("1:30"));
+        g->setCurrentCell(0, 3);
+        QCOMPARE(fx->rec.count(), 2);
+        QCOMPARE(g->currentColumn(), 3);
+        g->item(0, 2)->setText(QString());
+        recordstest::shot(f, QStringLiteral("visit_entry_%1_band_cell_0045").arg(name));
+
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        drive::settle();
+        QVERIFY2(!f, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));  // saved and closed
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1 AND SERVICE_CODE = 111120 AND SERVICE_JIKAN_TANI = 2 "
+                                          "AND SERVICE_JIKANTAI = 1 AND MANUAL_JIKANTAI = 1")
+                                  .arg(month * 100 + 12)),
+                 1);
     }
 };
 

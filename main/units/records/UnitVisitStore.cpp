@@ -740,7 +740,8 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                 del.setSql(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
                                           "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
                                           "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
-                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND SERVICE_CODE <> :JOUGEN_CODE")
+                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
+                                          "  AND SERVICE_CODE <> :JOUGEN_CODE")
                                .arg(QString::fromLatin1(table)));
                 del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
                 del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
@@ -753,6 +754,7 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                 del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(edit->HelperNumber == 2 ? 2 : 1);
                 del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(edit->Content);
                 del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
+                del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
                 del.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
                 del.execute();
             }

@@ -1,6 +1,7 @@
 // The visit store and the month-total save on a real embedded database brought up by the
 // upgrader, with a small hand-written service-code master; the month row's write also through
 // the private loopback server.
+#include "JissekiRows.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
@@ -527,6 +528,37 @@ TEST_F(VisitStore, EditingTheCarrierRecodesTheRestOfItsJoin)
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120 AND SERVICE_POINT = 400")), 1);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '13:30' AND SERVICE_CODE = 111110")), 1);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
+}
+
+// Editing a home-care visit leaves the same office's mobility visit of the same day, times,
+// ordinal and content (contents 1-3 exist in both kinds) as it was: its line, its plan line and
+// its car fare.
+TEST_F(VisitStore, EditKeepsToTheVisitsKind)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    jissekirows::Rows rows{wdb};
+    rows.line(500, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 121111, 100);
+    rows.line(501, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 121111, 100,
+              0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    rows.line(502, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120, 400,
+              0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_GAI_MEISAI_ID, SERVICE_MEISAI_ID, JIGYOSYA_ID, "
+                            "JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, "
+                            "SERVICE_YEN, CAR_FARE) VALUES (70, 500, 3, 2, 9, 20230508, 999, 1, 300, 300, 1)"));
+
+    const TSaveVisitResult r = SaveVisit(db, tr, context(), entry("11:30", "12:30"), TVisitKey{8, 600, 660, 1, 1}, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("JIGYO_SERVICE_ID = 1 AND START_JIKAN = '11:30' AND SERVICE_CODE = 111120")), 1);
+    EXPECT_EQ(count(QStringLiteral("JIGYO_SERVICE_ID = 1 AND START_JIKAN = '10:00'")), 0);
+    // The home-care visit's own plan line goes with it; the mobility visit keeps everything.
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 502"), "R_KEIKAKU_MEISAI"), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 500 AND JIGYO_SERVICE_ID = 2 AND SERVICE_CODE = 121111 "
+                                   "AND SERVICE_POINT = 100 AND START_JIKAN = '10:00'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 501 AND JIGYO_SERVICE_ID = 2"), "R_KEIKAKU_MEISAI"), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_GAI_MEISAI_ID = 70 AND SERVICE_MEISAI_ID = 500"), "R_SERVICE_GAI_MEISAI"), 1);
+    EXPECT_EQ(ReadMonthLineSums(db, tr, {kOffice, 2, kRiyousya, kMonth}).TotalPoint, 100);
+    tr.commit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -928,7 +928,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         del.setSql(QStringLiteral("DELETE FROM R_KEIKAKU_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
                                   "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
                                   "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
-                                  "  AND JIGYO_SERVICE_ID = :KIND"));
+                                  "  AND JIGYO_SERVICE_ID = :KIND AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
         del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
         del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
         del.paramByName(QStringLiteral("START_JIKAN")).setString(v.StartText);
@@ -936,6 +936,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(v.V.HelperNumber);
         del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(v.V.Content);
         del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
+        del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
         del.execute();
 
         RowWriter writer(db, tr);

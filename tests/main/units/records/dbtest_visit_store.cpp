@@ -561,6 +561,21 @@ TEST_F(VisitStore, EditKeepsToTheVisitsKind)
     tr.commit();
 }
 
+// Deleting a visit deletes its own office's plan line of the visit's identity, never another
+// office's.
+TEST_F(VisitStore, DeleteKeepsToTheOfficesPlanLines)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    jissekirows::Rows rows{wdb};
+    for (auto [id, office] : {std::pair{600, kOffice}, {601, 4}})
+        rows.line(id, office, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120,
+                  400, 0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{8, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 600"), "R_KEIKAKU_MEISAI"), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 601 AND JIGYOSYA_ID = 4"), "R_KEIKAKU_MEISAI"), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMonthTotalRecord monthRecord(int office, int recordDays)

@@ -599,12 +599,15 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                                         TVisitStoreUi& ui, TServiceCodeSource* givenSource)
 {
     const TVisitRuleProfile& p = ctx.Rules ? *ctx.Rules : VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
-    const std::vector<int> days = edit ? std::vector<int>{edit->Day} : ctx.PickedDays;
+    // Each picked day once: a day picked twice is one visit, not two identical ones.
+    const std::vector<int> days = edit ? std::vector<int>{edit->Day} : PickedDaysOnce(ctx.PickedDays);
     if (days.empty())
         return refused(QStringLiteral("日付を選択してください。"), TEntryFocus::Days);
-    if (!edit && p.ContractPeriodCheck)
-        if (auto problem = CheckPickedDays(ctx.YMonth, days, ctx.ContractStart, ctx.ContractEnd))
-            return refused(problem->Message, problem->Focus);
+    // Every day must be one of the month's, whoever passes it; the contract period only under
+    // the rules that check it.
+    if (auto problem = CheckPickedDays(ctx.YMonth, days, p.ContractPeriodCheck && !edit ? ctx.ContractStart : 0,
+                                       p.ContractPeriodCheck && !edit ? ctx.ContractEnd : 0))
+        return refused(problem->Message, problem->Focus);
     if (auto problem = CheckInput(p, entry))
         return refused(problem->Message, problem->Focus);
 

@@ -2,6 +2,7 @@
 // upgrader, with a small hand-written service-code master; the month row's write also through
 // the private loopback server.
 #include "JissekiRows.h"
+#include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
@@ -574,6 +575,47 @@ TEST_F(VisitStore, DeleteKeepsToTheOfficesPlanLines)
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 600"), "R_KEIKAKU_MEISAI"), 0);
     EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 601 AND JIGYOSYA_ID = 4"), "R_KEIKAKU_MEISAI"), 1);
+}
+
+// The store takes only days of the month, whoever passes the picked days, and each day once.
+TEST_F(VisitStore, PickedDaysAreTheMonthsEachTakenOnce)
+{
+    struct Case {
+        const char* what;
+        int month;
+        std::vector<int> days;
+        const TVisitRuleProfile* rules;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"day 0", kMonth, {0}, nullptr, "指定された日付（５月０日）は存在しません。"},
+        {"day 32", kMonth, {32}, nullptr, "指定された日付（５月３２日）は存在しません。"},
+        {"day -1", kMonth, {-1}, nullptr, "指定された日付（５月－１日）は存在しません。"},
+        {"a real day, then 32", kMonth, {3, 32}, nullptr, "指定された日付（５月３２日）は存在しません。"},
+        {"the 31st of June", 202306, {31}, nullptr, "指定された日付（６月３１日）は存在しません。"},
+        {"rules without the contract check", kMonth, {0}, &ProfileH1910(), "指定された日付（５月０日）は存在しません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVisitContext ctx = context(c.days);
+        ctx.YMonth = c.month;
+        ctx.Rules = c.rules;
+        const TSaveVisitResult r = SaveVisit(db, tr, ctx, entry("10:00", "11:00"), std::nullopt, ui);
+        EXPECT_EQ(r.Status, TSaveVisitStatus::Refused);
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.Focus, TEntryFocus::Days);
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    }
+
+    // Day 3 picked twice is one visit on day 3, counted once.
+    const TSaveVisitResult r = SaveVisit(db, tr, context({3, 5, 3}), entry("10:00", "11:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(r.MoneyRowIds.size(), 2u);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230505")), 1);
+    EXPECT_EQ(ReadCalendarMarks(db, tr, {kMonth, kRiyousya, kOffice, 1}).UsedDays, 2);
+    tr.commit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "UnitVisitStore.h"
 
+#include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
@@ -54,9 +55,13 @@ struct TStoredVisit {
 };
 
 // The stored visits of each of `dates` (YYYYMMDD, one month's) in one read of the recipient's
-// lines from the first to the last of them; a date without lines maps to no visit.
+// lines from the first to the last of them; a date without lines maps to no visit. The month's
+// upper-limit addition line (115010) is no visit nor part of one: it is only borrowed by the
+// visit it stands on, so a day whose only line it is has no visit. Such lines of the dates go
+// to `additions` when given.
 std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId,
-                                                  const std::vector<int>& dates)
+                                                  const std::vector<int>& dates,
+                                                  std::map<int, std::vector<TStoredRow>>* additions = nullptr)
 {
     std::map<int, std::vector<TStoredVisit>> days;
     if (dates.empty())
@@ -115,8 +120,11 @@ std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db
         r.KasanCode = f("KASAN_CODE").asInteger();
         const int sikaku = r.HelperNumber == 2 ? f("SIKAKU2").asInteger() : f("SIKAKU1").asInteger();
         r.Sikaku = sikaku >= 1 && sikaku <= 3 ? sikaku : 1;
-        if (r.Code == JougenKanriKasanCode)
+        if (r.Code == JougenKanriKasanCode) {
+            if (additions)
+                (*additions)[day->first].push_back(r);
             continue;
+        }
         const std::optional<int> s = ParseTimeText(r.StartText);
         const std::optional<int> e = ParseTimeText(r.EndText);
         if (!s || !e)
@@ -150,9 +158,14 @@ std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db
     return days;
 }
 
-std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date)
+std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date,
+                                  std::vector<TStoredRow>* additions = nullptr)
 {
-    return std::move(ReadDays(db, tr, riyousyaId, {date})[date]);
+    std::map<int, std::vector<TStoredRow>> found;
+    std::vector<TStoredVisit> visits = std::move(ReadDays(db, tr, riyousyaId, {date}, &found)[date]);
+    if (additions)
+        *additions = std::move(found[date]);
+    return visits;
 }
 
 std::vector<TDayVisit> dayVisits(const std::vector<TStoredVisit>& stored, int skip)
@@ -907,13 +920,28 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         TDayPlan d;
         d.Day = key.Day;
         d.Date = ctx.YMonth * 100 + key.Day;
-        d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date);
+        std::vector<TStoredRow> additions;
+        d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date, &additions);
         for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i)
             if (sameKey(d.Stored[static_cast<std::size_t>(i)], ctx, key)) {
                 d.Edited = i;
                 break;
             }
+        // The month's upper-limit addition line stands on the visit (in its slot): it goes
+        // where the program puts it anew, on the month's latest line that is left, or goes
+        // with the month's last line. A slot holding only the addition (its visit deleted
+        // before) is handled the same way.
+        const bool carriesAddition = std::any_of(additions.begin(), additions.end(), [&](const TStoredRow& a) {
+            return a.JigyosyaId == ctx.JigyosyaId && a.Kind == ctx.Kind && a.Content == key.Content &&
+                   ParseTimeText(a.StartText) == key.StartMinutes && ParseTimeText(a.EndText) == key.EndMinutes &&
+                   a.HelperNumber == (key.HelperNumber == 2 ? 2 : 1);
+        });
+        const auto placeAddition = [&] {
+            if (carriesAddition)
+                AddJougenKanriKasan(db, tr, TJissekiMonthKey{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind});
+        };
         if (d.Edited < 0) {
+            placeAddition();
             TSaveVisitResult saved;
             saved.Status = TSaveVisitStatus::Saved;
             saved.HonninSoFar = ctx.HonninSoFar;
@@ -944,6 +972,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
 
         RowWriter writer(db, tr);
         ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date);
+        placeAddition();
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Saved;
         r.HonninSoFar = ctx.HonninSoFar;

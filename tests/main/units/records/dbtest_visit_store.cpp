@@ -618,6 +618,71 @@ TEST_F(VisitStore, PickedDaysAreTheMonthsEachTakenOnce)
     tr.commit();
 }
 
+// The month's upper-limit addition line stands on the visit it was put on. Deleting that
+// visit places it anew on the month's latest visit, as the record form places it; deleting the
+// month's last visit removes it. A day whose only line it is counts as no delivered day, and
+// the delete of such a slot (its visit gone before) places it the same way.
+TEST_F(VisitStore, DeletingTheAdditionsVisitMovesTheAddition)
+{
+    const TJissekiMonthKey month{kMonth, kRiyousya, kOffice, 1};
+    const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 1");
+    const auto additionDay = [&] {
+        return value(QStringLiteral("SELECT COALESCE(MAX(SERVICE_DATE), 0) FROM R_SERVICE_MEISAI WHERE ") + addition);
+    };
+    const auto usedDays = [&] {
+        const int n = ReadCalendarMarks(db, tr, month).UsedDays;
+        tr.commit();
+        return n;
+    };
+    ASSERT_EQ(SaveVisit(db, tr, context({3, 5, 8}), entry("10:00", "11:00"), std::nullopt, ui).Status,
+              TSaveVisitStatus::Saved);
+    ASSERT_TRUE(AddJougenKanriKasan(db, tr, month));
+    tr.commit();
+    ASSERT_EQ(additionDay(), 20230508);
+    const int additionId = value(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE ") + addition);
+
+    struct Step {
+        const char* what;
+        int day;
+        int additionDay;  // 0: none left
+        int usedDays;
+    };
+    const Step steps[] = {
+        {"another visit: the addition stays", 5, 20230508, 2},
+        {"its visit: on the latest visit left", 8, 20230503, 1},
+        {"the month's last visit: it goes", 3, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{s.day, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(additionDay(), s.additionDay);
+        EXPECT_EQ(count(addition), s.additionDay ? 1 : 0);
+        if (s.additionDay) {
+            EXPECT_EQ(count(addition + QStringLiteral(" AND START_JIKAN = '10:00' AND END_JIKAN = '11:00' "
+                                                      "AND SERVICE_NAIYO_ID = 1 AND HELPER_NUMBER = 1 AND HELPER_ID1 = 42")),
+                      1);
+        }
+        if (s.day == 5) {
+            EXPECT_EQ(count(addition + QStringLiteral(" AND SERVICE_MEISAI_ID = %1").arg(additionId)), 1);
+        }
+        EXPECT_EQ(usedDays(), s.usedDays);
+    }
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+
+    // A database holding the addition alone on day 8 (its visit deleted before): day 8 is no
+    // delivered day, and its row's delete puts the addition on the month's visit.
+    ASSERT_EQ(SaveVisit(db, tr, context({3}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    line(900, kOffice, 20230508, 1, "10:00", "11:00", JougenKanriKasanCode, 150, JougenKanriKasanCode);
+    EXPECT_EQ(usedDays(), 1);
+    EXPECT_EQ(ReadCalendarMarks(db, tr, month).RecordDays, QStringList{QStringLiteral("3")});
+    tr.commit();
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{8, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(additionDay(), 20230503);
+    EXPECT_EQ(count(addition), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503 AND SERVICE_CODE = 111120")), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMonthTotalRecord monthRecord(int office, int recordDays)

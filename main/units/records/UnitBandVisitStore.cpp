@@ -38,6 +38,13 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
         r.Message = ctx.Rules ? BandRulesPeriodMessage(*ctx.Rules) : BandCodeMissingMessage();
         return r;
     }
+    // Only days of the month, each once, whoever passes the picked days.
+    const std::vector<int> picked = edit ? std::vector<int>{edit->Day} : PickedDaysOnce(ctx.PickedDays);
+    if (auto problem = CheckPickedDays(ctx.YMonth, picked, 0, 0)) {
+        r.Status = TSaveVisitStatus::Refused;
+        r.Message = problem->Message;
+        return r;
+    }
     const bool owned = !tr.active();
     tr.start();
     try {
@@ -52,7 +59,7 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
             r.Message = BandCodeMissingMessage();
             return r;
         }
-        std::vector<int> days = ctx.PickedDays;
+        std::vector<int> days = picked;
         std::vector<int> keptGai;   // the edited visit's old money line: its non-benefit lines move
         int oldHonnin = 0, oldHuyou = 0;
         if (edit) {

@@ -7,8 +7,9 @@
 // order, replaces them (and the plan lines of the same slot) and keeps its non-benefit lines,
 // pointed at the new money line; the typed car fare replaces the stored one, and the grid's
 // rows are written over them (UnitServiceGaiLines). Every read and
-// delete is limited to the contract's office. No band with a code refuses the save; a
-// database failure rolls the whole save back.
+// delete is limited to the contract's office. A picked day that is no day of the month or no
+// band with a code refuses the save; a day picked twice is saved once; a database failure
+// rolls the whole save back.
 
 #include "UnitBandCoding.h"
 #include "UnitServiceGaiLines.h"

@@ -199,12 +199,17 @@ TCalendarMarks ReadCalendarMarks(nb::db::Connection& db, nb::db::Transaction& tr
         // decides the mark (contents 1..4), every day counts as used.
         Query q(db, &tr);
         const QString table = plan ? QStringLiteral("R_KEIKAKU_MEISAI") : QStringLiteral("R_SERVICE_MEISAI");
+        // The upper-limit addition line borrows its visit's day and content but delivers nothing.
         q.setSql(QStringLiteral("SELECT SERVICE_DATE, MIN(SERVICE_NAIYO_ID) AS FIRST_NAIYO FROM ") + table +
                  QStringLiteral(" WHERE") + QString::fromLatin1(kMonthWhere) +
-                 QStringLiteral(" AND SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO GROUP BY SERVICE_DATE") +
-                 nb::monthread::RecipientPlan(table) + QStringLiteral("ORDER BY SERVICE_DATE"));
+                 QStringLiteral(" AND SERVICE_NAIYO_ID BETWEEN 1 AND :MAX_NAIYO") +
+                 (plan ? QString() : QStringLiteral(" AND SERVICE_CODE IS DISTINCT FROM :JOUGEN_CODE")) +
+                 QStringLiteral(" GROUP BY SERVICE_DATE") + nb::monthread::RecipientPlan(table) +
+                 QStringLiteral("ORDER BY SERVICE_DATE"));
         BindMonth(q, key);
         q.paramByName(QStringLiteral("MAX_NAIYO")).setInteger(plan ? maxMarked : MaxContentOf(key.Kind));
+        if (!plan)
+            q.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
         q.open();
         for (; !q.eof(); q.next()) {
             const QString day = QString::number(q.fieldByName(QStringLiteral("SERVICE_DATE")).asInteger() % 100);

@@ -8,7 +8,7 @@
 // Every read and delete is limited to the contract's office, kind and recipient: another
 // office's visits of the same recipient are neither shown, counted nor deleted here. The
 // visit delete itself is DeleteVisit of the visit store (it re-codes the rest of a two-hour
-// join and keeps the month's upper-limit addition line).
+// join and moves the month's upper-limit addition line off the visit it deletes).
 //
 // Nothing here commits: the form wraps each action in its own TDM1::Work. Every value is a
 // bound parameter.
@@ -91,7 +91,8 @@ std::vector<TServiceGaiRow> ReadServiceGaiList(nb::db::Connection& db, nb::db::T
 // Days (texts "1".."31") with delivered lines of contents 1..4 (mobility 1..3) and with plan
 // lines of the kind, both of the office. UsedDays counts the days with delivered lines of any
 // content of the kind (home care 1..5, mobility 1..3): the month's days used, so that a month of
-// content-5 visits alone (not marked on the calendar) is still claimed.
+// content-5 visits alone (not marked on the calendar) is still claimed. The upper-limit
+// addition line (115010) is no delivery: a day whose only line it is counts nowhere.
 struct TCalendarMarks {
     QStringList RecordDays;
     QStringList PlanDays;

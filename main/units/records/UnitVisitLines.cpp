@@ -1,6 +1,7 @@
 #include "UnitVisitLines.h"
 
 #include "UnitStrConv.h"
+#include "my_year.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -170,6 +171,14 @@ std::optional<TEntryProblem> CheckPickedDays(int ymonth, const std::vector<int>&
                                              int endDate)
 {
     const int month = ymonth % 100;
+    // A day the month does not have would be stored as a date no month reads (20230500,
+    // 20230532): refused before anything else, whatever the contract.
+    for (int day : days)
+        if (day < 1 || day > DaysInMonthYm(ymonth))
+            return TEntryProblem{QStringLiteral("指定された日付（") +
+                                     full(QString::number(month) + QStringLiteral("月") + QString::number(day)) +
+                                     QStringLiteral("日）は存在しません。"),
+                                 TEntryFocus::Days};
     for (int day : days) {
         const int date = ymonth * 100 + day;
         if (startDate > date || (endDate != 0 && endDate < date)) {
@@ -186,6 +195,15 @@ std::optional<TEntryProblem> CheckPickedDays(int ymonth, const std::vector<int>&
         }
     }
     return std::nullopt;
+}
+
+std::vector<int> PickedDaysOnce(const std::vector<int>& days)
+{
+    std::vector<int> once;
+    for (int day : days)
+        if (std::find(once.begin(), once.end(), day) == once.end())
+            once.push_back(day);
+    return once;
 }
 
 namespace {

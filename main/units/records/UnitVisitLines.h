@@ -132,9 +132,12 @@ inline constexpr int TekiyouMaxLength = 100;
 // The checks of a save, in order; none when the entry can be saved.
 std::optional<TEntryProblem> CheckInput(const TVisitRuleProfile& p, const TVisitEntry& e);
 
-// Picked days against the contract period (START_DATE .. END_DATE, END_DATE 0 = open).
+// Picked days: each must be a day of the month (1 .. its last day), then lie in the contract
+// period (START_DATE .. END_DATE; START_DATE 0 no start, END_DATE 0 open).
 std::optional<TEntryProblem> CheckPickedDays(int ymonth, const std::vector<int>& days, int startDate,
                                              int endDate);
+// The picked days with each day once, in the order first picked.
+std::vector<int> PickedDaysOnce(const std::vector<int>& days);
 
 // An amount field: empty -> 0; whole yen (digits, optional thousands separators) -> the
 // value; anything else none.

@@ -1,5 +1,6 @@
 #include "UnitVisitStore.h"
 
+#include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
@@ -54,9 +55,13 @@ struct TStoredVisit {
 };
 
 // The stored visits of each of `dates` (YYYYMMDD, one month's) in one read of the recipient's
-// lines from the first to the last of them; a date without lines maps to no visit.
+// lines from the first to the last of them; a date without lines maps to no visit. The month's
+// upper-limit addition line (115010) is no visit nor part of one: it is only borrowed by the
+// visit it stands on, so a day whose only line it is has no visit. Such lines of the dates go
+// to `additions` when given.
 std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId,
-                                                  const std::vector<int>& dates)
+                                                  const std::vector<int>& dates,
+                                                  std::map<int, std::vector<TStoredRow>>* additions = nullptr)
 {
     std::map<int, std::vector<TStoredVisit>> days;
     if (dates.empty())
@@ -115,8 +120,11 @@ std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db
         r.KasanCode = f("KASAN_CODE").asInteger();
         const int sikaku = r.HelperNumber == 2 ? f("SIKAKU2").asInteger() : f("SIKAKU1").asInteger();
         r.Sikaku = sikaku >= 1 && sikaku <= 3 ? sikaku : 1;
-        if (r.Code == JougenKanriKasanCode)
+        if (r.Code == JougenKanriKasanCode) {
+            if (additions)
+                (*additions)[day->first].push_back(r);
             continue;
+        }
         const std::optional<int> s = ParseTimeText(r.StartText);
         const std::optional<int> e = ParseTimeText(r.EndText);
         if (!s || !e)
@@ -150,9 +158,14 @@ std::map<int, std::vector<TStoredVisit>> ReadDays(nb::db::Connection& db, nb::db
     return days;
 }
 
-std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date)
+std::vector<TStoredVisit> ReadDay(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int date,
+                                  std::vector<TStoredRow>* additions = nullptr)
 {
-    return std::move(ReadDays(db, tr, riyousyaId, {date})[date]);
+    std::map<int, std::vector<TStoredRow>> found;
+    std::vector<TStoredVisit> visits = std::move(ReadDays(db, tr, riyousyaId, {date}, &found)[date]);
+    if (additions)
+        *additions = std::move(found[date]);
+    return visits;
 }
 
 std::vector<TDayVisit> dayVisits(const std::vector<TStoredVisit>& stored, int skip)
@@ -599,12 +612,15 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                                         TVisitStoreUi& ui, TServiceCodeSource* givenSource)
 {
     const TVisitRuleProfile& p = ctx.Rules ? *ctx.Rules : VisitRuleProfileFor(ctx.Kind, ctx.YMonth);
-    const std::vector<int> days = edit ? std::vector<int>{edit->Day} : ctx.PickedDays;
+    // Each picked day once: a day picked twice is one visit, not two identical ones.
+    const std::vector<int> days = edit ? std::vector<int>{edit->Day} : PickedDaysOnce(ctx.PickedDays);
     if (days.empty())
         return refused(QStringLiteral("日付を選択してください。"), TEntryFocus::Days);
-    if (!edit && p.ContractPeriodCheck)
-        if (auto problem = CheckPickedDays(ctx.YMonth, days, ctx.ContractStart, ctx.ContractEnd))
-            return refused(problem->Message, problem->Focus);
+    // Every day must be one of the month's, whoever passes it; the contract period only under
+    // the rules that check it.
+    if (auto problem = CheckPickedDays(ctx.YMonth, days, p.ContractPeriodCheck && !edit ? ctx.ContractStart : 0,
+                                       p.ContractPeriodCheck && !edit ? ctx.ContractEnd : 0))
+        return refused(problem->Message, problem->Focus);
     if (auto problem = CheckInput(p, entry))
         return refused(problem->Message, problem->Focus);
 
@@ -740,7 +756,8 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                 del.setSql(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
                                           "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
                                           "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
-                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND SERVICE_CODE <> :JOUGEN_CODE")
+                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
+                                          "  AND SERVICE_CODE <> :JOUGEN_CODE")
                                .arg(QString::fromLatin1(table)));
                 del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
                 del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
@@ -753,6 +770,7 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                 del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(edit->HelperNumber == 2 ? 2 : 1);
                 del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(edit->Content);
                 del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
+                del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
                 del.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
                 del.execute();
             }
@@ -902,13 +920,28 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         TDayPlan d;
         d.Day = key.Day;
         d.Date = ctx.YMonth * 100 + key.Day;
-        d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date);
+        std::vector<TStoredRow> additions;
+        d.Stored = ReadDay(db, tr, ctx.RiyousyaId, d.Date, &additions);
         for (int i = 0; i < static_cast<int>(d.Stored.size()); ++i)
             if (sameKey(d.Stored[static_cast<std::size_t>(i)], ctx, key)) {
                 d.Edited = i;
                 break;
             }
+        // The month's upper-limit addition line stands on the visit (in its slot): it goes
+        // where the program puts it anew, on the month's latest line that is left, or goes
+        // with the month's last line. A slot holding only the addition (its visit deleted
+        // before) is handled the same way.
+        const bool carriesAddition = std::any_of(additions.begin(), additions.end(), [&](const TStoredRow& a) {
+            return a.JigyosyaId == ctx.JigyosyaId && a.Kind == ctx.Kind && a.Content == key.Content &&
+                   ParseTimeText(a.StartText) == key.StartMinutes && ParseTimeText(a.EndText) == key.EndMinutes &&
+                   a.HelperNumber == (key.HelperNumber == 2 ? 2 : 1);
+        });
+        const auto placeAddition = [&] {
+            if (carriesAddition)
+                AddJougenKanriKasan(db, tr, TJissekiMonthKey{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind});
+        };
         if (d.Edited < 0) {
+            placeAddition();
             TSaveVisitResult saved;
             saved.Status = TSaveVisitStatus::Saved;
             saved.HonninSoFar = ctx.HonninSoFar;
@@ -926,7 +959,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         del.setSql(QStringLiteral("DELETE FROM R_KEIKAKU_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
                                   "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
                                   "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
-                                  "  AND JIGYO_SERVICE_ID = :KIND"));
+                                  "  AND JIGYO_SERVICE_ID = :KIND AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID"));
         del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
         del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
         del.paramByName(QStringLiteral("START_JIKAN")).setString(v.StartText);
@@ -934,10 +967,12 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         del.paramByName(QStringLiteral("HELPER_NUMBER")).setInteger(v.V.HelperNumber);
         del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(v.V.Content);
         del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
+        del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
         del.execute();
 
         RowWriter writer(db, tr);
         ApplyRecodes(db, tr, writer, p, d.Stored, d.Recodes, ctx.RiyousyaId, d.Date);
+        placeAddition();
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Saved;
         r.HonninSoFar = ctx.HonninSoFar;

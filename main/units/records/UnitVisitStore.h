@@ -106,8 +106,10 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
                            const TVisitEntry& entry, const std::optional<TVisitKey>& edit,
                            TVisitStoreUi& ui, TServiceCodeSource* source = nullptr);
 
-// Deletes one visit of the context's kind (its lines in both line tables, except the
-// month's 115010 line, and their non-benefit lines), then re-codes the rest of its join.
+// Deletes one visit of the context's office and kind (its lines in both line tables and their
+// non-benefit lines), then re-codes the rest of its join. The month's 115010 line is no part
+// of the visit: when it stood on the visit it is placed anew as the record form places it (on
+// the month's latest line), or removed when the month has no line left.
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* source = nullptr);
 

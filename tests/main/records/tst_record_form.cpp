@@ -418,6 +418,85 @@ private slots:
         QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,200"));
     }
 
+    // The addition line stands on the visit it was put on. Deleting that visit puts it on the
+    // month's visit left last, and the month counts the one day served; deleting the month's
+    // only visit removes it with the month's row, so neither the claim run nor the record run
+    // finds anything.
+    void upperLimitAdditionFollowsTheDeletedVisit()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        rows->line(2, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        const auto deleteVisitOf = [&](TFormServiceJisseki_H2404* f, int date) {
+            int row = -1;
+            for (int r = 0; r < int(f->VisitRows.size()) && row < 0; ++r)
+                if (f->VisitRows[std::size_t(r)].Date == date && f->VisitRows[std::size_t(r)].KasanCode == 0)
+                    row = r;
+            QVERIFY(row >= 0);
+            f->GridList->setCurrentDataRow(row);
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f->BitBtnDel);
+        };
+        const QStringList checked{QStringLiteral("0000000009")};
+        QTemporaryDir out;
+        const QString claim = out.filePath(QStringLiteral("SEIKYU.CSV"));
+        const QString record = out.filePath(QStringLiteral("JISSEKI.CSV"));
+        const auto runClaim = [&] {
+            return nb::claims::WriteSeikyuFile(fx->wdb.connection(), kMonth, 20230610, kOffice, checked,
+                                               [&] { return claim; });
+        };
+        const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 1");
+        const QString total = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND SERVICE_DATE = 20230508")), 1);
+        deleteVisitOf(f, 20230508);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20230508")), 0);
+        QCOMPARE(fx->count(addition), 1);
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND SERVICE_DATE = 20230503 AND START_JIKAN = '10:00'")), 1);
+        QCOMPARE(f->RecordDays, QStringList{QStringLiteral("3")});
+        QVERIFY(f->Totals.JougenKasanAri);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU") + total).toInt(), 1);
+        closeAll();
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JISSEKI_USED_SU") + total).toInt(), 1);
+
+        // The claim: one day used, the visit and the addition; the record file: the one visit.
+        using nb::claims::TSeikyuWriteOutcome;
+        TSeikyuWriteOutcome o = runClaim();
+        QVERIFY2(o.Kind == TSeikyuWriteOutcome::Written, qPrintable(o.Message));
+        QCOMPARE(o.Run.StatementCount, 1);
+        QFile cf(claim);
+        QVERIFY(cf.open(QIODevice::ReadOnly));
+        const QString claimText = nb::text::fromCp932(cf.readAll());
+        cf.close();
+        QVERIFY2(claimText.contains(QStringLiteral(",\"0000000009\",11,20110401,0,1,")), qPrintable(claimText));
+        QVERIFY2(claimText.contains(QStringLiteral(",115010,")), qPrintable(claimText));
+        o = nb::claims::WriteJissekiFile(fx->wdb.connection(), kMonth, 20230610, kOffice, checked, [&] { return record; });
+        QVERIFY2(o.Kind == TSeikyuWriteOutcome::Written, qPrintable(o.Message));
+        QFile rf(record);
+        QVERIFY(rf.open(QIODevice::ReadOnly));
+        const QStringList lines = nb::text::fromCp932(rf.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.filter(QStringLiteral("\"J611\",02,")).size(), 1);
+
+        // The month's only visit: the addition goes with it, and with it the month's row.
+        f = openForm(kMonth);
+        QVERIFY(f);
+        deleteVisitOf(f, 20230503);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 0);
+        QVERIFY(!f->Totals.JougenKasanAri);
+        closeAll();
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*)") + total).toInt(), 0);
+        o = runClaim();
+        QCOMPARE(o.Kind, TSeikyuWriteOutcome::Stopped);
+        QCOMPARE(o.Message, QStringLiteral("２０２３年５月分の請求するデータは見つかりませんでした。"));
+        o = nb::claims::WriteJissekiFile(fx->wdb.connection(), kMonth, 20230610, kOffice, checked, [&] { return record; });
+        QCOMPARE(o.Kind, TSeikyuWriteOutcome::Stopped);
+        QCOMPARE(o.Message, QStringLiteral("２０２３年５月分のサービス提供実績は見つかりませんでした。"));
+    }
+
     // The addition line stands on the month's last visit but is no care worker's work: its
     // row of the visit list names no worker, the visit's own row still does.
     void upperLimitAdditionShowsNoCareWorker()

@@ -95,6 +95,27 @@ TEST_F(BandStore, PickedDaysAddBesideTheDaysVisitsWithRunningSums)
     EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT SERVICE_JIKAN_TANI FROM R_SERVICE_MEISAI WHERE SERVICE_MEISAI_ID = %1").arg(r.MoneyRowIds[0])).toInt(), 3);
 }
 
+// Only days of the month are taken, each once, whoever passes the picked days.
+TEST_F(BandStore, PickedDaysAreTheMonthsEachTakenOnce)
+{
+    for (const std::vector<int>& days : {std::vector<int>{0}, {32}, {3, 31}}) {
+        const TBandSaveResult r = SaveBandVisit(db, tr, ctx(BandRulesH1804(), 200606, days), visit(), std::nullopt, &codes);
+        EXPECT_EQ(r.Status, TSaveVisitStatus::Refused);
+        EXPECT_EQ(r.Message.toStdString(),
+                  QStringLiteral("指定された日付（６月%1日）は存在しません。")
+                      .arg(days.back() == 0 ? QStringLiteral("０") : days.back() == 32 ? QStringLiteral("３２")
+                                                                                        : QStringLiteral("３１"))
+                      .toStdString());
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    }
+    const TBandSaveResult r = SaveBandVisit(db, tr, ctx(BandRulesH1804(), 200606, {3, 4, 3}), visit(), std::nullopt, &codes);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(r.MoneyRowIds.size(), 2u);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20060603 AND SERVICE_MEISAI_ID = %1").arg(r.MoneyRowIds[0])), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20060603 AND SERVICE_CODE = 161120")), 1);
+}
+
 TEST_F(BandStore, TwoPayersWithoutStartAdditionAndTheCarFare)
 {
     TBandVisitInput in = visit();

@@ -1,6 +1,8 @@
 // The visit store and the month-total save on a real embedded database brought up by the
 // upgrader, with a small hand-written service-code master; the month row's write also through
 // the private loopback server.
+#include "JissekiRows.h"
+#include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
@@ -527,6 +529,158 @@ TEST_F(VisitStore, EditingTheCarrierRecodesTheRestOfItsJoin)
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '10:00' AND SERVICE_CODE = 111120 AND SERVICE_POINT = 400")), 1);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '13:30' AND SERVICE_CODE = 111110")), 1);
     EXPECT_EQ(count(QStringLiteral("START_JIKAN = '11:30'")), 0);
+}
+
+// Editing a home-care visit leaves the same office's mobility visit of the same day, times,
+// ordinal and content (contents 1-3 exist in both kinds) as it was: its line, its plan line and
+// its car fare.
+TEST_F(VisitStore, EditKeepsToTheVisitsKind)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    jissekirows::Rows rows{wdb};
+    rows.line(500, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 121111, 100);
+    rows.line(501, kOffice, 2, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 121111, 100,
+              0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    rows.line(502, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120, 400,
+              0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_GAI_MEISAI (SERVICE_GAI_MEISAI_ID, SERVICE_MEISAI_ID, JIGYOSYA_ID, "
+                            "JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, SERVICE_GAI_ID, SERVICE_SU, SERVICE_TANKA, "
+                            "SERVICE_YEN, CAR_FARE) VALUES (70, 500, 3, 2, 9, 20230508, 999, 1, 300, 300, 1)"));
+
+    const TSaveVisitResult r = SaveVisit(db, tr, context(), entry("11:30", "12:30"), TVisitKey{8, 600, 660, 1, 1}, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("JIGYO_SERVICE_ID = 1 AND START_JIKAN = '11:30' AND SERVICE_CODE = 111120")), 1);
+    EXPECT_EQ(count(QStringLiteral("JIGYO_SERVICE_ID = 1 AND START_JIKAN = '10:00'")), 0);
+    // The home-care visit's own plan line goes with it; the mobility visit keeps everything.
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 502"), "R_KEIKAKU_MEISAI"), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 500 AND JIGYO_SERVICE_ID = 2 AND SERVICE_CODE = 121111 "
+                                   "AND SERVICE_POINT = 100 AND START_JIKAN = '10:00'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 501 AND JIGYO_SERVICE_ID = 2"), "R_KEIKAKU_MEISAI"), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_GAI_MEISAI_ID = 70 AND SERVICE_MEISAI_ID = 500"), "R_SERVICE_GAI_MEISAI"), 1);
+    EXPECT_EQ(ReadMonthLineSums(db, tr, {kOffice, 2, kRiyousya, kMonth}).TotalPoint, 100);
+    tr.commit();
+}
+
+// Deleting a visit deletes its own office's plan line of the visit's identity, never another
+// office's.
+TEST_F(VisitStore, DeleteKeepsToTheOfficesPlanLines)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    jissekirows::Rows rows{wdb};
+    for (auto [id, office] : {std::pair{600, kOffice}, {601, 4}})
+        rows.line(id, office, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120,
+                  400, 0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{8, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 600"), "R_KEIKAKU_MEISAI"), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 601 AND JIGYOSYA_ID = 4"), "R_KEIKAKU_MEISAI"), 1);
+}
+
+// The store takes only days of the month, whoever passes the picked days, and each day once.
+TEST_F(VisitStore, PickedDaysAreTheMonthsEachTakenOnce)
+{
+    struct Case {
+        const char* what;
+        int month;
+        std::vector<int> days;
+        const TVisitRuleProfile* rules;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"day 0", kMonth, {0}, nullptr, "指定された日付（５月０日）は存在しません。"},
+        {"day 32", kMonth, {32}, nullptr, "指定された日付（５月３２日）は存在しません。"},
+        {"day -1", kMonth, {-1}, nullptr, "指定された日付（５月－１日）は存在しません。"},
+        {"a real day, then 32", kMonth, {3, 32}, nullptr, "指定された日付（５月３２日）は存在しません。"},
+        {"the 31st of June", 202306, {31}, nullptr, "指定された日付（６月３１日）は存在しません。"},
+        {"rules without the contract check", kMonth, {0}, &ProfileH1910(), "指定された日付（５月０日）は存在しません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVisitContext ctx = context(c.days);
+        ctx.YMonth = c.month;
+        ctx.Rules = c.rules;
+        const TSaveVisitResult r = SaveVisit(db, tr, ctx, entry("10:00", "11:00"), std::nullopt, ui);
+        EXPECT_EQ(r.Status, TSaveVisitStatus::Refused);
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.Focus, TEntryFocus::Days);
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    }
+
+    // Day 3 picked twice is one visit on day 3, counted once.
+    const TSaveVisitResult r = SaveVisit(db, tr, context({3, 5, 3}), entry("10:00", "11:00"), std::nullopt, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(r.MoneyRowIds.size(), 2u);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230505")), 1);
+    EXPECT_EQ(ReadCalendarMarks(db, tr, {kMonth, kRiyousya, kOffice, 1}).UsedDays, 2);
+    tr.commit();
+}
+
+// The month's upper-limit addition line stands on the visit it was put on. Deleting that
+// visit places it anew on the month's latest visit, as the record form places it; deleting the
+// month's last visit removes it. A day whose only line it is counts as no delivered day, and
+// the delete of such a slot (its visit gone before) places it the same way.
+TEST_F(VisitStore, DeletingTheAdditionsVisitMovesTheAddition)
+{
+    const TJissekiMonthKey month{kMonth, kRiyousya, kOffice, 1};
+    const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 1");
+    const auto additionDay = [&] {
+        return value(QStringLiteral("SELECT COALESCE(MAX(SERVICE_DATE), 0) FROM R_SERVICE_MEISAI WHERE ") + addition);
+    };
+    const auto usedDays = [&] {
+        const int n = ReadCalendarMarks(db, tr, month).UsedDays;
+        tr.commit();
+        return n;
+    };
+    ASSERT_EQ(SaveVisit(db, tr, context({3, 5, 8}), entry("10:00", "11:00"), std::nullopt, ui).Status,
+              TSaveVisitStatus::Saved);
+    ASSERT_TRUE(AddJougenKanriKasan(db, tr, month));
+    tr.commit();
+    ASSERT_EQ(additionDay(), 20230508);
+    const int additionId = value(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE ") + addition);
+
+    struct Step {
+        const char* what;
+        int day;
+        int additionDay;  // 0: none left
+        int usedDays;
+    };
+    const Step steps[] = {
+        {"another visit: the addition stays", 5, 20230508, 2},
+        {"its visit: on the latest visit left", 8, 20230503, 1},
+        {"the month's last visit: it goes", 3, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{s.day, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(additionDay(), s.additionDay);
+        EXPECT_EQ(count(addition), s.additionDay ? 1 : 0);
+        if (s.additionDay) {
+            EXPECT_EQ(count(addition + QStringLiteral(" AND START_JIKAN = '10:00' AND END_JIKAN = '11:00' "
+                                                      "AND SERVICE_NAIYO_ID = 1 AND HELPER_NUMBER = 1 AND HELPER_ID1 = 42")),
+                      1);
+        }
+        if (s.day == 5) {
+            EXPECT_EQ(count(addition + QStringLiteral(" AND SERVICE_MEISAI_ID = %1").arg(additionId)), 1);
+        }
+        EXPECT_EQ(usedDays(), s.usedDays);
+    }
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+
+    // A database holding the addition alone on day 8 (its visit deleted before): day 8 is no
+    // delivered day, and its row's delete puts the addition on the month's visit.
+    ASSERT_EQ(SaveVisit(db, tr, context({3}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    line(900, kOffice, 20230508, 1, "10:00", "11:00", JougenKanriKasanCode, 150, JougenKanriKasanCode);
+    EXPECT_EQ(usedDays(), 1);
+    EXPECT_EQ(ReadCalendarMarks(db, tr, month).RecordDays, QStringList{QStringLiteral("3")});
+    tr.commit();
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{8, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(additionDay(), 20230503);
+    EXPECT_EQ(count(addition), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503 AND SERVICE_CODE = 111120")), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -203,6 +203,32 @@ TEST(VisitLines, CheckPickedDays)
     EXPECT_EQ(p->Message, QStringLiteral("指定された日付（４月３日）は契約年月日の範囲外です。\n\r"
                                          "契約開始年月日（０４月０５日）\n\r契約終了年月日（０３月３１日）"));
     EXPECT_TRUE(CheckPickedDays(202104, {30}, 20210401, 20210420).has_value());
+
+    // A day the month does not have is refused before the contract is looked at, also with no
+    // contract bounds; February of a leap year has its 29th.
+    struct Case {
+        int month;
+        std::vector<int> days;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {202104, {0}, "指定された日付（４月０日）は存在しません。"},
+        {202104, {31}, "指定された日付（４月３１日）は存在しません。"},
+        {202104, {3, 10, 31}, "指定された日付（４月３１日）は存在しません。"},
+        {202302, {29}, "指定された日付（２月２９日）は存在しません。"},
+        {202402, {29}, ""},
+        {202104, {30, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto problem = CheckPickedDays(c.month, c.days, 0, 0);
+        EXPECT_EQ(problem ? problem->Message : QString(), QString::fromUtf8(c.message)) << c.month;
+        if (problem) {
+            EXPECT_EQ(problem->Focus, TEntryFocus::Days);
+        }
+    }
+    EXPECT_EQ(CheckPickedDays(202104, {3, 31}, 20210405, 0)->Message,
+              QStringLiteral("指定された日付（４月３１日）は存在しません。"));
+    EXPECT_EQ(PickedDaysOnce({5, 3, 5, 10, 3}), (std::vector<int>{5, 3, 10}));
 }
 
 TDayVisit dv(int content, const char* s, const char* e, int kind = 1, int helper = 1, TBandArray units = {})

@@ -158,8 +158,17 @@ WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHoo
         return prepareOnServer(folder, hooks);
     WorkingDatabasePrep prep;
     const QString working = folder + QLatin1String(kWorkingDbName);
-    if (QFileInfo::exists(working))
+    if (QFileInfo::exists(working)) {
+        // A local restore swaps its work file in by one rename over the working name, so a
+        // work file beside the working database is what a restore killed before that rename
+        // left: the working database holds the data, and the work file (a copy of the
+        // office's data, partly restored or not) goes before anybody else can read it.
+        const QString work = RestoreWorkFileFor(working);
+        const QFileInfo wi(work);
+        if (wi.isFile() && !wi.isSymLink())
+            QFile::remove(work);
         return prep;
+    }
     // A restore stopped between its steps: the data is in its files, never under the seed.
     const QStringList leftovers = restoreLeftovers(folder);
     if (!leftovers.isEmpty()) {

@@ -4,6 +4,9 @@
 #include "merge/UnitMerge.h"
 
 #include "merge/UnitDensouRow.h"
+#include "platform/win/FileOps.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -232,18 +235,21 @@ bool formatInChunks(const TMergeLines& lines, int linesPerChunk, unsigned worker
 
 void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, int linesPerChunk) {
     const int count = result.lines.Count();
-    auto slash = outputPath.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : outputPath.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
-    std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
     auto ioError = [&](const std::string& what, int err) {
         return EMergeError("保存先ファイル「" + outputPath + "」を書き込めません（" + what + ": " + std::strerror(err) + "）。");
     };
-    int fd = ::mkstemp(name.data());
+    // The merged file holds recipients' data: its temporary is owner-only from the first
+    // byte, and one that a killed merge left behind for the same file goes now.
+    QString tmpName;
+    int lockFd = -1;
+    int fd = nb::win::createWriteTemporary(QFile::decodeName(QByteArray::fromStdString(outputPath)), &tmpName, &lockFd);
     if (fd < 0) throw ioError("作成", errno);
-    const std::string tmpPath(name.data());
+    const std::string tmpPath = QFile::encodeName(tmpName).toStdString();
+    // The lock is held until the temporary has been renamed into place or removed.
+    struct LockHolder {
+        int fd;
+        ~LockHolder() { ::close(fd); }
+    } holder{lockFd};
     int writeErr = 0;
     std::size_t written = 0, startedOut = 0;
     constexpr std::size_t kStartOutEvery = std::size_t(4) << 20;
@@ -331,12 +337,6 @@ void WriteMergedFile(const std::string& outputPath, const TMergeResult& result, 
     }
     int err = writeErr;
     if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-    // A new file gets the usual permissions rather than mkstemp's private ones.
-    if (ok) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
     if (::close(fd) != 0 && ok) { ok = false; err = errno; }
     if (!ok) {
         ::unlink(tmpPath.c_str());

@@ -495,6 +495,158 @@ std::vector<SchemaStep> build()
             QStringLiteral("SERVICE_MEISAI_ID"))
         .sub = 'k';
     b.steps.back().needsColumns = QStringList{QStringLiteral("R_SERVICE_GAI_MEISAI.SERVICE_MEISAI_ID")};
+
+    // One upper-limit result per recipient and month: two PCs saving a month's first result
+    // at once cannot both insert a head. A month saved twice keeps the newest save: its head
+    // (the one written by the latest transaction) and the lines written together with it;
+    // the older saves' heads and lines go. Where every row of the month was written by one
+    // transaction (a database restored from a backup), the head and the run of lines from a
+    // line 1 on that are stored last are kept.
+    QStringList jougenKey;
+    for (const char* c : {"R_JOUGEN_KANRI_MONTH.RIYOUSYA_ID", "R_JOUGEN_KANRI_MONTH.JOUGEN_MONTH",
+                          "R_JOUGEN_KANRI_MEISAI.RIYOUSYA_ID", "R_JOUGEN_KANRI_MEISAI.JOUGEN_MONTH",
+                          "R_JOUGEN_KANRI_MEISAI.LINE_NO"})
+        jougenKey << QString::fromLatin1(c);
+    const QString noJougenUnique = QStringLiteral(
+        "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS "
+        "WHERE RDB$CONSTRAINT_NAME = 'UQ_R_JOUGEN_KANRI_MONTH')");
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_JOUGEN_KANRI_MONTH"),
+          QStringLiteral("EXECUTE BLOCK AS\n"
+                         "  DECLARE VARIABLE RID INTEGER;\n"
+                         "  DECLARE VARIABLE YM INTEGER;\n"
+                         "  DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;\n"
+                         "  DECLARE VARIABLE KK CHAR(8) CHARACTER SET OCTETS;\n"
+                         "  DECLARE VARIABLE V DOUBLE PRECISION;\n"
+                         "  DECLARE VARIABLE NEWEST DOUBLE PRECISION;\n"
+                         "  DECLARE VARIABLE LN INTEGER;\n"
+                         "  DECLARE VARIABLE PREV INTEGER;\n"
+                         "  DECLARE VARIABLE RUN INTEGER;\n"
+                         "  DECLARE VARIABLE LASTRUN INTEGER;\n"
+                         "BEGIN\n"
+                         "  FOR SELECT RIYOUSYA_ID, JOUGEN_MONTH FROM R_JOUGEN_KANRI_MONTH\n"
+                         "      GROUP BY RIYOUSYA_ID, JOUGEN_MONTH HAVING COUNT(*) > 1 INTO :RID, :YM DO\n"
+                         "  BEGIN\n"
+                         "    NEWEST = NULL;\n"
+                         "    FOR SELECT RDB$DB_KEY, RDB$RECORD_VERSION FROM R_JOUGEN_KANRI_MONTH H\n"
+                         "        WHERE H.RIYOUSYA_ID = :RID AND H.JOUGEN_MONTH = :YM PLAN (H NATURAL) INTO :KK, :V DO\n"
+                         "      IF (NEWEST IS NULL OR V >= NEWEST) THEN\n"
+                         "      BEGIN\n"
+                         "        NEWEST = V;\n"
+                         "        K = KK;\n"
+                         "      END\n"
+                         "    DELETE FROM R_JOUGEN_KANRI_MEISAI\n"
+                         "      WHERE RIYOUSYA_ID = :RID AND JOUGEN_MONTH = :YM AND RDB$RECORD_VERSION <> :NEWEST;\n"
+                         "    IF (EXISTS (SELECT 1 FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = :RID AND JOUGEN_MONTH = :YM\n"
+                         "        GROUP BY LINE_NO HAVING COUNT(*) > 1)) THEN\n"
+                         "    BEGIN\n"
+                         "      RUN = 0;\n"
+                         "      PREV = NULL;\n"
+                         "      FOR SELECT LINE_NO FROM R_JOUGEN_KANRI_MEISAI L\n"
+                         "          WHERE L.RIYOUSYA_ID = :RID AND L.JOUGEN_MONTH = :YM PLAN (L NATURAL) INTO :LN DO\n"
+                         "      BEGIN\n"
+                         "        IF (PREV IS NULL OR LN <= PREV) THEN RUN = RUN + 1;\n"
+                         "        PREV = LN;\n"
+                         "      END\n"
+                         "      LASTRUN = RUN;\n"
+                         "      RUN = 0;\n"
+                         "      PREV = NULL;\n"
+                         "      FOR SELECT LINE_NO FROM R_JOUGEN_KANRI_MEISAI L\n"
+                         "          WHERE L.RIYOUSYA_ID = :RID AND L.JOUGEN_MONTH = :YM PLAN (L NATURAL) INTO :LN AS CURSOR C DO\n"
+                         "      BEGIN\n"
+                         "        IF (PREV IS NULL OR LN <= PREV) THEN RUN = RUN + 1;\n"
+                         "        PREV = LN;\n"
+                         "        IF (RUN < LASTRUN) THEN DELETE FROM R_JOUGEN_KANRI_MEISAI WHERE CURRENT OF C;\n"
+                         "      END\n"
+                         "    END\n"
+                         "    DELETE FROM R_JOUGEN_KANRI_MONTH\n"
+                         "      WHERE RIYOUSYA_ID = :RID AND JOUGEN_MONTH = :YM AND RDB$DB_KEY <> :K;\n"
+                         "  END\n"
+                         "END"),
+          'l');
+    b.steps.back().pendingCheck = noJougenUnique;
+    b.steps.back().needsColumns = jougenKey;
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_JOUGEN_KANRI_MONTH"),
+          QStringLiteral("ALTER TABLE R_JOUGEN_KANRI_MONTH\n"
+                         "  ADD CONSTRAINT UQ_R_JOUGEN_KANRI_MONTH\n"
+                         "  UNIQUE (RIYOUSYA_ID, JOUGEN_MONTH)"),
+          'm');
+    b.steps.back().pendingCheck = noJougenUnique;
+    b.steps.back().needsColumns = jougenKey;
+
+    // One cap-reached row per recipient and month (the base schema declares it; older
+    // databases get it here). A month written twice keeps one row holding each payer's day
+    // and time from the newest row that has them: two PCs that each recorded another payer's
+    // day both keep theirs.
+    QStringList overKey;
+    for (const char* c : {"SERVICE_YMONTH", "RIYOUSYA_ID", "RIYOUSYA_HISTORY_NO", "HONNIN_HUTAN_OVER",
+                          "HONNIN_HUTAN_OVER_YOBI", "HUYOU_HUTAN_OVER", "HUYOU_HUTAN_OVER_YOBI"})
+        overKey << QStringLiteral("R_SERVICE_OVER.") + QString::fromLatin1(c);
+    const QString noOverUnique = QStringLiteral(
+        "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS "
+        "WHERE RDB$CONSTRAINT_NAME = 'UQ_R_SERVICE_OVER_MONTH')");
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_OVER"),
+          QStringLiteral("EXECUTE BLOCK AS\n"
+                         "  DECLARE VARIABLE YM INTEGER;\n"
+                         "  DECLARE VARIABLE RID INTEGER;\n"
+                         "  DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;\n"
+                         "  DECLARE VARIABLE KK CHAR(8) CHARACTER SET OCTETS;\n"
+                         "  DECLARE VARIABLE D1 INTEGER;\n"
+                         "  DECLARE VARIABLE T1 INTEGER;\n"
+                         "  DECLARE VARIABLE D2 INTEGER;\n"
+                         "  DECLARE VARIABLE T2 INTEGER;\n"
+                         "  DECLARE VARIABLE HD1 INTEGER;\n"
+                         "  DECLARE VARIABLE HT1 INTEGER;\n"
+                         "  DECLARE VARIABLE HD2 INTEGER;\n"
+                         "  DECLARE VARIABLE HT2 INTEGER;\n"
+                         "  DECLARE VARIABLE GOT1 INTEGER;\n"
+                         "  DECLARE VARIABLE GOT2 INTEGER;\n"
+                         "BEGIN\n"
+                         "  FOR SELECT SERVICE_YMONTH, RIYOUSYA_ID FROM R_SERVICE_OVER\n"
+                         "      GROUP BY SERVICE_YMONTH, RIYOUSYA_ID HAVING COUNT(*) > 1 INTO :YM, :RID DO\n"
+                         "  BEGIN\n"
+                         "    K = NULL;\n"
+                         "    GOT1 = 0;\n"
+                         "    GOT2 = 0;\n"
+                         "    HD1 = NULL;\n"
+                         "    HT1 = NULL;\n"
+                         "    HD2 = NULL;\n"
+                         "    HT2 = NULL;\n"
+                         "    FOR SELECT RDB$DB_KEY, HONNIN_HUTAN_OVER, HONNIN_HUTAN_OVER_YOBI,\n"
+                         "          HUYOU_HUTAN_OVER, HUYOU_HUTAN_OVER_YOBI FROM R_SERVICE_OVER\n"
+                         "        WHERE SERVICE_YMONTH = :YM AND RIYOUSYA_ID = :RID\n"
+                         "        ORDER BY RDB$RECORD_VERSION DESC, RDB$DB_KEY DESC INTO :KK, :D1, :T1, :D2, :T2 DO\n"
+                         "    BEGIN\n"
+                         "      IF (K IS NULL) THEN K = KK;\n"
+                         "      IF (GOT1 = 0 AND (D1 IS NOT NULL OR T1 IS NOT NULL)) THEN\n"
+                         "      BEGIN\n"
+                         "        HD1 = D1;\n"
+                         "        HT1 = T1;\n"
+                         "        GOT1 = 1;\n"
+                         "      END\n"
+                         "      IF (GOT2 = 0 AND (D2 IS NOT NULL OR T2 IS NOT NULL)) THEN\n"
+                         "      BEGIN\n"
+                         "        HD2 = D2;\n"
+                         "        HT2 = T2;\n"
+                         "        GOT2 = 1;\n"
+                         "      END\n"
+                         "    END\n"
+                         "    UPDATE R_SERVICE_OVER SET HONNIN_HUTAN_OVER = :HD1, HONNIN_HUTAN_OVER_YOBI = :HT1,\n"
+                         "        HUYOU_HUTAN_OVER = :HD2, HUYOU_HUTAN_OVER_YOBI = :HT2\n"
+                         "      WHERE RDB$DB_KEY = :K;\n"
+                         "    DELETE FROM R_SERVICE_OVER\n"
+                         "      WHERE SERVICE_YMONTH = :YM AND RIYOUSYA_ID = :RID AND RDB$DB_KEY <> :K;\n"
+                         "  END\n"
+                         "END"),
+          'n');
+    b.steps.back().pendingCheck = noOverUnique;
+    b.steps.back().needsColumns = overKey;
+    b.add(92, 46, StepKind::Helper, QStringLiteral("R_SERVICE_OVER"),
+          QStringLiteral("ALTER TABLE R_SERVICE_OVER\n"
+                         "  ADD CONSTRAINT UQ_R_SERVICE_OVER_MONTH\n"
+                         "  UNIQUE (SERVICE_YMONTH, RIYOUSYA_ID)"),
+          'o');
+    b.steps.back().pendingCheck = noOverUnique;
+    b.steps.back().needsColumns = overKey;
     return b.steps;
 }
 

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +317,102 @@ QString fileErrorReason(int err) {
     }
 }
 
+namespace {
+
+// Whether `entry` is the name of a temporary of a write of the file named `name`.
+bool isTemporaryName(const QByteArray& entry, const QByteArray& name) {
+    const QByteArray prefix = "." + name + ".";
+    static const QByteArray suffix = ".tmp";
+    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
+        return false;
+    for (int i = prefix.size(); i < prefix.size() + 8; ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int removeStaleTemporaries(const QString& target) {
+    const QFileInfo fi(target);
+    const QByteArray folder = QFile::encodeName(fi.absolutePath());
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    QList<QByteArray> candidates;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (isTemporaryName(entry, name)) candidates << entry;
+    }
+    int removed = 0;
+    for (const QByteArray& entry : candidates) {
+        const int fd = ::openat(dirFd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Only this user's plain files, and only while nobody holds their lock: a live write
+        // keeps its temporary locked until it is renamed into place or removed.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat now {};
+            // Removed only when the name still names the file that was checked.
+            if (::fstatat(dirFd, entry.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+                && now.st_ino == st.st_ino && ::unlinkat(dirFd, entry.constData(), 0) == 0)
+                ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);  // closes dirFd
+    return removed;
+}
+
+int createWriteTemporary(const QString& target, QString* tempPath, int* lockFd) {
+    *lockFd = -1;
+    removeStaleTemporaries(target);
+    const QFileInfo fi(target);
+    const QString folder = fi.absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = folder + QStringLiteral("/.%1.%2.tmp")
+                                          .arg(fi.fileName())
+                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QByteArray encoded = QFile::encodeName(temp);
+        // 0600 at creation: no byte is ever readable by another user, whatever the umask.
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // The lock marks the file as in use. It is held through a descriptor of its own, so
+        // that the writer may close the one it writes through (and hear its last error) while
+        // the file still waits to be renamed. Another write of the same target may have taken
+        // the new file for a stale one between its creation and the lock: then the name no
+        // longer names it, and a new one is made.
+        const int lock = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat mine {}, locked {};
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &mine) != 0 || ::fstat(lock, &locked) != 0
+            || mine.st_ino != locked.st_ino || mine.st_dev != locked.st_dev) {
+            // Our file goes again where the name still names it.
+            struct stat named {};
+            if (::fstat(fd, &mine) == 0 && ::lstat(encoded.constData(), &named) == 0 && named.st_ino == mine.st_ino
+                && named.st_dev == mine.st_dev)
+                ::unlink(encoded.constData());
+            if (lock >= 0) ::close(lock);
+            ::close(fd);
+            continue;
+        }
+        if (tempPath) *tempPath = temp;
+        *lockFd = lock;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 SafeFileWriter::SafeFileWriter(QString path) : target_(std::move(path)) {
     // As the platform's own safe file does: a link is followed and the file it names replaced.
     QFileInfo fi(target_);
@@ -334,7 +432,6 @@ void SafeFileWriter::fail(int err) {
 bool SafeFileWriter::begin() {
     discard();
     failure_.clear();
-    const QFileInfo fi(target_);
     struct stat existing {};
     const bool exists = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
@@ -345,27 +442,14 @@ bool SafeFileWriter::begin() {
         fail(errno);
         return false;
     }
-    const QString folder = fi.absolutePath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString temp = folder + QStringLiteral("/.%1.%2.tmp")
-                                          .arg(fi.fileName())
-                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        fd_ = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temp_ = temp;
-            break;
-        }
-        if (errno != EEXIST) {
-            fail(errno);
-            return false;
-        }
-    }
+    fd_ = createWriteTemporary(target_, &temp_, &lockFd_);
     if (fd_ < 0) {
-        fail(EEXIST);
+        fail(errno);
+        temp_.clear();
         return false;
     }
-    // The new file takes the permissions of the one it replaces.
-    if (exists && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    // An existing target's owner keeps what the owner had; nobody else gets anything.
+    if (exists && (existing.st_mode & 07777) != 0600 && ::fchmod(fd_, existing.st_mode & 0700) != 0) {
         fail(errno);
         discard();
         return false;
@@ -414,6 +498,7 @@ bool SafeFileWriter::commit() {
         return false;
     }
     temp_.clear();
+    releaseLock();
     // The new name is made durable with its folder (a file system that cannot sync a folder
     // says EINVAL: nothing more can be done there).
     const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
@@ -434,6 +519,12 @@ void SafeFileWriter::discard() {
         ::unlink(QFile::encodeName(temp_).constData());
         temp_.clear();
     }
+    releaseLock();
+}
+
+void SafeFileWriter::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 bool writeFileSafely(const QString& path, const QByteArray& data, QString* error) {

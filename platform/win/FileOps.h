@@ -78,13 +78,31 @@ bool writeFileSafely(const QString& path, const QByteArray& data, QString* error
 // system's text after.
 QString fileErrorReason(int err);
 
+// The temporary file of a whole-file write of `target`, beside it: "." + name + "." + eight
+// hex digits + ".tmp", created new, owner-only (0600) from its first byte whatever the umask,
+// and locked (flock) for as long as the descriptor stays open, so that it can be told from
+// the temporary of a write that was killed. Before it is made, the stale temporaries of
+// earlier writes of the same target are removed (removeStaleTemporaries). Gives the
+// descriptor to write through (close-on-exec) and the name in *tempPath, or -1 with errno set.
+// *lockFd receives a second descriptor of the file that holds its lock: the writer closes it
+// once the file has been renamed into place or removed (not before, or another write could
+// take it for stale).
+int createWriteTemporary(const QString& target, QString* tempPath, int* lockFd);
+// Removes the temporaries that earlier writes of `target` left behind when they were killed
+// before their end: regular files of this user named as createWriteTemporary names them whose
+// lock nobody holds. A write still running keeps its lock and its file. Gives the number
+// removed.
+int removeStaleTemporaries(const QString& target);
+
 // A file written whole or not at all. The bytes go to a new temporary file beside the target
-// ("." + name + random + ".tmp"), straight through its descriptor; the first write that fails
-// is remembered, so that writers which ignore what their writes return (the PDF writer) are
-// still caught. commit() flushes the file to disk, closes it, renames it over the target in
-// one step and flushes the folder; any failure leaves the target as it was and removes the
-// temporary file, as does destroying an uncommitted writer. An existing target keeps its
-// permissions; a symbolic link is followed to the file it names.
+// (createWriteTemporary: owner-only from the first byte, stale ones of the same target
+// removed), straight through its descriptor; the first write that fails is remembered, so
+// that writers which ignore what their writes return (the PDF writer) are still caught.
+// commit() flushes the file to disk, closes it, renames it over the target in one step and
+// flushes the folder; any failure leaves the target as it was and removes the temporary file,
+// as does destroying an uncommitted writer. The files hold recipients' data: a new file is
+// owner-only (0600), an existing target keeps its owner's permissions only (its group and
+// other bits are dropped); a symbolic link is followed to the file it names.
 class SafeFileWriter : public QIODevice {
 public:
     explicit SafeFileWriter(QString path);
@@ -109,11 +127,13 @@ protected:
 
 private:
     bool closeDescriptor();
+    void releaseLock();
     void fail(int err);
 
     QString target_;
     QString temp_;
     int fd_ = -1;
+    int lockFd_ = -1;  // holds the temporary's lock until it is renamed or removed
     QString failure_;
 };
 

@@ -1,5 +1,5 @@
 // Sources read through mappings: a source cut short or removed while it is read gives the
-// tool's read error (no crash, no merged file left behind).
+// tool's read error (no crash, no merged file left behind); the merged file owner-only.
 
 #include "merge/UnitMerge.h"
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -154,6 +155,26 @@ TEST_F(MergeSources, SourceChangedBeforeTheWriteLeavesNoFile) {
         EXPECT_EQ(std::count(left.begin(), left.end(), "merged.CSV"), 0);
         for (const auto& n : left) EXPECT_EQ(n.find(".merged.CSV."), std::string::npos) << n;
     }
+}
+
+// The merged file holds recipients' data: it is owner-only whatever the umask, and the
+// temporary that a killed merge left for the same file is gone after the next merge into it
+// (one of another file stays).
+TEST_F(MergeSources, MergedFileIsOwnerOnlyAndAKilledMergesTemporaryGoes) {
+    const mode_t before = ::umask(0);
+    TMergeSources src;
+    src.files = {write("1.csv", jougenFile(2, 1)), write("2.csv", jougenFile(2, 1000))};
+    write(".merged.CSV.0123abcd.tmp", "left by a killed merge");
+    write(".other.CSV.0123abcd.tmp", "another file's");
+    TCsvFile csv;
+    csv.SetCSVFlags(kMergeTool);
+    TMergeResult result = RunMerge(TMergeKind::Jougen, src, csv);
+    csv.Close();
+    const std::string out = (dir_ / "merged.CSV").string();
+    WriteMergedFile(out, result);
+    ::umask(before);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{".other.CSV.0123abcd.tmp", "1.csv", "2.csv", "merged.CSV"}));
 }
 
 // The sources are read at the same time; the refusal shown is the first in the list's order

@@ -205,6 +205,8 @@ TEST_F(SchemaSeed, HoldsItsOwnObjectsAndNoneOfTheUpgraders)
         {trg, "R_SERVICE_TOTAL_BI", true},
         {trg, "M_KYOTAKU_SERVICE_CODE_BI", true},
         {fun, "DIV", true},
+        {con, "UQ_R_SERVICE_OVER_MONTH", true},
+        {con, "UQ_R_JOUGEN_KANRI_MONTH", false},
         {gen, "GEN_R_SERVICE_GAI_MEISAI_ID", false},
         {gen, "GEN_R_HELPER_JISSEKI_ID", false},
         {trg, "R_SERVICE_GAI_MEISAI_BI", false},

@@ -78,3 +78,116 @@ TEST(UpgradeKeys, GeneratorsStartAboveTheKeysInUseAndDoubledMonthTotalsKeepOneRo
     }
     EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT GEN_ID(GEN_R_SERVICE_MEISAI_ID, 0) FROM RDB$DATABASE")), 80000);
 }
+
+namespace {
+
+// One save of an upper-limit result as the entry writes it: the head and its lines (the sum
+// of the lines' total cost in the head). `lines` are office numbers.
+QString jougenRows(int riyousya, std::initializer_list<const char*> lines)
+{
+    QString sql = QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                                 "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 1, 202405, 1, 2, %2, 0, 0);\n")
+                      .arg(riyousya)
+                      .arg(lines.size() * 1000);
+    int no = 0;
+    for (const char* l : lines)
+        sql += QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                              "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 202405, %2, '%3', 1000, 0, 0);\n")
+                   .arg(riyousya)
+                   .arg(++no)
+                   .arg(QLatin1String(l));
+    return sql;
+}
+
+// Statements run as one transaction.
+QString inOneTransaction(const QString& statements)
+{
+    return QStringLiteral("EXECUTE BLOCK AS BEGIN\n") + statements + QStringLiteral("END");
+}
+
+} // namespace
+
+// Upper-limit results and cap-reached days that two PCs wrote twice for one recipient-month
+// are joined by the upgrade into one of each, then kept so by their unique keys. A result
+// keeps the newest save, its head and the lines written with it; saves that one transaction
+// wrote together (a restored database) keep the head and the lines stored last. A cap-reached
+// row keeps each payer's day and time from the newest row that has them.
+TEST(UpgradeKeys, DoubledUpperLimitResultsAndCapDaysAreJoinedIntoOne)
+{
+    nb::test::WorkingDatabase w;
+    for (const char* c : {"UQ_R_JOUGEN_KANRI_MONTH", "UQ_R_SERVICE_OVER_MONTH"})
+        EXPECT_EQ(scalarInt(w, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = '%1'")
+                                   .arg(QLatin1String(c))),
+                  1)
+            << c;
+    w.exec(QStringLiteral("ALTER TABLE R_JOUGEN_KANRI_MONTH DROP CONSTRAINT UQ_R_JOUGEN_KANRI_MONTH"));
+    w.exec(QStringLiteral("ALTER TABLE R_SERVICE_OVER DROP CONSTRAINT UQ_R_SERVICE_OVER_MONTH"));
+
+    // 31: two saves, the later one with three lines; 32: the later one without lines; 33:
+    // both in one transaction; 34: saved once.
+    w.exec(inOneTransaction(jougenRows(31, {"A1", "A2"})));
+    w.exec(inOneTransaction(jougenRows(31, {"B1", "B2", "B3"})));
+    w.exec(inOneTransaction(jougenRows(32, {"A1", "A2"})));
+    w.exec(inOneTransaction(jougenRows(32, {})));
+    w.exec(inOneTransaction(jougenRows(33, {"A1", "A2"}) + jougenRows(33, {"B1", "B2", "B3"})));
+    w.exec(inOneTransaction(jougenRows(34, {"C1", "C2"})));
+    // Cap-reached rows: 7 by the user on one PC and the liable person on the other; 8 by the
+    // user twice; 9 once.
+    const char* over[] = {
+        "INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, HONNIN_HUTAN_OVER_YOBI) VALUES (202305, 7, 10, 930)",
+        "INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HUYOU_HUTAN_OVER, HUYOU_HUTAN_OVER_YOBI) VALUES (202305, 7, 12, 1400)",
+        "INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, HONNIN_HUTAN_OVER_YOBI) VALUES (202305, 8, 5, 800)",
+        "INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, HONNIN_HUTAN_OVER_YOBI) VALUES (202305, 8, 9, 1000)",
+        "INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, HONNIN_HUTAN_OVER_YOBI) VALUES (202305, 9, 3, 700)",
+    };
+    for (const char* sql : over)
+        w.exec(QString::fromLatin1(sql));
+    ASSERT_EQ(scalarInt(w, QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH")), 7);
+    w.connection().close();
+
+    const DatabaseResult r = upgradeDatabase(w.path(), Credentials{});
+    ASSERT_FALSE(r.failed()) << r.missingSteps().join(QLatin1Char(' ')).toStdString();
+
+    const struct {
+        int riyousya;
+        int souhiyou;
+        const char* lines;
+    } results[] = {{31, 3000, "B1,B2,B3"}, {32, 0, ""}, {33, 3000, "B1,B2,B3"}, {34, 2000, "C1,C2"}};
+    for (const auto& e : results) {
+        SCOPED_TRACE(e.riyousya);
+        EXPECT_EQ(w.scalar(QStringLiteral("SELECT LIST(SOUHIYOU) FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = %1")
+                               .arg(e.riyousya))
+                      .toString(),
+                  QString::number(e.souhiyou));
+        EXPECT_EQ(w.scalar(QStringLiteral("SELECT LIST(LINE_NO || ':' || JIGYOUSYO_NO) FROM (SELECT LINE_NO, JIGYOUSYO_NO "
+                                          "FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = %1 ORDER BY LINE_NO)")
+                               .arg(e.riyousya))
+                      .toString(),
+                  [&] {
+                      QStringList out;
+                      const QStringList ls = QString::fromLatin1(e.lines).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                      for (int i = 0; i < ls.size(); ++i)
+                          out << QStringLiteral("%1:%2").arg(i + 1).arg(ls[i]);
+                      return out.join(QLatin1Char(','));
+                  }());
+    }
+    EXPECT_EQ(w.scalar(QStringLiteral("SELECT LIST(RIYOUSYA_ID || '=' || COALESCE(HONNIN_HUTAN_OVER, 0) || '/' || "
+                                      "COALESCE(HONNIN_HUTAN_OVER_YOBI, 0) || '/' || COALESCE(HUYOU_HUTAN_OVER, 0) || '/' || "
+                                      "COALESCE(HUYOU_HUTAN_OVER_YOBI, 0)) FROM (SELECT * FROM R_SERVICE_OVER ORDER BY RIYOUSYA_ID)"))
+                  .toString(),
+              QStringLiteral("7=10/930/12/1400,8=9/1000/0/0,9=3/700/0/0"));
+    // A second head or cap-reached row of a month is refused from now on.
+    EXPECT_ANY_THROW(w.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                                           "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (34, 1, 202405, 1, 2, 0, 0, 0)")));
+    EXPECT_ANY_THROW(w.exec(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID) VALUES (202305, 9)")));
+
+    // A second run finds nothing to do.
+    w.connection().close();
+    const DatabaseResult again = upgradeDatabase(w.path(), Credentials{});
+    ASSERT_FALSE(again.failed());
+    for (const char* label : {"92l", "92m", "92n", "92o"}) {
+        const StepResult* s = again.step(QString::fromLatin1(label));
+        ASSERT_TRUE(s) << label;
+        EXPECT_FALSE(s->ran) << label;
+    }
+}

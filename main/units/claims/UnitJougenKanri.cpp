@@ -2,6 +2,7 @@
 
 #include "UnitShare.h"
 #include "UnitStrConv.h"
+#include "platform/db/EngineMessages.h"
 
 namespace nb::claims {
 
@@ -188,18 +189,24 @@ std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb:
     return out;
 }
 
+QString JougenSaveClashMessage()
+{
+    return QStringLiteral("他のパソコンで同じ利用者・同じ月の上限管理結果が先に保存されたため、保存できませんでした。"
+                          "利用者を選択し直して保存された内容を確かめてから、もう一度登録してください。");
+}
+
 void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJougenHead& head,
                       const std::vector<TJougenLine>& lines)
 {
     const TJougenSums s = SumLines(lines);
-    const bool exists = ReadJougenHead(db, tr, head.RiyousyaId, head.JougenMonth).has_value();
+    // The head first, in one statement that updates the month's head or inserts it: the
+    // month's one head (its unique key) admits a single first save, and a second PC saving
+    // the same month at once fails here, before any line is written.
     nb::db::Query q(db, &tr);
-    q.setSql(exists ? QStringLiteral("UPDATE R_JOUGEN_KANRI_MONTH SET HISTORY_NO = :HISTORY_NO, SAKUSEI = :SAKUSEI, "
-                                     "KANRI_KEKKA = :KANRI_KEKKA, SOUHIYOU = :SOUHIYOU, FUTAN = :FUTAN, KEKKA_FUTAN = :KEKKA_FUTAN "
-                                     "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JOUGEN_MONTH = :JOUGEN_MONTH")
-                    : QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
-                                     "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (:RIYOUSYA_ID, :HISTORY_NO, "
-                                     ":JOUGEN_MONTH, :SAKUSEI, :KANRI_KEKKA, :SOUHIYOU, :FUTAN, :KEKKA_FUTAN)"));
+    q.setSql(QStringLiteral("UPDATE OR INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                            "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (:RIYOUSYA_ID, :HISTORY_NO, "
+                            ":JOUGEN_MONTH, :SAKUSEI, :KANRI_KEKKA, :SOUHIYOU, :FUTAN, :KEKKA_FUTAN) "
+                            "MATCHING (RIYOUSYA_ID, JOUGEN_MONTH)"));
     bindKey(q, head.RiyousyaId, head.JougenMonth);
     q.paramByName(QStringLiteral("HISTORY_NO")).setInteger(head.HistoryNo);
     q.paramByName(QStringLiteral("SAKUSEI")).setInteger(head.Sakusei);
@@ -207,7 +214,13 @@ void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJo
     q.paramByName(QStringLiteral("SOUHIYOU")).setInteger(static_cast<int>(s.Souhiyou));
     q.paramByName(QStringLiteral("FUTAN")).setInteger(static_cast<int>(s.Futan));
     q.paramByName(QStringLiteral("KEKKA_FUTAN")).setInteger(static_cast<int>(s.KekkaFutan));
-    q.execute();
+    try {
+        q.execute();
+    } catch (const nb::db::DbError& e) {
+        if (nb::db::IsLockClash(e) || e.message().contains(QLatin1String("UQ_R_JOUGEN_KANRI_MONTH"), Qt::CaseInsensitive))
+            throw nb::db::DbError(JougenSaveClashMessage());
+        throw;
+    }
 
     nb::db::Query del(db, &tr);
     del.setSql(QStringLiteral("DELETE FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JOUGEN_MONTH = :JOUGEN_MONTH"));

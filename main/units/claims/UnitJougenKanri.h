@@ -100,9 +100,13 @@ std::vector<TJougenLine> ReadJougenLines(nb::db::Connection& db, nb::db::Transac
 std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId,
                                                      int month);
 // Writes the result: the one head of (recipient, month) updated or inserted, its sums taken
-// from the lines, and the lines rewritten as LINE_NO 1..n.
+// from the lines, and the lines rewritten as LINE_NO 1..n. When another PC saved or is saving
+// the same month's result in an overlapping unit of work, throws a DbError carrying
+// JougenSaveClashMessage() (the caller rolls back; nothing of this save stays).
 void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJougenHead& head,
                       const std::vector<TJougenLine>& lines);
+// What the PC that lost a race for the month's result is told.
+QString JougenSaveClashMessage();
 // Deletes the head and the lines of (recipient, month).
 void DeleteJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month);
 

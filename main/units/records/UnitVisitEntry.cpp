@@ -6,6 +6,7 @@
 #include "UnitJigyo.h"
 #include "UnitStrConv.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -435,21 +436,34 @@ std::optional<TCapDayRow> ReadCapDay(nb::db::Connection& db, nb::db::Transaction
     return r;
 }
 
+QString CapDayClashMessage()
+{
+    return QStringLiteral("他のパソコンで同じ利用者・同じ月の上限到達日が先に保存されたため、保存できませんでした。"
+                          "画面を開き直して保存された上限到達日を確かめてから、もう一度操作してください。");
+}
+
 void WriteCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId, int day, int time,
                  int mode)
 {
     const QString c = overColumn(mode);
+    // One statement that updates the month's row or inserts it: the month's one row (its
+    // unique key) admits a single first write, and a second PC writing the same month at once
+    // fails here instead of adding a second row.
     Query q(db, &tr);
-    q.setSql(ReadCapDay(db, tr, ymonth, riyousyaId, mode)
-                 ? QStringLiteral("UPDATE R_SERVICE_OVER SET %1 = :DAY, %1_YOBI = :YOBI "
-                                  "WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID").arg(c)
-                 : QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, %1, %1_YOBI) "
-                                  "VALUES (:SERVICE_YMONTH, :RIYOUSYA_ID, :DAY, :YOBI)").arg(c));
+    q.setSql(QStringLiteral("UPDATE OR INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, %1, %1_YOBI) "
+                            "VALUES (:SERVICE_YMONTH, :RIYOUSYA_ID, :DAY, :YOBI) MATCHING (SERVICE_YMONTH, RIYOUSYA_ID)")
+                 .arg(c));
     q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ymonth);
     q.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(riyousyaId);
     q.paramByName(QStringLiteral("DAY")).setInteger(day);
     q.paramByName(QStringLiteral("YOBI")).setInteger(time);
-    q.execute();
+    try {
+        q.execute();
+    } catch (const nb::db::DbError& e) {
+        if (nb::db::IsLockClash(e) || e.message().contains(QLatin1String("UQ_R_SERVICE_OVER_MONTH"), Qt::CaseInsensitive))
+            throw nb::db::DbError(CapDayClashMessage());
+        throw;
+    }
 }
 
 bool ClearCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId, int mode)

@@ -193,9 +193,12 @@ struct TCapDayRow {
 std::optional<TCapDayRow> ReadCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId,
                                      int mode = 1);
 // Inserts the row (the other payer's pair left empty) or updates the mode's pair (caller's
-// transaction).
+// transaction). When another PC wrote or is writing the same month's row in an overlapping
+// unit of work, throws a DbError carrying CapDayClashMessage().
 void WriteCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId, int day, int time,
                  int mode = 1);
+// What the PC that lost a race for the month's cap-reached row is told.
+QString CapDayClashMessage();
 // Sets the mode's day and time of an existing row to 0; false (nothing written) when there
 // is no row.
 bool ClearCapDay(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId, int mode = 1);

@@ -176,6 +176,27 @@ TEST_F(ShellBackupTest, AFailedUpgradeAfterARestoreIsToldAndRunsAgainAtTheNextLo
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("DataBaseUp2")));
 }
 
+// A local restore killed before its work file took the working name leaves that file, a
+// copy of the office's data that its group may read, beside the intact working database: the
+// next login removes it and opens the working database.
+TEST_F(ShellBackupTest, AKilledLocalRestoresWorkFileGoesAtTheNextLogin)
+{
+    const QString temp = at("data/TEMP_DB_NOBELSA2012.FDB");
+    const QByteArray before = fileBytes(working);
+    writeBytes(temp, before.left(before.size() / 2));
+    ASSERT_TRUE(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::WriteGroup));
+    LoginHooks hooks;
+    hooks.information = [this](const QString& t) { said << t; };
+    hooks.connectPauseMs = 0;
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_EQ(LoginOutcome::LoggedIn, r.outcome) << r.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, QDir(at("data")).entryList(QDir::Files | QDir::Hidden));
+    login.Disconnect();
+}
+
 // A restore stopped between its steps leaves the office's data only in its own files: the
 // next login makes no working file from the seed then, and names the files it found.
 TEST_F(ShellBackupTest, AStoppedRestoreIsNeverReplacedByTheSeed)

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace nb::win;
 
 namespace {
@@ -21,6 +26,23 @@ QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+// The hidden files beside `dir`'s files: the temporaries of writes.
+QStringList temporaries(const QString& dir) {
+    return QDir(dir).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Sets the umask for a scope.
+struct Umask {
+    mode_t before;
+    explicit Umask(mode_t m) : before(::umask(m)) {}
+    ~Umask() { ::umask(before); }
+};
 
 } // namespace
 
@@ -258,4 +280,71 @@ TEST(DateFormat, ScopeSetsAndRestoresTheShortFormat) {
         EXPECT_EQ(d.value_or(QDate()), c.date) << c.text;
     }
     EXPECT_EQ(DateToStr(QDate()), "");
+}
+
+// A file holding recipients' data is never readable by another user: its temporary is 0600
+// before the first byte and while it is written, whatever the umask, and so is the file put
+// in place; an existing target readable by others keeps only its owner's permissions.
+TEST(FileOps, SafeWriteIsOwnerOnlyFromTheFirstByte) {
+    QTemporaryDir dir;
+    for (mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        Umask scope(mask);
+        const QString path = dir.filePath("SEIKYU.CSV");
+        QFile::remove(path);
+        SafeFileWriter w(path);
+        ASSERT_TRUE(w.begin());
+        QStringList temps = temporaries(dir.path());
+        ASSERT_EQ(temps.size(), 1);
+        const QString temp = dir.filePath(temps[0]);
+        EXPECT_EQ(modeOf(temp), 0600u);
+        w.write("1,1,0,3\r\n");
+        EXPECT_EQ(modeOf(temp), 0600u);
+        ASSERT_TRUE(w.commit());
+        EXPECT_EQ(modeOf(path), 0600u);
+
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther));
+        ASSERT_TRUE(writeFileSafely(path, "again"));
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(readAll(path), "again");
+        EXPECT_TRUE(temporaries(dir.path()).isEmpty());
+    }
+}
+
+// A write killed before its end leaves its temporary (owner-only); the next write of the same
+// target removes it. A temporary of another target, and the one of a write of the same target
+// still under way, stay.
+TEST(FileOps, SafeWriteRemovesTheTemporaryOfAKilledWriteOfTheSameFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("JISSEKI.CSV");
+    writeAll(dir.filePath(".OTHER.CSV.0badf00d.tmp"), "another file's");
+    SafeFileWriter running(path);
+    ASSERT_TRUE(running.begin());
+    running.write("still being written");
+    const QStringList own = temporaries(dir.path());
+    ASSERT_EQ(own.size(), 2);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SafeFileWriter w(path);
+        if (w.begin()) w.write(QByteArray(100000, 'x'));
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    QStringList killed = temporaries(dir.path());
+    for (const QString& t : own) killed.removeAll(t);
+    ASSERT_EQ(killed.size(), 1);
+    EXPECT_EQ(modeOf(dir.filePath(killed[0])), 0600u);
+
+    ASSERT_TRUE(writeFileSafely(path, "whole"));
+    EXPECT_EQ(readAll(path), "whole");
+    EXPECT_EQ(temporaries(dir.path()), own);
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(readAll(path), "still being written");
+    EXPECT_EQ(temporaries(dir.path()), QStringList{QStringLiteral(".OTHER.CSV.0badf00d.tmp")});
 }

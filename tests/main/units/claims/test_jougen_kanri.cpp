@@ -1,11 +1,17 @@
 // Upper-limit management results: the line and result checks as tables of cases, the
 // proposal from the month totals, the result sheet's pages, and the store on a working
-// database (one head per recipient and month, lines rewritten in order).
+// database (one head per recipient and month, lines rewritten in order), and two PCs saving
+// the same month on the loopback server.
 
 #include "claims/UnitJougenKanri.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/WorkingDatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace nb::claims;
 
@@ -204,4 +210,93 @@ TEST(JougenKanri, StoreKeepsOneHeadAndRewritesTheLines)
     tr.commit();
     EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 7")).toInt(), 0);
     EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 7")).toInt(), 0);
+}
+
+// Two PCs on one server save the first result of the same recipient-month at once: the
+// second save is refused with the Japanese sentence and leaves nothing, so the month keeps
+// one head with the first PC's lines; saved again, it corrects that head. Once with the
+// second PC's unit of work begun before the first one's commit, once with the second save
+// waiting on the first PC's uncommitted head.
+TEST(JougenKanri, TwoPcsSavingTheFirstResultOfAMonthAtOnceKeepOneHead)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    nb::test::WorkingDatabase wdb(false);
+    const QString file = server.dir() + QStringLiteral("/jougen.fdb");
+    ASSERT_TRUE(QFile::copy(wdb.path(), file));
+    nb::db::Connection pcA, pcB;
+    pcA.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    pcB.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    pcB.setLockTimeout(20);
+
+    const struct {
+        const char* name;
+        int riyousya;
+        bool waits;  // B writes while A's head is not committed yet
+    } cases[] = {{"overlapping", 21, false}, {"waiting", 22, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJougenHead head;
+        head.RiyousyaId = c.riyousya;
+        head.HistoryNo = 1;
+        head.JougenMonth = 202405;
+        head.Sakusei = 1;
+        head.KanriKekka = 2;
+        const std::vector<TJougenLine> linesA{line("1310000001", "甲", 100000, 10000, 10000),
+                                              line("1310000002", "乙", 50000, 5000, 5000)};
+        const std::vector<TJougenLine> linesB{line("1310000009", "丁", 70000, 7000, 7000)};
+
+        nb::db::Transaction trA(pcA), trB(pcB);
+        trA.start();
+        trB.start();
+        SaveJougenResult(pcA, trA, head, linesA);
+        QString told;
+        auto saveB = [&] {
+            try {
+                SaveJougenResult(pcB, trB, head, linesB);
+                trB.commit();
+            } catch (const nb::db::DbError& e) {
+                told = e.message();
+                trB.rollback();
+            }
+        };
+        if (c.waits) {
+            std::thread b(saveB);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            trA.commit();
+            b.join();
+        } else {
+            trA.commit();
+            saveB();
+        }
+        EXPECT_EQ(told, JougenSaveClashMessage());
+
+        auto count = [&](const char* table) {
+            return nb::test::scalarAndCommit(pcA, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RIYOUSYA_ID = %2")
+                                                      .arg(QLatin1String(table))
+                                                      .arg(c.riyousya))
+                .toInt();
+        };
+        EXPECT_EQ(count("R_JOUGEN_KANRI_MONTH"), 1);
+        EXPECT_EQ(count("R_JOUGEN_KANRI_MEISAI"), 2);
+
+        // PC B, having looked again, saves its correction over the one head.
+        trB.start();
+        head.Sakusei = 2;
+        SaveJougenResult(pcB, trB, head, linesB);
+        trB.commit();
+        EXPECT_EQ(count("R_JOUGEN_KANRI_MONTH"), 1);
+        trA.start();
+        const auto lines = ReadJougenLines(pcA, trA, c.riyousya, 202405);
+        const auto h = ReadJougenHead(pcA, trA, c.riyousya, 202405);
+        trA.commit();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].JigyousyoNo, QStringLiteral("1310000009"));
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->Sakusei, 2);
+        EXPECT_EQ(h->Sums.Souhiyou, 70000);
+    }
 }

@@ -4,6 +4,7 @@
 #include "JissekiRows.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitMonthTotal.h"
+#include "records/UnitVisitEntry.h"
 #include "records/UnitVisitStore.h"
 #include "UnitHistory.h"
 #include "platform/db/Planning.h"
@@ -962,6 +963,54 @@ TEST(MonthRowOnServer, OneStatementGivesTheOutcomesOfThePlainWrites)
         [&](int id, int office, int content) {
             exec(LineRow(id, office, 20230502, content, "10:00", "11:00", 111120, 400));
         });
+}
+
+// Two PCs record the cap-reached day of the same recipient-month for the first time at once:
+// the second write is refused with the Japanese sentence instead of adding a second row; the
+// other payer's day, written afterwards, goes into the same row.
+TEST(CapDayOnServer, TwoPcsWritingTheFirstDayOfAMonthAtOnceKeepOneRow)
+{
+    nb::test::TempDatabase::usePrivateLockFolder();
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    nb::test::WorkingDatabase wdb(false);
+    const QString file = server.dir() + QStringLiteral("/capday.fdb");
+    ASSERT_TRUE(QFile::copy(wdb.path(), file));
+    nb::db::Connection pcA, pcB;
+    pcA.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+    pcB.open(server.remote(file), nb::test::WorkingDatabase::user(), server.password());
+
+    nb::db::Transaction trA(pcA), trB(pcB);
+    trA.start();
+    trB.start();
+    WriteCapDay(pcA, trA, kMonth, kRiyousya, 12, 1030);
+    trA.commit();
+    QString told;
+    try {
+        WriteCapDay(pcB, trB, kMonth, kRiyousya, 15, 900);
+        trB.commit();
+    } catch (const nb::db::DbError& e) {
+        told = e.message();
+        trB.rollback();
+    }
+    EXPECT_EQ(told, CapDayClashMessage());
+
+    trB.start();
+    WriteCapDay(pcB, trB, kMonth, kRiyousya, 20, 1400, 2);
+    trB.commit();
+    EXPECT_EQ(nb::test::scalarAndCommit(pcA, QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_OVER")).toInt(), 1);
+    trA.start();
+    const auto honnin = ReadCapDay(pcA, trA, kMonth, kRiyousya, 1);
+    const auto huyou = ReadCapDay(pcA, trA, kMonth, kRiyousya, 2);
+    trA.commit();
+    ASSERT_TRUE(honnin && huyou);
+    EXPECT_EQ(honnin->Day, 12);
+    EXPECT_EQ(honnin->Time, 1030);
+    EXPECT_EQ(huyou->Day, 20);
+    EXPECT_EQ(huyou->Time, 1400);
 }
 
 } // namespace

@@ -241,6 +241,14 @@ bool TRepKyotakuKyufuSeikyu_H1810::PrepareMonth(int month, const QString& sichos
             std::erase_if(r.Totals, [&](const nb::claims::TSeikyuTotalRow& t) { return t.JigyoServiceId != serviceKind; });
             if (r.Totals.empty() || (sichosonId > 0 && r.Recipient.SikyuSichosonId != sichosonId))
                 continue;
+            if (!r.Refusal.isEmpty()) {
+                // A recipient moved within the month whose statements cannot be split by
+                // municipality: named once, as the claim run leaves it out.
+                const QString text = r.Recipient.RiyousyaName + QStringLiteral("：") + r.Refusal;
+                if (!skipped.contains(text))
+                    skipped << text;
+                continue;
+            }
             try {
                 statements.push_back(nb::claims::BuildStatement({month, *in.Office}, r));
             } catch (const nb::claims::EStatementError& e) {

@@ -92,6 +92,7 @@ struct TSeikyuTotalRow {
     // total is rewritten with every change of its lines, so a different version at marking
     // time means the row or its lines changed after the read.
     QString RowVersion;
+    int RiyousyaHistoryNo = 0;  // the recipient history row the total was saved under
 };
 
 // The recipient's delivered lines of one service code (grouped as the claim query groups them).
@@ -122,7 +123,10 @@ struct TSeikyuKeiyakuRow {
 
 // Everything one recipient's statement is built from. Totals holds the recipient's total
 // rows at the office in the order of their key; the first is the month row whose recipient
-// fields fill the basic record.
+// fields fill the basic record. A recipient whose totals point at history rows of two paying
+// municipalities (moved within the month) has one statement per municipality, each with the
+// totals saved under that municipality's rows, and the lines, service pairs and contracts of
+// those totals' businesses.
 struct TStatementInput {
     TSeikyuRecipient Recipient;
     std::vector<TSeikyuTotalRow> Totals;
@@ -133,6 +137,9 @@ struct TStatementInput {
     std::optional<int> SichosonId;  // the paying municipality's row; none when missing
     QString HukusiJimusyoCode;      // the municipality's welfare-office code, as text (before 2006-10)
     QString ManagingOfficeNo;       // JIGYOSYA_NO1 of the upper-limit office; empty for none
+    // Why the recipient's statements cannot be built apart by municipality (the recipient is
+    // left out with this reason); empty otherwise.
+    QString Refusal;
 };
 
 } // namespace nb::claims

@@ -37,6 +37,17 @@ QString checkRun(const TSeikyuRunInput& in) {
     return {};
 }
 
+// A recipient whose statements cannot be split by municipality: left out once, with the
+// reason, however many of its statements are checked.
+bool leaveOutRefused(const TStatementInput& r, const QString& number, QSet<int>& refused, TSeikyuRunResult& res) {
+    if (r.Refusal.isEmpty()) return false;
+    if (!refused.contains(r.Recipient.RiyousyaId)) {
+        refused.insert(r.Recipient.RiyousyaId);
+        res.LeftOut.push_back({number, r.Recipient.RiyousyaName, r.Refusal});
+    }
+    return true;
+}
+
 void appendUnframed(const std::vector<TStatementRecords>& statements, std::string& bytes) {
     for (const auto& s : statements)
         for (const std::string& line : s.Lines()) {
@@ -65,9 +76,12 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
     const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate};
     std::vector<TStatementRecords> statements;
     const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
+    QSet<int> refused;
     for (const TStatementInput& r : in.Recipients) {
         const QString number = office.SienKubunId == 2 ? r.Recipient.GaisyutuJyukyusyaNo : r.Recipient.JyukyusyaNo;
-        if (!checked.contains(number) || r.Meisai.empty()) continue;
+        if (!checked.contains(number)) continue;
+        if (leaveOutRefused(r, number, refused, res)) continue;
+        if (r.Meisai.empty()) continue;
         try {
             statements.push_back(BuildStatement(ctx, r));
         } catch (const EStatementError& e) {
@@ -128,9 +142,12 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in) {
     const TSeikyuContext ctx{in.ServiceMonth, office, in.ClaimDate != 0 ? in.ClaimDate : OldClaimDate(in.ServiceMonth)};
     std::vector<TStatementRecords> statements;
     const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
+    QSet<int> refused;
     for (const TStatementInput& r : in.Recipients) {
         // The older form's list always shows the certificate number.
-        if (!checked.contains(r.Recipient.JyukyusyaNo) || r.Meisai.empty()) continue;
+        if (!checked.contains(r.Recipient.JyukyusyaNo)) continue;
+        if (leaveOutRefused(r, r.Recipient.JyukyusyaNo, refused, res)) continue;
+        if (r.Meisai.empty()) continue;
         try {
             if (r.Totals.empty()) throw EStatementError(QStringLiteral("月の実績集計がありません。"));
             switch (layout) {

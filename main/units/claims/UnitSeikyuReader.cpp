@@ -64,7 +64,7 @@ const char* kTotalColumns =
     "SYOGU_KAIZEN_POINT, TOKUTEI_SYOGU_KAIZEN_CODE, TOKUTEI_SYOGU_KAIZEN_POINT, CORONA_CODE, "
     "CORONA_POINT, TATEMONO_GENSAN_CODE, TATEMONO_GENSAN_POINT, BASEUP_KASAN_CODE, "
     "BASEUP_KASAN_POINT, OUTPUT_FLAG, HUYO_RIYOUSYA_HUTAN, HONNIN_RIYOUSYA_HUTAN_TANKA, "
-    "HUYO_RIYOUSYA_HUTAN_TANKA, CAST(RDB$RECORD_VERSION AS VARCHAR(20)) AS ROW_VERSION";
+    "HUYO_RIYOUSYA_HUTAN_TANKA, RIYOUSYA_HISTORY_NO, CAST(RDB$RECORD_VERSION AS VARCHAR(20)) AS ROW_VERSION";
 
 template <class Q>
 std::optional<int> optionalOf(Q& q, const char* name) {
@@ -105,6 +105,7 @@ TSeikyuTotalRow totalRow(TFields& q) {
     t.BaseupKasanPoint = intOf(q, "BASEUP_KASAN_POINT");
     t.OutputFlag = intOf(q, "OUTPUT_FLAG");
     t.RowVersion = textOf(q, "ROW_VERSION");
+    t.RiyousyaHistoryNo = intOf(q, "RIYOUSYA_HISTORY_NO");
     t.HuyoRiyousyaHutan = optionalOf(q, "HUYO_RIYOUSYA_HUTAN");
     t.HonninRiyousyaHutanTanka = optionalOf(q, "HONNIN_RIYOUSYA_HUTAN_TANKA");
     t.HuyoRiyousyaHutanTanka = optionalOf(q, "HUYO_RIYOUSYA_HUTAN_TANKA");
@@ -314,7 +315,9 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     const bool mobility = o.SienKubunId == 2 && !older;
 
     // The month query: one row per month total with delivered days, in the order of the
-    // paying municipality and the kana; a recipient is taken once, at its first row.
+    // paying municipality and the kana; a recipient is taken once per paying municipality of
+    // its totals' history rows, at the first row of that municipality (a recipient who moved
+    // within the month has a statement in each municipality).
     Query month(db, &tr);
     month.setSql(QStringLiteral(
         "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
@@ -329,12 +332,11 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     month.open();
-    std::map<int, bool> seen;
+    std::set<std::pair<int, int>> seen;
     TFields row(month);
     for (; !month.eof(); month.next()) {
         const int id = intOf(row, "RIYOUSYA_ID");
-        if (seen[id]) continue;
-        seen[id] = true;
+        if (!seen.insert({id, intOf(row, "SIKYU_SICHOSON_ID")}).second) continue;
         TStatementInput s;
         TSeikyuRecipient& r = s.Recipient;
         r.RiyousyaId = id;
@@ -379,7 +381,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     // office's and the month's indexes, which match every recipient of the month, out of the
     // plan. The totals are sorted, not read in the order of the key's index: walking that
     // index visits every total of the database.
-    Query totals(db, &tr), meisai(db, &tr), pairs(db, &tr), keiyaku(db, &tr);
+    Query totals(db, &tr), meisai(db, &tr), meisaiByKind(db, &tr), pairs(db, &tr), keiyaku(db, &tr);
     TFields totalFields(totals), keiyakuFields(keiyaku);
     auto readTotals = [&](TStatementInput& s) {
         if (totals.sql().isEmpty())
@@ -393,7 +395,9 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         for (totals.open(); !totals.eof(); totals.next()) s.Totals.push_back(totalRow(totalFields));
         totals.close();
     };
-    auto readMeisai = [&](TStatementInput& s) {
+    // The line groups; `byKind` also groups by the lines' business (for a recipient whose
+    // statements are split by municipality, each business's groups go to its own statement).
+    auto readMeisaiWith = [&](Query& meisai, bool byKind, TStatementInput& s) {
         if (meisai.sql().isEmpty())
             meisai.setSql(QStringLiteral(
                               "SELECT JIGYOSYA_ID, SERVICE_CODE, COUNT(SERVICE_CODE) AS SERVICE_COUNT, SERVICE_NAME, "
@@ -405,12 +409,13 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                               " WHERE T2.SERVICE_CODE = R_SERVICE_MEISAI.SERVICE_CODE %2) AS KYOTAKU_SERVICE_NAIYO_ID "
                               "FROM R_SERVICE_MEISAI WHERE SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND %3 "
                               "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JIGYOSYA_ID = :JIGYOSYA_ID "
-                              "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') %5"
+                              "GROUP BY JIGYOSYA_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_CHOUSEI_YEN, COALESCE(TEKIYOU, '') %6%5"
                               "ORDER BY %4")
                               .arg(supply, supply,
                                    byTextCode ? QStringLiteral("SERVICE_CODE <> 0") : QStringLiteral("SERVICE_CODE > 0"),
                                    byTextCode ? QStringLiteral("10, 9") : QStringLiteral("SERVICE_CODE"),
-                                   nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"))));
+                                   nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI")),
+                                   byKind ? QStringLiteral(", R_SERVICE_MEISAI.JIGYO_SERVICE_ID ") : QString()));
         bindMonth(meisai);
         meisai.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(s.Recipient.RiyousyaId);
         if (!supply.isEmpty()) UnitHistory::BindSupplyDate(meisai, m);
@@ -428,6 +433,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         }
         meisai.close();
     };
+    auto readMeisai = [&](TStatementInput& s) { readMeisaiWith(meisai, false, s); };
     auto readPairs = [&](TStatementInput& s) {
         if (pairs.sql().isEmpty())
             pairs.setSql(QStringLiteral("SELECT DISTINCT JIGYO_SERVICE_ID, SERVICE_NAIYO_ID FROM R_SERVICE_MEISAI "
@@ -569,31 +575,167 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     std::map<int, std::pair<std::optional<int>, QString>> sichosonCache;
     std::map<int, QString> managingCache;
 
+    // The statements of each recipient: more than one when its totals point at history rows
+    // of more than one paying municipality.
+    std::map<int, std::vector<TStatementInput*>> statementsOf;
+    for (TStatementInput& s : in.Recipients) statementsOf[s.Recipient.RiyousyaId].push_back(&s);
+    Query histories(db, &tr);
+    histories.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
+
+    // A recipient with statements in several municipalities: each total goes to the statement
+    // of its own history row's municipality, each line group, service pair and contract to
+    // the statement of its business's totals. Where that cannot be told apart (a total of a
+    // history row in none of the municipalities, one business with totals in two of them,
+    // lines of a business without a total, one code billed under two businesses of a
+    // statement) every statement of the recipient carries the refusal.
+    auto splitByMunicipality = [&](const std::vector<TStatementInput*>& group, const std::vector<TLineRow>& own) {
+        const TSeikyuRecipient& first = group.front()->Recipient;
+        QStringList names;
+        std::map<int, std::size_t> statementOfMunicipality;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            statementOfMunicipality[group[i]->Recipient.SikyuSichosonId] = i;
+            names << QString::number(group[i]->Recipient.SikyuSichosonId);
+        }
+        bool refused = false;
+
+        std::vector<TSeikyuTotalRow> all;
+        if (!byOffice) {
+            TStatementInput whole;
+            whole.Recipient = first;
+            readTotals(whole);
+            all = std::move(whole.Totals);
+        } else if (const auto it = totalsOf.find(first.RiyousyaId); it != totalsOf.end()) {
+            all = std::move(it->second);
+        }
+        std::map<int, int> municipalityOfHistory;
+        histories.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(first.RiyousyaId);
+        for (histories.open(); !histories.eof(); histories.next())
+            municipalityOfHistory[intOf(histories, "HISTORY_NO")] = intOf(histories, "SIKYU_SICHOSON_ID");
+        histories.close();
+        std::map<int, std::size_t> statementOfKind;
+        for (const TSeikyuTotalRow& t : all) {
+            const auto h = municipalityOfHistory.find(t.RiyousyaHistoryNo);
+            const auto st = h == municipalityOfHistory.end() ? statementOfMunicipality.end()
+                                                               : statementOfMunicipality.find(h->second);
+            if (st == statementOfMunicipality.end()) {
+                refused = true;
+                continue;
+            }
+            const auto [kind, added] = statementOfKind.emplace(t.JigyoServiceId, st->second);
+            if (!added && kind->second != st->second) refused = true;
+            group[st->second]->Totals.push_back(t);
+        }
+
+        // The line groups of each statement: grouped here from the office's read, or read
+        // grouped by business.
+        bool anyLines = false;
+        bool grouped = byOffice;
+        std::vector<std::vector<TLineRow>> parts(group.size());
+        if (byOffice) {
+            for (const TLineRow& l : own) {
+                const bool claimed = l.Code && (byTextCode ? *l.Code != 0 : *l.Code > 0);
+                anyLines = anyLines || claimed;
+                const auto st = statementOfKind.find(l.Jigyo.value_or(0));
+                if (st != statementOfKind.end()) parts[st->second].push_back(l);
+                else if (claimed) refused = true;
+            }
+            for (std::size_t i = 0; i < group.size() && grouped; ++i) {
+                std::map<int, std::set<std::optional<int>>> kindsOfCode;
+                for (const TLineRow& l : parts[i])
+                    if (l.Code) kindsOfCode[*l.Code].insert(l.Jigyo);
+                for (const auto& [code, kinds] : kindsOfCode)
+                    if (kinds.size() > 1 && (byTextCode ? code != 0 : code > 0)) refused = true;
+                if (auto groups = groupLines(parts[i], byTextCode, masterOf)) group[i]->Meisai = std::move(*groups);
+                else grouped = false;
+            }
+        }
+        if (!grouped) {
+            TStatementInput whole;
+            whole.Recipient = first;
+            readMeisaiWith(meisaiByKind, true, whole);
+            for (TStatementInput* st : group) st->Meisai.clear();
+            std::vector<std::map<int, int>> kindOfCode(group.size());
+            for (TSeikyuMeisaiGroup& g : whole.Meisai) {
+                anyLines = true;
+                const auto st = statementOfKind.find(g.JigyoServiceId);
+                if (st == statementOfKind.end()) {
+                    refused = true;
+                    continue;
+                }
+                const auto [code, added] = kindOfCode[st->second].emplace(g.ServiceCode, g.JigyoServiceId);
+                if (!added && code->second != g.JigyoServiceId) refused = true;
+                group[st->second]->Meisai.push_back(std::move(g));
+            }
+        }
+        if (!anyLines) return;  // passed over like any recipient without lines
+
+        std::vector<std::pair<int, int>> servicePairs;
+        std::optional<std::vector<std::pair<int, int>>> p;
+        if (byOffice) p = pairsOfLines(own);
+        if (p) {
+            servicePairs = std::move(*p);
+        } else {
+            TStatementInput whole;
+            whole.Recipient = first;
+            readPairs(whole);
+            servicePairs = std::move(whole.ServicePairs);
+        }
+        for (const auto& pair : servicePairs)
+            if (const auto st = statementOfKind.find(pair.first); st != statementOfKind.end())
+                group[st->second]->ServicePairs.push_back(pair);
+
+        for (TStatementInput* st : group) {
+            if (st->Meisai.empty()) continue;
+            const TSeikyuRecipient& r = st->Recipient;
+            const auto it = byOffice ? contractsOf.find({r.RiyousyaId, r.HistoryNo}) : contractsOf.end();
+            if (it == contractsOf.end()) {
+                if (!byOffice) readKeiyaku(*st);
+            } else if (auto k = orderContracts(std::move(it->second))) {
+                st->Keiyaku = std::move(*k);
+            } else {
+                readKeiyaku(*st);
+            }
+        }
+        if (refused) {
+            const QString reason =
+                QStringLiteral("月の実績が支給市町村 %1 の受給者台帳に分かれていて、市町村ごとの明細書に分けられません。")
+                    .arg(names.join(QStringLiteral("、")));
+            for (TStatementInput* st : group) st->Refusal = reason;
+        }
+    };
+
     static const std::vector<TLineRow> kNoLines;
+    std::set<int> split;
     for (TStatementInput* each : read) {
         TStatementInput& s = *each;
         const TSeikyuRecipient& r = s.Recipient;
         const auto lines = linesOf.find(r.RiyousyaId);
         const std::vector<TLineRow>& own = lines == linesOf.end() ? kNoLines : lines->second;
-        if (!byOffice) {
-            readTotals(s);
-            readMeisai(s);
+        if (statementsOf[r.RiyousyaId].size() > 1) {
+            // Totals, lines, pairs and contracts of all the recipient's statements at once.
+            if (split.insert(r.RiyousyaId).second) splitByMunicipality(statementsOf[r.RiyousyaId], own);
+            if (s.Meisai.empty() && s.Refusal.isEmpty()) continue;
         } else {
-            if (const auto it = totalsOf.find(r.RiyousyaId); it != totalsOf.end()) s.Totals = std::move(it->second);
-            if (auto groups = groupLines(own, byTextCode, masterOf)) s.Meisai = std::move(*groups);
-            else readMeisai(s);
-        }
-        if (s.Meisai.empty()) continue;
-        if (!byOffice) {
-            readPairs(s);
-            readKeiyaku(s);
-        } else {
-            if (auto p = pairsOfLines(own)) s.ServicePairs = std::move(*p);
-            else readPairs(s);
-            const auto it = contractsOf.find({r.RiyousyaId, r.HistoryNo});
-            if (it != contractsOf.end()) {
-                if (auto k = orderContracts(std::move(it->second))) s.Keiyaku = std::move(*k);
-                else readKeiyaku(s);
+            if (!byOffice) {
+                readTotals(s);
+                readMeisai(s);
+            } else {
+                if (const auto it = totalsOf.find(r.RiyousyaId); it != totalsOf.end()) s.Totals = std::move(it->second);
+                if (auto groups = groupLines(own, byTextCode, masterOf)) s.Meisai = std::move(*groups);
+                else readMeisai(s);
+            }
+            if (s.Meisai.empty()) continue;
+            if (!byOffice) {
+                readPairs(s);
+                readKeiyaku(s);
+            } else {
+                if (auto p = pairsOfLines(own)) s.ServicePairs = std::move(*p);
+                else readPairs(s);
+                const auto it = contractsOf.find({r.RiyousyaId, r.HistoryNo});
+                if (it != contractsOf.end()) {
+                    if (auto k = orderContracts(std::move(it->second))) s.Keiyaku = std::move(*k);
+                    else readKeiyaku(s);
+                }
             }
         }
         const auto municipality = cached(sichosonCache, r.SikyuSichosonId, [&](int id) {

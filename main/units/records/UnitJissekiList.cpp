@@ -160,26 +160,40 @@ std::vector<TJissekiListRow> ReadJissekiList(nb::db::Connection& db, nb::db::Tra
     std::vector<TJissekiListRow> rows;
     Query q(db, &tr);
     q.setSql(QStringLiteral(
-        "SELECT K.RIYOUSYA_ID, R.RIYOUSYA_NAME, R.KANA, R.HOU_KUBUN, R.JYUKYUSYA_NO "
+        "SELECT K.RIYOUSYA_ID, R.HISTORY_NO, R.RIYOUSYA_NAME, R.KANA, R.HOU_KUBUN, R.JYUKYUSYA_NO "
         "FROM M_KEIYAKU K LEFT JOIN M_RIYOUSYA R ON R.RIYOUSYA_ID = K.RIYOUSYA_ID "
         "WHERE K.START_DATE <= :LAST AND K.HENKOU_RIYUU_ID IN (1, 3) "
         "  AND ((R.KYOTAKU_SUPPLY_START_DATE <= :LAST AND R.KYOTAKU_SUPPLY_END_DATE >= :FIRST) "
         "    OR (R.GAISYUTU_SUPPLY_START_DATE <= :LAST AND R.GAISYUTU_SUPPLY_END_DATE >= :FIRST)) "
-        "GROUP BY K.RIYOUSYA_ID, R.RIYOUSYA_NAME, R.KANA, R.HOU_KUBUN, R.JYUKYUSYA_NO "
+        "GROUP BY K.RIYOUSYA_ID, R.HISTORY_NO, R.RIYOUSYA_NAME, R.KANA, R.HOU_KUBUN, R.JYUKYUSYA_NO "
         "ORDER BY R.KANA, R.RIYOUSYA_NAME"));
     q.paramByName(QStringLiteral("FIRST")).setInteger(MonthFirst(ymonth));
     q.paramByName(QStringLiteral("LAST")).setInteger(MonthLast(ymonth));
+    // One row per history row of a recipient whose supply period covers the month. A
+    // recipient is listed once, with the history row in force in the month: the newest of
+    // those rows (a name, number or municipality changed within the period gives a new
+    // history row, and the month's records are kept under the newest). The order stays the
+    // database's order of kana and name.
+    std::vector<std::pair<int, TJissekiListRow>> found;
+    std::map<int, int> newest;
     q.open();
     for (; !q.eof(); q.next()) {
         TJissekiListRow r;
         r.RiyousyaId = q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger();
+        const int history = q.fieldByName(QStringLiteral("HISTORY_NO")).asInteger();
         r.RiyousyaName = q.fieldByName(QStringLiteral("RIYOUSYA_NAME")).asString();
         r.Kana = q.fieldByName(QStringLiteral("KANA")).asString();
         r.HouKubun = q.fieldByName(QStringLiteral("HOU_KUBUN")).asInteger();
         r.JyukyusyaNo = q.fieldByName(QStringLiteral("JYUKYUSYA_NO")).asString();
-        rows.push_back(r);
+        const auto [it, first] = newest.emplace(r.RiyousyaId, history);
+        if (!first && history > it->second)
+            it->second = history;
+        found.emplace_back(history, std::move(r));
     }
     q.close();
+    for (auto& [history, r] : found)
+        if (newest[r.RiyousyaId] == history)
+            rows.push_back(std::move(r));
     if (rows.empty())
         return rows;
 

@@ -44,8 +44,9 @@ struct TJissekiListRow {
 };
 
 // The recipients with a contract begun by the month (change reason 1 or 3) whose home-care
-// or mobility supply period covers the month, once per distinct name, kana, law class and
-// number, by kana and name, with their month units (one grouped query for all of them).
+// or mobility supply period covers the month, each once with the name, kana, law class and
+// number of its history row in force in the month (the newest history row whose period covers
+// it), by kana and name, with their month units (one grouped query for all of them).
 std::vector<TJissekiListRow> ReadJissekiList(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth);
 // The month units of one recipient (the list's refresh).
 TListMonthUnits ReadListMonthUnits(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int ymonth);

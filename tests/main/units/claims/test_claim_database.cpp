@@ -12,10 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 using namespace nb::claims;
 
@@ -290,4 +293,166 @@ TEST(ClaimDatabase, RowsChangedByAnotherPcSinceTheReadAreNotMarked) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains(",3,600,"));
+}
+
+// --- a recipient who moved within the month ----------------------------------------------
+
+namespace {
+
+// Recipient 950 moved from 131016 to 132012 on the 10th: the home-care total (days 1 and 2)
+// was saved under history row 1 (131016), the mobility total (day 20) under history row 2
+// (132012). Recipient 901 stays in 131016.
+void addMovedRecipient(nb::test::WorkingDatabase& wdb) {
+    addRows(wdb);
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (132012, 'B')"));
+    for (const char* code : {"111111", "121111"})
+        wdb.exec(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_SIKAKU, "
+                                "CHAR_SERVICE_CODE) VALUES (%1, 20210401, %1, 1, '%1')")
+                     .arg(QString::fromLatin1(code)));
+    for (int h = 1; h <= 2; ++h)
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE) "
+                                "VALUES (950, %1, 'MOVED', '1000000950', 'KANA50', %2, 3, 20230401)")
+                     .arg(h)
+                     .arg(h == 1 ? 131016 : 132012));
+    auto total = [&](int id, int kind, int history, int days, int units) {
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                                "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA) "
+                                "VALUES (%1, 901, %2, 950, %3, 202305, %4, %5, %6, %7, 0, 0, 9300, 0)")
+                     .arg(id).arg(kind).arg(history).arg(days).arg(units)
+                     .arg(units * 1072 / 100).arg(units * 1072 / 100 * 9 / 10));
+    };
+    total(9501, 1, 1, 2, 400);
+    total(9502, 2, 2, 1, 100);
+    int line = 95000;
+    auto visit = [&](int kind, int history, int day, int code, int point) {
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT, START_JIKAN, END_JIKAN, HELPER_NUMBER, SERVICE_JIKAN_TANI, "
+                                "SERVICE_JIKANTAI, UNTEN) VALUES (%1, 901, %2, 950, %3, %4, 1, %5, 'X', %6, '10:00', "
+                                "'11:00', 1, 4, 1, 0)")
+                     .arg(++line).arg(kind).arg(history).arg(20230500 + day).arg(code).arg(point));
+    };
+    visit(1, 1, 1, 111111, 200);
+    visit(1, 1, 2, 111111, 200);
+    visit(2, 2, 20, 121111, 100);
+}
+
+// The data records of a transmission file, cells without their quotes.
+std::vector<QStringList> dataRecords(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::vector<QStringList> out;
+    for (const QString& line : nb::text::fromCp932(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        QStringList cells = line.split(QLatin1Char(','));
+        for (QString& c : cells) c.remove(QLatin1Char('"'));
+        if (cells.value(0) == QStringLiteral("2")) out.push_back(cells);
+    }
+    return out;
+}
+
+} // namespace
+
+// The claim file and the service provision record file of one run agree for the moved
+// recipient: one statement per municipality, each with the totals and detail lines of the
+// business saved under that municipality's history row, the record file's basic record of
+// that business under the same municipality, with as many days as the statement's total
+// claims; each municipality has its own claim summary. Both ways of reading give the same
+// file, and both totals are marked.
+TEST(ClaimDatabase, MovedRecipientIsClaimedUnderEachTotalsOwnMunicipality) {
+    nb::test::WorkingDatabase wdb;
+    addMovedRecipient(wdb);
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    QTemporaryDir out;
+    const QString claimPath = out.filePath(QStringLiteral("SEIKYU.CSV"));
+    const QString recordPath = out.filePath(QStringLiteral("JISSEKI.CSV"));
+    std::vector<std::string> bytes;
+    for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+        const TSeikyuRunResult run =
+            CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, TSeikyuForm::Claim, way));
+        EXPECT_TRUE(run.LeftOut.empty());
+        EXPECT_EQ(run.StatementCount, 3);
+        bytes.push_back(run.FileBytes);
+    }
+    EXPECT_EQ(bytes[0], bytes[1]);
+    const TSeikyuWriteOutcome claim =
+        WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, checked, [&] { return claimPath; });
+    ASSERT_EQ(claim.Kind, TSeikyuWriteOutcome::Written) << claim.Message.toStdString();
+    EXPECT_TRUE(claim.Run.LeftOut.empty());
+    const TSeikyuWriteOutcome record =
+        WriteJissekiFile(wdb.connection(), kMonth, 20230601, kOffice, checked, [&] { return recordPath; });
+    ASSERT_EQ(record.Kind, TSeikyuWriteOutcome::Written) << record.Message.toStdString();
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9001,9501,9502");
+
+    // Per municipality of the moved recipient: the statement's totals (kind, days, units), its
+    // detail codes, and the record file's days.
+    struct TSide {
+        int Statements = 0, Basics = 0;
+        QStringList Totals, Codes;
+        QSet<QString> Days;
+    };
+    std::map<QString, TSide> side;
+    QStringList claims;
+    for (const QStringList& c : dataRecords(claimPath)) {
+        if (c[2] == QStringLiteral("J111") && c[3] == QStringLiteral("01")) claims << c[5];
+        if (c[2] != QStringLiteral("J121") || c[7] != QStringLiteral("1000000950")) continue;
+        TSide& s = side[c[5]];
+        if (c[3] == QStringLiteral("01")) ++s.Statements;
+        if (c[3] == QStringLiteral("03")) s.Codes << c[8];
+        if (c[3] == QStringLiteral("04")) s.Totals << c[8] + QLatin1Char('/') + c[10] + QLatin1Char('/') + c[11];
+    }
+    for (const QStringList& c : dataRecords(recordPath)) {
+        if (c[2] != QStringLiteral("J611") || c[7] != QStringLiteral("1000000950")) continue;
+        TSide& s = side[c[5]];
+        if (c[3] == QStringLiteral("01")) ++s.Basics;
+        if (c[3] == QStringLiteral("02")) s.Days.insert(c[10]);
+    }
+    EXPECT_EQ(claims, (QStringList{QStringLiteral("131016"), QStringLiteral("132012")}));
+    ASSERT_EQ(side.size(), 2u);
+    const TSide& a = side[QStringLiteral("131016")];
+    const TSide& b = side[QStringLiteral("132012")];
+    EXPECT_EQ(a.Statements, 1);
+    EXPECT_EQ(b.Statements, 1);
+    EXPECT_EQ(a.Basics, 1);
+    EXPECT_EQ(b.Basics, 1);
+    EXPECT_EQ(a.Codes, QStringList{QStringLiteral("111111")});
+    EXPECT_EQ(b.Codes, QStringList{QStringLiteral("121111")});
+    // kind / days / units
+    EXPECT_EQ(a.Totals, QStringList{QStringLiteral("11/2/400")});
+    EXPECT_EQ(b.Totals, QStringList{QStringLiteral("71/1/100")});
+    EXPECT_EQ(a.Days.size(), 2);
+    EXPECT_EQ(b.Days.size(), 1);
+}
+
+// Where the month cannot be split by municipality (here lines of a business that has no
+// month total, so neither municipality's statement can be told to hold them), the recipient
+// is left out with a message naming both municipalities; the others are written and only
+// their totals marked.
+TEST(ClaimDatabase, MovedRecipientThatCannotBeSplitIsLeftOutNamingBothMunicipalities) {
+    nb::test::WorkingDatabase wdb;
+    addMovedRecipient(wdb);
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT) "
+                            "VALUES (95100, 901, 5, 950, 2, 20230515, 1, 111113, 'X', 100)"));
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("SEIKYU.CSV"));
+    for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+        const TSeikyuRunResult run =
+            CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, TSeikyuForm::Claim, way));
+        ASSERT_EQ(run.LeftOut.size(), 1u);
+        EXPECT_EQ(run.StatementCount, 1);
+    }
+    const TSeikyuWriteOutcome o = WriteSeikyuFile(wdb.connection(), kMonth, 20230601, kOffice, checked, [&] { return path; });
+    ASSERT_EQ(o.Kind, TSeikyuWriteOutcome::Written) << o.Message.toStdString();
+    ASSERT_EQ(o.Run.LeftOut.size(), 1u);
+    const QString message = o.Run.LeftOut[0].Message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("MOVEDさんのデータに異常があります。"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("131016")) && message.contains(QStringLiteral("132012")))
+        << message.toStdString();
+    EXPECT_EQ(o.Run.StatementCount, 1);
+    EXPECT_EQ(markedTotals(wdb).toStdString(), "9001");
+    for (const QStringList& c : dataRecords(path)) EXPECT_NE(c.value(7), QStringLiteral("1000000950"));
 }

@@ -176,6 +176,38 @@ TEST_F(JissekiList, RecipientsOfTheMonthWithTheirUnits)
     tr.commit();
 }
 
+// A recipient whose name changed between history rows (a marriage) is listed once, under the
+// name of the history row in force in the month, with the month's units once. A history row
+// whose period has ended before the month does not count, even when it is the newest.
+TEST_F(JissekiList, RecipientWithSeveralHistoryRowsIsListedOnceUnderTheRowInForce)
+{
+    rows.riyousya(kR, 2, QStringLiteral("鈴木　一郎"), QStringLiteral("ｽｽﾞｷ"), 1, 20230401, 20240331);
+    rows.riyousya(20, 1, QStringLiteral("田中　花子"), QStringLiteral("ﾀﾅｶ"), 2, 20230401, 20240331);
+    rows.riyousya(20, 2, QStringLiteral("中村　花子"), QStringLiteral("ﾅｶﾑﾗ"), 2, 20220401, 20230331);  // ended
+    rows.keiyaku(kR, 1, 1, 1, kOwn, 1800, 20230401);
+    rows.keiyaku(kR, 2, 1, 1, kOwn, 1800, 20230501, 3, 2);
+    rows.keiyaku(20, 1, 1, 1, kOwn, 600, 20230401);
+    rows.keiyaku(20, 2, 1, 1, kOwn, 600, 20220401, 1, 2);
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, SERVICE_TOTAL_YEN) VALUES (1, 3, 1, 9, 2, 202305, 1000)"));
+
+    const std::vector<TJissekiListRow> list = ReadJissekiList(db, tr, kMonth);
+    tr.commit();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].RiyousyaId, kR);
+    EXPECT_EQ(list[0].RiyousyaName, QStringLiteral("鈴木　一郎"));
+    EXPECT_EQ(list[0].Kana, QStringLiteral("ｽｽﾞｷ"));
+    EXPECT_EQ(ListUnitsText(list[0].Month, false), QStringLiteral("1,000"));
+    EXPECT_EQ(list[1].RiyousyaId, 20);
+    EXPECT_EQ(list[1].RiyousyaName, QStringLiteral("田中　花子"));
+
+    // Before the newer row's period the older row is the one in force.
+    const std::vector<TJissekiListRow> before = ReadJissekiList(db, tr, 202303);
+    tr.commit();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].RiyousyaName, QStringLiteral("中村　花子"));
+}
+
 TEST_F(JissekiList, SlotsTakeTheNewestContractAndExactRates)
 {
     wdb.exec(QStringLiteral("UPDATE M_JIGYOSYA SET SYOGU_KAIZEN = 2 WHERE JIGYOSYA_ID = 3"));

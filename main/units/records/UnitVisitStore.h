@@ -12,8 +12,9 @@
 // TDM1::Work), the store only writes; the caller commits, and leaving its Work without a
 // commit after a failure rolls the whole action back.
 //
-// Ids of new lines are the table's maximum + 1, counted up inside the transaction; a clash
-// with another PC's save fails on the primary key and is reported like any failure.
+// Ids of new lines come from the table's generator (GEN_R_SERVICE_MEISAI_ID), a block of them
+// per save, moved past any id already in the table; two PCs saving at once never get the same
+// ids. A save that fails for another reason is reported like any failure.
 // Every value is a bound parameter; times are stored and compared as "%2d:%.2d" texts.
 
 #include "UnitVisitLines.h"

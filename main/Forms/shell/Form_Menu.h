@@ -48,6 +48,9 @@ public:
     // Reads the data list, runs the login and the provision month, lays out the menu.
     void FormCreate();
     void FormShow();
+    // Shows the menu as the program's main window: maximised, with its full size already at
+    // its first show, which opens the office master when the login asked for it.
+    void ShowMainWindow();
 
     QMdiArea* MdiArea = nullptr;
     QWidget* PanelSheet = nullptr;

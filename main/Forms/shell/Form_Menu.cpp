@@ -554,7 +554,17 @@ void TFormMenu::OpenOfficeMaster()
     pageButtonClick(QStringLiteral("BitBtnJigyosyo"));
 }
 
-void TFormMenu::ShowSheet() { PanelSheet->show(); PanelSheet->raise(); }
+void TFormMenu::ShowSheet()
+{
+    // The sheet covers the whole frame: a report preview still open in it would stay behind
+    // the sheet, out of reach, and come back over the next form the menu opens. The previews
+    // go when the menu comes back, as the reports of a form go with it.
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (qobject_cast<TBaseLRep*>(sub->widget()))
+            sub->close();
+    PanelSheet->show();
+    PanelSheet->raise();
+}
 void TFormMenu::HideSheet() { PanelSheet->hide(); }
 
 void TFormMenu::trackForm(QWidget* form, bool ownedWindow)

@@ -96,7 +96,8 @@ public:
     void OpenOfficeMaster();
 
     // Shows the button sheet again (every form the menu opened calls it when it closes; the
-    // menu also shows it by itself once the last form it opened is gone).
+    // menu also shows it by itself once the last form it opened is gone). Report previews
+    // still open in the frame are closed: the sheet would hide them.
     void ShowSheet();
     void HideSheet();
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     int rc = 0;
     if (!nb::shell::TerminateRequested() && FormMenu) {
-        FormMenu->showMaximized();
+        FormMenu->ShowMainWindow();
         rc = app.exec();
     }
     delete FormMenu;

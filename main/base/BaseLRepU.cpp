@@ -885,13 +885,23 @@ void TBaseLRep::ActPrintExecute(QObject* sender)
         break;
     }
 
+    // Disabling the form takes the focus out of it. It goes back to the same control when the
+    // run ends, and the preview stays the frame's front window: otherwise, when the program is
+    // activated again after the print box, the focus goes to another form of the frame, which
+    // then covers the preview as if the preview had closed.
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto cleanup = [this] {
+    auto cleanup = [this, focused] {
         if (!NoPrintMessage)
             closePrintMsg();
         QGuiApplication::restoreOverrideCursor();
         setEnabled(true);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        QWidget* back = focused && focused->isVisible() && focused->isEnabled() ? focused.data() : btnPrint;
+        back->setFocus(Qt::OtherFocusReason);
     };
     try {
         CommitActiveControl();

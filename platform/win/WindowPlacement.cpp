@@ -1,6 +1,7 @@
 #include "platform/win/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMargins>
@@ -9,7 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <QSet>
+
 #include <algorithm>
+#include <functional>
 
 namespace nb::win {
 
@@ -37,6 +41,78 @@ QSize openingSize(QWidget* w)
         w->adjustSize();
     }
     return w->size();
+}
+
+// A sub-window the frame was too small for keeps the size it was meant to have and the size
+// the frame cut it to; while it still has the cut size (nobody has resized it since), it grows
+// back as the frame grows (the main window maximised after the form opened).
+constexpr char kWantedSize[] = "nbFrameWantedSize";
+constexpr char kCutSize[] = "nbFrameCutSize";
+
+void forgetCut(QMdiSubWindow* sub)
+{
+    sub->setProperty(kWantedSize, QVariant());
+    sub->setProperty(kCutSize, QVariant());
+}
+
+// Sizes `sub` to `want`, no larger than `area`, kept inside it; remembers the cut when the area
+// is too small.
+void fitIntoArea(QMdiSubWindow* sub, QSize want, const QRect& area)
+{
+    sub->resize(want.boundedTo(area.size()));
+    const QSize got = sub->size();
+    if (got.width() < want.width() || got.height() < want.height()) {
+        sub->setProperty(kWantedSize, want);
+        sub->setProperty(kCutSize, got);
+    } else {
+        forgetCut(sub);
+    }
+}
+
+void regrowCutWindows(QMdiArea* frame)
+{
+    const QRect area(QPoint(0, 0), frame->viewport()->size());
+    if (area.isEmpty())
+        return;
+    for (QMdiSubWindow* sub : frame->subWindowList()) {
+        const QSize want = sub->property(kWantedSize).toSize();
+        if (!want.isValid())
+            continue;
+        if (sub->size() != sub->property(kCutSize).toSize()
+            || (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+            forgetCut(sub); // the user sized it: it stays as it is
+            continue;
+        }
+        fitIntoArea(sub, want, area);
+        const QPoint p(std::max(0, std::min(sub->x(), area.width() - sub->width())),
+                       std::max(0, std::min(sub->y(), area.height() - sub->height())));
+        if (p != sub->pos())
+            sub->move(p);
+    }
+}
+
+// Watches a frame's visible area and grows its cut sub-windows when it is resized.
+class FrameGrowth : public QObject {
+public:
+    explicit FrameGrowth(QMdiArea* frame) : QObject(frame), frame_(frame)
+    {
+        setObjectName(QStringLiteral("nbFrameGrowth"));
+        frame->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && watched == frame_->viewport())
+            regrowCutWindows(frame_);
+        return false;
+    }
+private:
+    QMdiArea* frame_;
+};
+
+void watchFrame(QMdiArea* frame)
+{
+    if (!frame->findChild<FrameGrowth*>(QStringLiteral("nbFrameGrowth"), Qt::FindDirectChildrenOnly))
+        new FrameGrowth(frame);
 }
 
 } // namespace
@@ -74,9 +150,21 @@ void fitToControls(QWidget* form)
     if (form->layout())
         form->layout()->activate();
     constexpr int kMargin = 8;
+    // The controls the form's layout places are kept inside the form by the layout (its
+    // minimum size, below); the others are where their designer put them.
+    QSet<const QWidget*> laidOut;
+    std::function<void(const QLayout*)> collect = [&](const QLayout* l) {
+        for (int i = 0; l && i < l->count(); ++i) {
+            QLayoutItem* item = l->itemAt(i);
+            if (item->widget())
+                laidOut.insert(item->widget());
+            collect(item->layout());
+        }
+    };
+    collect(form->layout());
     QRect used;
     for (QWidget* c : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!c->isWindow() && !c->isHidden())
+        if (!c->isWindow() && !c->isHidden() && !laidOut.contains(c))
             used |= c->geometry();
     QSize need = form->size();
     if (!used.isEmpty())
@@ -105,7 +193,8 @@ void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement)
         const QMargins m = sub->contentsMargins();
         QSize want = form->size().expandedTo(form->minimumSize()) + QSize(m.left() + m.right(), m.top() + m.bottom());
         want = want.expandedTo(sub->minimumSizeHint());
-        sub->resize(want.boundedTo(area.size()));
+        watchFrame(frame);
+        fitIntoArea(sub, want, area);
     } else if (!sub->testAttribute(Qt::WA_Resized)) {
         sub->adjustSize();
     }
@@ -113,6 +202,15 @@ void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement)
         sub->move(centredRect(sub->size(), area, area).topLeft());
     else
         sub->move(0, 0);
+}
+
+void showMaximised(QWidget* w)
+{
+    if (!w)
+        return;
+    if (!w->isVisible() && !(w->windowState() & Qt::WindowMaximized))
+        w->setGeometry(workArea(w));
+    w->showMaximized();
 }
 
 } // namespace nb::win

@@ -47,8 +47,15 @@ void placeWindow(QWidget* w, Placement placement, const QWidget* owner = nullptr
 // Places the sub-window `sub` of `frame` (FrameTopLeft or FrameCentre; others count as
 // FrameTopLeft), kept inside the frame's visible area. Before that, the sub-window is sized to
 // its form (grown to hold every control, see fitToControls) plus its frame, and no larger
-// than the frame's visible area.
+// than the frame's visible area. A sub-window the frame was too small for grows back to that
+// size (kept inside the frame) when the frame grows, unless it was resized in between.
 void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement);
+
+// Shows the main window `w` maximised on its screen. Its normal geometry becomes the screen's
+// working area first, so that it already has its full size when it is first shown: a window
+// manager maximises a window only after it has been mapped, and a form opened by the first
+// show would otherwise be laid out in the smaller window.
+void showMaximised(QWidget* w);
 
 // Grows `form` (a fixed size too) so that it holds every control it shows, with a small
 // margin right and below: a form laid out by hand whose designed size is smaller than its

@@ -360,6 +360,11 @@ void TFormMenu::showEvent(QShowEvent* event)
     }
 }
 
+void TFormMenu::ShowMainWindow()
+{
+    nb::win::showMaximised(this);
+}
+
 void TFormMenu::updateMonth(const QString& separator)
 {
     PanelMonth1->setText(nb::shell::MonthPanelText(ServiceYMonth));
@@ -549,7 +554,17 @@ void TFormMenu::OpenOfficeMaster()
     pageButtonClick(QStringLiteral("BitBtnJigyosyo"));
 }
 
-void TFormMenu::ShowSheet() { PanelSheet->show(); PanelSheet->raise(); }
+void TFormMenu::ShowSheet()
+{
+    // The sheet covers the whole frame: a report preview still open in it would stay behind
+    // the sheet, out of reach, and come back over the next form the menu opens. The previews
+    // go when the menu comes back, as the reports of a form go with it.
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (qobject_cast<TBaseLRep*>(sub->widget()))
+            sub->close();
+    PanelSheet->show();
+    PanelSheet->raise();
+}
 void TFormMenu::HideSheet() { PanelSheet->hide(); }
 
 void TFormMenu::trackForm(QWidget* form, bool ownedWindow)
@@ -597,6 +612,9 @@ void TFormMenu::ShowChild(QWidget* form, nb::win::Placement placement)
     for (QMdiSubWindow* w : MdiArea->subWindowList())
         if (w->widget() == form) sub = w;
     const bool first = !sub;
+    // The frame window takes its form at the form's own size: a form sized by its designer
+    // keeps that size (the frame window would otherwise size it to its layout's hint).
+    const QSize designed = first && form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
     if (!sub) {
         sub = MdiArea->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -604,6 +622,8 @@ void TFormMenu::ShowChild(QWidget* form, nb::win::Placement placement)
         connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
     }
     form->show();
+    if (designed.isValid())
+        form->resize(designed);
     if (first)
         nb::win::placeInFrame(sub, MdiArea, placement);
     sub->show();

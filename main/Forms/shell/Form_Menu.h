@@ -48,6 +48,9 @@ public:
     // Reads the data list, runs the login and the provision month, lays out the menu.
     void FormCreate();
     void FormShow();
+    // Shows the menu as the program's main window: maximised, with its full size already at
+    // its first show, which opens the office master when the login asked for it.
+    void ShowMainWindow();
 
     QMdiArea* MdiArea = nullptr;
     QWidget* PanelSheet = nullptr;
@@ -93,7 +96,8 @@ public:
     void OpenOfficeMaster();
 
     // Shows the button sheet again (every form the menu opened calls it when it closes; the
-    // menu also shows it by itself once the last form it opened is gone).
+    // menu also shows it by itself once the last form it opened is gone). Report previews
+    // still open in the frame are closed: the sheet would hide them.
     void ShowSheet();
     void HideSheet();
 

@@ -3,10 +3,15 @@
 // child window, window or dialog lies outside what is visible of it, and no window carries
 // a program identifier ("FormHelperJissekiKeisan", "印刷プレビュー（RepHelper）") as its
 // caption. Dialogs that open modally are looked at and closed while they are open.
+// A report preview printed to a PDF file stays in front of its form, and the menu coming back
+// leaves no preview behind its sheet.
 // With NB_SCREENSHOT_DIR set, each window is saved there as a PNG.
 
+#include "BaseLRepU.h"
 #include "DataModule1.h"
+#include "Form_Backup.h"
 #include "Form_HelperJisseki.h"
+#include "Form_HelprtPrint.h"
 #include "Form_JougenList.h"
 #include "Form_Jukyusya_Keiyaku.h"
 #include "Form_Menu.h"
@@ -15,10 +20,13 @@
 #include "Form_ServiceJissekiPrint.h"
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecipientOpeners.h"
+#include "Rep_HelperSiharai.h"
 #include "ShellGlobals.h"
 #include "UnitShare.h"
 
 #include "platform/win/MessageBox.h"
+#include "platform/win/SaveDialog.h"
+#include "tests/main/pay/PayReportsFixture.h"
 #include "tests/support/WorkingDatabase.h"
 
 #include <QAbstractScrollArea>
@@ -31,6 +39,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -232,6 +241,100 @@ private slots:
         }
         qInfo().noquote() << seen_.join(QLatin1Char('\n'));
         QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(QLatin1Char('\n'))));
+    }
+
+    // ヘルパー実績管理 -> 支給明細書 -> 印刷 -> the preview -> a PDF file, 閉じる on the form,
+    // 保守管理 -> バックアップ: the preview stays in front of its form after the print run
+    // (the print box takes the activation and gives it back to the program), the menu coming
+    // back closes it instead of hiding it behind the sheet, and it does not come back over
+    // the next form: the sheet is there at the end.
+    void printedPreviewLeavesTheMenuWhole()
+    {
+        nb::win::MessageRecorder rec;
+        for (const char* t : {"M_HELPER_TANKA", "P_HELPER_FOOTER", "T_SIKYU_MEISAI"})
+            wdb_->exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        pay_test::Fixture(wdb_->connection()).fill();
+        ServiceYMonth = 201905;
+        if (!FormMenu)
+            FormMenu = new TFormMenu;
+        FormMenu->setGeometry(QRect(QPoint(0, 0), kScreen));
+        FormMenu->show();
+        // The window manager gives the program the activation back whenever one of its boxes
+        // closes; here the test does.
+        auto activateMenu = [] {
+            FormMenu->activateWindow();
+            return QTest::qWaitForWindowActive(FormMenu);
+        };
+        auto screen = [](const char* name) {
+            const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+            if (dir.isEmpty())
+                return;
+            QTest::qWait(100);
+            QPixmap p = QGuiApplication::platformName() == QLatin1String("xcb")
+                            ? QGuiApplication::primaryScreen()->grabWindow(0) : FormMenu->grab();
+            p.save(dir + QStringLiteral("/menu_sequence_%1.png").arg(QLatin1String(name)));
+        };
+        auto front = [] {
+            const QList<QMdiSubWindow*> stack = FormMenu->MdiArea->subWindowList(QMdiArea::StackingOrder);
+            return stack.isEmpty() ? static_cast<QWidget*>(nullptr) : stack.last()->widget();
+        };
+        QVERIFY(activateMenu());
+
+        FormMenu->MainButtonJisseki->click();
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnHelperService")), Qt::LeftButton);
+        QVERIFY(FormHelperJisseki);
+        QPointer<TFormHelperJisseki> helper = FormHelperJisseki;
+        QTimer::singleShot(0, [] {
+            if (FormHelperPrint)
+                QTest::mouseClick(FormHelperPrint->btnPrint, Qt::LeftButton);
+        });
+        QTest::mouseClick(helper->btnHelperMeisai, Qt::LeftButton);
+        QVERIFY(activateMenu());
+        QPointer<TRepHelperSiharai> preview = RepHelperSiharai;
+        QVERIFY(preview);
+        QCOMPARE(front(), preview.data());
+
+        QAction* toPdf = preview->findChild<QAction*>(QStringLiteral("MenuPrintToPdf"));
+        QVERIFY(toPdf);
+        toPdf->trigger();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("pay.pdf"));
+        nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return pdf; });
+        QTest::mouseClick(preview->btnPrint, Qt::LeftButton);
+        nb::win::setSaveDialogHook({});
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        {
+            QWidget printBox;
+            printBox.resize(243, 82);
+            printBox.show();
+            printBox.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&printBox));
+        }
+        QVERIFY(activateMenu());
+        QTest::qWait(50);
+        screen("1_pdf_written");
+        QVERIFY(preview);
+        QCOMPARE(front(), preview.data());
+        QCOMPARE(FormMenu->MdiArea->activeSubWindow()->widget(), preview.data());
+
+        QTest::mouseClick(helper->btnClose, Qt::LeftButton);
+        QTRY_VERIFY(!helper);
+        QTRY_VERIFY(!preview);
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QTRY_VERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        screen("2_form_closed");
+
+        FormMenu->CuteButtonHosyu->click();
+        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
+        QVERIFY(FormBackup && FormBackup->isVisible());
+        QTest::qWait(50);
+        screen("3_backup");
+        QVERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        QTest::mouseClick(FormBackup->btnCancel, Qt::LeftButton);
+        QTRY_VERIFY(!FormBackup || !FormBackup->isVisible());
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        screen("4_end");
+        QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 };
 

@@ -1,9 +1,11 @@
 // The start-up as the program runs it, on a copy of the program folder the build assembles:
 // the menu's creation reads the data list, logs in on the default entry (the seed copied and
-// upgraded) and shows the menu; cancelling the first login ends the program.
+// upgraded) and shows the menu, whose first show opens the office master whole; cancelling the
+// first login ends the program.
 
 #include "DataModule1.h"
 #include "Form_Login.h"
+#include "Form_Mas_Jigyosya_202404.h"
 #include "Form_Menu.h"
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
@@ -13,7 +15,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +28,16 @@ class TestShellStartup : public QObject {
     Q_OBJECT
     QTemporaryDir root_;
     QString program_;
+
+    // With NB_SHELL_SCREENSHOT_DIR set (a run under a real X display) saves the screen there.
+    static void shot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("NB_SHELL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 
 private slots:
     void initTestCase()
@@ -85,6 +100,29 @@ private slots:
         QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetJukyusya);
         QVERIFY(FormMenu->windowTitle().startsWith(QStringLiteral("Nobelsaシステムー【")));
 
+        // The login asked for the offices' region class: the first show opens the office
+        // master. It opened while the menu still had the size it was created with (a window
+        // manager maximises the main window only after mapping it); once the menu is maximised
+        // the master has its designed client area and every control of it is in view.
+        QTRY_VERIFY(FormMasJigyosya_202404 && FormMasJigyosya_202404->isVisible());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
+        FormMenu->setGeometry(QRect(0, 0, 1366, 768));
+        QCoreApplication::processEvents();
+        QWidget* master = FormMasJigyosya_202404;
+        auto* sub = qobject_cast<QMdiSubWindow*>(master->parentWidget());
+        QVERIFY(sub && sub->isVisible());
+        // The designed 1060 x 650, taller only where its controls need more.
+        QCOMPARE(master->size(), QSize(1060, 650).expandedTo(master->minimumSizeHint()));
+        const QRect frameView(QPoint(0, 0), FormMenu->MdiArea->viewport()->size());
+        QVERIFY2(frameView.contains(sub->geometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+            .arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
+        QWidget* close = FormMasJigyosya_202404->BitBtnClose;
+        const QRect closeInSub(close->mapTo(sub, QPoint(0, 0)), close->size());
+        QVERIFY(close->isVisible());
+        QVERIFY2(sub->contentsRect().contains(closeInSub), qPrintable(QStringLiteral("閉じる at %1,%2 in %3x%4")
+            .arg(closeInSub.x()).arg(closeInSub.y()).arg(sub->contentsRect().width()).arg(sub->contentsRect().height())));
+        shot(QStringLiteral("first_login_office_master"));
+
         // Closing: asked, then the connection is closed.
         rec.clear();
         rec.answer(nb::win::MsgResult::Yes);
@@ -92,6 +130,30 @@ private slots:
         QVERIFY(!FormMenu->isVisible());
         QVERIFY(!DM1->Connected());
     }
+
+    // The program shows the menu maximised; it has the screen's working area already at its
+    // first show (what that show opens is laid out in it), not the size it was created with.
+    void mainWindowHasItsFullSizeAtItsFirstShow()
+    {
+        struct ShowWatch : QObject {
+            QSize atShow;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && atShow.isEmpty())
+                    atShow = static_cast<QWidget*>(o)->size();
+                return false;
+            }
+        } watch;
+        TFormMenu menu;
+        menu.installEventFilter(&watch);
+        menu.ShowMainWindow();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(watch.atShow, QGuiApplication::primaryScreen()->availableGeometry().size());
+        QVERIFY(menu.isMaximized());
+        menu.removeEventFilter(&watch);
+        menu.hide();
+    }
+
     // Last: ending the program also ends every later modal loop of this process.
     void cancelAtStartEndsTheProgram()
     {

@@ -1,7 +1,9 @@
 #include "DataModule1.h"
 
 #include "ShellPlatform.h"
+#include "platform/win/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -43,6 +45,19 @@ void TDM1::Connect()
         // an unreadable settings store keeps the default
     }
     IBDatabase1.setLockTimeout(lockTimeout);
+    // A call over a server that has not answered for this long is ended as a lost connection
+    // (the setting "QueryTimeout" beside the database login, seconds; 0: no limit). A save
+    // that waits for another PC's rows is answered by the lock timeout first, so the limit
+    // is never shorter than that wait.
+    int queryTimeout = nb::win::kDefaultQueryTimeout;
+    try {
+        queryTimeout = nb::shell::dbQueryTimeout();
+    } catch (const std::exception&) {
+        // an unreadable settings store keeps the default
+    }
+    if (queryTimeout > 0 && lockTimeout > 0)
+        queryTimeout = std::max(queryTimeout, lockTimeout + kLockTimeoutMargin);
+    IBDatabase1.setQueryTimeout(queryTimeout);
     IBDatabase1.open(DatabaseName, nb::shell::dbUserName(), nb::shell::dbPassword());
     lost_ = false;
 }

@@ -24,6 +24,10 @@ public:
     // Seconds a writing transaction waits for rows another connection holds (the setting
     // "LockTimeout" overrides it).
     static constexpr int kDefaultLockTimeout = 5;
+    // Seconds a call over the server may wait beyond the lock timeout before the watchdog
+    // takes the server's silence for a lost connection (the engine ends a lock wait about
+    // a second after its time).
+    static constexpr int kLockTimeoutMargin = 3;
 
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
     void Connect();

@@ -26,6 +26,7 @@ QString programFolder() { return nb::win::programDir(); }
 
 QString dbUserName() { return nb::win::databaseCredentials().userName; }
 QString dbPassword() { return nb::win::databaseCredentials().password; }
+int dbQueryTimeout() { return nb::win::databaseQueryTimeout(); }
 
 std::optional<int> readSettingInt(const QString& name)
 {

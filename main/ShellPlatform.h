@@ -15,6 +15,9 @@ QString programFolder();
 // Database user name and password (settings; never shown or logged).
 QString dbUserName();
 QString dbPassword();
+// Seconds a call over a database server waits for the server before it is ended as a lost
+// connection (the setting "QueryTimeout" beside them; 0: no limit).
+int dbQueryTimeout();
 
 // Values of the settings key "SOFTWARE\NOBELSA\Settings".
 std::optional<int> readSettingInt(const QString& name);

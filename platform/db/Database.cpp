@@ -17,11 +17,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -197,7 +201,7 @@ DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
 void DbError::markConnectionLost(bool atCommit) {
     if (lost_) return;
     lost_ = true;
-    message_ = ConnectionLostText(message_, atCommit);
+    message_ = ConnectionLostText(message_, atCommit, noAnswer_);
     what_ = message_.toStdString();
 }
 
@@ -272,6 +276,107 @@ void ensureLockFolder() {
 
 struct CachedStatement;
 
+namespace {
+
+// Ends a call on a server connection that has waited longer than its limit for the server.
+// A thread of its own sleeps until the deadline of the call in progress and, when that call
+// is still running then, closes the client's side of the connection (the client library's
+// cancel with fb_cancel_abort); the call then fails at once as a broken connection. The
+// thread wakes only when a call starts while it sleeps without a deadline; a call ending
+// costs one lock.
+//
+// Everything both threads touch is guarded by one mutex, and the cancel runs under it: it
+// happens only between begin() and end() of a call, and never after the connection gave the
+// attachment up. The watchdog holds a reference of its own on the attachment, so that a
+// detach (which frees the client's object) running while the deadline passes never leaves
+// it a freed object.
+class CallWatchdog {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CallWatchdog() : thread_([this] { run(); }) {}
+    ~CallWatchdog() {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            stop_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+        if (att_) att_->release();
+    }
+    CallWatchdog(const CallWatchdog&) = delete;
+    CallWatchdog& operator=(const CallWatchdog&) = delete;
+
+    // The attachment the calls run on (nullptr: none, after a detach or when given up).
+    void watch(IAttachment* att) {
+        std::lock_guard<std::mutex> lk(m_);
+        if (att) att->addRef();
+        if (att_) att_->release();
+        att_ = att;
+        inCall_ = false;
+        fired_ = false;
+    }
+    // A call starts; it may wait `limit` for the server.
+    void begin(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lk(m_);
+        inCall_ = true;
+        deadline_ = Clock::now() + limit;
+        const bool wake = sleeping_ && deadline_ < wakeAt_;
+        lk.unlock();
+        if (wake) cv_.notify_one();
+    }
+    // The call has ended; true when the watchdog ended the connection under it.
+    bool end() {
+        std::lock_guard<std::mutex> lk(m_);
+        inCall_ = false;
+        return fired_;
+    }
+    // The watchdog has ended the watched attachment's connection.
+    bool fired() const {
+        std::lock_guard<std::mutex> lk(m_);
+        return fired_;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lk(m_);
+        while (!stop_) {
+            if (!inCall_ || fired_ || !att_) {
+                sleepUntil(lk, Clock::time_point::max());
+                continue;
+            }
+            if (Clock::now() < deadline_) {
+                // A later call moves the deadline on; the wake-up then sleeps again.
+                sleepUntil(lk, deadline_);
+                continue;
+            }
+            Status st;
+            att_->cancelOperation(&st, fb_cancel_abort);
+            fired_ = true;
+        }
+    }
+    void sleepUntil(std::unique_lock<std::mutex>& lk, Clock::time_point t) {
+        sleeping_ = true;
+        wakeAt_ = t;
+        if (t == Clock::time_point::max()) cv_.wait(lk);
+        else cv_.wait_until(lk, t);
+        sleeping_ = false;
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    IAttachment* att_ = nullptr;
+    bool inCall_ = false;
+    bool fired_ = false;
+    bool stop_ = false;
+    bool sleeping_ = false;
+    Clock::time_point deadline_{};
+    Clock::time_point wakeAt_{};
+    std::thread thread_;  // last: it starts once everything above is set
+};
+
+} // namespace
+
 struct Connection::Impl {
     Connection* self = nullptr;
     QString database;
@@ -285,6 +390,20 @@ struct Connection::Impl {
     int lockTimeout = 0;
     // A call on the open attachment reported a broken connection.
     bool lost = false;
+    // Seconds a call over a server connection may wait (0: no limit), and the watchdog that
+    // ends one waiting longer (made with the first server attachment that has a limit).
+    int queryTimeout = 0;
+    std::unique_ptr<CallWatchdog> watchdog;
+    // Nesting depth of the calls being timed (only the outermost one is).
+    int callDepth = 0;
+    // Whether calls on the open attachment are timed.
+    bool watched() const { return watchdog && att && queryTimeout > 0; }
+    // Whether the watchdog ended the open attachment's connection.
+    bool noAnswer() const { return watchdog && att && watchdog->fired(); }
+    // The attachment goes (detached or given up): the watchdog lets go of it too.
+    void unwatch() {
+        if (watchdog) watchdog->watch(nullptr);
+    }
 
     // Statements prepared on this attachment that no query uses now, the most recently
     // returned first: a query given the same text takes one instead of preparing again.
@@ -319,20 +438,49 @@ struct Connection::Impl {
     // connection lost and the failure as the loss of the connection.
     // `atCommit`: the call commits, so that the server may have committed before the
     // connection broke.
+    // The call is timed (see ServerCall); one the watchdog ended is lost, and says that the
+    // server did not answer.
     template <class F>
-    auto guarded(F&& call, bool atCommit = false) -> decltype(call()) {
-        try {
-            return call();
-        } catch (DbError& e) {
-            if (att && (e.networkFailure() || (lost && e.gdsCode() != 0))) {
-                lost = true;
-                dropStatementCache();
-                e.markConnectionLost(atCommit);
-            }
-            throw;
-        }
-    }
+    auto guarded(F&& call, bool atCommit = false) -> decltype(call());
 };
+
+// A call on a server connection that has a query timeout: while one lives, the watchdog may
+// end the connection when the server does not answer in time. Nested scopes time the
+// outermost call only. The connection of a call the watchdog ended counts as lost from the
+// call's end, also when the call itself came back without an error.
+class ServerCall {
+public:
+    explicit ServerCall(Connection::Impl* c) {
+        if (!c || !c->watched()) return;
+        if (c->callDepth++ == 0) c->watchdog->begin(std::chrono::seconds(c->queryTimeout));
+        c_ = c;
+    }
+    ~ServerCall() {
+        if (!c_ || --c_->callDepth > 0) return;
+        if (c_->watchdog->end() && c_->att) c_->lost = true;
+    }
+    ServerCall(const ServerCall&) = delete;
+    ServerCall& operator=(const ServerCall&) = delete;
+private:
+    Connection::Impl* c_ = nullptr;
+};
+
+template <class F>
+auto Connection::Impl::guarded(F&& call, bool atCommit) -> decltype(call()) {
+    ServerCall timed(this);
+    try {
+        return call();
+    } catch (DbError& e) {
+        const bool unanswered = noAnswer();
+        if (att && (unanswered || e.networkFailure() || (lost && e.gdsCode() != 0))) {
+            lost = true;
+            dropStatementCache();
+            if (unanswered) e.setNoAnswer(queryTimeout);
+            e.markConnectionLost(atCommit);
+        }
+        throw;
+    }
+}
 
 struct Transaction::Impl {
     Connection* conn = nullptr;
@@ -535,11 +683,13 @@ Connection::~Connection() {
     } catch (...) {
         // A failed commit at the end: the engine rolls back on detach.
         if (impl_->att) {
+            ServerCall timed(impl_.get());
             impl_->releaseStatements();
             for (auto* t : impl_->transactions)
                 endHandle(t->tra, &ITransaction::rollback<CheckStatusWrapper>);
             endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
         }
+        impl_->unwatch();
     }
     for (auto* q : impl_->queries) q->conn = nullptr;
     impl_->defaultTr.reset();
@@ -585,8 +735,13 @@ void Connection::Impl::ensureOpen() {
     IXpbBuilder* dpb = loginDpb(st, user, password);
     dpb->insertString(&st, isc_dpb_lc_ctype, "SJIS_0208");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+    // A server that does not answer: the client library gives the attach up after as long
+    // as a call may wait.
+    const bool timed = queryTimeout > 0 && !isLocalPath(database);
+    if (timed) dpb->insertInt(&st, isc_dpb_connect_timeout, queryTimeout);
     if (st.failed()) { dpb->dispose(); st.check(); }
     const QByteArray path = database.toUtf8();
+    const auto started = std::chrono::steady_clock::now();
     IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
                                               dpb->getBuffer(&st));
     dpb->dispose();
@@ -595,9 +750,21 @@ void Connection::Impl::ensureOpen() {
         const ISC_STATUS* v = st.w.getErrors();
         if (isLocalPath(database) && v[0] == isc_arg_gds && v[1] == isc_network_error)
             context += QStringLiteral("\n(組み込みの Firebird エンジンが見つかりません。)");
-        st.check(context);
+        try {
+            st.check(context);
+        } catch (DbError& e) {
+            // The client library says "connection rejected" when it gave up waiting.
+            if (timed && std::chrono::steady_clock::now() - started >=
+                             std::chrono::seconds(queryTimeout) - std::chrono::milliseconds(200))
+                e.setNoAnswer(queryTimeout);
+            throw;
+        }
     }
     att = a;
+    if (timed) {
+        if (!watchdog) watchdog = std::make_unique<CallWatchdog>();
+        watchdog->watch(att);
+    }
 }
 
 void Connection::Impl::releaseStatements() {
@@ -609,6 +776,8 @@ void Connection::Impl::releaseStatements() {
 }
 
 void Connection::Impl::dropStatementCache() {
+    if (cache.empty()) return;
+    ServerCall timed(this);
     const bool release = lost || !att;
     for (auto& c : cache) c->end(release);
     cache.clear();
@@ -647,8 +816,12 @@ void Connection::close() {
         for (auto* t : std::vector<Transaction::Impl*>(impl_->transactions))
             if (t->tra) t->commitHandle();
     }, wrote);
-    impl_->releaseStatements();
-    endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
+    {
+        ServerCall timed(impl_.get());
+        impl_->releaseStatements();
+        endHandle(impl_->att, &IAttachment::detach<CheckStatusWrapper>);
+    }
+    impl_->unwatch();
 }
 
 void Connection::abandon() {
@@ -675,6 +848,7 @@ void Connection::abandon() {
     ++impl_->ddlEpoch;
     impl_->att->release();
     impl_->att = nullptr;
+    impl_->unwatch();
 }
 
 bool Connection::connectionLost() const { return impl_->att != nullptr && impl_->lost; }
@@ -843,6 +1017,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
     if (!impl_->tra) return;
+    ServerCall timed(impl_->conn ? impl_->conn->impl() : nullptr);
     impl_->endCursors();
     // A failed rollback still releases the handle: the engine drops what the transaction
     // did when its handle goes away.
@@ -857,6 +1032,8 @@ bool Transaction::active() const { return impl_->tra != nullptr; }
 
 void Connection::setLockTimeout(int seconds) { impl_->lockTimeout = seconds > 0 ? seconds : 0; }
 int Connection::lockTimeout() const { return impl_->lockTimeout; }
+void Connection::setQueryTimeout(int seconds) { impl_->queryTimeout = seconds > 0 ? seconds : 0; }
+int Connection::queryTimeout() const { return impl_->queryTimeout; }
 
 void Transaction::setReadOnlyCommitted(bool on) { impl_->readOnlyCommitted = on; }
 Connection& Transaction::connection() const { return *impl_->conn; }
@@ -1031,13 +1208,17 @@ Query::~Query() {
 }
 
 void Query::Impl::closeCursor() {
-    endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
+    if (rs) {
+        ServerCall timed(conn ? conn->impl() : nullptr);
+        endHandle(rs, &IResultSet::close<CheckStatusWrapper>);
+    }
     cursorTr = nullptr;
     open = false;
     eof = true;
 }
 
 void Query::Impl::unprepare(bool reuse) {
+    ServerCall timed(conn && (rs || stmt) ? conn->impl() : nullptr);
     Status st;
     endHandle(rs, &IResultSet::close<CheckStatusWrapper>, st);
     closeCursor();
@@ -1595,6 +1776,7 @@ void Query::Impl::settleRows() {
     rowsPending = false;
     rows = -1;
     if (!stmt || !conn || !conn->impl()->att || conn->impl()->lost) return;
+    ServerCall timed(conn->impl());
     Status st;
     const std::int64_t n = std::int64_t(stmt->getAffectedRecords(&st));
     if (!st.failed()) rows = n;

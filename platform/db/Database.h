@@ -55,8 +55,13 @@ public:
     // Marks the failure as the loss of the connection: message() and what() become the
     // Japanese sentence that says so, with the engine's text after it for support.
     // `atCommit`: the connection broke while committing, so whether the work was saved is
-    // not known.
+    // not known. A failure that is no answer (noAnswerSeconds()) gets the sentence that the
+    // server does not answer.
     void markConnectionLost(bool atCommit = false);
+    // The server gave no answer within this many seconds (the connection's query timeout):
+    // the call was ended by the connection's watchdog, or the connect gave up. 0 otherwise.
+    int noAnswerSeconds() const { return noAnswer_; }
+    void setNoAnswer(int seconds) { noAnswer_ = seconds; }
 private:
     QString message_;
     std::string what_;
@@ -64,6 +69,7 @@ private:
     std::intptr_t gdsCode_;
     bool network_ = false;
     bool lost_ = false;
+    int noAnswer_ = 0;
 };
 
 // Sets FIREBIRD_LOCK, unless the environment already names a folder, to the user's own lock
@@ -110,6 +116,19 @@ public:
     // gone (server restarted or stopped, network gone, the attachment ended by the server).
     // Every later call on it fails the same way until abandon() and a new open().
     bool connectionLost() const;
+    // How long a call over a server connection may wait for the server, in seconds. A call
+    // (a statement's run or fetch, a transaction's start, commit or rollback, the detach)
+    // still waiting then is ended by a watchdog thread, which closes the client's side of the
+    // connection: the call fails as a lost connection (connectionLost(), with the Japanese
+    // sentence that the server does not answer, DbError::noAnswerSeconds()), and the
+    // connection is given up and opened again as after any loss. Opening the connection
+    // waits as long at most. 0 (the default) leaves the waiting to the system. Set it before
+    // open(); a connection to a file path (the embedded engine) is never watched. The limit
+    // is for the ordinary calls of the program: a statement that may rightly run longer (a
+    // backup, a restore, an upgrade) belongs on a connection without it.
+    void setQueryTimeout(int seconds);
+    int queryTimeout() const;
+
     // Gives up the connection without a word to the server: the handles of its statements,
     // transactions and attachment are released (the server drops their uncommitted work
     // with the attachment). isOpen() is then false and open() or a new transaction attaches

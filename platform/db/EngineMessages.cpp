@@ -111,8 +111,18 @@ bool IsConnectionLost(const DbError& e)
         || has(text, "Error writing data to the connection") || has(text, "connection shutdown");
 }
 
-QString ConnectionLostText(const QString& engineText, bool atCommit)
+QString ConnectionLostText(const QString& engineText, bool atCommit, int noAnswerSeconds)
 {
+    if (noAnswerSeconds > 0) {
+        const QString sentence = atCommit
+            ? QStringLiteral("保存の途中でデータベースサーバーが%1秒以上応答しなくなったため、接続を切りました。"
+                             "保存できたかどうかは確かめられませんでした。"
+                             "次の操作で接続し直します。サーバーとネットワークを確認してから、内容を確かめてください。")
+            : QStringLiteral("データベースサーバーが%1秒以上応答しないため、この操作を打ち切りました"
+                             "（途中までの変更は保存されていません）。"
+                             "次の操作で接続し直します。サーバーとネットワークを確認してから、もう一度操作してください。");
+        return withDetail(sentence.arg(noAnswerSeconds), engineText);
+    }
     const QString sentence = atCommit
         ? QStringLiteral("保存の途中でデータベースサーバーとの接続が切れたため、保存できたかどうか確かめられませんでした。"
                          "次の操作で接続し直します。サーバーとネットワークを確認してから、内容を確かめてください。")
@@ -126,6 +136,11 @@ QString EngineMessage(const DbError& e)
 {
     if (e.connectionLost())
         return e.message();  // already the sentence with the engine's text
+    if (e.noAnswerSeconds() > 0)
+        return withDetail(QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。"
+                                         "サーバーとネットワークを確認してから、もう一度操作してください。")
+                              .arg(e.noAnswerSeconds()),
+                          e.message());
     const QString sentence = EngineSentence(e.sqlCode(), e.gdsCode(), e.message());
     if (!sentence.isEmpty())
         return withDetail(sentence, e.message());

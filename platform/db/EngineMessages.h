@@ -23,8 +23,9 @@ bool IsLockClash(const DbError& e);
 bool IsConnectionLost(const DbError& e);
 // What the clerk is told when an open connection to the server broke during an action: the
 // action's work is not saved (or, broken while committing, may or may not be), the next
-// action connects again; the engine's text follows for support.
-QString ConnectionLostText(const QString& engineText, bool atCommit = false);
+// action connects again; the engine's text follows for support. `noAnswerSeconds` > 0: the
+// server gave no answer for that long and the call was ended (the sentence says so).
+QString ConnectionLostText(const QString& engineText, bool atCommit = false, int noAnswerSeconds = 0);
 
 // The text to show for a database failure: the sentence, a line break and the engine's
 // text in brackets. Failures this program reports itself (already Japanese, no engine code)

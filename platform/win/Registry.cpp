@@ -342,6 +342,20 @@ DatabaseCredentials databaseCredentials() {
     return c;
 }
 
+int databaseQueryTimeout() {
+    TRegistry reg;
+    if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), false)) return kDefaultQueryTimeout;
+    try {
+        if (reg.ValueExists(QStringLiteral("QueryTimeout"))) {
+            const int v = reg.ReadInteger(QStringLiteral("QueryTimeout"));
+            if (v >= 0) return v;
+        }
+    } catch (const RegistryError&) {
+        // A value of the wrong type counts as missing.
+    }
+    return kDefaultQueryTimeout;
+}
+
 void setDatabaseCredentials(const DatabaseCredentials& credentials) {
     TRegistry reg;
     if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), true))

@@ -93,4 +93,10 @@ DatabaseCredentials databaseCredentials();
 // Stores a new login (used by an administrator's set-up and by tests).
 void setDatabaseCredentials(const DatabaseCredentials& credentials);
 
+// How long the main program's calls over a database server wait for the server before they
+// are ended as a lost connection, in seconds: the value "QueryTimeout" (dword) of the same key,
+// kDefaultQueryTimeout when missing, negative or of another type; 0 waits without a limit.
+inline constexpr int kDefaultQueryTimeout = 30;
+int databaseQueryTimeout();
+
 } // namespace nb::win

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace nb::test {
@@ -127,6 +128,22 @@ QString FirebirdServer::dir() const { return dir_ ? dir_->path() : QString(); }
 QString FirebirdServer::remote(const QString& path) const
 {
     return QStringLiteral("localhost/%1:%2").arg(port_).arg(path);
+}
+
+bool FirebirdServer::freeze()
+{
+    if (!running() || frozen_)
+        return false;
+    frozen_ = ::kill(pid_t(proc_->processId()), SIGSTOP) == 0;
+    return frozen_;
+}
+
+bool FirebirdServer::thaw()
+{
+    if (!proc_ || !frozen_)
+        return false;
+    frozen_ = ::kill(pid_t(proc_->processId()), SIGCONT) != 0;
+    return !frozen_;
 }
 
 bool FirebirdServer::running() const { return proc_ && proc_->state() == QProcess::Running; }
@@ -276,6 +293,7 @@ bool FirebirdServer::restart(QString* error)
     }
     // Ended at once, as a server that goes down under its clients (a polite stop waits for
     // their attachments, sometimes for many seconds).
+    thaw();
     if (proc_->state() != QProcess::NotRunning) {
         proc_->kill();
         proc_->waitForFinished(5000);
@@ -293,6 +311,7 @@ bool FirebirdServer::restart(QString* error)
 
 void FirebirdServer::stop()
 {
+    thaw();
     if (proc_) {
         if (proc_->state() != QProcess::NotRunning) {
             proc_->terminate();  // SIGTERM: the server shuts down in about two seconds

@@ -24,6 +24,11 @@ public:
     // Kills the server and starts it again on the same folder and port, as a server that went
     // down and came back under its clients: their attachments are gone, their databases stay.
     bool restart(QString* error = nullptr);
+    // Stops the server process (SIGSTOP) as a server PC that hangs or goes to sleep: its
+    // connections stay open and nothing answers on them until thaw() (SIGCONT). stop() and
+    // the destructor thaw a frozen server first.
+    bool freeze();
+    bool thaw();
     bool running() const;
 
     int port() const { return port_; }
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<QProcess> proc_;
     int port_ = 0;
     int portClaim_ = -1;  // lock file that reserves port_ among test processes
+    bool frozen_ = false;  // stopped by freeze()
     QString password_ = QStringLiteral("plumtower");
 };
 

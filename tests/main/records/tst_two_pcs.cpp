@@ -14,6 +14,7 @@
 #include "records/UnitVisitStore.h"
 #include "tests/main/units/records/JissekiRows.h"
 #include "tests/support/FirebirdServer.h"
+#include "platform/win/Registry.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
@@ -421,6 +422,65 @@ private slots:
                      e.what());
         }
         QCOMPARE(readLines(), 2);
+    }
+
+    // The server stops answering (a server PC that hangs or sleeps) while PC A saves on the
+    // record form: after the setting "QueryTimeout" the clerk is told in Japanese that the
+    // server does not answer and nothing of the save is kept; once the server answers again
+    // the next save connects again and goes through. The limit never undercuts the lock
+    // timeout, since a save that waits for another PC's rows is answered by that.
+    void stalledServerIsToldAfterTheQueryTimeoutAndTheNextActionConnectsAgain()
+    {
+        auto setQueryTimeout = [](int seconds) {
+            nb::win::TRegistry reg;
+            QVERIFY(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+            if (seconds < 0)
+                reg.DeleteValue(QStringLiteral("QueryTimeout"));
+            else
+                reg.WriteInteger(QStringLiteral("QueryTimeout"), seconds);
+        };
+        QCOMPARE(fx->dm->IBDatabase1.queryTimeout(), nb::win::kDefaultQueryTimeout);
+        setQueryTimeout(2);
+        fx->dm->Disconnect();
+        fx->dm->Connect();
+        QCOMPARE(fx->dm->IBDatabase1.queryTimeout(), TDM1::kDefaultLockTimeout + TDM1::kLockTimeoutMargin);
+        nb::shell::writeSettingInt(QStringLiteral("LockTimeout"), 0);
+        fx->dm->Disconnect();
+        fx->dm->Connect();
+        QCOMPARE(fx->dm->IBDatabase1.queryTimeout(), 2);
+
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        addVisitOnForm(f, 3, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 1);
+
+        // The save that meets the silence, then one while the server is still silent (its
+        // connect gives up after the same time).
+        QVERIFY(server->freeze());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fx->rec.clear();
+            QElapsedTimer waited;
+            waited.start();
+            addVisitOnForm(f, 5, QStringLiteral("10:00"), QStringLiteral("11:00"));
+            const qint64 ms = waited.elapsed();
+            const QStringList told = fx->rec.texts();
+            QVERIFY2(told.size() == 1 && told.at(0).startsWith(QStringLiteral("データベースサーバーが2秒以上応答しないため、この操作を打ち切りました")),
+                     qPrintable(told.join(QLatin1Char('/'))));
+            QVERIFY2(ms >= 1900 && ms < 5000, qPrintable(QString::number(ms)));
+            QVERIFY(fx->dm->WorkDepth() == 0);
+        }
+        QVERIFY(server->thaw());
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 1);
+        QCOMPARE(onServer(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE RIYOUSYA_ID = 9")), 400);
+
+        fx->rec.clear();
+        addVisitOnForm(f, 5, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        QVERIFY2(!fx->rec.texts().join(QString()).contains(QStringLiteral("応答")), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(onServer(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+        QCOMPARE(onServer(QStringLiteral("SELECT SERVICE_TOTAL_YEN FROM R_SERVICE_TOTAL WHERE RIYOUSYA_ID = 9")), 800);
+        QVERIFY(fx->dm->IBDatabase1.isOpen() && !fx->dm->IBDatabase1.connectionLost());
+        setQueryTimeout(-1);
+        nb::shell::deleteSetting(QStringLiteral("LockTimeout"));
     }
 
     // Two clients, a few recipients, a few hundred saves, edits and deletes interleaved so

@@ -243,7 +243,7 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
     return check;
 }
 
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed)
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed, QString* message)
 {
     if (failed)
         *failed = false;
@@ -270,6 +270,8 @@ bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* fa
     if (!check.ok) {
         if (failed)
             *failed = true;
+        if (message)
+            *message = check.message;
         if (hooks.warning)
             hooks.warning(check.message);
         else if (hooks.information)
@@ -341,13 +343,21 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     }
 
     bool upgradeFailed = false;
-    res.upgraderRun = CheckUpgrader(regionStep, dataIndex, hooks, &upgradeFailed);
+    QString upgradeMessage;
+    res.upgraderRun = CheckUpgrader(regionStep, dataIndex, hooks, &upgradeFailed, &upgradeMessage);
     res.serviceYMonth = LoadServiceYMonth();
     if (hooks.provisionMonth)
         hooks.provisionMonth(res.serviceYMonth);
 
     if (regionStep && upgradeFailed) {
         // The upgrader's warning has said what failed; the next login upgrades again.
+        res.outcome = LoginOutcome::UpgradeFailed;
+        return res;
+    }
+    if (upgradeFailed && isServerFolder(folder) && upgradeMessage.contains(dm.DatabaseName)) {
+        // Through a server the program works only on the schema it was made for: the login
+        // goes on once this database is up to date (the warning said why it is not, for
+        // one the other PCs still connected); the next login upgrades again.
         res.outcome = LoginOutcome::UpgradeFailed;
         return res;
     }

@@ -107,8 +107,10 @@ struct WorkingDatabasePrep {
 // while files of a restore stopped half-way are there; then `stop` names them. A server
 // folder is first checked for a restore that runs or was broken off (CheckServerRestore).
 WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);
-// true: it ran; `failed` (when given) tells whether it failed.
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr);
+// true: it ran; `failed` (when given) tells whether it failed, `message` what the user was
+// told then.
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr,
+                   QString* message = nullptr);
 // The setting that keeps the one-time region step of entry `dataIndex` pending until the new
 // copy's upgrade has succeeded.
 QString RegionStepPendingName(int dataIndex);

@@ -305,6 +305,54 @@ TEST_F(ShellServerTest, FirstLoginMakesTheServerDatabaseFromTheSeed)
 }
 
 
+// The login that starts the upgrader on a server database another PC uses: the schema stays
+// as it was, the clerk is told how many connections are in the way, and the login goes on
+// only once the upgrade could run.
+TEST_F(ShellServerTest, ALoginWaitsForTheSchemaWhileAnotherPcIsConnected)
+{
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        QFile ini(at("program/nobelsa.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nName0=A\r\nDatabaseName0=" + working.toUtf8() + "\r\n");
+    }
+    qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    makeWorking();  // the seed's schema: the upgrader has work to do
+    LoginHooks hooks;
+    hooks.information = [this](const QString& t) { said << t; };
+    hooks.warning = [this](const QString& t) { said << t; };
+    hooks.runUpgrader = runAndWait;
+    hooks.connectPauseMs = 0;
+    const auto columns = [this] {
+        nb::db::Connection c;
+        c.open(working, dbUserName(), dbPassword());
+        const int n = c.columnNames(QStringLiteral("M_JIGYOSYA")).size();
+        c.close();
+        return n;
+    };
+    const int before = columns();
+    {
+        nb::db::Connection otherPc;
+        otherPc.open(working, dbUserName(), dbPassword());
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::UpgradeFailed, r.outcome);
+        EXPECT_FALSE(login.Connected());
+        ASSERT_EQ(1, said.size());
+        EXPECT_TRUE(said[0].contains(QStringLiteral("他のパソコンなどから 1 件の接続があるため、更新できませんでした。")))
+            << said[0].toStdString();
+        EXPECT_EQ(before, columns());
+    }
+    said.clear();
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_NE(LoginOutcome::UpgradeFailed, r.outcome) << said.join('|').toStdString();
+    EXPECT_TRUE(r.upgraderRun);
+    EXPECT_LT(before, columns());
+}
+
 // Another PC in the office: saves a visit when the login lets it in, and says what it was told.
 struct OtherPc {
     QString folder, working;

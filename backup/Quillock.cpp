@@ -667,8 +667,8 @@ int headerState(const std::string& database)
             || text.find("No such file") != std::string::npos;
     };
     Service svc(t.serviceName);
-    svc.start(request);
     try {
+        svc.start(request);
         svc.wait();
     } catch (const QuillockError& e) {
         if (missing(e.what()))

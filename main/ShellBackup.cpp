@@ -391,14 +391,13 @@ void makeOwnerOnly(const QString& path)
 
 } // namespace
 
-
-namespace {
-
-QString restoreRunningText()
+QString RestoreRunningText()
 {
     return QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
                           "リストアが終わってから、もう一度ログインしてください。");
 }
+
+namespace {
 
 QString othersConnectedText(int others)
 {
@@ -507,6 +506,10 @@ private:
     bool online_ = false;
 };
 
+// The attachment of a database whose replace failed, held until the program ends or logs in
+// again (CheckServerRestore).
+unsigned g_keptShutDown = 0;
+
 // A server's restore job runs the database in single-user shutdown and attaches more than
 // once; a login that looks at the database just then takes the one place and the job fails
 // with "shutdown". Such a job is run again (the backup is the same).
@@ -562,7 +565,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     {
         const int state = lib.probe(work);
         if ((state & DbShut) && !(state & DbOpens))
-            return refuse(restoreRunningText());  // held: another restore's copy
+            return refuse(RestoreRunningText());  // held: another restore's copy
         if (state & DbOpens)
             lib.drop(work);
     }
@@ -594,13 +597,26 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
         // The working name may hold a half-restored database: it stays shut down, and the
-        // checked copy stays for the next login, which finishes the restore with it.
+        // checked copy stays. It is finished from the copy at once, as a login would.
         copy.release();
+        const ServerRestoreCheck finished = CheckServerRestore(working);
+        if (finished.finished) {
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            return finishRestore(ui, dataIndex);
+        }
+        // Not now: this program keeps the database's one attachment until it ends, so that
+        // not even its own next access opens it; the next login finishes the restore.
+        try {
+            if (!g_keptShutDown)
+                g_keptShutDown = lib.hold(working);
+        } catch (const std::exception&) {
+        }
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.error(restoreFailureText(e, folderText, working,
-                                    QStringLiteral("リストアしたデータはサーバーに残っています。"
-                                                   "次にログインしたときに、そのデータでリストアを完了します。")));
+                                    QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
+                                                   "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
         return BackupOutcome::Failed;
     }
     held.bringOnlineAtEnd();
@@ -633,7 +649,7 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
         try {
             copyHold = lib.hold(work);
         } catch (const std::exception&) {
-            r.stop = restoreRunningText();  // another PC is finishing it
+            r.stop = RestoreRunningText();  // another PC is finishing it
             return r;
         }
         withRetries([&] { lib.replace(working, fbk); });
@@ -672,6 +688,14 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
     BackupLibrary& lib = backupLibrary();
     const QString work = RestoreWorkFileFor(working);
     ServerRestoreCheck r;
+    if (g_keptShutDown) {
+        // This program's own failed restore: its hold ends here, and the check finishes it.
+        try {
+            lib.release(g_keptShutDown, false);
+        } catch (const std::exception&) {
+        }
+        g_keptShutDown = 0;
+    }
     const auto heldElsewhere = [](int state) { return (state & DbShut) && !(state & DbOpens); };
     // The headers first, which take nothing from a restore's job on the server. Only the
     // database a restore holds while it works on the other is then attached to: the copy
@@ -693,7 +717,7 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
         if ((copy & DbExists) && (copy & DbReadOnly)) {
             const int held = lib.probe(work);
             if (heldElsewhere(held)) {
-                r.stop = restoreRunningText();
+                r.stop = RestoreRunningText();
                 return r;
             }
             if (held & DbOpens)
@@ -703,18 +727,25 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
         if ((copy & DbExists) || (db & DbShut)) {
             const int held = lib.probe(working);
             if (heldElsewhere(held)) {
-                r.stop = restoreRunningText();
+                r.stop = RestoreRunningText();
                 return r;
             }
             // The restore ended without its PC: its copy was not complete, the working
             // database holds the old data (or, past the copy's drop, the whole new data).
-            if (copy & DbExists)
-                lib.drop(work);
+            if (copy & DbExists) {
+                const int copyHeld = lib.probe(work);
+                if (heldElsewhere(copyHeld)) {
+                    r.stop = RestoreRunningText();  // the server still ends the job
+                    return r;
+                }
+                if (copyHeld & DbOpens)
+                    lib.drop(work);
+            }
             if ((held & DbOpens) && (held & DbShut))
                 lib.bringOnline(working);
         }
     } catch (const std::exception&) {
-        r.stop = restoreRunningText();
+        r.stop = RestoreRunningText();
     }
     return r;
 }

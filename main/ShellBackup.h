@@ -109,6 +109,8 @@ struct ServerRestoreCheck {
     bool finished = false;  // a broken-off restore was finished from its checked copy
 };
 ServerRestoreCheck CheckServerRestore(const QString& working);
+// What a PC is told while a restore through the server keeps the database closed.
+QString RestoreRunningText();
 
 // The file beside the backup file that keeps the engine's whole report of a failed restore.
 QString RestoreLogFileFor(const QString& backupFile);

@@ -409,8 +409,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         } else {
             dm.Disconnect();
             if (restore.stop.isEmpty())
-                restore.stop = QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
-                                          "リストアが終わってから、もう一度ログインしてください。");
+                restore.stop = RestoreRunningText();
             if (hooks.status)
                 hooks.status(QString());
             res.outcome = LoginOutcome::Stopped;

@@ -483,7 +483,12 @@ TEST_F(ShellServerTest, AFailedReplaceTellsTheTruthShortlyAndTheNextLoginFinishe
     ASSERT_EQ(1, said.size());
     const QString logFile = RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"));
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("リストアに失敗しました。\n\r"))) << said[0].toStdString();
-    EXPECT_TRUE(said[0].contains(QStringLiteral("次にログインしたときに、そのデータでリストアを完了します。")));
+    EXPECT_TRUE(said[0].contains(QStringLiteral("もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
+    // Until then nobody opens the half-replaced database, not even this PC's next access.
+    {
+        nb::db::Connection anyPc;
+        EXPECT_THROW(anyPc.open(working, dbUserName(), dbPassword()), std::exception);
+    }
     EXPECT_TRUE(said[0].contains(logFile)) << said[0].toStdString();
     EXPECT_LT(said[0].size(), 400);
     EXPECT_TRUE(fileBytes(logFile).contains(log.right(200).toUtf8()));
@@ -510,7 +515,7 @@ TEST_F(ShellServerTest, ARestoreKilledAtAnyMomentNeverLeavesPartOfTheData)
         const char* after;  // the child's line
         int ms;
     };
-    const Kill kills[] = {{"COPY", 300}, {"REPLACE", 0}, {"REPLACE", 400}, {"REPLACE", 1500}, {"CHECK", 0}};
+    const Kill kills[] = {{"COPY", 0}, {"COPY", 300}, {"REPLACE", 0}, {"REPLACE", 400}, {"REPLACE", 1500}, {"CHECK", 0}};
     QStringList outcomes;
     for (const Kill& k : kills) {
         SCOPED_TRACE(std::string(k.after) + " +" + std::to_string(k.ms) + " ms");

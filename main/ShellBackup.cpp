@@ -464,30 +464,48 @@ public:
         }
     }
     // Shuts `db` down and holds it; false when an attachment is in the way. A login's look
-    // at the database lasts a moment: the shutdown and the hold are tried a few times.
+    // at the database lasts a moment: the shutdown and the hold are tried a few times. A
+    // login that looked between the shutdown and the hold takes the database for one a
+    // broken-off restore left and brings it online: then it is shut down again.
     bool take(const QString& db)
     {
         db_ = db;
-        for (int attempt = 0;; ++attempt) {
+        const auto shut = [&db] {
             try {
-                backupLibrary().shutDown(db);
-                break;
+                return (backupLibrary().header(db) & DbShut) != 0;
             } catch (const std::exception&) {
-                if (attempt == 2)
-                    return false;
+                return false;
             }
-        }
-        online_ = true;
-        for (int attempt = 0;; ++attempt) {
-            try {
-                handle_ = backupLibrary().hold(db);
+        };
+        for (int round = 0; round < 4; ++round) {
+            if (!shut()) {
+                try {
+                    backupLibrary().shutDown(db);
+                } catch (const std::exception&) {
+                    continue;
+                }
+            }
+            online_ = true;
+            unsigned h = 0;
+            for (int attempt = 0; attempt <= 20 && !h; ++attempt) {
+                try {
+                    h = backupLibrary().hold(db);
+                } catch (const std::exception&) {
+                    QThread::msleep(50);
+                }
+            }
+            if (!h)
+                return false;  // another attachment keeps the one place
+            if (shut()) {
+                handle_ = h;
                 return true;
+            }
+            try {
+                backupLibrary().release(h, false);
             } catch (const std::exception&) {
-                if (attempt == 20)
-                    return false;  // another attachment keeps the one place
-                QThread::msleep(50);
             }
         }
+        return false;
     }
     void release(bool drop = false)
     {

@@ -385,7 +385,9 @@ struct OtherPc {
             c.close();
             std::lock_guard<std::mutex> lock(m);
             saved << id;
-            if (during || restoring->load())
+            // Begun once the restore was under way (one that began earlier may have saved
+            // before the database was closed: the restore then rightly replaces it).
+            if (during)
                 savedWhileRestoring << id;
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> lock(m);

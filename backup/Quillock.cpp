@@ -599,6 +599,122 @@ int drop(const std::string& database, int waitMs = 0)
     return 1;
 }
 
+// The service manager and the path as it sees them, for a job on a database alone.
+Target databaseTarget(const std::string& database)
+{
+    return resolve(database, std::string("-"));
+}
+
+// Sets a property of a database through the service manager (gfix's work) and waits until
+// the service has finished; throws with the server's text when it refuses.
+void setProperty(const std::string& database, const std::vector<char>& items)
+{
+    const Target t = databaseTarget(database);
+    std::vector<char> request;
+    request.push_back(isc_action_svc_properties);
+    putString(request, isc_spb_dbname, t.database);
+    request.insert(request.end(), items.begin(), items.end());
+    Service svc(t.serviceName);
+    svc.start(request);
+    svc.wait();
+    svc.detach();
+    if (!svc.output().empty())
+        throw QuillockError(svc.output());
+}
+
+void putByte(std::vector<char>& spb, char tag, char value)
+{
+    spb.push_back(tag);
+    spb.push_back(value);
+}
+
+// The shutdown mode and read-only flag of an attached database, from its monitoring table.
+bool readState(isc_db_handle& db, short& shutdownMode, short& readOnly)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr))
+        return false;
+    XSQLDA* out = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(2)));
+    out->version = SQLDA_VERSION1;
+    out->sqln = 2;
+    out->sqld = 2;
+    short nulls[2] = {0, 0};
+    short* values[2] = {&shutdownMode, &readOnly};
+    for (int i = 0; i < 2; ++i) {
+        out->sqlvar[i].sqltype = SQL_SHORT + 1;
+        out->sqlvar[i].sqllen = sizeof(short);
+        out->sqlvar[i].sqldata = reinterpret_cast<char*>(values[i]);
+        out->sqlvar[i].sqlind = &nulls[i];
+    }
+    const char* sql = "SELECT MON$SHUTDOWN_MODE, MON$READ_ONLY FROM MON$DATABASE";
+    const bool ok = isc_dsql_exec_immed2(status, &db, &tr, 0, sql, 1, nullptr, out) == 0;
+    std::free(out);
+    ISC_STATUS_ARRAY ignored{};
+    isc_commit_transaction(ignored, &tr);
+    return ok;
+}
+
+int headerState(const std::string& database)
+{
+    const Target t = databaseTarget(database);
+    std::vector<char> request;
+    request.push_back(isc_action_svc_db_stats);
+    putString(request, isc_spb_dbname, t.database);
+    putInt(request, isc_spb_options, isc_spb_sts_hdr_pages);
+    const auto missing = [](const std::string& text) {
+        return text.find("Can't open database file") != std::string::npos
+            || text.find("No such file") != std::string::npos;
+    };
+    Service svc(t.serviceName);
+    try {
+        svc.start(request);
+        svc.wait();
+    } catch (const QuillockError& e) {
+        if (missing(e.what()))
+            return QUILLOCK_DB_MISSING;
+        throw;
+    }
+    svc.detach();
+    const std::string& out = svc.output();
+    if (missing(out))
+        return QUILLOCK_DB_MISSING;
+    if (out.find("header page") == std::string::npos && out.find("Attributes") == std::string::npos)
+        throw QuillockError("unexpected header report of the service manager:\n" + lastLines(out, 3));
+    int state = QUILLOCK_DB_EXISTS;
+    const std::size_t at = out.find("Attributes");
+    if (at != std::string::npos) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find("read only") != std::string::npos)
+            state |= QUILLOCK_DB_READONLY;
+        if (line.find("maintenance") != std::string::npos || line.find("shutdown") != std::string::npos)
+            state |= QUILLOCK_DB_SHUT;
+    }
+    return state;
+}
+
+int probe(const std::string& database)
+{
+    const std::vector<char> dpb = loginBlock();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data())) {
+        if (status[1] == isc_shutdown)
+            return QUILLOCK_DB_SHUT;
+        if (status[1] == isc_io_error)
+            return QUILLOCK_DB_MISSING;
+        throw QuillockError(statusText(status));
+    }
+    short mode = 0, readOnly = 0;
+    const bool known = readState(db, mode, readOnly);
+    ISC_STATUS_ARRAY ignored{};
+    isc_detach_database(ignored, &db);
+    if (!known)
+        throw QuillockError("cannot read the state of the database " + database);
+    return QUILLOCK_DB_OPENS | (mode != 0 ? QUILLOCK_DB_SHUT : 0) | (readOnly != 0 ? QUILLOCK_DB_READONLY : 0);
+}
+
 void runService(const Target& t, Job job, const std::string& restoreInto)
 {
     const bool streamed = !t.localBackup.empty();
@@ -780,6 +896,130 @@ int QUILLOCK_CALL QuillockDropDatabase(const char* database)
         t_lastError = e.what();
         return -1;
     }
+}
+
+int QUILLOCK_CALL QuillockProbeDatabase(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        return probe(path);
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+int QUILLOCK_CALL QuillockDatabaseHeader(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        return headerState(path);
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+int QUILLOCK_CALL QuillockShutDown(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        std::vector<char> items;
+        putByte(items, isc_spb_prp_shutdown_mode, isc_spb_prp_sm_single);
+        // New attachments are refused at once; the shutdown itself fails when one exists.
+        putInt(items, isc_spb_prp_attachments_shutdown, 0);
+        setProperty(path, items);
+        return 0;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+int QUILLOCK_CALL QuillockBringOnline(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        std::vector<char> items;
+        putByte(items, isc_spb_prp_online_mode, isc_spb_prp_sm_normal);
+        try {
+            setProperty(path, items);
+        } catch (const QuillockError& e) {
+            // The engine's answer for a database that is online already.
+            if (std::string(e.what()).find("shutdown mode is invalid") != std::string::npos)
+                return 0;
+            throw;
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int readOnly)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        std::vector<char> items;
+        putByte(items, isc_spb_prp_access_mode,
+                static_cast<char>(readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite));
+        setProperty(path, items);
+        return 0;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+unsigned QUILLOCK_CALL QuillockHold(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        const std::vector<char> dpb = loginBlock();
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle db = 0;
+        if (isc_attach_database(status, 0, path.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
+            throw QuillockError(statusText(status));
+        return db;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return 0;
+    }
+}
+
+int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase)
+{
+    t_lastError.clear();
+    isc_db_handle db = hold;
+    if (!db)
+        return 0;
+    ISC_STATUS_ARRAY status{};
+    if (dropDatabase) {
+        if (isc_drop_database(status, &db) == 0)
+            return 0;
+        t_lastError = statusText(status);
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        return -1;
+    }
+    if (isc_detach_database(status, &db)) {
+        t_lastError = statusText(status);
+        return -1;
+    }
+    return 0;
 }
 
 const char* QUILLOCK_CALL QuillockLastError(void) { return t_lastError.c_str(); }

@@ -58,6 +58,43 @@ QUILLOCK_API void QUILLOCK_CALL FireForceRestore(const char* database, const cha
 // what an earlier, broken-off attempt left.
 QUILLOCK_API int QUILLOCK_CALL QuillockDropDatabase(const char* database);
 
+// What QuillockProbeDatabase finds of a database (bit flags; -1: the server could not be
+// asked, the reason in QuillockLastError()).
+#define QUILLOCK_DB_MISSING 0   // no database that opens under that name
+#define QUILLOCK_DB_OPENS 1     // an attachment was made (and ended again)
+#define QUILLOCK_DB_SHUT 2      // shut down; without QUILLOCK_DB_OPENS: refused as shut down, its
+                                // one attachment (single-user shutdown) held by someone else
+#define QUILLOCK_DB_READONLY 4  // read-only
+#define QUILLOCK_DB_EXISTS 8    // (QuillockDatabaseHeader) the file is there
+
+// Attaches to `database` once and reports what it found; the attachment ends at once.
+QUILLOCK_API int QUILLOCK_CALL QuillockProbeDatabase(const char* database);
+
+// Reads the header page of `database` through the service manager, without an attachment
+// (so without taking the one place of a database in single-user shutdown): 0 when there is
+// no such file, else QUILLOCK_DB_EXISTS with QUILLOCK_DB_SHUT and QUILLOCK_DB_READONLY as its
+// header says; -1 when the server could not be asked.
+QUILLOCK_API int QUILLOCK_CALL QuillockDatabaseHeader(const char* database);
+
+// Shuts `database` down to single-user mode through the service manager: from then on the
+// engine lets one attachment in at a time, of SYSDBA or the owner. Refused (-1) when any
+// attachment exists: nobody is cut off. 0 when done.
+QUILLOCK_API int QUILLOCK_CALL QuillockShutDown(const char* database);
+
+// Brings a shut-down database online again: 1 done, 0 it was online, -1 failed.
+QUILLOCK_API int QUILLOCK_CALL QuillockBringOnline(const char* database);
+
+// Makes `database` read-only (readOnly != 0) or read-write again; needs it to have no
+// attachment. 0 when done, -1 failed.
+QUILLOCK_API int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int readOnly);
+
+// Holds an attachment to `database` (of a shut-down one, its only one) until
+// QuillockRelease: a handle, or 0 when the attachment failed.
+QUILLOCK_API unsigned QUILLOCK_CALL QuillockHold(const char* database);
+// Ends a held attachment; with `dropDatabase` != 0 the database is dropped through it.
+// 0 when done, -1 failed (the attachment is ended all the same).
+QUILLOCK_API int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase);
+
 // The error text of the calling thread's last failed export (UTF-8), or "" when the last
 // export returned normally. The pointer stays valid until the thread's next export call.
 QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);

@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +57,46 @@ BackupLibrary makeDefaultLibrary()
         if (QuillockDropDatabase(QFile::encodeName(db).constData()) < 0)
             throw std::runtime_error(QuillockLastError());
     };
+    lib.probe = [credentials](const QString& db) {
+        credentials();
+        const int state = QuillockProbeDatabase(QFile::encodeName(db).constData());
+        if (state < 0)
+            throw std::runtime_error(QuillockLastError());
+        return state;
+    };
+    lib.header = [credentials](const QString& db) {
+        credentials();
+        const int state = QuillockDatabaseHeader(QFile::encodeName(db).constData());
+        if (state < 0)
+            throw std::runtime_error(QuillockLastError());
+        return state;
+    };
+    lib.shutDown = [credentials](const QString& db) {
+        credentials();
+        if (QuillockShutDown(QFile::encodeName(db).constData()) < 0)
+            throw std::runtime_error(QuillockLastError());
+    };
+    lib.bringOnline = [credentials](const QString& db) {
+        credentials();
+        if (QuillockBringOnline(QFile::encodeName(db).constData()) < 0)
+            throw std::runtime_error(QuillockLastError());
+    };
+    lib.setReadOnly = [credentials](const QString& db, bool readOnly) {
+        credentials();
+        if (QuillockSetReadOnly(QFile::encodeName(db).constData(), readOnly ? 1 : 0) < 0)
+            throw std::runtime_error(QuillockLastError());
+    };
+    lib.hold = [credentials](const QString& db) {
+        credentials();
+        const unsigned h = QuillockHold(QFile::encodeName(db).constData());
+        if (!h)
+            throw std::runtime_error(QuillockLastError());
+        return h;
+    };
+    lib.release = [](unsigned h, bool drop) {
+        if (QuillockRelease(h, drop ? 1 : 0) < 0 && drop)
+            throw std::runtime_error(QuillockLastError());
+    };
 #else
     const auto missing = [](const QString&, const QString&) {
         throw std::runtime_error("バックアップライブラリが組み込まれていません。");
@@ -63,6 +105,13 @@ BackupLibrary makeDefaultLibrary()
     lib.restore = missing;
     lib.replace = missing;
     lib.drop = [](const QString&) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.probe = [](const QString&) -> int { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.header = lib.probe;
+    lib.shutDown = lib.drop;
+    lib.bringOnline = lib.drop;
+    lib.setReadOnly = [](const QString&, bool) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.hold = [](const QString&) -> unsigned { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.release = [](unsigned, bool) {};
 #endif
     return lib;
 }
@@ -342,6 +391,382 @@ void makeOwnerOnly(const QString& path)
 
 } // namespace
 
+QString RestoreRunningText()
+{
+    return QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
+                          "リストアが終わってから、もう一度ログインしてください。");
+}
+
+namespace {
+
+QString othersConnectedText(int others)
+{
+    return QStringLiteral("他のパソコンなどから %1 件の接続があるため、リストアできません。\n"
+                          "ほかのパソコンでこのシステムを終了してから、もう一度リストアしてください。")
+        .arg(others);
+}
+
+// The sentence of an error text without the engine's detail that follows it.
+QString sentenceOf(const QString& text)
+{
+    const int cut = text.indexOf(QStringLiteral("\n（詳細: "));
+    return cut < 0 ? text : text.left(cut);
+}
+
+// Keeps the whole text of a failure in the log file beside the backup; the path, or "" when
+// it could not be written.
+QString writeRestoreLog(const QString& folderText, const QString& working, const QString& whole)
+{
+    if (folderText.trimmed().isEmpty() || !QFileInfo(WithTrailingSeparator(folderText)).isDir())
+        return {};
+    const QString log = RestoreLogFileFor(WithTrailingSeparator(folderText) + BackupFileNameFor(working));
+    const QByteArray data = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                             + QStringLiteral("  ") + working + QLatin1Char('\n') + whole + QLatin1Char('\n'))
+                                .toUtf8();
+    return nb::win::writeFileSafely(log, data) ? log : QString();
+}
+
+// What the clerk is told of a failed restore: one sentence that says what happened (and
+// what became of the data); the engine's own report goes to the log file beside the backup.
+QString restoreFailureText(const std::exception& e, const QString& folderText, const QString& working,
+                           const QString& outcome = {})
+{
+    const QString full = errorText(e);
+    const QString sentence = sentenceOf(full);
+    QString text = QStringLiteral("リストアに失敗しました。\n\r") + sentence;
+    if (!outcome.isEmpty())
+        text += QLatin1Char('\n') + outcome;
+    const QString engine = QString::fromUtf8(e.what());
+    if (full != sentence || engine != sentence) {
+        const QString log = writeRestoreLog(folderText, working, full + QLatin1Char('\n') + engine);
+        if (!log.isEmpty())
+            text += QStringLiteral("\n詳しい記録は「%1」にあります。").arg(log);
+    }
+    return text;
+}
+
+// The working database shut down for a restore and its one attachment held: no other PC
+// attaches until it is released, and it is brought online again at the end unless it then
+// holds a half-replaced database.
+class ServerHold {
+public:
+    ~ServerHold()
+    {
+        try {
+            release();
+        } catch (...) {
+        }
+        if (online_) {
+            try {
+                backupLibrary().bringOnline(db_);
+            } catch (...) {
+            }
+        }
+    }
+    // Shuts `db` down and holds it; false when an attachment is in the way. A login's look
+    // at the database lasts a moment: the shutdown and the hold are tried a few times. A
+    // login that looked between the shutdown and the hold takes the database for one a
+    // broken-off restore left and brings it online: then it is shut down again.
+    bool take(const QString& db)
+    {
+        db_ = db;
+        const auto shut = [&db] {
+            try {
+                return (backupLibrary().header(db) & DbShut) != 0;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        for (int round = 0; round < 4; ++round) {
+            if (!shut()) {
+                try {
+                    backupLibrary().shutDown(db);
+                } catch (const std::exception&) {
+                    continue;
+                }
+            }
+            online_ = true;
+            unsigned h = 0;
+            for (int attempt = 0; attempt <= 20 && !h; ++attempt) {
+                try {
+                    h = backupLibrary().hold(db);
+                } catch (const std::exception&) {
+                    QThread::msleep(50);
+                }
+            }
+            if (!h)
+                return false;  // another attachment keeps the one place
+            if (shut()) {
+                handle_ = h;
+                return true;
+            }
+            try {
+                backupLibrary().release(h, false);
+            } catch (const std::exception&) {
+            }
+        }
+        return false;
+    }
+    void release(bool drop = false)
+    {
+        const unsigned h = handle_;
+        handle_ = 0;
+        if (h)
+            backupLibrary().release(h, drop);
+    }
+    // The database stays shut down (it holds what must not be opened).
+    void keepShutDown() { online_ = false; }
+    void bringOnlineAtEnd() { online_ = true; }
+
+private:
+    QString db_;
+    unsigned handle_ = 0;
+    bool online_ = false;
+};
+
+// The attachment of a database whose replace failed, held until the program ends or logs in
+// again (CheckServerRestore).
+unsigned g_keptShutDown = 0;
+
+// A server's restore job runs the database in single-user shutdown and attaches more than
+// once; a login that looks at the database just then takes the one place and the job fails
+// with "shutdown". Such a job is run again (the backup is the same).
+void withRetries(const std::function<void()>& job)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            job();
+            return;
+        } catch (const std::exception& e) {
+            if (attempt == 2 || !QString::fromUtf8(e.what()).contains(QLatin1String("shutdown"), Qt::CaseInsensitive))
+                throw;
+        }
+    }
+}
+
+BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown)
+{
+    BackupLibrary& lib = backupLibrary();
+    const QString folderText = QFileInfo(source).absolutePath();
+    const auto refuse = [&](const QString& text) {
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        ui.error(text);
+        return BackupOutcome::Refused;
+    };
+    // Other PCs would lose their connection, or keep writing into the old database: the
+    // restore waits until they have ended the program. From the count to the end no other
+    // PC attaches: the database is shut down with this PC holding its one attachment.
+    dm.Disconnect();
+    int others = 0;
+    bool exists = true;
+    try {
+        others = OtherConnections(working);
+    } catch (const std::exception&) {
+        exists = false;  // no working database on the server yet: nothing to disturb
+    }
+    if (others > 0)
+        return refuse(othersConnectedText(others));
+    ServerHold held;
+    if (exists && !held.take(working)) {
+        int now = 1;
+        try {
+            now = std::max(1, OtherConnections(working));
+        } catch (const std::exception&) {
+        }
+        return refuse(othersConnectedText(now));
+    }
+
+    // What an earlier, broken-off attempt left on the server goes first; a failed restore
+    // drops its own work database (the library does that).
+    {
+        const int state = lib.probe(work);
+        if ((state & DbShut) && !(state & DbOpens))
+            return refuse(RestoreRunningText());  // held: another restore's copy
+        if (state & DbOpens)
+            lib.drop(work);
+    }
+    withRetries([&] { lib.restore(work, source); });
+    ServerHold copy;
+    try {
+        CheckRestoredDatabase(work);
+        // The checked copy is marked complete (read-only) and held like the working
+        // database: a login that finds it unheld knows that a restore was broken off after
+        // its copy was complete, and finishes the restore from it.
+        lib.setReadOnly(work, true);
+        if (!copy.take(work))
+            throw std::runtime_error("リストアしたデータベースを保持できませんでした。");
+        copy.keepShutDown();
+    } catch (...) {
+        copy.release();
+        try {
+            lib.drop(work);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    // The server replaces the working database from the same, now proven, backup.
+    held.release();
+    held.keepShutDown();
+    try {
+        withRetries([&] { lib.replace(working, source); });
+        CheckRestoredDatabase(working);
+    } catch (const std::exception& e) {
+        // The working name may hold a half-restored database: it stays shut down, and the
+        // checked copy stays. It is finished from the copy at once, as a login would.
+        copy.release();
+        const ServerRestoreCheck finished = CheckServerRestore(working);
+        if (finished.finished) {
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            return finishRestore(ui, dataIndex);
+        }
+        // Not now: this program keeps the database's one attachment until it ends, so that
+        // not even its own next access opens it; the next login finishes the restore.
+        try {
+            if (!g_keptShutDown)
+                g_keptShutDown = lib.hold(working);
+        } catch (const std::exception&) {
+        }
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        ui.error(restoreFailureText(e, folderText, working,
+                                    QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
+                                                   "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
+        return BackupOutcome::Failed;
+    }
+    held.bringOnlineAtEnd();
+    try {
+        copy.release(true);
+    } catch (const std::exception&) {
+        // A copy that cannot be dropped now is finished again (to the same data) by the
+        // next login or dropped by the next restore.
+    }
+    pause(ui.pauseMs);
+    if (ui.closeNotice) ui.closeNotice();
+    noticeShown = false;
+    return finishRestore(ui, dataIndex);
+}
+
+// Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed
+// up to this PC and the working database restored from that.
+ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
+{
+    BackupLibrary& lib = backupLibrary();
+    ServerRestoreCheck r;
+    QTemporaryDir tmp;
+    unsigned copyHold = 0;
+    try {
+        if (!tmp.isValid())
+            throw std::runtime_error("一時フォルダを作成できません。");
+        QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString fbk = QDir(tmp.path()).filePath(QStringLiteral("restore.fbk"));
+        lib.backup(work, fbk);
+        try {
+            copyHold = lib.hold(work);
+        } catch (const std::exception&) {
+            r.stop = RestoreRunningText();  // another PC is finishing it
+            return r;
+        }
+        withRetries([&] { lib.replace(working, fbk); });
+        // The backup of the read-only copy restores read-only.
+        lib.setReadOnly(working, false);
+        CheckRestoredDatabase(working);
+    } catch (const std::exception& e) {
+        if (copyHold)
+            lib.release(copyHold, false);
+        r.stop = QStringLiteral("途中で止まったリストアを完了できませんでした。\n")
+            + sentenceOf(errorText(e))
+            + QStringLiteral("\nリストアしたデータはサーバーに残っています。しばらくしてから、もう一度ログインしてください。");
+        return r;
+    }
+    try {
+        lib.release(copyHold, true);
+    } catch (const std::exception&) {
+    }
+    try {
+        lib.bringOnline(working);
+    } catch (const std::exception&) {
+    }
+    r.finished = true;
+    return r;
+}
+
+} // namespace
+
+QString RestoreLogFileFor(const QString& backupFile)
+{
+    return backupFile + QStringLiteral(".log");
+}
+
+ServerRestoreCheck CheckServerRestore(const QString& working)
+{
+    BackupLibrary& lib = backupLibrary();
+    const QString work = RestoreWorkFileFor(working);
+    ServerRestoreCheck r;
+    if (g_keptShutDown) {
+        // This program's own failed restore: its hold ends here, and the check finishes it.
+        try {
+            lib.release(g_keptShutDown, false);
+        } catch (const std::exception&) {
+        }
+        g_keptShutDown = 0;
+    }
+    const auto heldElsewhere = [](int state) { return (state & DbShut) && !(state & DbOpens); };
+    // The headers first, which take nothing from a restore's job on the server. Only the
+    // database a restore holds while it works on the other is then attached to: the copy
+    // once it is complete (read-only), the working database while the copy is built.
+    int copy = 0, db = 0;
+    try {
+        copy = lib.header(work);
+    } catch (const std::exception&) {
+        return r;  // the server cannot be asked: the connect step reports it
+    }
+    try {
+        db = lib.header(working);
+    } catch (const std::exception&) {
+        // A file whose header cannot be read (a restore broke off as it began the file):
+        // in no state to be used.
+        db = DbExists | DbShut;
+    }
+    try {
+        if ((copy & DbExists) && (copy & DbReadOnly)) {
+            const int held = lib.probe(work);
+            if (heldElsewhere(held)) {
+                r.stop = RestoreRunningText();
+                return r;
+            }
+            if (held & DbOpens)
+                return finishFromCopy(working, work);
+            copy = DbMissing;  // dropped just now: the restore has ended
+        }
+        if ((copy & DbExists) || (db & DbShut)) {
+            const int held = lib.probe(working);
+            if (heldElsewhere(held)) {
+                r.stop = RestoreRunningText();
+                return r;
+            }
+            // The restore ended without its PC: its copy was not complete, the working
+            // database holds the old data (or, past the copy's drop, the whole new data).
+            if (copy & DbExists) {
+                const int copyHeld = lib.probe(work);
+                if (heldElsewhere(copyHeld)) {
+                    r.stop = RestoreRunningText();  // the server still ends the job
+                    return r;
+                }
+                if (copyHeld & DbOpens)
+                    lib.drop(work);
+            }
+            if ((held & DbOpens) && (held & DbShut))
+                lib.bringOnline(working);
+        }
+    } catch (const std::exception&) {
+        r.stop = RestoreRunningText();
+    }
+    return r;
+}
 
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
                          const BackupUi& ui, int dataIndex)
@@ -355,7 +780,6 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         QFile::remove(work);
 
     bool noticeShown = false;
-    bool keptOnServer = false;
     try {
         if (ui.showNotice) {
             ui.showNotice(QStringLiteral("リストア中です．．．．．\n\rしばらくお待ちください。"));
@@ -368,51 +792,8 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
             throw std::runtime_error(
                 QStringLiteral("バックアップファイル「%1」が見つかりません。").arg(source).toStdString());
 
-        if (server) {
-            // Other PCs would lose their connection, or keep writing into the old database:
-            // the restore waits until they have ended the program.
-            dm.Disconnect();
-            int others = 0;
-            try {
-                others = OtherConnections(working);
-            } catch (const std::exception&) {
-                others = 0;  // no working database on the server yet: nothing to disturb
-            }
-            if (others > 0) {
-                if (noticeShown && ui.closeNotice) ui.closeNotice();
-                ui.error(QStringLiteral("他のパソコンなどから %1 件の接続があるため、リストアできません。\n"
-                                        "ほかのパソコンでこのシステムを終了してから、もう一度リストアしてください。")
-                             .arg(others));
-                return BackupOutcome::Refused;
-            }
-            // What an earlier, broken-off attempt left on the server goes first; a failed
-            // restore drops its own work database (the library does that).
-            backupLibrary().drop(work);
-            backupLibrary().restore(work, source);
-            try {
-                CheckRestoredDatabase(work);
-            } catch (...) {
-                try {
-                    backupLibrary().drop(work);
-                } catch (...) {
-                }
-                throw;
-            }
-            // The server replaces the working database from the same, now proven, backup;
-            // the checked copy stays until that has worked.
-            keptOnServer = true;
-            backupLibrary().replace(working, source);
-            keptOnServer = false;
-            try {
-                backupLibrary().drop(work);
-            } catch (...) {
-                // Left for the next restore, which drops it first.
-            }
-            pause(ui.pauseMs);
-            if (ui.closeNotice) ui.closeNotice();
-            noticeShown = false;
-            return finishRestore(ui, dataIndex);
-        }
+        if (server)
+            return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown);
 
         try {
             backupLibrary().restore(work, source);
@@ -465,10 +846,7 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        QString text = QStringLiteral("リストアに失敗しました。\n\r") + errorText(e);
-        if (keptOnServer)
-            text += QStringLiteral("\nリストアしたデータは、サーバーの「%1」に残っています。").arg(work);
-        ui.error(text);
+        ui.error(restoreFailureText(e, folderText, working));
         return BackupOutcome::Failed;
     }
 }

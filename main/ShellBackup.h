@@ -24,6 +24,31 @@ struct BackupLibrary {
     std::function<void(const QString& database, const QString& backupFile)> replace;
     // Drops the database when it opens; throws when that fails.
     std::function<void(const QString& database)> drop;
+
+    // What an attachment to the database finds: DbState flags; throws when the server
+    // cannot be asked.
+    std::function<int(const QString& database)> probe;
+    // The same from the database's header page, without an attachment: DbExists with
+    // DbShut and DbReadOnly; DbMissing when there is no such file.
+    std::function<int(const QString& database)> header;
+    // Single-user shutdown through the service manager, refused (throws) while any
+    // attachment exists; and online again (throws when that fails).
+    std::function<void(const QString& database)> shutDown;
+    std::function<void(const QString& database)> bringOnline;
+    std::function<void(const QString& database, bool readOnly)> setReadOnly;
+    // Holds an attachment (a shut-down database's only one) until release; throws when the
+    // attachment fails. release with `drop` drops the database through it (throws when
+    // that fails; the attachment ends all the same).
+    std::function<unsigned(const QString& database)> hold;
+    std::function<void(unsigned hold, bool drop)> release;
+};
+// The flags of BackupLibrary::probe.
+enum DbState : int {
+    DbMissing = 0,
+    DbOpens = 1,     // an attachment was made
+    DbShut = 2,      // shut down; without DbOpens its one attachment is held by someone else
+    DbReadOnly = 4,
+    DbExists = 8,    // (header) the file is there
 };
 // What the clerk is told of a failure on these paths: the Japanese sentence of the
 // engine-message mapping with the engine's text after it; an engine text it does not know
@@ -71,6 +96,24 @@ BackupOutcome RunBackup(TDM1& dm, const QString& entryName, const QString& folde
 // and a failed attempt drops what it made there.
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,
                          const BackupUi& ui, int dataIndex = -1);
+
+// What a login through a server finds of a restore of the database `working`, and what it
+// did about it. A restore through the server keeps the database shut down, holding its one
+// attachment, until it has built and checked its copy "TEMP_..." (then marked read-only,
+// shut down and held likewise) and replaced the database from the backup. A restore that
+// runs is waited for; one that was broken off is cleared up: a copy not yet complete is
+// dropped and the old database brought online, a complete checked copy is made the working
+// database (the restore is finished).
+struct ServerRestoreCheck {
+    QString stop;           // not empty: the login stops with this message
+    bool finished = false;  // a broken-off restore was finished from its checked copy
+};
+ServerRestoreCheck CheckServerRestore(const QString& working);
+// What a PC is told while a restore through the server keeps the database closed.
+QString RestoreRunningText();
+
+// The file beside the backup file that keeps the engine's whole report of a failed restore.
+QString RestoreLogFileFor(const QString& backupFile);
 
 // The number of other connections to the database (other PCs, other programs), read from
 // the engine's monitoring tables; throws when the database cannot be opened.

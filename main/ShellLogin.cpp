@@ -101,6 +101,23 @@ QString leftoverMessage(const QString& working, const QStringList& files)
         .arg(working, files.join(QLatin1Char('\n')), QLatin1String(kWorkingDbName));
 }
 
+// Whether the connected database is shut down (a restore's state).
+bool serverDatabaseShutDown(TDM1& dm)
+{
+    try {
+        nb::db::Transaction tr(dm.IBDatabase1);
+        nb::db::Query q(dm.IBDatabase1, &tr);
+        q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
+        q.open();
+        const int mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
+        q.close();
+        tr.commit();
+        return mode != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A new working database on a server, made from the seed in the same server folder: the
 // server backs the seed up to this PC and restores that into the working name (a restore
 // never overwrites an existing database).
@@ -110,6 +127,16 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
     const QString working = folder + QLatin1String(kWorkingDbName);
     const QString work = folder + QStringLiteral("TEMP_") + QLatin1String(kWorkingDbName);
     const QString seed = folder + QLatin1String(kSeedDbName);
+    // A restore through the server that runs keeps the database closed; one that was broken
+    // off is cleared up or finished before anything opens the database.
+    const ServerRestoreCheck restore = CheckServerRestore(working);
+    if (!restore.stop.isEmpty()) {
+        prep.stop = restore.stop;
+        return prep;
+    }
+    prep.restoreFinished = restore.finished;
+    if (restore.finished)
+        return prep;
     try {
         if (databaseOpens(working))
             return prep;
@@ -225,7 +252,7 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
     return check;
 }
 
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed)
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed, QString* message)
 {
     if (failed)
         *failed = false;
@@ -252,6 +279,8 @@ bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* fa
     if (!check.ok) {
         if (failed)
             *failed = true;
+        if (message)
+            *message = check.message;
         if (hooks.warning)
             hooks.warning(check.message);
         else if (hooks.information)
@@ -296,6 +325,16 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         return res;
     }
 
+    if (prep.restoreFinished) {
+        // As after a restore: the restored data is brought up to date.
+        try {
+            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
+        } catch (...) {
+        }
+        if (hooks.information)
+            hooks.information(QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。"));
+    }
+
     // The region step of a new copy waits, as a setting, until the copy has been upgraded:
     // before that its offices lack the columns the step sets.
     const QString pendingName = RegionStepPendingName(dataIndex);
@@ -313,13 +352,21 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     }
 
     bool upgradeFailed = false;
-    res.upgraderRun = CheckUpgrader(regionStep, dataIndex, hooks, &upgradeFailed);
+    QString upgradeMessage;
+    res.upgraderRun = CheckUpgrader(regionStep, dataIndex, hooks, &upgradeFailed, &upgradeMessage);
     res.serviceYMonth = LoadServiceYMonth();
     if (hooks.provisionMonth)
         hooks.provisionMonth(res.serviceYMonth);
 
     if (regionStep && upgradeFailed) {
         // The upgrader's warning has said what failed; the next login upgrades again.
+        res.outcome = LoginOutcome::UpgradeFailed;
+        return res;
+    }
+    if (upgradeFailed && isServerFolder(folder) && upgradeMessage.contains(dm.DatabaseName)) {
+        // Through a server the program works only on the schema it was made for: the login
+        // goes on once this database is up to date (the warning said why it is not, for
+        // one the other PCs still connected); the next login upgrades again.
         res.outcome = LoginOutcome::UpgradeFailed;
         return res;
     }
@@ -339,10 +386,45 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     try {
         dm.Connect();
     } catch (const std::exception&) {
+        // Through a server a restore may have closed the database since the check above.
+        if (isServerFolder(folder)) {
+            const ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName);
+            if (!restore.stop.isEmpty()) {
+                if (hooks.status)
+                    hooks.status(QString());
+                res.outcome = LoginOutcome::Stopped;
+                res.message = restore.stop;
+                return res;
+            }
+        }
         if (hooks.status)
             hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
         res.outcome = LoginOutcome::ConnectFailed;
         return res;
+    }
+    if (isServerFolder(folder) && serverDatabaseShutDown(dm)) {
+        // Its one attachment was free: a restore broke off, or is between two of its steps.
+        // The database is never used in that state.
+        dm.Disconnect();
+        ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName);
+        if (restore.stop.isEmpty()) {
+            try {
+                dm.Connect();
+            } catch (const std::exception&) {
+            }
+        }
+        if (restore.stop.isEmpty() && dm.Connected() && !serverDatabaseShutDown(dm)) {
+            // cleared up: the login goes on
+        } else {
+            dm.Disconnect();
+            if (restore.stop.isEmpty())
+                restore.stop = RestoreRunningText();
+            if (hooks.status)
+                hooks.status(QString());
+            res.outcome = LoginOutcome::Stopped;
+            res.message = restore.stop;
+            return res;
+        }
     }
     if (hooks.connectPauseMs > 0) {
         QElapsedTimer t;

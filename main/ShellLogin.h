@@ -98,13 +98,19 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
 struct WorkingDatabasePrep {
     bool copied = false;  // a new working database was made from the seed
     QString stop;         // not empty: the login stops with this message
+    // Through a server: a restore broken off after its copy was complete was finished now
+    // (CheckServerRestore); the login then runs the upgrader as a restore does.
+    bool restoreFinished = false;
 };
 // Makes the working database of the data folder `folder` from its seed when there is none:
 // a local folder by a copy, a server folder ("host/port:path/") through the server. Never
-// while files of a restore stopped half-way are there; then `stop` names them.
+// while files of a restore stopped half-way are there; then `stop` names them. A server
+// folder is first checked for a restore that runs or was broken off (CheckServerRestore).
 WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);
-// true: it ran; `failed` (when given) tells whether it failed.
-bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr);
+// true: it ran; `failed` (when given) tells whether it failed, `message` what the user was
+// told then.
+bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr,
+                   QString* message = nullptr);
 // The setting that keeps the one-time region step of entry `dataIndex` pending until the new
 // copy's upgrade has succeeded.
 QString RegionStepPendingName(int dataIndex);

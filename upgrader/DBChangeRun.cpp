@@ -66,7 +66,7 @@ bool DatabaseResult::failed() const
 {
     if (noFile)
         return false;
-    return !opened || !missingSteps().isEmpty();
+    return !opened || busy || !missingSteps().isEmpty();
 }
 
 QString failureReport(const DatabaseResult& r, const QString& entryName)
@@ -78,6 +78,11 @@ QString failureReport(const DatabaseResult& r, const QString& entryName)
         : QStringLiteral("データ「%1」（%2）").arg(entryName, r.database);
     if (!r.opened)
         return QStringLiteral("%1を開けないため、更新できませんでした。%2").arg(who, r.error);
+    if (r.busy)
+        return QStringLiteral("%1は、他のパソコンなどから %2 件の接続があるため、更新できませんでした。"
+                              "ほかのパソコンでこのシステムを終了してから、もう一度ログインしてください。")
+            .arg(who)
+            .arg(r.otherConnections);
     QString first;
     for (const StepResult& st : r.steps) {
         if (st.missing) {
@@ -574,7 +579,55 @@ bool changePresent(Connection& conn, const SchemaStep& s)
     }
 }
 
+bool schemaUpToDate(Connection& conn)
+{
+    Transaction tr(conn);
+    tr.setReadOnlyCommitted(true);
+    try {
+        tr.start();
+        const auto& list = changeList();
+        Catalogue cat;
+        cat.load(conn, tr, list);
+        bool current = true;
+        for (const SchemaStep& s : list) {
+            // Row updates without a check of their own run at every run: no schema change.
+            if (!checkableBeforehand(s))
+                continue;
+            if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn))
+                continue;
+            if (!presentIn(conn, tr, s, &cat)) {
+                current = false;
+                break;
+            }
+        }
+        tr.commit();
+        return current;
+    } catch (const std::exception&) {
+        try {
+            if (tr.active())
+                tr.rollback();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
 namespace {
+
+// The other attachments to the database of `conn` (other PCs, other programs).
+int otherAttachments(Connection& conn)
+{
+    Transaction tr(conn);
+    tr.setReadOnlyCommitted(true);
+    Query q(conn, &tr);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+    q.open();
+    const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+    q.close();
+    tr.commit();
+    return n;
+}
 
 // Runs `s` in the active transaction `tr`, which the caller commits: the result of a step that
 // ran or was passed over (its condition does not hold, or a table or column it works on is not
@@ -673,6 +726,16 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
         result.opened = true;
         if (opened)
             opened();
+        if (conn.isRemote()) {
+            // Other PCs on the same server keep statements prepared for the schema they
+            // found: the schema is changed only while nobody else is connected.
+            result.otherConnections = otherAttachments(conn);
+            if (result.otherConnections > 0 && !schemaUpToDate(conn)) {
+                result.busy = true;
+                conn.close();
+                return result;
+            }
+        }
         const auto& list = changeList();
         // Each step's change is looked for first in one read-only transaction that sees what
         // the steps before it committed: a step whose change is there is not run, so an

@@ -58,13 +58,18 @@ struct DatabaseResult {
     bool noFile = false;  // a local working file that does not exist yet: nothing to do
     bool opened = false;
     QString error;      // why it could not be opened
+    // Through a server: the other connections to the database when the run began. With
+    // any, and a schema not up to date, nothing is changed (their programs would go on
+    // with statements prepared for the older schema).
+    int otherConnections = 0;
+    bool busy = false;  // left unchanged for that reason
     std::vector<StepResult> steps;
     bool allCommitted() const;
     const StepResult* step(const QString& label) const;
     // The steps whose change is missing after the run.
     QStringList missingSteps() const;
     // The run did not bring this database up to date: an existing file that could not be
-    // opened, or a change still missing.
+    // opened, one left unchanged because other PCs use it, or a change still missing.
     bool failed() const;
 };
 
@@ -85,10 +90,16 @@ StepResult applyStep(nb::db::Connection& conn, const SchemaStep& step);
 // the lines, totals, contracts, recipients and codes that grow with the office's work.
 const QStringList& statisticsTables();
 
+// Whether every change of the list that a run would make is in the database already.
+// False when the look fails.
+bool schemaUpToDate(nb::db::Connection& conn);
+
 // Applies the change list to one database, then brings the index statistics of
 // statisticsTables() up to date (the engine plans with them; a failure there changes no
 // result of the run). opened() is called once the database is open,
-// progress(groupsDone) after the last step of every group (1 to 46). Never throws.
+// progress(groupsDone) after the last step of every group (1 to 46). Through a server, a
+// database that other connections use is changed only when its schema is up to date already
+// (then only the list's row updates run); otherwise it is left as it is, `busy`. Never throws.
 DatabaseResult upgradeDatabase(const QString& database, const Credentials& credentials,
                                const std::function<void(int)>& progress = {},
                                const std::function<void()>& opened = {});

@@ -319,3 +319,58 @@ TEST_F(QuillockTest, RoundTripThroughALoopbackServer)
 }
 
 } // namespace
+
+// The calls a restore through a server keeps other PCs out with: the shutdown is refused
+// while anyone is attached, the held attachment of a shut-down database is its only one,
+// the header is read without taking it, and the database comes online again.
+TEST_F(QuillockTest, ShutdownHoldAndHeaderThroughALoopbackServer)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+    const QString db = server.remote(QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FDB")));
+    makeDatabase(db, 10, QStringLiteral("鯖"));
+    const QByteArray path = db.toUtf8();
+    const QByteArray none = server.remote(QDir(server.dir()).filePath(QStringLiteral("none.fdb"))).toUtf8();
+
+    EXPECT_EQ(QUILLOCK_DB_MISSING, QuillockDatabaseHeader(none.constData())) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_MISSING, QuillockProbeDatabase(none.constData()));
+    EXPECT_EQ(QUILLOCK_DB_EXISTS, QuillockDatabaseHeader(path.constData()));
+    EXPECT_EQ(QUILLOCK_DB_OPENS, QuillockProbeDatabase(path.constData()));
+    {
+        nb::db::Connection otherPc;
+        otherPc.open(db, QStringLiteral("SYSDBA"), server.password());
+        EXPECT_EQ(-1, QuillockShutDown(path.constData()));  // nobody is cut off
+        EXPECT_EQ(QUILLOCK_DB_OPENS, QuillockProbeDatabase(path.constData()));
+    }
+    ASSERT_EQ(0, QuillockShutDown(path.constData())) << QuillockLastError();
+    const unsigned hold = QuillockHold(path.constData());
+    ASSERT_NE(0u, hold) << QuillockLastError();
+    // Held: nobody else gets in, and the header still says what state it is in.
+    EXPECT_EQ(QUILLOCK_DB_SHUT, QuillockProbeDatabase(path.constData()));
+    EXPECT_EQ(0u, QuillockHold(path.constData()));
+    EXPECT_EQ(QUILLOCK_DB_EXISTS | QUILLOCK_DB_SHUT, QuillockDatabaseHeader(path.constData()));
+    {
+        nb::db::Connection otherPc;
+        EXPECT_THROW(otherPc.open(db, QStringLiteral("SYSDBA"), server.password()), std::exception);
+    }
+    EXPECT_EQ(0, QuillockRelease(hold, 0));
+    // Not held any more: a probe gets in and sees the shutdown.
+    EXPECT_EQ(QUILLOCK_DB_OPENS | QUILLOCK_DB_SHUT, QuillockProbeDatabase(path.constData()));
+    ASSERT_EQ(0, QuillockSetReadOnly(path.constData(), 1)) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_EXISTS | QUILLOCK_DB_SHUT | QUILLOCK_DB_READONLY, QuillockDatabaseHeader(path.constData()));
+    ASSERT_EQ(0, QuillockSetReadOnly(path.constData(), 0)) << QuillockLastError();
+    EXPECT_EQ(1, QuillockBringOnline(path.constData())) << QuillockLastError();
+    EXPECT_EQ(0, QuillockBringOnline(path.constData())) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_EXISTS, QuillockDatabaseHeader(path.constData()));
+    EXPECT_EQ(10, readContents(db).count);
+
+    // A held attachment drops the database it holds.
+    const unsigned again = QuillockHold(path.constData());
+    ASSERT_NE(0u, again);
+    EXPECT_EQ(0, QuillockRelease(again, 1)) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_MISSING, QuillockDatabaseHeader(path.constData()));
+}

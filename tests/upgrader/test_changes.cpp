@@ -2,6 +2,7 @@
 // over several databases, and the program itself.
 
 #include "SchemaSnapshot.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDatabase.h"
 #include "upgrader/DBChangeList.h"
 #include "upgrader/DBChangeRun.h"
@@ -630,4 +631,50 @@ TEST(UpgradeSeed, TheRunBringsTheIndexStatisticsOfTheGrowingTablesUpToDate)
     EXPECT_NEAR(statistics("R_SERVICE_MEISAI_IDX1"), 1.0 / 40, 1e-6);
     EXPECT_NEAR(statistics("R_SERVICE_MEISAI_IDX3"), 1.0 / 4, 1e-6);
     EXPECT_NEAR(statistics("R_SERVICE_TOTAL_IDX1"), 1.0 / 10, 1e-6);
+}
+
+// Through a server, while another PC is connected: a database whose schema is behind is left
+// as it is (the report says how many connections), one that is up to date is run as usual.
+TEST(UpgradeServer, AnotherPcKeepsTheSchemaUnchangedUntilItIsUpToDate)
+{
+    QString why;
+    if (seedPath().isEmpty() || !nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << "no seed database or no server: " << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    const QString file = QDir(server.dir()).filePath(kDatabaseFileName);
+    ASSERT_TRUE(copySeed(file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const QString db = server.remote(file);
+    const QStringList before = snapshot(db);
+
+    {
+        Connection otherPc;
+        otherPc.open(db, kLogin.user, kLogin.password);
+        const DatabaseResult busy = upgradeDatabase(db, kLogin);
+        EXPECT_TRUE(busy.opened) << busy.error.toStdString();
+        EXPECT_TRUE(busy.busy);
+        EXPECT_TRUE(busy.failed());
+        EXPECT_EQ(1, busy.otherConnections);
+        EXPECT_TRUE(busy.steps.empty());
+        EXPECT_EQ(QStringLiteral("データ「本社」（%1）は、他のパソコンなどから 1 件の接続があるため、更新できませんでした。"
+                                 "ほかのパソコンでこのシステムを終了してから、もう一度ログインしてください。")
+                      .arg(db),
+                  failureReport(busy, QStringLiteral("本社")));
+        EXPECT_EQ(before, snapshot(db)) << "the schema was changed under another PC";
+    }
+
+    const DatabaseResult alone = upgradeDatabase(db, kLogin);
+    EXPECT_FALSE(alone.failed()) << failureReport(alone, {}).toStdString();
+    EXPECT_FALSE(alone.busy);
+    EXPECT_NE(before, snapshot(db));
+
+    // Up to date: another PC's connection is no reason to stop.
+    Connection otherPc;
+    otherPc.open(db, kLogin.user, kLogin.password);
+    const DatabaseResult again = upgradeDatabase(db, kLogin);
+    EXPECT_FALSE(again.busy);
+    EXPECT_FALSE(again.failed()) << failureReport(again, {}).toStdString();
+    EXPECT_EQ(1, again.otherConnections);
 }

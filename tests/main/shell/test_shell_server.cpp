@@ -15,13 +15,21 @@
 #include "ShellTestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace nb::shell;
@@ -54,6 +62,53 @@ void addMarker(const QString& database)
     q.execute();
     c.defaultTransaction().commit();
 }
+
+
+// Rows enough that a restore through the server takes a few seconds.
+constexpr int kFillRows = 40000;
+
+void fill(const QString& database, int rows)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    c.executeImmediate(QStringLiteral("CREATE TABLE T_FILL (ID INTEGER, T VARCHAR(200))"));
+    c.defaultTransaction().commit();
+    // One statement on the server (no parameters: the count is the test's own constant).
+    c.executeImmediate(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                      "WHILE (I < %1) DO BEGIN INSERT INTO T_FILL VALUES (:I, LPAD('', 150, 'x')); "
+                                      "I = I + 1; END END")
+                           .arg(rows));
+    c.defaultTransaction().commit();
+}
+
+int countOf(const QString& database, const QString& select)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    nb::db::Query q(c);
+    q.setSql(select);
+    q.open();
+    const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+    q.close();
+    c.defaultTransaction().commit();
+    return n;
+}
+
+int fillRows(const QString& database)
+{
+    return countOf(database, QStringLiteral("SELECT COUNT(*) AS N FROM T_FILL"));
+}
+
+int shutdownMode(const QString& database)
+{
+    return countOf(database, QStringLiteral("SELECT MON$SHUTDOWN_MODE AS N FROM MON$DATABASE"));
+}
+
+// Puts the library back as it was when a test replaced one of its calls.
+struct LibraryRestorer {
+    BackupLibrary saved = backupLibrary();
+    ~LibraryRestorer() { backupLibrary() = saved; }
+};
 
 class ShellServerTest : public ::testing::Test {
 protected:
@@ -90,6 +145,16 @@ protected:
         dm.DatabaseName = working;
     }
     QStringList serverFiles() const { return QDir(serverData).entryList(QDir::Files | QDir::Hidden); }
+    QString serverFolder() const { return server.remote(serverData + QLatin1Char('/')); }
+    // A working database of kFillRows rows, its backup, and then one marker (the old data).
+    void makeFilledWorkingAndBackup()
+    {
+        makeWorking();
+        fill(working, kFillRows);
+        ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+        addMarker(working);
+        said.clear();
+    }
 
     QTemporaryDir root;
     nb::test::FirebirdServer server;
@@ -239,4 +304,301 @@ TEST_F(ShellServerTest, FirstLoginMakesTheServerDatabaseFromTheSeed)
     EXPECT_FALSE(status.contains(QStringLiteral("データベースのコピーをしています・・・")));
 }
 
+
+// The login that starts the upgrader on a server database another PC uses: the schema stays
+// as it was, the clerk is told how many connections are in the way, and the login goes on
+// only once the upgrade could run.
+TEST_F(ShellServerTest, ALoginWaitsForTheSchemaWhileAnotherPcIsConnected)
+{
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        QFile ini(at("program/nobelsa.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nName0=A\r\nDatabaseName0=" + working.toUtf8() + "\r\n");
+    }
+    qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    makeWorking();  // the seed's schema: the upgrader has work to do
+    LoginHooks hooks;
+    hooks.information = [this](const QString& t) { said << t; };
+    hooks.warning = [this](const QString& t) { said << t; };
+    hooks.runUpgrader = runAndWait;
+    hooks.connectPauseMs = 0;
+    const auto columns = [this] {
+        nb::db::Connection c;
+        c.open(working, dbUserName(), dbPassword());
+        const int n = c.columnNames(QStringLiteral("M_JIGYOSYA")).size();
+        c.close();
+        return n;
+    };
+    const int before = columns();
+    {
+        nb::db::Connection otherPc;
+        otherPc.open(working, dbUserName(), dbPassword());
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::UpgradeFailed, r.outcome);
+        EXPECT_FALSE(login.Connected());
+        ASSERT_EQ(1, said.size());
+        EXPECT_TRUE(said[0].contains(QStringLiteral("他のパソコンなどから 1 件の接続があるため、更新できませんでした。")))
+            << said[0].toStdString();
+        EXPECT_EQ(before, columns());
+    }
+    said.clear();
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_NE(LoginOutcome::UpgradeFailed, r.outcome) << said.join('|').toStdString();
+    EXPECT_TRUE(r.upgraderRun);
+    EXPECT_LT(before, columns());
+}
+
+// Another PC in the office: saves a visit when the login lets it in, and says what it was told.
+struct OtherPc {
+    QString folder, working;
+    std::atomic<bool> stop{false};
+    std::atomic<bool>* restoring = nullptr;
+    std::mutex m;
+    QStringList told;
+    QList<int> saved, savedWhileRestoring;
+    int next = 2000000;
+
+    void tryOnce()
+    {
+        const bool during = restoring->load();
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);
+        if (!prep.stop.isEmpty()) {
+            std::lock_guard<std::mutex> lock(m);
+            told << prep.stop;
+            return;
+        }
+        try {
+            nb::db::Connection c;
+            c.open(working, dbUserName(), dbPassword());
+            nb::db::Query q(c);
+            q.setSql(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID) VALUES (:ID)"));
+            const int id = next++;
+            q.paramByName(QStringLiteral("ID")).setInteger(id);
+            q.execute();
+            c.defaultTransaction().commit();
+            c.close();
+            std::lock_guard<std::mutex> lock(m);
+            saved << id;
+            // Begun once the restore was under way (one that began earlier may have saved
+            // before the database was closed: the restore then rightly replaces it).
+            if (during)
+                savedWhileRestoring << id;
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(m);
+            told << QString::fromUtf8(e.what());
+        }
+    }
+};
+
+TEST_F(ShellServerTest, NoOtherPcGetsInWhileARestoreRunsAndAPcThatLeftIsNoHindrance)
+{
+    makeFilledWorkingAndBackup();
+    // A third PC saved and left before the restore.
+    {
+        nb::db::Connection thirdPc;
+        thirdPc.open(working, dbUserName(), dbPassword());
+        nb::db::Query q(thirdPc);
+        q.setSql(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID) VALUES (:ID)"));
+        q.paramByName(QStringLiteral("ID")).setInteger(3000000);
+        q.execute();
+        thirdPc.defaultTransaction().commit();
+        thirdPc.close();
+    }
+
+    LibraryRestorer restorer;
+    std::atomic<bool> restoring{false};
+    const auto copy = backupLibrary().restore;
+    backupLibrary().restore = [&](const QString& db, const QString& fbk) {
+        restoring = true;  // from here on the database is the restore's alone
+        copy(db, fbk);
+    };
+    OtherPc other;
+    other.folder = serverFolder();
+    other.working = working;
+    other.restoring = &restoring;
+    std::thread pc([&] {
+        while (!other.stop) {
+            other.tryOnce();
+            QThread::msleep(150);
+        }
+    });
+    dm.Connect();
+    BackupOutcome outcome = BackupOutcome::Refused;
+    QElapsedTimer t;
+    t.start();
+    // The other PC may be connected just when the restore counts: it is refused, and tried again.
+    while (outcome == BackupOutcome::Refused && t.elapsed() < 60000) {
+        said.clear();
+        outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        if (outcome == BackupOutcome::Refused)
+            restoring = false;
+    }
+    const bool ended = restoring.exchange(false);
+    other.stop = true;
+    pc.join();
+    ASSERT_TRUE(ended);
+    // What the other PC was told it saved after the restore had begun is there (it could only
+    // have saved after the restore had ended).
+    QList<int> lost;
+    for (int id : other.savedWhileRestoring)
+        if (countOf(working, QStringLiteral("SELECT COUNT(*) AS N FROM M_SICHOSON WHERE SICHOSON_ID = %1").arg(id)) == 0)
+            lost << id;
+    EXPECT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString()
+        << fileBytes(RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"))).toStdString();
+    EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    EXPECT_EQ(kFillRows, fillRows(working));
+    EXPECT_EQ(0, markers(working));
+    // Nothing the other PC was told it saved while the restore ran; it was told why it
+    // could not get in.
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << other.saved.size();
+    EXPECT_TRUE(other.told.contains(QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
+                                                   "リストアが終わってから、もう一度ログインしてください。")))
+        << other.told.join('|').toStdString();
+    // Once it has ended, the other PC works again.
+    other.restoring = &restoring;
+    other.tryOnce();
+    EXPECT_FALSE(other.saved.isEmpty());
+    EXPECT_EQ(0, shutdownMode(working));
+}
+
+TEST_F(ShellServerTest, AFailedReplaceTellsTheTruthShortlyAndTheNextLoginFinishesIt)
+{
+    makeFilledWorkingAndBackup();
+    LibraryRestorer restorer;
+    // The engine's report of a replace that broke off: tens of thousands of characters.
+    QString log;
+    for (int i = 0; log.size() < 81019; ++i)
+        log += QStringLiteral("gbak: restoring data for table T_FILL %1\n").arg(i);
+    const auto replace = backupLibrary().replace;
+    backupLibrary().replace = [&](const QString&, const QString&) {
+        throw std::runtime_error(log.toStdString() + "Error reading data from the connection.");
+    };
+    dm.Connect();
+    EXPECT_EQ(BackupOutcome::Failed, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    ASSERT_EQ(1, said.size());
+    const QString logFile = RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"));
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("リストアに失敗しました。\n\r"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
+    // Until then nobody opens the half-replaced database, not even this PC's next access.
+    {
+        nb::db::Connection anyPc;
+        EXPECT_THROW(anyPc.open(working, dbUserName(), dbPassword()), std::exception);
+    }
+    EXPECT_TRUE(said[0].contains(logFile)) << said[0].toStdString();
+    EXPECT_LT(said[0].size(), 400);
+    EXPECT_TRUE(fileBytes(logFile).contains(log.right(200).toUtf8()));
+
+    // The next login (any PC) finishes the restore from the checked copy on the server.
+    backupLibrary().replace = replace;
+    LoginHooks hooks;
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+    EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    EXPECT_TRUE(prep.restoreFinished);
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    EXPECT_EQ(kFillRows, fillRows(working));
+    EXPECT_EQ(0, markers(working));
+    EXPECT_EQ(0, shutdownMode(working));
+}
+
+// A restore run by a separate program that is killed (kill -9) at a moment of its work, then
+// the next login's preparation: it meets the old data, the whole restored data, or is
+// refused while the server still ends the broken-off job; never part of the data.
+TEST_F(ShellServerTest, ARestoreKilledAtAnyMomentNeverLeavesPartOfTheData)
+{
+    makeFilledWorkingAndBackup();
+    struct Kill {
+        const char* after;  // the child's line
+        int ms;
+    };
+    const Kill kills[] = {{"COPY", 0}, {"COPY", 300}, {"REPLACE", 0}, {"REPLACE", 400}, {"REPLACE", 1500}, {"CHECK", 0}};
+    QStringList outcomes;
+    for (const Kill& k : kills) {
+        SCOPED_TRACE(std::string(k.after) + " +" + std::to_string(k.ms) + " ms");
+        if (markers(working) == 0)
+            addMarker(working);  // the old data again
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), at("backup"));
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestore")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(QByteArray(k.after) + '\n') && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(QByteArray(k.after) + '\n')) << out.toStdString();
+        QThread::msleep(k.ms);
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished(10000);
+
+        // The login's preparation, repeated while it is told that a restore still runs (the
+        // server ends the broken-off job on its side).
+        LoginHooks hooks;
+        WorkingDatabasePrep prep;
+        t.restart();
+        do {
+            prep = PrepareWorkingDatabase(serverFolder(), hooks);
+            if (prep.stop.isEmpty())
+                break;
+            EXPECT_TRUE(prep.stop.startsWith(QStringLiteral("他のパソコンでリストアを行っているため"))) << prep.stop.toStdString();
+            QThread::msleep(300);
+        } while (t.elapsed() < 20000);
+        ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(kFillRows, fillRows(working));  // the old and the restored data both hold them all
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        outcomes << QStringLiteral("%1+%2:%3").arg(QLatin1String(k.after)).arg(k.ms).arg(markers(working) ? "old" : "restored");
+    }
+    std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
+} // namespace
+
+// The restore that ARestoreKilledAtAnyMomentNeverLeavesPartOfTheData kills: run only as its
+// child process, it says on standard output which step it begins.
+TEST(ShellServerChild, RunsOneRestore)
+{
+    const QString db = qEnvironmentVariable("NB_RESTORE_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "run by the kill test only";
+    const auto say = [](const char* line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    const auto copy = backupLibrary().restore;
+    backupLibrary().restore = [&](const QString& d, const QString& f) {
+        say("COPY");
+        copy(d, f);
+    };
+    const auto replace = backupLibrary().replace;
+    backupLibrary().replace = [&](const QString& d, const QString& f) {
+        say("REPLACE");
+        replace(d, f);
+        say("CHECK");
+        QThread::msleep(200);
+    };
+    TDM1 dm;
+    dm.DatabaseName = db;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [](const QString&) {};
+    ui.error = [](const QString& t) { std::printf("ERROR %s\n", t.toUtf8().constData()); };
+    ui.pauseMs = 0;
+    RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_RESTORE_CHILD_FOLDER"), ui);
+    say("END");
+}
+
+namespace {
 } // namespace

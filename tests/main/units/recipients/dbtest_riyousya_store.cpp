@@ -138,8 +138,9 @@ protected:
                 wdb.exec(QStringLiteral("INSERT INTO R_KEIKAKU_MEISAI (SERVICE_MEISAI_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO) "
                                         "VALUES (%1, %2, %3)").arg(line).arg(id).arg(h));
             }
+            // One cap-reached row per recipient and month: each history its own month.
             wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO) "
-                                    "VALUES (200610, %1, %2)").arg(id).arg(h));
+                                    "VALUES (%3, %1, %2)").arg(id).arg(h).arg(200609 + h));
             // One month total per office, kind, recipient and month: each history its own month.
             wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
                                     "SERVICE_YMONTH) VALUES (%1, %2, %3, %4)").arg(line).arg(id).arg(h).arg(200609 + h));

@@ -130,6 +130,9 @@ class TestTwoPcs : public QObject {
                 static_cast<QDialog*>(d)->done(2);
         });
         drive::click(f->BitBtnSet);
+        // The dialog runs inside the click; when it never opened (the save was refused first),
+        // the wait ends here rather than typing this call's times into a later call's dialog.
+        endModalWaits();
     }
     std::unique_ptr<Connection> connect(int lockTimeout = 0)
     {

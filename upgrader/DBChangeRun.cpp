@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -561,14 +562,20 @@ void refreshAfter(Connection& conn, Transaction& look, Catalogue& cat, const Sch
 
 } // namespace
 
-bool changePresent(Connection& conn, const SchemaStep& s)
+namespace {
+
+// Runs a look-up of the catalogue in a transaction of its own; a look-up that fails answers
+// false (the change is then taken as missing, the schema as not up to date).
+bool askCatalogue(Connection& conn, bool readOnlyCommitted, const std::function<bool(Transaction&)>& ask)
 {
     Transaction tr(conn);
+    if (readOnlyCommitted)
+        tr.setReadOnlyCommitted(true);
     try {
         tr.start();
-        const bool present = presentIn(conn, tr, s);
+        const bool answer = ask(tr);
         tr.commit();
-        return present;
+        return answer;
     } catch (const std::exception&) {
         try {
             if (tr.active())
@@ -579,37 +586,30 @@ bool changePresent(Connection& conn, const SchemaStep& s)
     }
 }
 
+} // namespace
+
+bool changePresent(Connection& conn, const SchemaStep& s)
+{
+    return askCatalogue(conn, false, [&](Transaction& tr) { return presentIn(conn, tr, s); });
+}
+
 bool schemaUpToDate(Connection& conn)
 {
-    Transaction tr(conn);
-    tr.setReadOnlyCommitted(true);
-    try {
-        tr.start();
+    return askCatalogue(conn, true, [&](Transaction& tr) {
         const auto& list = changeList();
         Catalogue cat;
         cat.load(conn, tr, list);
-        bool current = true;
         for (const SchemaStep& s : list) {
             // Row updates without a check of their own run at every run: no schema change.
             if (!checkableBeforehand(s))
                 continue;
             if (!s.missingColumn.isEmpty() && fieldExists(conn, tr, s.table, s.missingColumn))
                 continue;
-            if (!presentIn(conn, tr, s, &cat)) {
-                current = false;
-                break;
-            }
+            if (!presentIn(conn, tr, s, &cat))
+                return false;
         }
-        tr.commit();
-        return current;
-    } catch (const std::exception&) {
-        try {
-            if (tr.active())
-                tr.rollback();
-        } catch (...) {
-        }
-        return false;
-    }
+        return true;
+    });
 }
 
 namespace {

@@ -35,12 +35,49 @@ function(_nb_automoc_only_if_needed name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# The optimisation of the test programs' own files. They are mostly assertions and fixtures,
+# and at the optimising build types' levels (-O3 in the release build, -O1 in the sanitizer
+# build) their code generation was most of what the test programs cost to compile; at -Og they
+# cost about a third less in the release build and nearly half less under the sanitizers, are
+# still checked by the compiler's flow warnings and still instrumented by the sanitizers. The
+# libraries they test, the programs and the benchmarks keep the build type's optimisation.
+# Empty: the test programs too get the build type's.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(_nb_test_opt_default "-Og")
+else()
+  set(_nb_test_opt_default "")
+endif()
+set(NB_TEST_OPTIMIZATION "${_nb_test_opt_default}" CACHE STRING
+  "Optimisation option of the test programs' own files (empty: the build type's)")
+
+# The test programs are linked with lld where it is installed: about a hundred programs link
+# the same large static libraries, which lld does in about half the processor time and a
+# quarter of the wall time of the default linker. The programs of the program folder and the
+# benchmarks keep the default linker.
+option(NB_TEST_LLD "Link the test programs with lld when it is installed" ON)
+if(NB_TEST_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" NB_HAVE_LLD)
+endif()
+
+# Gives a test program's own files NB_TEST_OPTIMIZATION, and its link lld.
+function(nb_test_program_options name)
+  get_target_property(type ${name} TYPE)
+  if(NB_TEST_LLD AND NB_HAVE_LLD AND type STREQUAL "EXECUTABLE")
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
+  if(NB_TEST_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE ${NB_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 # nb_add_gtest(NAME src... LIBS lib...): a GoogleTest executable registered test by test.
 function(nb_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES NB_PCH_KIND gtest)
+  nb_test_program_options(${name})
   _nb_automoc_only_if_needed(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${NB_TEST_ENV}")
 endfunction()
@@ -51,6 +88,7 @@ function(nb_add_qtest name)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   set_target_properties(${name} PROPERTIES NB_PCH_KIND qtest)
+  nb_test_program_options(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${NB_TEST_ENV}")
 endfunction()

@@ -46,6 +46,9 @@ if(NB_PCH)
   _nb_pch_host(nb_pch_exe_widgets EXECUTABLE nb_pch_widgets.h Qt6::Widgets)
   _nb_pch_host(nb_pch_exe_gtest EXECUTABLE nb_pch_gtest.h Qt6::Core GTest::gtest GTest::gmock)
   _nb_pch_host(nb_pch_exe_qtest EXECUTABLE nb_pch_qtest.h Qt6::Test Qt6::Widgets)
+  # Only the test programs use these two: they are compiled as the test programs' own files.
+  nb_test_program_options(nb_pch_exe_gtest)
+  nb_test_program_options(nb_pch_exe_qtest)
 endif()
 
 # Whether target `tgt` links `lib`, directly or through the libraries it links.

@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS="cmake g++ make ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libqt6sql6 firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
-      fonts-ipaexfont qt6-translations-l10n poppler-utils xvfb xauth clang libclang-rt-14-dev"
+      fonts-ipaexfont qt6-translations-l10n poppler-utils xvfb xauth clang libclang-rt-14-dev lld"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

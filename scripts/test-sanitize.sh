@@ -8,6 +8,8 @@
 # embedded engine's threads end, which would fail a test that passed. NB_SANITIZE_LEAKS=1
 # turns it on for a run by hand; leaks inside the database engine's client and engine
 # libraries (their caches live until the process ends) are then suppressed, nothing else.
+# The libraries are compiled at -O1, the test programs' own files at -Og (cmake/Nobelsa.cmake),
+# both instrumented.
 # JOBS sets the compiler jobs and the tests run at a time (default: all cores); with
 # NB_WARNINGS_AS_ERRORS=1 (CI) a compiler warning fails this build as it fails the release one.
 set -euo pipefail

@@ -94,3 +94,38 @@ function(nb_add_qtest name)
 endfunction()
 
 include(GoogleTest)
+
+# A target with a single file to batch is compiled without a unity batch. The batch file
+# CMake writes names its files by their full paths, so its text differs between two clones in
+# different folders and the compiler cache could never serve one clone's object to the other;
+# the file itself, compiled directly, is named relative to the base folder and is served. For
+# one file a batch saves nothing. Targets of several files keep their batches.
+function(nb_unity_only_where_batched dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(unity ${t} UNITY_BUILD)
+    if(NOT unity)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(src_dir ${t} SOURCE_DIR)
+    set(n 0)
+    foreach(src ${srcs})
+      if(NOT src MATCHES "\\.(c|cc|cpp|cxx|c\\+\\+)$" OR src MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${src_dir})
+      get_source_file_property(skip ${abs} TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT skip)
+        math(EXPR n "${n} + 1")
+      endif()
+    endforeach()
+    if(n LESS 2)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    nb_unity_only_where_batched(${sub})
+  endforeach()
+endfunction()

@@ -95,6 +95,20 @@ endfunction()
 
 include(GoogleTest)
 
+# Sets `out` to the full paths of target `t`'s sources (generator expressions left out).
+function(nb_target_source_paths t out)
+  get_target_property(srcs ${t} SOURCES)
+  get_target_property(src_dir ${t} SOURCE_DIR)
+  set(paths "")
+  foreach(src ${srcs})
+    if(NOT src MATCHES "^\\$<")
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${src_dir})
+      list(APPEND paths ${abs})
+    endif()
+  endforeach()
+  set(${out} ${paths} PARENT_SCOPE)
+endfunction()
+
 # A target with a single file to batch is compiled without a unity batch. The batch file
 # CMake writes names its files by their full paths, so its text differs between two clones in
 # different folders and the compiler cache could never serve one clone's object to the other;
@@ -107,14 +121,12 @@ function(nb_unity_only_where_batched dir)
     if(NOT unity)
       continue()
     endif()
-    get_target_property(srcs ${t} SOURCES)
-    get_target_property(src_dir ${t} SOURCE_DIR)
+    nb_target_source_paths(${t} paths)
     set(n 0)
-    foreach(src ${srcs})
-      if(NOT src MATCHES "\\.(c|cc|cpp|cxx|c\\+\\+)$" OR src MATCHES "^\\$<")
+    foreach(abs ${paths})
+      if(NOT abs MATCHES "\\.(c|cc|cpp|cxx|c\\+\\+)$")
         continue()
       endif()
-      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${src_dir})
       get_source_file_property(skip ${abs} TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
       if(NOT skip)
         math(EXPR n "${n} + 1")

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <string>
+#include <vector>
+
 using namespace nb::upgrader;
 
 namespace {
@@ -189,5 +194,167 @@ TEST(UpgradeKeys, DoubledUpperLimitResultsAndCapDaysAreJoinedIntoOne)
         const StepResult* s = again.step(QString::fromLatin1(label));
         ASSERT_TRUE(s) << label;
         EXPECT_FALSE(s->ran) << label;
+    }
+}
+
+namespace {
+
+// A row of an upper-limit result as a restored database holds it: 'H' a head with its three
+// amounts, 'L' the next line of save `save` (numbered on from 1, office number save + number).
+struct JougenRow {
+    char kind;
+    char save;
+    int souhiyou, futan, kekkaFutan;
+};
+
+// Writes the rows in the order given in one transaction, so that every row carries the same
+// record version, as every row of a database restored from a backup does.
+void storeRestored(nb::test::WorkingDatabase& w, int riyousya, const std::vector<JougenRow>& rows)
+{
+    nb::db::Transaction tr(w.connection());
+    tr.start();
+    nb::db::Query head(w.connection(), &tr);
+    head.setSql(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                               "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (:R, 1, 202405, 1, 2, :S, :F, :K)"));
+    nb::db::Query line(w.connection(), &tr);
+    line.setSql(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                               "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (:R, 202405, :N, :J, :S, :F, :K)"));
+    QHash<char, int> lineNo;
+    for (const JougenRow& r : rows) {
+        nb::db::Query& q = r.kind == 'H' ? head : line;
+        q.paramByName(QStringLiteral("R")).setInteger(riyousya);
+        q.paramByName(QStringLiteral("S")).setInteger(r.souhiyou);
+        q.paramByName(QStringLiteral("F")).setInteger(r.futan);
+        q.paramByName(QStringLiteral("K")).setInteger(r.kekkaFutan);
+        if (r.kind == 'L') {
+            const int no = ++lineNo[r.save];
+            q.paramByName(QStringLiteral("N")).setInteger(no);
+            q.paramByName(QStringLiteral("J")).setString(QString(QLatin1Char(r.save)) + QString::number(no));
+        }
+        q.execute();
+    }
+    tr.commit();
+}
+
+} // namespace
+
+// A doubled result of a restored database, whose rows all carry one record version, keeps a
+// head together with a run of lines whose total cost, co-payment and co-payment after
+// management add up to the head's, the head stored last among those that have one; the
+// result file then writes a head that its lines add up to. Only where no run adds up to any
+// head are the head and the run stored last kept.
+TEST(UpgradeKeys, ARestoredDoubledUpperLimitResultKeepsAHeadWithTheLinesThatAddUpToIt)
+{
+    nb::test::WorkingDatabase w;
+    w.exec(QStringLiteral("ALTER TABLE R_JOUGEN_KANRI_MONTH DROP CONSTRAINT UQ_R_JOUGEN_KANRI_MONTH"));
+
+    const struct Case {
+        const char* what;
+        int riyousya;
+        std::vector<JougenRow> rows;
+        const char* head;   // the kept head's 総費用額/負担額/管理結果後
+        const char* lines;  // the kept lines
+        bool addsUp;        // the kept head is its lines' sums
+    } cases[] = {
+        {"two saves whose inserts interleaved",
+         41,
+         {{'H', 'A', 2000, 200, 100},
+          {'H', 'B', 3000, 300, 150},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'A', 1000, 100, 50},
+          {'L', 'A', 1000, 100, 50}},
+         "3000/300/150",
+         "1:B1,2:B2,3:B3",
+         true},
+        {"the same total cost, another co-payment",
+         42,
+         {{'H', 'A', 2000, 200, 200},
+          {'H', 'B', 2000, 400, 200},
+          {'L', 'B', 1000, 200, 100},
+          {'L', 'B', 1000, 200, 100},
+          {'L', 'A', 1000, 100, 100},
+          {'L', 'A', 1000, 100, 100}},
+         "2000/400/200",
+         "1:B1,2:B2",
+         true},
+        {"the same total cost and co-payment, another co-payment after management",
+         43,
+         {{'H', 'A', 2000, 200, 200},
+          {'H', 'B', 2000, 200, 100},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'A', 1000, 100, 100},
+          {'L', 'A', 1000, 100, 100}},
+         "2000/200/100",
+         "1:B1,2:B2",
+         true},
+        {"the head stored last has no lines that add up to it",
+         44,
+         {{'H', 'A', 2000, 200, 100}, {'L', 'A', 1000, 100, 50}, {'L', 'A', 1000, 100, 50}, {'H', 'B', 3000, 300, 150}},
+         "2000/200/100",
+         "1:A1,2:A2",
+         true},
+        {"the head stored last was saved without lines",
+         45,
+         {{'H', 'A', 2000, 200, 100}, {'L', 'A', 1000, 100, 50}, {'L', 'A', 1000, 100, 50}, {'H', 'B', 0, 0, 0}},
+         "0/0/0",
+         "",
+         true},
+        {"no run adds up to any head",
+         46,
+         {{'H', 'A', 2500, 200, 100},
+          {'H', 'B', 3500, 300, 150},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'B', 1000, 100, 50},
+          {'L', 'A', 1000, 100, 50},
+          {'L', 'A', 1000, 100, 50}},
+         "3500/300/150",
+         "1:A1,2:A2",
+         false},
+    };
+    for (const Case& c : cases)
+        storeRestored(w, c.riyousya, c.rows);
+    w.connection().close();
+
+    const DatabaseResult r = upgradeDatabase(w.path(), Credentials{});
+    ASSERT_FALSE(r.failed()) << r.missingSteps().join(QLatin1Char(' ')).toStdString();
+
+    // The first column of the first row of a query of one recipient's month.
+    const auto read = [&w](const QString& sql, int riyousya) {
+        nb::db::Query q(w.connection());
+        q.setSql(sql);
+        q.paramByName(QStringLiteral("R")).setInteger(riyousya);
+        q.open();
+        const QString v = q.eof() ? QString() : q.field(0).asString();
+        q.close();
+        w.connection().defaultTransaction().commit();
+        return v.toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(read(QStringLiteral("SELECT LIST(SOUHIYOU || '/' || FUTAN || '/' || KEKKA_FUTAN) "
+                                      "FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = :R"),
+                       c.riyousya),
+                  std::string(c.head));
+        EXPECT_EQ(read(QStringLiteral("SELECT LIST(LINE_NO || ':' || JIGYOUSYO_NO) FROM (SELECT LINE_NO, JIGYOUSYO_NO "
+                                      "FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = :R ORDER BY LINE_NO)"),
+                       c.riyousya),
+                  std::string(c.lines));
+        // The head against its lines' sums, as the upper-limit result file writes them.
+        EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH H WHERE H.RIYOUSYA_ID = :R AND ("
+                                      "H.SOUHIYOU IS DISTINCT FROM (SELECT COALESCE(SUM(L.SOUHIYOU), 0) "
+                                      "FROM R_JOUGEN_KANRI_MEISAI L WHERE L.RIYOUSYA_ID = H.RIYOUSYA_ID "
+                                      "AND L.JOUGEN_MONTH = H.JOUGEN_MONTH) "
+                                      "OR H.FUTAN IS DISTINCT FROM (SELECT COALESCE(SUM(L.FUTAN), 0) "
+                                      "FROM R_JOUGEN_KANRI_MEISAI L WHERE L.RIYOUSYA_ID = H.RIYOUSYA_ID "
+                                      "AND L.JOUGEN_MONTH = H.JOUGEN_MONTH) "
+                                      "OR H.KEKKA_FUTAN IS DISTINCT FROM (SELECT COALESCE(SUM(L.KEKKA_FUTAN), 0) "
+                                      "FROM R_JOUGEN_KANRI_MEISAI L WHERE L.RIYOUSYA_ID = H.RIYOUSYA_ID "
+                                      "AND L.JOUGEN_MONTH = H.JOUGEN_MONTH))"),
+                       c.riyousya),
+                  std::string(c.addsUp ? "0" : "1"));
     }
 }

@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <vector>
+
+// Keys as their text in a failure.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 using namespace nb::claims;
 
@@ -130,6 +134,12 @@ struct TSide {
     bool operator==(const TSide&) const = default;
 };
 using TSides = std::map<QString, TSide>;
+
+void PrintTo(const TSide& s, std::ostream* os) {
+    *os << "{statements " << s.Statements << ", days " << s.Days << ", codes " << s.Codes.join(QLatin1Char(' ')).toStdString()
+        << ", contracts " << s.Contracts.join(QLatin1Char(' ')).toStdString() << ", results "
+        << s.Results.join(QLatin1Char(' ')).toStdString() << "}";
+}
 
 QString key(const QString& municipality, const QString& number) {
     return municipality.trimmed() + QLatin1Char('/') + number.trimmed();

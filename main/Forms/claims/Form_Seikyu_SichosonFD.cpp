@@ -287,6 +287,7 @@ void TFormSeikyuSichosonFD::CreateSeikyuData()
         return;
     }
     for (const TSeikyuLeftOut& l : o.Run.LeftOut) nb::win::showError(l.Message());
+    for (const QString& note : o.Run.Notes) nb::win::showWarning(note);
     switch (o.Kind) {
     case TSeikyuWriteOutcome::Stopped: nb::win::showInformation(o.Message); return;
     case TSeikyuWriteOutcome::Cancelled: return;

@@ -274,6 +274,8 @@ bool tellOutcome(const TSeikyuWriteOutcome& o)
 {
     for (const TSeikyuLeftOut& l : o.Run.LeftOut)
         nb::win::showError(l.Message());
+    for (const QString& note : o.Run.Notes)
+        nb::win::showWarning(note);
     switch (o.Kind) {
     case TSeikyuWriteOutcome::Stopped: nb::win::showInformation(o.Message); return false;
     case TSeikyuWriteOutcome::Cancelled: return false;

@@ -244,7 +244,8 @@ bool TRepKyotakuKyufuSeikyu_H1810::PrepareMonth(int month, const QString& sichos
             if (!r.Refusal.isEmpty()) {
                 // A recipient moved within the month whose statements cannot be split by
                 // municipality: named once, as the claim run leaves it out.
-                const QString text = r.Recipient.RiyousyaName + QStringLiteral("：") + r.Refusal;
+                const QString text =
+                    r.RefusalIsMessage ? r.Refusal : r.Recipient.RiyousyaName + QStringLiteral("：") + r.Refusal;
                 if (!skipped.contains(text))
                     skipped << text;
                 continue;

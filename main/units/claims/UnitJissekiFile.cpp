@@ -293,8 +293,16 @@ TSeikyuRunResult CreateJissekiFile(const TJissekiRunInput& in) {
     nb::densou::TOutputLines lines;
     const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
     QSet<QString> built;
+    QSet<int> leftOut;
     for (const TJissekiTotal& t : in.Totals) {
         if (!checked.contains(t.JyukyusyaNo)) continue;
+        if (!t.LeftOutMessage.isEmpty()) {
+            if (!leftOut.contains(t.RiyousyaId)) {
+                leftOut.insert(t.RiyousyaId);
+                res.LeftOut.push_back({t.JyukyusyaNo, t.RiyousyaName, t.LeftOutMessage, true});
+            }
+            continue;
+        }
         try {
             const std::vector<std::string> recs = BuildJissekiRecords(m, in.Office->JigyosyaNo1, t);
             if (recs.empty()) continue;

@@ -44,12 +44,16 @@ struct TJissekiVisit {
 
 // One month total of the office with its recipient, in kana order.
 struct TJissekiTotal {
+    int RiyousyaId = 0;
     QString JyukyusyaNo;
     QString RiyousyaName;
     int JigyoServiceId = 0;
     int SikyuSichosonId = 0;        // the recipient's SIKYU_SICHOSON_ID
     std::optional<int> SichosonId;  // SICHOSON_ID of that municipality; empty when it is not in M_SICHOSON
     std::vector<TJissekiVisit> Visits;  // all the recipient's rows at the office
+    // Set when the recipient is left out of the file on purpose: the message the clerk is
+    // shown (once per recipient).
+    QString LeftOutMessage;
 };
 
 struct TJissekiRunInput {

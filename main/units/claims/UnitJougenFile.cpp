@@ -108,6 +108,10 @@ TSeikyuRunResult CreateJougenFile(const TJougenRunInput& in) {
     nb::densou::TOutputLines lines;
     for (const TJougenResult& j : in.Results) {
         if (!in.Checked.contains(j.JyukyusyaNo) || j.Lines.empty()) continue;
+        if (!j.LeftOutMessage.isEmpty()) {
+            res.LeftOut.push_back({j.JyukyusyaNo, j.RiyousyaName, j.LeftOutMessage, true});
+            continue;
+        }
         if (j.ManagingOfficeNo.isEmpty()) {
             res = TSeikyuRunResult{};
             res.StopMessage = JougenOfficeMessage(j.RiyousyaName);

@@ -42,6 +42,8 @@ struct TJougenResult {
     int HonninGendoYen = 0;
     QString ManagingOfficeNo;  // JIGYOSYA_NO1 of the managing office; empty when it has none
     std::vector<TJougenLine> Lines;
+    // Set when the result is left out of the file on purpose: the message the clerk is shown.
+    QString LeftOutMessage;
 };
 
 struct TJougenRunInput {

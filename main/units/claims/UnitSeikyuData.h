@@ -124,9 +124,9 @@ struct TSeikyuKeiyakuRow {
 // Everything one recipient's statement is built from. Totals holds the recipient's total
 // rows at the office in the order of their key; the first is the month row whose recipient
 // fields fill the basic record. A recipient whose totals point at history rows of two paying
-// municipalities (moved within the month) has one statement per municipality, each with the
-// totals saved under that municipality's rows, and the lines, service pairs and contracts of
-// those totals' businesses.
+// municipalities (moved within the month) or of two certificate numbers has one statement
+// per municipality and number, each with the totals saved under those rows, and the lines,
+// service pairs and contracts of those totals' businesses.
 struct TStatementInput {
     TSeikyuRecipient Recipient;
     std::vector<TSeikyuTotalRow> Totals;
@@ -140,6 +140,12 @@ struct TStatementInput {
     // Why the recipient's statements cannot be built apart by municipality (the recipient is
     // left out with this reason); empty otherwise.
     QString Refusal;
+    // The refusal is the whole message the clerk is shown, not a reason of a data fault.
+    bool RefusalIsMessage = false;
+    // The service kinds (by name) of a split statement whose contracts none of the
+    // recipient's rows of the month holds: the statement is written without their contract
+    // records and the clerk is told.
+    QStringList MissingContracts;
 };
 
 } // namespace nb::claims

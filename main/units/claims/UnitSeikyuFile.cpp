@@ -9,6 +9,7 @@
 namespace nb::claims {
 
 QString TSeikyuLeftOut::Message() const {
+    if (Whole) return Reason;
     return Name + QStringLiteral("さんのデータに異常があります。確認してください。\n\r") + Reason;
 }
 
@@ -18,6 +19,12 @@ QString NoCheckedMessage() {
 
 QString NoDataMessage(int m) {
     return StrConv(QStringLiteral("%1年%2月分の請求するデータは見つかりませんでした。").arg(m / 100).arg(m % 100), SC_WIDE);
+}
+
+QString MovedUnderJougenMessage(const QString& name) {
+    return QStringLiteral("%1 さんは月の途中で市町村が変わり、上限額管理も受けているため、請求データに含めませんでした。"
+                          "この利用者は手作業で請求してください。")
+        .arg(name);
 }
 
 namespace {
@@ -43,9 +50,16 @@ bool leaveOutRefused(const TStatementInput& r, const QString& number, QSet<int>&
     if (r.Refusal.isEmpty()) return false;
     if (!refused.contains(r.Recipient.RiyousyaId)) {
         refused.insert(r.Recipient.RiyousyaId);
-        res.LeftOut.push_back({number, r.Recipient.RiyousyaName, r.Refusal});
+        res.LeftOut.push_back({number, r.Recipient.RiyousyaName, r.Refusal, r.RefusalIsMessage});
     }
     return true;
+}
+
+// A written statement whose kinds' contracts were not found: the clerk is told, per kind.
+void noteMissingContracts(const TStatementInput& r, TSeikyuRunResult& res) {
+    for (const QString& kind : r.MissingContracts)
+        res.Notes << QStringLiteral("%1 さんの %2 の契約情報が見つからないため、契約の記録を書けませんでした。")
+                         .arg(r.Recipient.RiyousyaName, kind);
 }
 
 void appendUnframed(const std::vector<TStatementRecords>& statements, std::string& bytes) {
@@ -84,6 +98,8 @@ TSeikyuRunResult CreateSeikyuFile(const TSeikyuRunInput& in) {
         if (r.Meisai.empty()) continue;
         try {
             statements.push_back(BuildStatement(ctx, r));
+            // The layouts with contract records.
+            if (layout != TSeikyuLayout::L121 && layout != TSeikyuLayout::S002) noteMissingContracts(r, res);
         } catch (const EStatementError& e) {
             res.LeftOut.push_back({number, r.Recipient.RiyousyaName, e.text()});
         }
@@ -160,6 +176,7 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in) {
                 statements.push_back(BuildStatement_Old(ctx, r, TOldLineStyle::H1910));
                 break;
             }
+            if (layout != TOldSeikyuLayout::S002) noteMissingContracts(r, res);
         } catch (const EStatementError& e) {
             res.LeftOut.push_back({r.Recipient.JyukyusyaNo, r.Recipient.RiyousyaName, e.text()});
         }

@@ -35,7 +35,11 @@ struct TSeikyuLeftOut {
     QString RecipientNo;
     QString Name;
     QString Reason;
-    // "<name>さんのデータに異常があります。確認してください。" LF CR reason.
+    // The reason is the whole message (the recipient was left out on purpose, not for a
+    // fault in its data).
+    bool Whole = false;
+    // "<name>さんのデータに異常があります。確認してください。" LF CR reason; the reason alone
+    // when it is the whole message.
     QString Message() const;
 };
 
@@ -45,6 +49,9 @@ struct TSeikyuRunResult {
     std::string FileBytes;  // the whole file, CP932, CR LF after every line
     std::vector<int> TotalIds;  // R_SERVICE_TOTAL rows of the statements in the file
     std::vector<TSeikyuLeftOut> LeftOut;
+    // What the clerk is told about statements written in the file (a part that could not
+    // be written), in the order of the statements.
+    QStringList Notes;
     int StatementCount = 0;  // recipients in the file
     int DataCount = 0;       // data records (framed files)
     bool ok() const { return StopMessage.isEmpty(); }
@@ -66,5 +73,9 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in);
 // "データ作成する受給者の作成欄に一つ以上チェックしてください。" and the no-data message.
 QString NoCheckedMessage();
 QString NoDataMessage(int serviceMonth);
+// Why a recipient who moved to another municipality within the month while under upper-limit
+// management is left out of the claim, service provision record and upper-limit result files
+// (its one management result cannot follow two statements): to be claimed by hand.
+QString MovedUnderJougenMessage(const QString& name);
 
 } // namespace nb::claims

@@ -315,9 +315,10 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     const bool mobility = o.SienKubunId == 2 && !older;
 
     // The month query: one row per month total with delivered days, in the order of the
-    // paying municipality and the kana; a recipient is taken once per paying municipality of
-    // its totals' history rows, at the first row of that municipality (a recipient who moved
-    // within the month has a statement in each municipality).
+    // paying municipality and the kana; a recipient is taken once per paying municipality and
+    // certificate number of its totals' history rows, at the first row of them (a recipient
+    // who moved within the month, or whose number changed, has a statement for each, as the
+    // service provision record file names each total under its own row).
     Query month(db, &tr);
     month.setSql(QStringLiteral(
         "SELECT T.RIYOUSYA_ID, T.RIYOUSYA_HISTORY_NO, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, "
@@ -332,11 +333,12 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     month.open();
-    std::set<std::pair<int, int>> seen;
+    std::set<std::tuple<int, int, QString>> seen;
     TFields row(month);
     for (; !month.eof(); month.next()) {
         const int id = intOf(row, "RIYOUSYA_ID");
-        if (!seen.insert({id, intOf(row, "SIKYU_SICHOSON_ID")}).second) continue;
+        const QString number = textOf(row, mobility ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO");
+        if (!seen.insert({id, intOf(row, "SIKYU_SICHOSON_ID"), number}).second) continue;
         TStatementInput s;
         TSeikyuRecipient& r = s.Recipient;
         r.RiyousyaId = id;
@@ -576,25 +578,48 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     std::map<int, QString> managingCache;
 
     // The statements of each recipient: more than one when its totals point at history rows
-    // of more than one paying municipality.
+    // of more than one paying municipality or certificate number.
     std::map<int, std::vector<TStatementInput*>> statementsOf;
     for (TStatementInput& s : in.Recipients) statementsOf[s.Recipient.RiyousyaId].push_back(&s);
     Query histories(db, &tr);
-    histories.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
+    histories.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID, JYUKYUSYA_NO, GAISYUTU_JYUKYUSYA_NO, "
+                                    "RIYOUSYA_FUTAN_JIGYOUSYO FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
+    Query kindName(db, &tr);
+    kindName.setSql(QStringLiteral("SELECT JIGYO_SERVICE_NAME FROM M_JIGYO_SERVICE WHERE JIGYO_SERVICE_ID = :ID"));
+    std::map<int, QString> kindNameCache;
+    auto nameOfKind = [&](int kind) {
+        return cached(kindNameCache, kind, [&](int id) {
+            kindName.paramByName(QStringLiteral("ID")).setInteger(id);
+            kindName.open();
+            QString v = kindName.eof() ? QString() : textOf(kindName, "JIGYO_SERVICE_NAME").trimmed();
+            kindName.close();
+            return v.isEmpty() ? QString::number(id) : v;
+        });
+    };
+    // The statement key of a register row: its paying municipality and the number it is
+    // claimed under.
+    using TStatementKey = std::pair<int, QString>;
+    auto keyOf = [&](const TSeikyuRecipient& r) {
+        return TStatementKey{r.SikyuSichosonId, mobility ? r.GaisyutuJyukyusyaNo : r.JyukyusyaNo};
+    };
 
-    // A recipient with statements in several municipalities: each total goes to the statement
-    // of its own history row's municipality, each line group, service pair and contract to
-    // the statement of its business's totals. Where that cannot be told apart (a total of a
-    // history row in none of the municipalities, one business with totals in two of them,
-    // lines of a business without a total, one code billed under two businesses of a
-    // statement) every statement of the recipient carries the refusal.
+    // A recipient with statements in several municipalities or under several numbers: each
+    // total goes to the statement of its own history row's municipality and number, each line
+    // group, service pair and contract to the statement of its business's totals. Where that
+    // cannot be told apart (a total of a history row in none of the statements, one business
+    // with totals in two of them, lines of a business without a total, one code billed under
+    // two businesses of a statement) every statement of the recipient carries the refusal; a
+    // recipient of two municipalities under upper-limit management is refused as well (its
+    // one management result of the month cannot follow two statements).
     auto splitByMunicipality = [&](const std::vector<TStatementInput*>& group, const std::vector<TLineRow>& own) {
         const TSeikyuRecipient& first = group.front()->Recipient;
         QStringList names;
-        std::map<int, std::size_t> statementOfMunicipality;
+        std::set<int> municipalities;
+        std::map<TStatementKey, std::size_t> statementOfKey;
         for (std::size_t i = 0; i < group.size(); ++i) {
-            statementOfMunicipality[group[i]->Recipient.SikyuSichosonId] = i;
-            names << QString::number(group[i]->Recipient.SikyuSichosonId);
+            const TSeikyuRecipient& r = group[i]->Recipient;
+            statementOfKey[keyOf(r)] = i;
+            if (municipalities.insert(r.SikyuSichosonId).second) names << QString::number(r.SikyuSichosonId);
         }
         bool refused = false;
 
@@ -607,17 +632,30 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         } else if (const auto it = totalsOf.find(first.RiyousyaId); it != totalsOf.end()) {
             all = std::move(it->second);
         }
-        std::map<int, int> municipalityOfHistory;
+        struct THistory {
+            TStatementKey Key;
+            bool Managed = false;  // names an upper-limit management office
+        };
+        std::map<int, THistory> historyOf;
         histories.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(first.RiyousyaId);
-        for (histories.open(); !histories.eof(); histories.next())
-            municipalityOfHistory[intOf(histories, "HISTORY_NO")] = intOf(histories, "SIKYU_SICHOSON_ID");
+        for (histories.open(); !histories.eof(); histories.next()) {
+            TSeikyuRecipient r;
+            r.SikyuSichosonId = intOf(histories, "SIKYU_SICHOSON_ID");
+            r.JyukyusyaNo = textOf(histories, "JYUKYUSYA_NO");
+            r.GaisyutuJyukyusyaNo = textOf(histories, "GAISYUTU_JYUKYUSYA_NO");
+            historyOf[intOf(histories, "HISTORY_NO")] = {keyOf(r), intOf(histories, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0};
+        }
         histories.close();
         std::map<int, std::size_t> statementOfKind;
+        std::vector<int> monthRows;  // the history rows the totals were saved under, ascending
+        bool managed = false;
         for (const TSeikyuTotalRow& t : all) {
-            const auto h = municipalityOfHistory.find(t.RiyousyaHistoryNo);
-            const auto st = h == municipalityOfHistory.end() ? statementOfMunicipality.end()
-                                                               : statementOfMunicipality.find(h->second);
-            if (st == statementOfMunicipality.end()) {
+            monthRows.push_back(t.RiyousyaHistoryNo);
+            if (t.JogenKanriKekka >= 1 && t.JogenKanriKekka <= 3) managed = true;
+            const auto h = historyOf.find(t.RiyousyaHistoryNo);
+            if (h != historyOf.end() && h->second.Managed) managed = true;
+            const auto st = h == historyOf.end() ? statementOfKey.end() : statementOfKey.find(h->second.Key);
+            if (st == statementOfKey.end()) {
                 refused = true;
                 continue;
             }
@@ -625,6 +663,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             if (!added && kind->second != st->second) refused = true;
             group[st->second]->Totals.push_back(t);
         }
+        std::sort(monthRows.begin(), monthRows.end());
+        monthRows.erase(std::unique(monthRows.begin(), monthRows.end()), monthRows.end());
 
         // The line groups of each statement: grouped here from the office's read, or read
         // grouped by business.
@@ -684,22 +724,66 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             if (const auto st = statementOfKind.find(pair.first); st != statementOfKind.end())
                 group[st->second]->ServicePairs.push_back(pair);
 
+        // Each delivered kind's contracts: those of the history row its total was saved
+        // under, else those of the first of the recipient's other rows of the month holding
+        // one of the kind in effect in the month (a contract entered before the move stays
+        // under the older row; contracts are not copied to a new history row).
+        std::map<int, std::vector<TSeikyuKeiyakuRow>> contractsOfRow;
+        auto rowContracts = [&](int history) -> const std::vector<TSeikyuKeiyakuRow>& {
+            if (const auto it = contractsOfRow.find(history); it != contractsOfRow.end()) return it->second;
+            TStatementInput row;
+            row.Recipient = first;
+            row.Recipient.HistoryNo = history;
+            if (!byOffice) {
+                readKeiyaku(row);
+            } else if (const auto it = contractsOf.find({first.RiyousyaId, history}); it != contractsOf.end()) {
+                if (auto k = orderContracts(std::move(it->second))) row.Keiyaku = std::move(*k);
+                else readKeiyaku(row);
+            }
+            return contractsOfRow.emplace(history, std::move(row.Keiyaku)).first->second;
+        };
         for (TStatementInput* st : group) {
             if (st->Meisai.empty()) continue;
-            const TSeikyuRecipient& r = st->Recipient;
-            const auto it = byOffice ? contractsOf.find({r.RiyousyaId, r.HistoryNo}) : contractsOf.end();
-            if (it == contractsOf.end()) {
-                if (!byOffice) readKeiyaku(*st);
-            } else if (auto k = orderContracts(std::move(it->second))) {
-                st->Keiyaku = std::move(*k);
-            } else {
-                readKeiyaku(*st);
+            std::set<int> delivered;
+            for (const auto& pair : st->ServicePairs) delivered.insert(pair.first);
+            std::vector<TSeikyuKeiyakuRow> rows;
+            for (const TSeikyuTotalRow& t : st->Totals) {
+                const int kind = t.JigyoServiceId;
+                if (!delivered.erase(kind)) continue;  // no lines, or taken with an earlier total
+                std::vector<int> candidates{t.RiyousyaHistoryNo};
+                for (const int h : monthRows)
+                    if (h != t.RiyousyaHistoryNo) candidates.push_back(h);
+                bool found = false;
+                for (const int h : candidates) {
+                    const std::vector<TSeikyuKeiyakuRow>& of = rowContracts(h);
+                    found = std::any_of(of.begin(), of.end(), [&](const TSeikyuKeiyakuRow& k) {
+                        return k.JigyoServiceNaiyouId == kind && (k.EndDate == 0 || k.EndDate / 100 >= m);
+                    });
+                    if (!found) continue;
+                    for (const TSeikyuKeiyakuRow& k : of)
+                        if (k.JigyoServiceNaiyouId == kind) rows.push_back(k);
+                    break;
+                }
+                if (!found) st->MissingContracts << nameOfKind(kind);
             }
+            // In the contract query's order: each kind's rows are in it already.
+            std::stable_sort(rows.begin(), rows.end(), [](const TSeikyuKeiyakuRow& a, const TSeikyuKeiyakuRow& b) {
+                return a.JigyoServiceNaiyouId < b.JigyoServiceNaiyouId;
+            });
+            st->Keiyaku = std::move(rows);
         }
-        if (refused) {
+        if (municipalities.size() > 1 && managed) {
+            const QString message = MovedUnderJougenMessage(first.RiyousyaName);
+            for (TStatementInput* st : group) {
+                st->Refusal = message;
+                st->RefusalIsMessage = true;
+            }
+        } else if (refused) {
             const QString reason =
-                QStringLiteral("月の実績が支給市町村 %1 の受給者台帳に分かれていて、市町村ごとの明細書に分けられません。")
-                    .arg(names.join(QStringLiteral("、")));
+                municipalities.size() > 1
+                    ? QStringLiteral("月の実績が支給市町村 %1 の受給者台帳に分かれていて、市町村ごとの明細書に分けられません。")
+                          .arg(names.join(QStringLiteral("、")))
+                    : QStringLiteral("月の実績が受給者証番号の異なる受給者台帳に分かれていて、番号ごとの明細書に分けられません。");
             for (TStatementInput* st : group) st->Refusal = reason;
         }
     };
@@ -966,6 +1050,13 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
     Query lines(db, &tr);
     lines.setSql(QStringLiteral("SELECT LINE_NO, JIGYOUSYO_NO, SOUHIYOU, FUTAN, KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI "
                                 "WHERE JOUGEN_MONTH = :M AND RIYOUSYA_ID = :RIYOUSYA_ID ORDER BY LINE_NO"));
+    // The paying municipalities of the recipient's month totals at each office: a recipient
+    // whose totals at one office name two of them moved within the month, and its claim there
+    // is left out, so is its result.
+    Query moved(db, &tr);
+    moved.setSql(QStringLiteral("SELECT T.JIGYOSYA_ID, R.SIKYU_SICHOSON_ID FROM R_SERVICE_TOTAL T INNER JOIN M_RIYOUSYA R "
+                                "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+                                "WHERE T.SERVICE_YMONTH = :M AND T.RIYOUSYA_ID = :RIYOUSYA_ID AND T.JISSEKI_USED_SU > 0"));
     for (q.open(); !q.eof(); q.next()) {
         TJougenResult j;
         j.RiyousyaId = intOf(q, "RIYOUSYA_ID");
@@ -988,6 +1079,17 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
                 j.Lines.push_back({intOf(lines, "LINE_NO"), textOf(lines, "JIGYOUSYO_NO"), intOf(lines, "SOUHIYOU"),
                                    intOf(lines, "FUTAN"), intOf(lines, "KEKKA_FUTAN")});
             lines.close();
+            moved.paramByName(QStringLiteral("M")).setInteger(m);
+            moved.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(j.RiyousyaId);
+            std::map<int, std::set<int>> municipalitiesAt;
+            bool split = false;
+            for (moved.open(); !moved.eof(); moved.next()) {
+                std::set<int>& at = municipalitiesAt[moved.field(0).asInteger()];
+                at.insert(moved.field(1).asInteger());
+                split = split || at.size() > 1;
+            }
+            moved.close();
+            if (split) j.LeftOutMessage = MovedUnderJougenMessage(j.RiyousyaName);
         }
         in.Results.push_back(std::move(j));
     }
@@ -1086,7 +1188,8 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
 
     Query month(db, &tr);
     month.setSql(QStringLiteral(
-        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.SIKYU_SICHOSON_ID "
+        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, T.JOGEN_KANRI_KEKKA, R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, "
+        "R.SIKYU_SICHOSON_ID, R.RIYOUSYA_FUTAN_JIGYOUSYO "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOUSYA_ID "
@@ -1094,16 +1197,30 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOUSYA_ID")).setInteger(officeId);
     std::vector<int> riyousya;
+    // Per recipient: the paying municipalities of its totals' rows, and whether it is under
+    // upper-limit management.
+    std::map<int, std::pair<std::set<int>, bool>> municipalitiesOf;
     for (month.open(); !month.eof(); month.next()) {
         TJissekiTotal t;
+        t.RiyousyaId = intOf(month, "RIYOUSYA_ID");
         t.JyukyusyaNo = textOf(month, "JYUKYUSYA_NO");
         t.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
         t.JigyoServiceId = intOf(month, "JIGYO_SERVICE_ID");
         t.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
-        riyousya.push_back(intOf(month, "RIYOUSYA_ID"));
+        auto& [municipalities, managed] = municipalitiesOf[t.RiyousyaId];
+        municipalities.insert(t.SikyuSichosonId);
+        const int result = intOf(month, "JOGEN_KANRI_KEKKA");
+        managed = managed || intOf(month, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0 || (result >= 1 && result <= 3);
+        riyousya.push_back(t.RiyousyaId);
         in.Totals.push_back(std::move(t));
     }
     month.close();
+    // A recipient who moved within the month under upper-limit management is left out, as
+    // the claim run leaves it out.
+    for (TJissekiTotal& t : in.Totals) {
+        const auto& [municipalities, managed] = municipalitiesOf[t.RiyousyaId];
+        if (municipalities.size() > 1 && managed) t.LeftOutMessage = MovedUnderJougenMessage(t.RiyousyaName);
+    }
 
     const QString supply = UnitHistory::GetSupplyDateCondition(m);
     Query sikaku(db, &tr);

@@ -5,6 +5,8 @@
 #include "UnitMonthRead.h"
 
 #include <QHash>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -52,13 +54,20 @@ void BindOfficeMonthLines(Query& q, int month, int officeId)
     q.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
 }
 
-void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int officeId,
-                 const QHash<int, TMeisaiInput*>& byId)
+// The statement a recipient's line (or line group) goes to, by the recipient and the line's
+// business; none for a recipient whose statements are not read.
+using TTarget = std::function<TMeisaiInput*(int riyousyaId, std::optional<int> jigyoServiceId)>;
+
+// The detail rows, grouped as the statement groups them; `byKind` also groups by the lines'
+// business (for a recipient with one statement per municipality and number, each business's
+// groups go to the statement of its totals).
+void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int officeId, const TTarget& target,
+                 bool byKind)
 {
     Query q(db);
     const bool chars = UsesCharCodes(p, month);
-    const QString group = QStringLiteral("M.RIYOUSYA_ID, M.SERVICE_CODE, M.SERVICE_NAME, M.SERVICE_POINT, "
-                                         "M.SERVICE_CHOUSEI_YEN, COALESCE(M.TEKIYOU, '')");
+    QString group = QStringLiteral("M.RIYOUSYA_ID, M.SERVICE_CODE, M.SERVICE_NAME, M.SERVICE_POINT, "
+                                   "M.SERVICE_CHOUSEI_YEN, COALESCE(M.TEKIYOU, '')");
     QString sql = QStringLiteral("SELECT M.RIYOUSYA_ID, M.SERVICE_CODE, M.SERVICE_NAME, M.SERVICE_POINT, "
                                  "M.SERVICE_CHOUSEI_YEN, COUNT(M.SERVICE_CODE) AS SERVICE_COUNT, "
                                  "SUM(M.SERVICE_POINT) AS SERVICE_SUM, COALESCE(M.TEKIYOU, '') AS TEKIYOU");
@@ -66,6 +75,11 @@ void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int
         sql += QStringLiteral(", %1 AS CHAR_SERVICE_CODE, %2 AS KYOTAKU_SERVICE_NAIYO_ID")
                    .arg(CharCodeLookup(QStringLiteral("CHAR_SERVICE_CODE"), month),
                         CharCodeLookup(QStringLiteral("KYOTAKU_SERVICE_NAIYO_ID"), month));
+    if (byKind) {
+        // Last, so that the positions of the order below stay.
+        sql += QStringLiteral(", M.JIGYO_SERVICE_ID");
+        group += QStringLiteral(", M.JIGYO_SERVICE_ID");
+    }
     sql += QStringLiteral(" FROM R_SERVICE_MEISAI M WHERE") + QString::fromLatin1(kOfficeMonthLines);
     if (!chars)
         sql += QStringLiteral(" AND M.SERVICE_CODE > 0");
@@ -83,7 +97,8 @@ void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int
     if (chars)
         UnitHistory::BindSupplyDate(q, month);
     for (q.open(); !q.eof(); q.next()) {
-        TMeisaiInput* in = byId.value(Int(q, "RIYOUSYA_ID"));
+        TMeisaiInput* in =
+            target(Int(q, "RIYOUSYA_ID"), byKind ? OptInt(q, "JIGYO_SERVICE_ID") : std::optional<int>());
         if (!in)
             continue;
         TMeisaiDetail d;
@@ -100,8 +115,18 @@ void LoadDetails(nb::db::Connection& db, const TMeisaiProfile& p, int month, int
     q.close();
 }
 
-void LoadKinds(nb::db::Connection& db, const TMeisaiProfile& p, int month, int officeId,
-               const QHash<int, TMeisaiInput*>& byId)
+// One distinct (recipient, business, code) of the office's month lines with the code's class;
+// no class (and the code is unknown) when no code table holds the code.
+struct TKindRow {
+    int RiyousyaId = 0;
+    std::optional<int> Code;
+    std::optional<int> JigyoServiceId;
+    std::optional<int> ServiceClass;
+    std::optional<int> UnknownCode;
+};
+
+std::vector<TKindRow> LoadKindRows(nb::db::Connection& db, const TMeisaiProfile& p, int month, int officeId,
+                                   const QHash<int, TMeisaiInput*>& byId)
 {
     Query q(db);
     const bool chars = UsesCharCodes(p, month);
@@ -128,34 +153,56 @@ void LoadKinds(nb::db::Connection& db, const TMeisaiProfile& p, int month, int o
             nb::monthread::OfficePlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")));
     }
     BindOfficeMonthLines(q, month, officeId);
-    // Recipient, then class, then office service; nulls first, as the grouped query ordered them.
-    using Key = std::tuple<int, std::optional<int>, std::optional<int>>;
-    std::set<Key> kinds;
-    std::map<int, std::set<int>> unknown;
+    std::vector<TKindRow> rows;
     for (q.open(); !q.eof(); q.next()) {
-        const int rid = Int(q, "RIYOUSYA_ID");
-        if (!byId.contains(rid))
+        TKindRow r;
+        r.RiyousyaId = Int(q, "RIYOUSYA_ID");
+        if (!byId.contains(r.RiyousyaId))
             continue;
-        std::optional<int> cls;
         const nb::db::Field& f = q.fieldByName(QStringLiteral("SERVICE_CLASS"));
         if (!f.isNull()) {
             bool ok = false;
             const int v = f.asString().trimmed().toInt(&ok);
-            cls = ok ? v : 0;
+            r.ServiceClass = ok ? v : 0;
         } else if (const std::optional<int> code = OptInt(q, "SERVICE_CODE"); code && *code > 0) {
-            unknown[rid].insert(*code);
+            r.UnknownCode = code;
         }
-        kinds.emplace(rid, cls, OptInt(q, "JIGYO_SERVICE_ID"));
+        r.Code = OptInt(q, "SERVICE_CODE");
+        r.JigyoServiceId = OptInt(q, "JIGYO_SERVICE_ID");
+        rows.push_back(r);
     }
     q.close();
-    for (const auto& [rid, cls, service] : kinds) {
-        TMeisaiKind k;
-        k.JigyoServiceId = service;
-        k.ServiceClass = cls;
-        byId.value(rid)->Kinds.push_back(k);
+    return rows;
+}
+
+// The service kinds of each statement and the codes of unknown kind, from the kind rows.
+void LoadKinds(const std::vector<TKindRow>& rows, const TTarget& target)
+{
+    // Per statement: class, then office service; nulls first, as the grouped query ordered them.
+    using Key = std::pair<std::optional<int>, std::optional<int>>;
+    std::map<TMeisaiInput*, std::set<Key>> kinds;
+    std::map<TMeisaiInput*, std::set<int>> unknown;
+    std::vector<TMeisaiInput*> order;
+    for (const TKindRow& r : rows) {
+        TMeisaiInput* in = target(r.RiyousyaId, r.JigyoServiceId);
+        if (!in)
+            continue;
+        if (!kinds.count(in))
+            order.push_back(in);
+        kinds[in].emplace(r.ServiceClass, r.JigyoServiceId);
+        if (r.UnknownCode)
+            unknown[in].insert(*r.UnknownCode);
     }
-    for (const auto& [rid, codes] : unknown)
-        byId.value(rid)->UnknownServiceCodes.assign(codes.begin(), codes.end());
+    for (TMeisaiInput* in : order) {
+        for (const auto& [cls, service] : kinds[in]) {
+            TMeisaiKind k;
+            k.JigyoServiceId = service;
+            k.ServiceClass = cls;
+            in->Kinds.push_back(k);
+        }
+        if (const auto it = unknown.find(in); it != unknown.end())
+            in->UnknownServiceCodes.assign(it->second.begin(), it->second.end());
+    }
 }
 
 TMeisaiOffice LoadOffice(nb::db::Connection& db, int month, int officeId)
@@ -204,30 +251,42 @@ TMeisaiKanriOffice LoadKanriOffice(Query& q, int officeId)
 std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiProfile& profile, int month,
                                           int officeId, int sichosonId)
 {
+    const TMeisaiOffice office = LoadOffice(db, month, officeId);
+    // The number a statement is claimed under (the mobility number at a mobility office).
+    const bool mobility = office.SienKubunId == 2;
     std::vector<TMeisaiInput> inputs;
+    // Per recipient: its statements, one per paying municipality and number of its totals'
+    // history rows, as the claim builds them; and the statement of each business's totals.
+    using Key = std::pair<int, QString>;
+    struct TStatements {
+        std::vector<std::pair<Key, std::size_t>> Of;
+        std::map<int, std::size_t> OfKind;
+        bool OneKindInTwo = false;  // a business with totals in two of them
+    };
+    std::map<int, TStatements> statementsOf;
     {
         Query q(db);
-        QString sql = QStringLiteral(
+        // Every municipality's totals: a recipient who moved within the month is told by its
+        // rows of both; the chosen municipality picks the statements below.
+        const QString sql = QStringLiteral(
             "SELECT T.*, R.RIYOUSYA_NAME, R.JIDOU_NAME, R.HOU_KUBUN, R.SIKYU_SICHOSON_ID, R.JYUKYUSYA_NO, "
             "R.RIYOSYA_KAISOU_ID, R.RIYOUSYA_FUTAN_JIGYOUSYO, R.RIYOUSYA_FUTAN_JOSEI, "
             "R.RIYOUSYA_FUTAN_SYAFUKU_KEIGEN, R.GAISYUTU_JYUKYUSYA_NO, R.KYOTAKU_SUPPLY_START_DATE, "
             "R.GAISYUTU_SUPPLY_START_DATE "
             "FROM R_SERVICE_TOTAL T INNER JOIN M_RIYOUSYA R "
             "ON R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO "
-            "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JIGYOSYA_ID = :JIGYOSYA_ID");
-        if (sichosonId > 0)
-            sql += QStringLiteral(" AND R.SIKYU_SICHOSON_ID = :SIKYU_SICHOSON_ID");
-        sql += QStringLiteral(" ORDER BY R.KANA, T.RIYOUSYA_ID, T.R_SERVICE_TOTAL_ID");
+            "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JIGYOSYA_ID = :JIGYOSYA_ID "
+            "ORDER BY R.KANA, T.RIYOUSYA_ID, T.R_SERVICE_TOTAL_ID");
         q.setSql(sql);
         BindMonthOffice(q, month, officeId);
-        if (sichosonId > 0)
-            q.paramByName(QStringLiteral("SIKYU_SICHOSON_ID")).setInteger(sichosonId);
-        std::map<int, std::size_t> index;
         for (q.open(); !q.eof(); q.next()) {
             const int rid = Int(q, "RIYOUSYA_ID");
-            auto it = index.find(rid);
-            if (it == index.end()) {
-                it = index.emplace(rid, inputs.size()).first;
+            const Key key{Int(q, "SIKYU_SICHOSON_ID"), Str(q, mobility ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO")};
+            TStatements& st = statementsOf[rid];
+            auto it = std::find_if(st.Of.begin(), st.Of.end(), [&](const auto& e) { return e.first == key; });
+            if (it == st.Of.end()) {
+                st.Of.emplace_back(key, inputs.size());
+                it = st.Of.end() - 1;
                 TMeisaiInput in;
                 in.ServiceYM = month;
                 TMeisaiRecipient& r = in.Recipient;
@@ -274,6 +333,9 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
             t.BaseupKasanPoint = Int(q, "BASEUP_KASAN_POINT");
             t.KyotakuSupplyStartDate = Int(q, "KYOTAKU_SUPPLY_START_DATE");
             t.GaisyutuSupplyStartDate = Int(q, "GAISYUTU_SUPPLY_START_DATE");
+            const auto [kind, added] = st.OfKind.emplace(t.JigyoServiceId, it->second);
+            if (!added && kind->second != it->second)
+                st.OneKindInTwo = true;
             inputs[it->second].Totals.push_back(t);
         }
         q.close();
@@ -283,11 +345,58 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
 
     QHash<int, TMeisaiInput*> byId;
     for (TMeisaiInput& in : inputs)
-        byId.insert(in.Recipient.RiyousyaId, &in);
-    LoadDetails(db, profile, month, officeId, byId);
-    LoadKinds(db, profile, month, officeId, byId);
+        if (!byId.contains(in.Recipient.RiyousyaId))
+            byId.insert(in.Recipient.RiyousyaId, &in);
+    const std::vector<TKindRow> kindRows = LoadKindRows(db, profile, month, officeId, byId);
 
-    const TMeisaiOffice office = LoadOffice(db, month, officeId);
+    // A recipient with several statements whose lines cannot all be told to one of them (a
+    // business with totals in two of them, lines of a business without a total; the claim
+    // leaves such a recipient out) prints one statement as before: its totals together under
+    // the first row.
+    std::set<int> split;
+    for (auto& [rid, st] : statementsOf) {
+        if (st.Of.size() < 2)
+            continue;
+        bool apart = !st.OneKindInTwo;
+        for (const TKindRow& r : kindRows)
+            if (apart && r.RiyousyaId == rid && r.Code.value_or(0) != 0 && !st.OfKind.count(r.JigyoServiceId.value_or(0)))
+                apart = false;
+        if (apart) {
+            split.insert(rid);
+            continue;
+        }
+        TMeisaiInput& whole = inputs[st.Of.front().second];
+        for (std::size_t i = 1; i < st.Of.size(); ++i) {
+            TMeisaiInput& part = inputs[st.Of[i].second];
+            whole.Totals.insert(whole.Totals.end(), part.Totals.begin(), part.Totals.end());
+            part.Totals.clear();
+        }
+        std::sort(whole.Totals.begin(), whole.Totals.end(),
+                  [](const TMeisaiTotal& a, const TMeisaiTotal& b) { return a.TotalId < b.TotalId; });
+    }
+    auto target = [&](bool byKind) {
+        return [&, byKind](int rid, std::optional<int> jigyo) -> TMeisaiInput* {
+            const bool apart = split.count(rid) > 0;
+            if (!apart)
+                return byKind ? nullptr : byId.value(rid);
+            if (!byKind && !jigyo)
+                return nullptr;
+            const TStatements& st = statementsOf.at(rid);
+            const auto it = st.OfKind.find(jigyo.value_or(0));
+            return it == st.OfKind.end() ? nullptr : &inputs[it->second];
+        };
+    };
+    LoadDetails(db, profile, month, officeId, target(false), false);
+    if (!split.empty())
+        LoadDetails(db, profile, month, officeId, target(true), true);
+    LoadKinds(kindRows, [&](int rid, std::optional<int> jigyo) -> TMeisaiInput* {
+        if (!split.count(rid))
+            return byId.value(rid);
+        const TStatements& st = statementsOf.at(rid);
+        const auto it = st.OfKind.find(jigyo.value_or(0));
+        return it == st.OfKind.end() ? nullptr : &inputs[it->second];
+    });
+
     Query kanri(db);
     kanri.setSql(QStringLiteral("SELECT JIGYOSYA_NO1, JIGYOSYA_NAME FROM M_JIGYOSYA "
                                 "WHERE FUTAN_JOUGEN_JIGYOUSYO = 1 AND JIGYOSYA_ID = :JIGYOSYA_ID"));
@@ -300,6 +409,10 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
             it = kanriById.insert(k, LoadKanriOffice(kanri, k));
         in.KanriOffice = *it;
     }
+    // The statements of the chosen municipality: each statement's totals are of its own.
+    std::erase_if(inputs, [&](const TMeisaiInput& in) {
+        return in.Totals.empty() || (sichosonId > 0 && in.Recipient.SikyuSichosonId != sichosonId);
+    });
     return inputs;
 }
 

@@ -427,6 +427,57 @@ private slots:
         delete form;
     }
 
+    // A recipient who moved within July: its kind-2 statement under the new municipality has
+    // no contract on any of its rows, so the claim is written and the clerk is told the kind
+    // after the save procedure.
+    void claimOfAMovedRecipientTellsOfAMissingContract()
+    {
+        exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (132012, '品川区')"));
+        for (int h = 1; h <= 2; ++h)
+            exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE, "
+                                "HONNIN_GENDO_YEN) VALUES (960, %1, '転居　花子', '1000000960', 'ﾃ', %2, 3, 20230401, "
+                                "20240331, 9300)")
+                     .arg(h).arg(h == 1 ? 131016 : 132012));
+        for (int kind = 1; kind <= 2; ++kind) {
+            exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                                "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                                "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, OUTPUT_FLAG) "
+                                "VALUES (%1, 901, %2, 960, %2, 202307, 1, 200, 2144, 1930, 0, 0, 0, 9300, 0, 0)")
+                     .arg(9600 + kind).arg(kind));
+            exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT) VALUES (%1, 901, %2, 960, %2, %3, 1, %4, 'X', 200)")
+                     .arg(970000 + kind).arg(kind).arg(kind == 1 ? 20230703 : 20230720).arg(kind == 1 ? 111111 : 121111));
+        }
+        exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                            "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                            "USED_SERVICE_SU, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) "
+                            "VALUES (960, 1, 1, 1, 1, 901, 600, 20230401, 0, 0, 1, 1, 0)"));
+        { TDM1::Work w(*DM1); w.commit(); }
+
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202307, 20230801, 1, 901);
+        TStringGridEx* g = form->GridList;
+        click(form->btnSelectAll);
+        nb::win::MessageRecorder rec;
+        const QString path = out.filePath(QStringLiteral("SEIKYU_MOVED.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("保存先を設定してください"),
+                                           QStringLiteral("転居　花子 さんの 身体障害者デイサービス の契約情報が見つからないため、"
+                                                          "契約の記録を書けませんでした。")}));
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Warning);
+        const QString text = nb::text::fromCp932(fileBytes(path));
+        QVERIFY(text.contains(QStringLiteral("\"J121\",01,202307,131016,1310000901,\"1000000960\"")));
+        QVERIFY(text.contains(QStringLiteral("\"J121\",01,202307,132012,1310000901,\"1000000960\"")));
+        QCOMPARE(g->cell(0, 6), QStringLiteral("提出済"));
+        shot(form, "claim-form-moved");
+        delete form;
+    }
+
     void backToTheSelectionHandsTheChoiceToTheMenu()
     {
         FormMenu = new TFormMenu;

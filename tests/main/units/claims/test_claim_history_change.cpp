@@ -1,0 +1,385 @@
+// Claims of a recipient whose register row changes within the month, on a real embedded
+// database: the claim file, the service provision record file and the upper-limit result
+// file of one run, and the printed benefit statement, name the same municipality and
+// certificate number for the same totals, each statement with its own lines, contracts and
+// management result.
+
+#include "claims/UnitJissekiFile.h"
+#include "claims/UnitJougenFile.h"
+#include "claims/UnitSeikyuReader.h"
+#include "platform/text/Cp932.h"
+#include "UnitKyufuMeisai.h"
+#include "UnitKyufuMeisaiQuery.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+// Keys as their text in a failure.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+using namespace nb::claims;
+
+namespace {
+
+constexpr int kOffice = 901;
+constexpr int kMonth = 202305;
+
+struct TRow {
+    int Sichoson;
+    const char* Number;
+};
+
+int contractEntry = 0;
+
+// A contract of kind `kind` entered under the recipient's register row `history`.
+void addContract(nb::test::WorkingDatabase& wdb, int rid, int kind, int history) {
+    wdb.exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                            "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                            "USED_SERVICE_SU, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) "
+                            "VALUES (%1, %2, %3, 1, %4, 901, 600, 20230401, 0, 0, 1, %5, 0)")
+                 .arg(rid).arg(history).arg(kind).arg(++contractEntry).arg(kind));
+}
+
+// Office 901 (also the upper-limit management office where `managed`) with two recipients:
+// 901 stays on one register row; 950 ('MOVED') has row 1 and row 2 as given, its home-care
+// total (kind 1, days 1 and 2) saved under row 1 and its kind-2 total (day 20) under row 2.
+// Each recipient has a contract of kind 1 under its first row.
+void addMonth(nb::test::WorkingDatabase& wdb, TRow row1, TRow row2, bool managed = false) {
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, 'A')"));
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (132012, 'B')"));
+    wdb.exec(QStringLiteral(
+        "INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, TIIKI_KUBUN_ID, "
+        "TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO, FUTAN_JOUGEN_JIGYOUSYO) "
+        "VALUES (901, '1310000901', 'OFFICE', 1, 3, 1072, 0, 0, 1)"));
+    for (const char* code : {"111111", "121111"})
+        wdb.exec(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_SIKAKU, "
+                                "CHAR_SERVICE_CODE) VALUES (%1, 20210401, %1, 1, '%1')")
+                     .arg(QString::fromLatin1(code)));
+    const QString futan = managed ? QStringLiteral("901") : QStringLiteral("NULL");
+    auto recipient = [&](int id, int history, const QString& name, const QString& number, int sichoson) {
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, "
+                                "RIYOUSYA_FUTAN_JIGYOUSYO, HONNIN_GENDO_YEN) "
+                                "VALUES (%1, %2, '%3', '%4', 'KANA%1', %5, 3, 20230401, %6, 9300)")
+                     .arg(id).arg(history).arg(name, number).arg(sichoson).arg(futan));
+    };
+    recipient(901, 1, QStringLiteral("STAYS"), QStringLiteral("1000000901"), 131016);
+    recipient(950, 1, QStringLiteral("MOVED"), QString::fromLatin1(row1.Number), row1.Sichoson);
+    recipient(950, 2, QStringLiteral("MOVED"), QString::fromLatin1(row2.Number), row2.Sichoson);
+    auto total = [&](int id, int rid, int kind, int history, int days, int units) {
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                                "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                "VALUES (%1, 901, %2, %3, %4, 202305, %5, %6, %7, %8, 0, 0, 9300, %9, 0)")
+                     .arg(id).arg(kind).arg(rid).arg(history).arg(days).arg(units)
+                     .arg(units * 1072 / 100).arg(units * 1072 / 100 * 9 / 10).arg(managed ? 1 : 0));
+    };
+    total(9001, 901, 1, 1, 2, 400);
+    total(9501, 950, 1, 1, 2, 400);
+    total(9502, 950, 2, 2, 1, 100);
+    int line = 95000;
+    auto visit = [&](int rid, int kind, int history, int day, int code) {
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT, START_JIKAN, END_JIKAN, HELPER_NUMBER, SERVICE_JIKAN_TANI, "
+                                "SERVICE_JIKANTAI, UNTEN) VALUES (%1, 901, %2, %3, %4, %5, 1, %6, 'X', %7, '10:00', "
+                                "'11:00', 1, 4, 1, 0)")
+                     .arg(++line).arg(kind).arg(rid).arg(history).arg(20230500 + day).arg(code)
+                     .arg(kind == 1 ? 200 : 100));
+    };
+    for (const int rid : {901, 950}) {
+        visit(rid, 1, 1, 1, 111111);
+        visit(rid, 1, 1, 2, 111111);
+    }
+    visit(950, 2, 2, 20, 121111);
+    for (const int rid : {901, 950}) addContract(wdb, rid, 1, 1);
+    if (managed) {
+        // One result per recipient and month, saved under the recipient's first row.
+        for (const int rid : {901, 950}) {
+            wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                                    "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 1, 202305, 1, 1, 5000, 500, 500)")
+                         .arg(rid));
+            wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                    "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 202305, 1, '1310000901', 5000, 500, 500)")
+                         .arg(rid));
+        }
+    }
+}
+
+// The data records of a transmission file, cells without their quotes.
+std::vector<QStringList> dataRecords(const std::string& bytes) {
+    std::vector<QStringList> out;
+    const QString text = nb::text::fromCp932(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        QStringList cells = line.split(QLatin1Char(','));
+        for (QString& c : cells) c.remove(QLatin1Char('"'));
+        if (cells.value(0) == QStringLiteral("2")) out.push_back(cells);
+    }
+    return out;
+}
+
+// What the files and the printed statement hold for one statement, by "municipality/number".
+struct TSide {
+    int Statements = 0;
+    int Days = 0;        // claimed days (claim: its totals; record file: its lines' days)
+    QStringList Codes;   // detail codes
+    QStringList Contracts;
+    QStringList Results; // upper-limit results: the result, in the claim the basic record's cell
+    bool operator==(const TSide&) const = default;
+};
+using TSides = std::map<QString, TSide>;
+
+void PrintTo(const TSide& s, std::ostream* os) {
+    *os << "{statements " << s.Statements << ", days " << s.Days << ", codes " << s.Codes.join(QLatin1Char(' ')).toStdString()
+        << ", contracts " << s.Contracts.join(QLatin1Char(' ')).toStdString() << ", results "
+        << s.Results.join(QLatin1Char(' ')).toStdString() << "}";
+}
+
+QString key(const QString& municipality, const QString& number) {
+    return municipality.trimmed() + QLatin1Char('/') + number.trimmed();
+}
+
+TSides claimSides(const std::string& bytes) {
+    TSides out;
+    for (const QStringList& c : dataRecords(bytes)) {
+        if (c[2] != QStringLiteral("J121")) continue;
+        TSide& s = out[key(c[5], c[7])];
+        if (c[3] == QStringLiteral("01")) {
+            ++s.Statements;
+            if (!c[17].isEmpty()) s.Results << c[17];
+        }
+        if (c[3] == QStringLiteral("03")) s.Codes << c[8];
+        if (c[3] == QStringLiteral("04")) s.Days += c[10].toInt();
+        if (c[3] == QStringLiteral("05")) s.Contracts << c[8];
+    }
+    return out;
+}
+
+TSides recordSides(const std::string& bytes) {
+    TSides out;
+    std::map<QString, QSet<QString>> days;
+    for (const QStringList& c : dataRecords(bytes)) {
+        if (c[2] != QStringLiteral("J611")) continue;
+        if (c[3] == QStringLiteral("01")) ++out[key(c[5], c[7])].Statements;
+        if (c[3] == QStringLiteral("02")) days[key(c[5], c[7])].insert(c[10]);
+    }
+    for (const auto& [k, d] : days) out[k].Days = static_cast<int>(d.size());
+    return out;
+}
+
+TSides resultSides(const std::string& bytes) {
+    TSides out;
+    for (const QStringList& c : dataRecords(bytes))
+        if (c[2] == QStringLiteral("J411") && c[3] == QStringLiteral("01")) out[key(c[6], c[8])].Results << c[12];
+    return out;
+}
+
+// Statements and days of each side, without what the other file does not carry.
+TSides statementsAndDays(TSides sides) {
+    for (auto& [k, s] : sides) s = TSide{s.Statements, s.Days, {}, {}, {}};
+    return sides;
+}
+
+const QStringList kBothRows{QStringLiteral("1000000901"), QStringLiteral("1000000904"), QStringLiteral("1000000944")};
+
+} // namespace
+
+// A certificate number changed within the month in one municipality: every selection of the
+// list gives the claim file and the service provision record file the same statements, each
+// under its totals' own number; with only the new number checked the claim holds the kind
+// saved under it. Both ways of reading give the same file.
+TEST(ClaimHistoryChange, NumberChangedWithinTheMonthIsClaimedUnderEachTotalsOwnNumber) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000904"}, {131016, "1000000944"});
+    const std::vector<QStringList> selections{
+        kBothRows,
+        {QStringLiteral("1000000904")},
+        {QStringLiteral("1000000944")},
+    };
+    for (const QStringList& checked : selections) {
+        SCOPED_TRACE(checked.join(QLatin1Char(' ')).toStdString());
+        std::vector<std::string> bytes;
+        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+            const TSeikyuRunResult claim =
+                CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, TSeikyuForm::Claim, way));
+            ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+            EXPECT_TRUE(claim.LeftOut.empty());
+            bytes.push_back(claim.FileBytes);
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+        EXPECT_EQ(statementsAndDays(claimSides(bytes[0])), recordSides(record.FileBytes));
+    }
+    const TSides both = claimSides(
+        CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, kBothRows)).FileBytes);
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_EQ(both.at(QStringLiteral("131016/1000000904")).Codes, QStringList{QStringLiteral("111111")});
+    EXPECT_EQ(both.at(QStringLiteral("131016/1000000944")).Codes, QStringList{QStringLiteral("121111")});
+    EXPECT_EQ(both.at(QStringLiteral("131016/1000000944")).Days, 1);
+}
+
+// A split statement's contracts: each kind's from the register row of its total, else from
+// the recipient's other rows of the month (here the kind-2 contract entered under row 1
+// before the move goes with the kind-2 statement of row 2, in both claim forms). Without
+// any contract of a kind the statement is written without contract records and the clerk is
+// told the kind.
+TEST(ClaimHistoryChange, SplitStatementTakesEachKindsContractsFromTheRecipientsRowsOfTheMonth) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000950"}, {132012, "1000000950"});
+    addContract(wdb, 950, 2, 1);
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older}) {
+        SCOPED_TRACE(form == TSeikyuForm::Claim ? "claim form" : "older form");
+        const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+        std::vector<std::string> bytes;
+        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+            const TSeikyuRunResult run =
+                create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
+            ASSERT_TRUE(run.ok()) << run.StopMessage.toStdString();
+            EXPECT_TRUE(run.Notes.isEmpty()) << run.Notes.join(QLatin1Char('\n')).toStdString();
+            bytes.push_back(run.FileBytes);
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        const TSides sides = claimSides(bytes[0]);
+        ASSERT_EQ(sides.size(), 3u);
+        const QStringList stays = sides.at(QStringLiteral("131016/1000000901")).Contracts;
+        const QStringList before = sides.at(QStringLiteral("131016/1000000950")).Contracts;
+        const QStringList after = sides.at(QStringLiteral("132012/1000000950")).Contracts;
+        ASSERT_EQ(stays.size(), 1);
+        EXPECT_EQ(before, stays);  // the kind-1 contract alone
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_NE(after, stays);
+        const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        EXPECT_EQ(statementsAndDays(sides), recordSides(record.FileBytes));
+    }
+
+    // No contract of kind 2 on any row of the month.
+    wdb.exec(QStringLiteral("DELETE FROM M_KEIYAKU WHERE RIYOUSYA_ID = 950 AND JIGYO_SERVICE_NAIYOU_ID = 2"));
+    for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older}) {
+        const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+        const TSeikyuRunResult run = create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form));
+        ASSERT_TRUE(run.ok()) << run.StopMessage.toStdString();
+        EXPECT_EQ(run.Notes, QStringList{QStringLiteral("MOVED さんの 身体障害者デイサービス の契約情報が見つからないため、"
+                                                        "契約の記録を書けませんでした。")});
+        EXPECT_TRUE(run.LeftOut.empty());
+        EXPECT_EQ(run.StatementCount, 3);
+        const TSides sides = claimSides(run.FileBytes);
+        EXPECT_TRUE(sides.at(QStringLiteral("132012/1000000950")).Contracts.isEmpty());
+        EXPECT_EQ(sides.at(QStringLiteral("132012/1000000950")).Codes, QStringList{QStringLiteral("121111")});
+        EXPECT_EQ(sides.at(QStringLiteral("131016/1000000950")).Contracts.size(), 1);
+    }
+}
+
+// A recipient who moved within the month under upper-limit management: its one result of the
+// month cannot follow two statements, so it is left out of the claim file, the service
+// provision record file and the upper-limit result file alike, with one message each, and
+// none of its totals is marked; the recipient who stayed is written in all three, with its
+// result.
+TEST(ClaimHistoryChange, MovedRecipientUnderUpperLimitManagementIsLeftOutOfEveryFile) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000950"}, {132012, "1000000950"}, true);
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    const QString message = QStringLiteral("MOVED さんは月の途中で市町村が変わり、上限額管理も受けているため、"
+                                           "請求データに含めませんでした。この利用者は手作業で請求してください。");
+    const TSides stays{{QStringLiteral("131016/1000000901"), TSide{1, 2, {}, {}, {}}}};
+    for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older})
+        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+            const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+            const TSeikyuRunResult claim =
+                create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
+            ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+            ASSERT_EQ(claim.LeftOut.size(), 1u);
+            EXPECT_EQ(claim.LeftOut[0].Message(), message);
+            EXPECT_EQ(claim.TotalIds, std::vector<int>{9001});
+            const TSides sides = claimSides(claim.FileBytes);
+            EXPECT_EQ(statementsAndDays(sides), stays);
+            EXPECT_EQ(sides.at(QStringLiteral("131016/1000000901")).Results, QStringList{QStringLiteral("1")});
+        }
+    const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+    ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+    ASSERT_EQ(record.LeftOut.size(), 1u);
+    EXPECT_EQ(record.LeftOut[0].Message(), message);
+    EXPECT_EQ(recordSides(record.FileBytes), stays);
+    const TSeikyuRunResult result = CreateJougenFile(ReadJougenInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+    ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
+    ASSERT_EQ(result.LeftOut.size(), 1u);
+    EXPECT_EQ(result.LeftOut[0].Message(), message);
+    EXPECT_EQ(resultSides(result.FileBytes),
+              (TSides{{QStringLiteral("131016/1000000901"), TSide{0, 0, {}, {}, {QStringLiteral("1")}}}}));
+
+    // The recipient who moved without management is claimed in each municipality.
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 0 WHERE RIYOUSYA_ID = 950"));
+    const TSeikyuRunResult claim = CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+    EXPECT_TRUE(claim.LeftOut.empty());
+    EXPECT_EQ(claim.StatementCount, 3);
+}
+
+// The printed benefit statement of a recipient whose month rows name two municipalities or
+// two certificate numbers: one statement per claim statement, with the municipality and
+// number of its totals' rows and only their lines; with a municipality chosen only that
+// municipality's statement. The recipient who stayed prints as it is claimed.
+TEST(ClaimHistoryChange, PrintedStatementsOfARecipientWithTwoRowsAreTheClaimsStatements) {
+    struct TCase {
+        const char* Name;
+        TRow Row1, Row2;
+    };
+    const TCase cases[] = {
+        {"moved", {131016, "1000000950"}, {132012, "1000000950"}},
+        {"number changed", {131016, "1000000904"}, {131016, "1000000944"}},
+    };
+    const UnitKyufuMeisai::TMeisaiProfile* profile =
+        UnitKyufuMeisai::FindMeisaiProfile(QStringLiteral("TRepKyotakuKyufuMeisai_R0304"));
+    ASSERT_TRUE(profile);
+    // The printed statements as sides: municipality and number of the header, the days of the
+    // kinds, the line codes.
+    auto printed = [&](nb::db::Connection& db, int sichoson) {
+        TSides out;
+        for (UnitKyufuMeisai::TMeisaiInput& in : UnitKyufuMeisai::LoadKyufuMeisai(db, *profile, kMonth, kOffice, sichoson)) {
+            const UnitKyufuMeisai::TMeisaiStatement st = UnitKyufuMeisai::BuildMeisai(*profile, std::move(in));
+            const UnitKyufuMeisai::TMeisaiSheet sheet = UnitKyufuMeisai::MeisaiSheet(st, 0);
+            TSide& s = out[key(sheet.text(QStringLiteral("itmSichoson")), sheet.text(QStringLiteral("itmJukyusya")))];
+            ++s.Statements;
+            for (int n = 0; n < 3; ++n) s.Days += sheet.text(QStringLiteral("itmRiyouNisuu.%1").arg(n)).trimmed().toInt();
+            for (int n = 0; n < UnitKyufuMeisai::MeisaiLinesPerSheet; ++n) {
+                const QString code = sheet.text(QStringLiteral("itmServiceCode.%1").arg(n)).trimmed();
+                if (!code.isEmpty()) s.Codes << code;
+            }
+        }
+        return out;
+    };
+    auto claimed = [](TSides sides) {
+        for (auto& [k, s] : sides) s = TSide{s.Statements, s.Days, s.Codes, {}, {}};
+        return sides;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addMonth(wdb, c.Row1, c.Row2);
+        const TSeikyuRunResult claim = CreateSeikyuFile(ReadSeikyuInput(
+            wdb.connection(), kMonth, 20230601, kOffice,
+            {QStringLiteral("1000000901"), QString::fromLatin1(c.Row1.Number), QString::fromLatin1(c.Row2.Number)}));
+        ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+        const TSides sides = claimed(claimSides(claim.FileBytes));
+        ASSERT_EQ(sides.size(), 3u);
+        EXPECT_EQ(printed(wdb.connection(), 0), sides);
+
+        // Only the second row's municipality.
+        TSides second;
+        for (const auto& [k, s] : sides)
+            if (k.startsWith(QString::number(c.Row2.Sichoson) + QLatin1Char('/')) &&
+                k.endsWith(QString::fromLatin1(c.Row2.Number)))
+                second[k] = s;
+        if (c.Row1.Sichoson != c.Row2.Sichoson) {
+            ASSERT_EQ(second.size(), 1u);
+            EXPECT_EQ(printed(wdb.connection(), c.Row2.Sichoson), second);
+        }
+    }
+}

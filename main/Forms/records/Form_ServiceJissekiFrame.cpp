@@ -1315,6 +1315,8 @@ TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
     v.HonninSoFar = Totals.HonninRiyousyaHutan;
     v.CapDay = HonninHutanOver_;
     v.CapTime = HonninHutanOverYobi_;
+    // A delete places the upper-limit addition line anew as this form's button does.
+    v.Era = profile_.Era;
     for (int i = 0; i < 5; ++i)
         c.ContentAmounts[static_cast<std::size_t>(i)] = KeiyakuInfo.KeiyakuAmount[i + 1];
     c.SchoolCommuteAmount = KeiyakuInfo.SupplyAmount[4];

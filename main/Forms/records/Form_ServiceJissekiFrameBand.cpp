@@ -28,15 +28,22 @@ QString Thousands(int n) { return QLocale(QLocale::English).toString(n); }
 QString Wide(int n) { return StrConv(QString::number(n), SC_WIDE); }
 QString ThousandsOrEmpty(int n) { return n == 0 ? QString() : Thousands(n); }
 
-// A contract amount: "-----" for 0; minutes as "h:mm", days as a plain number.
-QString BandAmountText(int value, bool days)
+// An amount left of a contract: minutes as "h:mm" ("0:00" when nothing is left, "-h:mm" when
+// over), days as a plain number.
+QString BandZanText(int value, bool days)
 {
-    if (value == 0)
-        return QStringLiteral("-----");
     if (days)
         return QString::number(value);
     const int a = value < 0 ? -value : value;
     return QStringLiteral("%1%2:%3").arg(value < 0 ? QStringLiteral("-") : QString()).arg(a / 60).arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A contract amount: "-----" for 0, else as an amount left.
+QString BandAmountText(int value, bool days)
+{
+    if (value == 0)
+        return QStringLiteral("-----");
+    return BandZanText(value, days);
 }
 
 } // namespace
@@ -71,7 +78,7 @@ void TFormServiceJissekiFrame::showZanPanels(const TKindPage& page)
             continue;
         }
         const int left = r.Times ? contract - used : contract - used * 30;
-        l->setText(BandAmountText(left, r.Times));
+        l->setText(BandZanText(left, r.Times));
         SetFramePanelColor(l, left < 0 ? QColor(255, 196, 196) : QColor(240, 239, 236));
     }
 }

@@ -495,6 +495,27 @@ bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const 
     return true;
 }
 
+bool JougenKanriKasanWithoutVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key)
+{
+    // Any other line of the day counts, a line without a code (older data) too.
+    Query q(db, &tr);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM R_SERVICE_MEISAI A "
+                            "WHERE A.SERVICE_DATE BETWEEN :FROM_DATE AND :TO_DATE AND A.RIYOUSYA_ID = :RIYOUSYA_ID "
+                            "  AND A.JIGYO_SERVICE_ID = :KIND AND A.JIGYOSYA_ID = :JIGYOSYA_ID AND A.SERVICE_CODE = :CODE "
+                            "  AND NOT EXISTS (SELECT 1 FROM R_SERVICE_MEISAI M "
+                            "    WHERE M.RIYOUSYA_ID = A.RIYOUSYA_ID AND M.SERVICE_DATE = A.SERVICE_DATE "
+                            "      AND M.JIGYO_SERVICE_ID = A.JIGYO_SERVICE_ID AND M.JIGYOSYA_ID = A.JIGYOSYA_ID "
+                            "      AND M.SERVICE_CODE IS DISTINCT FROM A.SERVICE_CODE") +
+             nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("M")) + QStringLiteral(")") +
+             nb::monthread::RecipientPlan(QStringLiteral("R_SERVICE_MEISAI"), QStringLiteral("A")));
+    BindMonth(q, key);
+    q.paramByName(QStringLiteral("CODE")).setInteger(JougenKanriKasanCode);
+    q.open();
+    const bool alone = !q.eof() && q.fieldByName(QStringLiteral("N")).asInteger() > 0;
+    q.close();
+    return alone;
+}
+
 bool JogenKanriGakuMissing(int futanJigyousyo, int jogenKanriItem, bool jogenKekkaIsInteger)
 {
     return futanJigyousyo > 0 && jogenKanriItem > 0 && !jogenKekkaIsInteger;

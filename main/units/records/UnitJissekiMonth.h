@@ -166,6 +166,9 @@ void DeleteJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, con
 // (from the 2009-04 rules), else the column keeps the table's default.
 bool AddJougenKanriKasan(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key,
                          const TMonthTotalEraProfile* era = nullptr);
+// True when an upper-limit addition line of the month stands on a day that holds no other
+// line of its office and kind (the visits it was put on are gone).
+bool JougenKanriKasanWithoutVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key);
 
 // The questions and the refusal that may keep the form open, in their order.
 struct TCloseCheckInput {

@@ -310,13 +310,14 @@ int BandStepMinutes(const TVisitRuleProfile& p, int kind, int content)
     return kind == 1 && contains(p.StepShortContents, content) ? p.StepMinutesShort : p.StepMinutesLong;
 }
 
-TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes)
+TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes,
+                       const TBandFlags* entered)
 {
     TBandArray u{};
     const int minimum = content >= 0 && content < 6 ? p.MinBandUnits[static_cast<std::size_t>(content)] : 0;
     for (int i = 0; i < BandCount; ++i)
-        if (cellMinutes[i] > 0)
-            u[i] = std::max(ceilDiv(cellMinutes[i], p.UnitMinutes), minimum);
+        if (cellMinutes[i] > 0 || (entered && (*entered)[static_cast<std::size_t>(i)]))
+            u[i] = std::max(ceilDiv(std::max(cellMinutes[i], 0), p.UnitMinutes), minimum);
     return u;
 }
 
@@ -614,7 +615,7 @@ TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& 
     TVisitCoding c;
     const int step = BandStepMinutes(p, ctx.Kind, v.Content);
     c.CellMinutes = v.ManualBands ? v.ManualCellMinutes : p.Splitter(v.StartMinutes, v.EndMinutes, step);
-    c.BandUnits = BandUnitsOf(p, v.Content, c.CellMinutes);
+    c.BandUnits = BandUnitsOf(p, v.Content, c.CellMinutes, v.ManualBands ? &v.ManualCellEntered : nullptr);
     for (int u : c.BandUnits)
         c.Units += u;
 

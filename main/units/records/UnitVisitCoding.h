@@ -31,6 +31,7 @@ namespace nb::records {
 
 inline constexpr int BandCount = 4;  // 0 early morning, 1 daytime, 2 evening, 3 night
 using TBandArray = std::array<int, BandCount>;
+using TBandFlags = std::array<bool, BandCount>;
 
 // The band splitter of a profile: start and end (minutes of the day; an end at or before the
 // start lies on the next day) and the step in minutes -> minutes per band cell (0 = empty).
@@ -118,8 +119,11 @@ TBandArray FillTimeBands(int startMinutes, int endMinutes, int stepMinutes);
 int BandStepMinutes(const TVisitRuleProfile& p, int kind, int content);
 
 // Units of the profile per band of the band cells (minutes, 0 = empty): rounded up, and at
-// least the profile's minimum of the content for a non-empty cell.
-TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes);
+// least the profile's minimum of the content for a non-empty cell. `entered`: the cells typed
+// by hand that hold a time; such a cell is not empty even at 0 minutes ("00:00" counts the
+// minimum, one unit), while an empty one counts nothing.
+TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes,
+                       const TBandFlags* entered = nullptr);
 
 // One code piece: units of the profile per band, the increment flag and the units after
 // midnight.
@@ -165,7 +169,8 @@ struct TVisitCodingInput {
     int StartMinutes = 0;
     int EndMinutes = 0;
     bool ManualBands = false;  // band cells entered by hand
-    TBandArray ManualCellMinutes{};  // the cells when entered by hand (0 = empty)
+    TBandArray ManualCellMinutes{};  // the cells when entered by hand (0 = empty or "00:00")
+    TBandFlags ManualCellEntered{};  // which of them hold a time ("00:00" too)
     int HelperNumber = 1;      // 2 for the second care worker
     int Sikaku = 1;            // the care worker's qualification
     bool Unten = false;        // driving

@@ -2,6 +2,7 @@
 
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
+#include "UnitVisitEntry.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineMessages.h"
@@ -466,7 +467,7 @@ TBandArray OwnBandUnits(const TVisitRuleProfile& p, int kind, const TVisitCoding
     const TBandArray cells = in.ManualBands
         ? in.ManualCellMinutes
         : p.Splitter(in.StartMinutes, in.EndMinutes, BandStepMinutes(p, kind, in.Content));
-    return BandUnitsOf(p, in.Content, cells);
+    return BandUnitsOf(p, in.Content, cells, in.ManualBands ? &in.ManualCellEntered : nullptr);
 }
 
 // Everything decided for one day before the first write.
@@ -629,8 +630,12 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
     in.StartMinutes = *ParseTimeText(entry.StartText);
     in.EndMinutes = *ParseTimeText(entry.EndText);
     in.ManualBands = entry.ManualBands;
-    for (int b = 0; b < BandCount; ++b)
-        in.ManualCellMinutes[b] = ParseTimeText(entry.BandCellTexts[b]).value_or(0);
+    // A cell typed "00:00" holds a time (it counts the content's minimum); an empty cell none.
+    for (int b = 0; b < BandCount; ++b) {
+        const std::optional<int> cell = ParseTimeText(entry.BandCellTexts[b]);
+        in.ManualCellMinutes[b] = cell.value_or(0);
+        in.ManualCellEntered[static_cast<std::size_t>(b)] = cell.has_value();
+    }
     in.HelperNumber = entry.Second ? 2 : 1;
     in.Sikaku = entry.Sikaku;
     in.Unten = entry.Unten;
@@ -751,14 +756,18 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
             TDayPlan& d = plans.front();
             if (d.Edited >= 0)
                 oldMoneyId = d.Stored[static_cast<std::size_t>(d.Edited)].firstRowId();
+            // The month's upper-limit addition line (a delivered line) stays; every other line
+            // of the visit goes, one without a code (older data) too, and its plan lines
+            // whatever their code.
             for (const char* table : {"R_SERVICE_MEISAI", "R_KEIKAKU_MEISAI"}) {
+                const bool plan = QLatin1String(table) == QLatin1String("R_KEIKAKU_MEISAI");
                 Query del(db, &tr);
                 del.setSql(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND SERVICE_DATE = :SERVICE_DATE "
                                           "  AND START_JIKAN = :START_JIKAN AND END_JIKAN = :END_JIKAN "
                                           "  AND HELPER_NUMBER = :HELPER_NUMBER AND SERVICE_NAIYO_ID = :SERVICE_NAIYO_ID "
-                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND "
-                                          "  AND SERVICE_CODE <> :JOUGEN_CODE")
-                               .arg(QString::fromLatin1(table)));
+                                          "  AND JIGYOSYA_ID + 0 = :JIGYOSYA_ID AND JIGYO_SERVICE_ID = :KIND")
+                               .arg(QString::fromLatin1(table)) +
+                           (plan ? QString() : QStringLiteral("  AND SERVICE_CODE IS DISTINCT FROM :JOUGEN_CODE")));
                 del.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
                 del.paramByName(QStringLiteral("SERVICE_DATE")).setInteger(d.Date);
                 del.paramByName(QStringLiteral("START_JIKAN"))
@@ -771,7 +780,8 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                 del.paramByName(QStringLiteral("SERVICE_NAIYO_ID")).setInteger(edit->Content);
                 del.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(ctx.JigyosyaId);
                 del.paramByName(QStringLiteral("KIND")).setInteger(ctx.Kind);
-                del.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
+                if (!plan)
+                    del.paramByName(QStringLiteral("JOUGEN_CODE")).setInteger(JougenKanriKasanCode);
                 del.execute();
             }
         }
@@ -878,24 +888,9 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
         if (entry.HonninOver && ctx.Kind == KindIdou && (edit || days.size() == 1)) {
             const int capDay = edit ? edit->Day : days.front();
             const int hhmm = (in.StartMinutes / 60) * 100 + in.StartMinutes % 60;
-            Query u(db, &tr);
-            u.setSql(QStringLiteral("UPDATE R_SERVICE_OVER SET HONNIN_HUTAN_OVER = :DAY, HONNIN_HUTAN_OVER_YOBI = :YOBI "
-                                    "WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND RIYOUSYA_ID = :RIYOUSYA_ID"));
-            u.paramByName(QStringLiteral("DAY")).setInteger(capDay);
-            u.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
-            u.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
-            u.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
-            u.execute();
-            if (u.rowsAffected() == 0) {
-                Query ins(db, &tr);
-                ins.setSql(QStringLiteral("INSERT INTO R_SERVICE_OVER (SERVICE_YMONTH, RIYOUSYA_ID, HONNIN_HUTAN_OVER, "
-                                          "  HONNIN_HUTAN_OVER_YOBI) VALUES (:SERVICE_YMONTH, :RIYOUSYA_ID, :DAY, :YOBI)"));
-                ins.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(ctx.YMonth);
-                ins.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(ctx.RiyousyaId);
-                ins.paramByName(QStringLiteral("DAY")).setInteger(capDay);
-                ins.paramByName(QStringLiteral("YOBI")).setInteger(hhmm);
-                ins.execute();
-            }
+            // The one write of the month's row: another PC writing it at the same time is
+            // told so, never given a second row.
+            WriteCapDay(db, tr, ctx.YMonth, ctx.RiyousyaId, capDay, hhmm);
             result.CapDayWritten = true;
             result.CapDay = capDay;
             result.CapTime = hhmm;
@@ -930,15 +925,18 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         // The month's upper-limit addition line stands on the visit (in its slot): it goes
         // where the program puts it anew, on the month's latest line that is left, or goes
         // with the month's last line. A slot holding only the addition (its visit deleted
-        // before) is handled the same way.
+        // before) is handled the same way, and so is an addition whose day has no line of its
+        // office and kind left once the visit is gone (its visit edited off the addition's
+        // slot, then deleted): it never outlives the visits it was put on.
         const bool carriesAddition = std::any_of(additions.begin(), additions.end(), [&](const TStoredRow& a) {
             return a.JigyosyaId == ctx.JigyosyaId && a.Kind == ctx.Kind && a.Content == key.Content &&
                    ParseTimeText(a.StartText) == key.StartMinutes && ParseTimeText(a.EndText) == key.EndMinutes &&
                    a.HelperNumber == (key.HelperNumber == 2 ? 2 : 1);
         });
         const auto placeAddition = [&] {
-            if (carriesAddition)
-                AddJougenKanriKasan(db, tr, TJissekiMonthKey{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind});
+            const TJissekiMonthKey month{ctx.YMonth, ctx.RiyousyaId, ctx.JigyosyaId, ctx.Kind};
+            if (carriesAddition || JougenKanriKasanWithoutVisit(db, tr, month))
+                AddJougenKanriKasan(db, tr, month, ctx.Era);
         };
         if (d.Edited < 0) {
             placeAddition();
@@ -1008,6 +1006,9 @@ QString VisitSaveFailedMessage(const nb::db::DbError& e)
 {
     if (IsRecipientClash(e))
         return RecipientClashMessage();
+    // The cap-reached day lost to another PC's: the sentence says itself what happened.
+    if (e.message() == CapDayClashMessage())
+        return e.message();
     return VisitSaveFailedMessage(nb::db::EngineMessage(e));
 }
 

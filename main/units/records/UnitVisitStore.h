@@ -34,6 +34,8 @@ class DbError;
 
 namespace nb::records {
 
+struct TMonthTotalEraProfile;
+
 // Questions and information of a save; the dialog shows message boxes, a test answers.
 class TVisitStoreUi {
 public:
@@ -66,6 +68,10 @@ struct TVisitContext {
     int HuyouSoFar = 0;
     // The rules of the dialog that saves (the opening form's); none: by kind and month.
     const TVisitRuleProfile* Rules = nullptr;
+    // The month rules of the opening record form (the forms of 2006-10 .. 2012-03; none from
+    // 2012-04): an upper-limit addition line a delete places anew takes the shape the form's
+    // own button gives it.
+    const TMonthTotalEraProfile* Era = nullptr;
 };
 
 // The stored visit an edit or delete addresses.
@@ -109,8 +115,10 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 
 // Deletes one visit of the context's office and kind (its lines in both line tables and their
 // non-benefit lines), then re-codes the rest of its join. The month's 115010 line is no part
-// of the visit: when it stood on the visit it is placed anew as the record form places it (on
-// the month's latest line), or removed when the month has no line left.
+// of the visit: when it stood on the visit, or when its day has no line of its office and kind
+// left (its visit edited off its slot and then deleted), it is placed anew as the record form's
+// button places it (on the month's latest line, in the shape of ctx.Era), or removed when the
+// month has no line left.
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* source = nullptr);
 

@@ -122,6 +122,33 @@ private slots:
         fx.reset();
     }
 
+    // What is left of the 600 contracted outing minutes after the month's 30-minute units:
+    // "0:00" when the contract is used up exactly, never the mark of no contract.
+    void remainingContract_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("used up") << 20 << QStringLiteral("0:00");
+        QTest::newRow("left") << 13 << QStringLiteral("3:30");
+        QTest::newRow("over") << 24 << QStringLiteral("-2:00");
+    }
+    void remainingContract()
+    {
+        QFETCH(int, units);
+        QFETCH(QString, left);
+        rows->line(1, kOffice, 1, kRiyousya, kMonth * 100 + 5, 3, QStringLiteral(" 9:00"), QStringLiteral("21:00"), 1, 1161120,
+                   2310, 0, units);
+        fx->wdb.connection().defaultTransaction().commit();
+        open(kMonth, true);
+        TFormServiceJisseki_H1804* f = FormServiceJisseki_H1804;
+        QVERIFY(f);
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelIdouKeiyaku"))->text(), QStringLiteral("10:00"));
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelIdouZan"))->text(), left);
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelSintaiZan"))->text(), QStringLiteral("-----"));  // no contract
+        if (units == 20)
+            shot(f, QStringLiteral("record_form_H1804_contract_used_up"));
+    }
+
     void visitAddedThroughTheDialogListedSummedAndSavedOnClose()
     {
         open(kMonth, true);

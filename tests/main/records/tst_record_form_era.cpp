@@ -322,6 +322,92 @@ private slots:
         shot(f, QStringLiteral("record_form_h2110_after_delete"));
     }
 
+    // The upper-limit addition line a delete places anew is the line the form's own button
+    // writes (its length copied from the visit, an addition code only from the 2009-04 rules),
+    // so it shows as the button's row; and it goes with the month's last visit, leaving the
+    // month row without units.
+    void additionLinePlacedAnewByADeleteIsTheButtonsLine_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("listRows");  // the visit, and the addition's row where the rules list it
+        QTest::newRow("H1910 2008-01") << QStringLiteral("H1910") << 200801 << 1;
+        QTest::newRow("H2110 2009-11") << QStringLiteral("H2110") << 200911 << 2;
+        QTest::newRow("H2210 2010-11") << QStringLiteral("H2210") << 201011 << 2;
+    }
+    void additionLinePlacedAnewByADeleteIsTheButtonsLine()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, month);
+        QFETCH(int, listRows);
+        rows->line(1, kOffice, 1, kRiyousya, month * 100 + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400);
+        rows->line(2, kOffice, 1, kRiyousya, month * 100 + 12, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120, 400);
+        TRiyousyaInfo r = recipient();
+        r.FutanJigyousyo = kOffice;
+        TFormServiceJissekiFrame* f = nullptr;
+        if (form == QStringLiteral("H1910"))
+            f = new TFormServiceJisseki_H1910;
+        else if (form == QStringLiteral("H2110"))
+            f = new TFormServiceJisseki_H2110;
+        else
+            f = new TFormServiceJisseki_H2210;
+        QVERIFY(f->ShowJisseki(r, contract(), 1, QDate(month / 100, month % 100, 1)));
+        QCOMPARE(QString::fromLatin1(f->profile().Name), form);
+        const QString addition = QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_CODE = 115010");
+        const auto shape = [&] {
+            return fx->scalar(QStringLiteral("SELECT SERVICE_DATE || '|' || START_JIKAN || '|' || COALESCE(SERVICE_JIKAN, '<null>') "
+                                             "|| '|' || COALESCE(KASAN_CODE, -1) FROM R_SERVICE_MEISAI WHERE ") + addition)
+                .toString();
+        };
+        const auto listed = [&] {
+            QStringList l;
+            for (int i = 0; i < f->GridList->dataRowCount(); ++i)
+                l << f->GridList->cell(i, nb::records::VcDay) + QLatin1Char('|') + f->GridList->cell(i, nb::records::VcStart) +
+                         QLatin1Char('|') + f->GridList->displayText(i, nb::records::VcCode);
+            return l;
+        };
+        const auto rowOfDay = [&](int day) {
+            for (int i = 0; i < f->GridList->dataRowCount(); ++i)
+                if (f->GridList->cell(i, nb::records::VcDay) == QString::number(day))
+                    return i;
+            return -1;
+        };
+        const auto button = [&] {
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f->btnJogenKeisan);
+        };
+        const auto deleteDay = [&](int day) {
+            const int row = rowOfDay(day);
+            QVERIFY(row >= 0);
+            f->GridList->setCurrentDataRow(row);
+            fx->rec.answer(MsgResult::Yes);
+            drive::click(f->BitBtnDel);
+        };
+
+        // The button puts the line on day 12; deleting day 12's visit moves it to day 5.
+        button();
+        QCOMPARE(fx->count(addition + QStringLiteral(" AND SERVICE_DATE = %1").arg(month * 100 + 12)), 1);
+        deleteDay(12);
+        QCOMPARE(fx->count(addition), 1);
+        const QString moved = shape();
+        const QStringList movedList = listed();
+        QVERIFY2(moved.startsWith(QString::number(month * 100 + 5) + QStringLiteral("| 9:00|")), qPrintable(moved));
+        // The button's own line on the same visit: removed and set again.
+        button();
+        QCOMPARE(fx->count(addition), 0);
+        button();
+        QCOMPARE(shape(), moved);
+        QCOMPARE(listed(), movedList);
+        QCOMPARE(movedList.size(), listRows);
+
+        // The month's last visit: the line goes with it and the month row holds no units.
+        deleteDay(5);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3")), 0);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("0"));
+        const QString total = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = %1").arg(month);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COALESCE(SUM(SERVICE_TOTAL_YEN), 0)") + total).toInt(), 0);
+    }
+
     void grantBreakdown_data()
     {
         QTest::addColumn<int>("month");

@@ -135,6 +135,32 @@ private slots:
         fx.reset();
     }
 
+    // What is left of the 600 contracted minutes after the month's 30-minute units: "0:00" when
+    // the contract is used up exactly, never the mark of no contract.
+    void remainingContract_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("used up") << 20 << QStringLiteral("0:00");
+        QTest::newRow("left") << 13 << QStringLiteral("3:30");
+        QTest::newRow("over") << 24 << QStringLiteral("-2:00");
+    }
+    void remainingContract()
+    {
+        QFETCH(int, units);
+        QFETCH(QString, left);
+        rows->line(1, kOffice, 1, kRiyousya, kMonth * 100 + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("21:00"), 1, 1111020,
+                   4020, 0, units);
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelSintaiKeiyaku"))->text(), QStringLiteral("10:00"));
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelSintaiZan"))->text(), left);
+        QCOMPARE(f->amountPanel(QStringLiteral("PanelKajiZan"))->text(), QStringLiteral("-----"));  // no contract
+        if (units == 20)
+            shot(f, QStringLiteral("record_form_first_contract_used_up"));
+    }
+
     void visitsWithBothPayersCapDayOfTheLiablePersonAndTheMonthRow()
     {
         openWith(&TFormServiceJissekiList::BitBtnDay);

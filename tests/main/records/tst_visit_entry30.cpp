@@ -341,6 +341,49 @@ private slots:
         QVERIFY(!en.Global());
     }
 
+    // A band cell typed "00:00" by hand holds a time and counts one unit (the other cells left
+    // empty count none): the mobility visit is billed for its unit, never saved at 0 units.
+    void handEnteredZeroBandCellCountsOneUnit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("H1810 mobility") << QStringLiteral("H1810") << 200611 << 2;
+        QTest::newRow("H1910 mobility in 2011") << QStringLiteral("H1910") << 201103 << 2;
+        QTest::newRow("H2210 home care") << QStringLiteral("H2210") << 201105 << 1;
+    }
+    void handEnteredZeroBandCellCountsOneUnit()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        QFETCH(int, kind);
+        fx->code(month, 1, 1, 111110, 250);  // 30 minutes of body care in the daytime
+        const Entry& en = entryNamed(name);
+        QPointer<TFormEntKyotaku> f = en.Create(fx->context(month, {6}, kind));
+        QVERIFY(f->Prepare(0, 6, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::enter(f->EditStart, QStringLiteral("9:00"));
+        drive::enter(f->EditEnd, QStringLiteral("9:30"));
+        drive::tick(f->BitCheckJikanTai, true);
+        for (int c = 0; c < BandCount; ++c)
+            f->GridTime->item(0, c)->setText(c == 1 ? QStringLiteral("00:00") : QString());
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        drive::settle();
+        QVERIFY2(!f, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));  // saved and closed
+        const QString day = QStringLiteral("SERVICE_DATE = %1 AND JIGYO_SERVICE_ID = %2").arg(month * 100 + 6).arg(kind);
+        QCOMPARE(fx->count(day), 1);
+        QCOMPARE(fx->count(day + QStringLiteral(" AND SERVICE_JIKAN_TANI = 1 AND SERVICE_JIKANTAI = 1 AND MANUAL_JIKANTAI = 1 "
+                                                "AND SERVICE_JIKAN = '00:30' AND SERVICE_CODE > 0")),
+                 1);
+        const int points = fx->scalar(QStringLiteral("SELECT SERVICE_POINT FROM R_SERVICE_MEISAI WHERE ") + day).toInt();
+        QVERIFY(points > 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE ") + day).toInt(), points);
+        if (kind == 1)
+            QCOMPARE(fx->count(day + QStringLiteral(" AND SERVICE_CODE = 111110 AND SERVICE_POINT = 250")), 1);
+    }
+
     void drivingVisitOfThe2007_10Dialog()
     {
         constexpr int month = 200801;

@@ -684,6 +684,152 @@ TEST_F(VisitStore, DeletingTheAdditionsVisitMovesTheAddition)
     EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230503 AND SERVICE_CODE = 111120")), 1);
 }
 
+// The addition line lives and dies with the visits of its office and kind whatever was done
+// before: the day-8 visit edited off the addition's slot (the edit keeps the addition where it
+// stood), then deleted, moves the addition to the month's latest visit left; deleting that
+// last visit takes it away, and the month holds no units.
+TEST_F(VisitStore, TheAdditionFollowsItsVisitsAfterAnEditAndDeletes)
+{
+    const TJissekiMonthKey month{kMonth, kRiyousya, kOffice, 1};
+    const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = 3 AND JIGYO_SERVICE_ID = 1");
+    const auto where = [&](const char* more) { return addition + QStringLiteral(" AND ") + QString::fromLatin1(more); };
+    ASSERT_EQ(SaveVisit(db, tr, context({3, 8}), entry("10:00", "11:00"), std::nullopt, ui).Status,
+              TSaveVisitStatus::Saved);
+    ASSERT_TRUE(AddJougenKanriKasan(db, tr, month));
+    tr.commit();
+    ASSERT_EQ(count(where("SERVICE_DATE = 20230508 AND START_JIKAN = '10:00' AND END_JIKAN = '11:00'")), 1);
+
+    // The edit to 10:00-11:30 keeps the addition on its slot.
+    const TSaveVisitResult edited =
+        SaveVisit(db, tr, context(), entry("10:00", "11:30"), TVisitKey{8, 600, 660, 1, 1}, ui);
+    ASSERT_EQ(edited.Status, TSaveVisitStatus::Saved) << edited.Message.toStdString();
+    EXPECT_EQ(count(where("SERVICE_DATE = 20230508 AND START_JIKAN = '10:00' AND END_JIKAN = '11:00'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230508 AND SERVICE_CODE = 111130 AND END_JIKAN = '11:30'")), 1);
+
+    struct Step {
+        const char* what;
+        TVisitKey key;
+        int additions;     // addition lines left
+        int additionDay;   // their day
+        int points;        // the month's units
+    };
+    const Step steps[] = {
+        {"the edited visit: to the latest visit left", {8, 600, 690, 1, 1}, 1, 20230503, 400 + 150},
+        {"the month's last visit: it goes", {3, 600, 660, 1, 1}, 0, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const TSaveVisitResult r = DeleteVisit(db, tr, context(), s.key);
+        ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(count(addition), s.additions);
+        if (s.additions) {
+            // Where the record form's button would put it, with the button's shape.
+            EXPECT_EQ(count(addition + QStringLiteral(" AND SERVICE_DATE = %1 AND START_JIKAN = '10:00' "
+                                                      "AND END_JIKAN = '11:00' AND SERVICE_NAIYO_ID = 1 "
+                                                      "AND HELPER_ID1 = 42 AND SERVICE_JIKAN = '' AND KASAN_CODE = 115010")
+                                        .arg(s.additionDay)),
+                      1);
+        }
+        EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230508")), 0);
+        const TMonthLineSums sums = ReadMonthLineSums(db, tr, {kOffice, 1, kRiyousya, kMonth});
+        tr.commit();
+        EXPECT_EQ(sums.TotalPoint, s.points);
+        EXPECT_EQ(sums.JougenKasanAri, s.additions > 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    EXPECT_EQ(ReadCalendarMarks(db, tr, month).UsedDays, 0);
+    tr.commit();
+}
+
+// Another office's or another kind's line on the addition's day keeps no addition there: only
+// a line of its own office and kind does.
+TEST_F(VisitStore, AnAdditionAloneWithOtherOfficesLinesIsPlacedAnew)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({3, 8}), entry("10:00", "11:00"), std::nullopt, ui).Status,
+              TSaveVisitStatus::Saved);
+    // Day 12: another office's visit and the addition alone (its visit deleted by an older
+    // program); deleting day 8's visit puts the addition on day 3, the latest visit left.
+    line(900, kOffice, 20230512, 1, "14:00", "15:00", JougenKanriKasanCode, 150, JougenKanriKasanCode);
+    line(901, 4, 20230512, 1, "14:00", "15:00", 111120, 400);
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{8, 600, 660, 1, 1}).Status, TSaveVisitStatus::Saved);
+    const QString addition = QStringLiteral("SERVICE_CODE = 115010 AND JIGYOSYA_ID = 3");
+    EXPECT_EQ(count(addition), 1);
+    EXPECT_EQ(count(addition + QStringLiteral(" AND SERVICE_DATE = 20230503")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 901")), 1);
+
+    // An addition on a day that keeps a visit of its own stays where it is, by id.
+    const int id = value(QStringLiteral("SELECT SERVICE_MEISAI_ID FROM R_SERVICE_MEISAI WHERE ") + addition);
+    ASSERT_EQ(SaveVisit(db, tr, context({3}), entry("14:00", "15:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    ASSERT_EQ(DeleteVisit(db, tr, context(), TVisitKey{3, 840, 900, 1, 1}).Status, TSaveVisitStatus::Saved);
+    EXPECT_EQ(count(addition + QStringLiteral(" AND SERVICE_MEISAI_ID = %1").arg(id)), 1);
+}
+
+// The edit takes every line of the visit with it but the month's addition line: a delivered
+// line and a plan line without a code (older data) too, and the plan lines whatever their code.
+TEST_F(VisitStore, EditTakesTheVisitsLinesWithoutACodeAndItsPlanLines)
+{
+    ASSERT_EQ(SaveVisit(db, tr, context({8}), entry("10:00", "11:00"), std::nullopt, ui).Status, TSaveVisitStatus::Saved);
+    jissekirows::Rows rows{wdb};
+    const QString start = QStringLiteral("10:00"), end = QStringLiteral("11:00");
+    rows.line(600, kOffice, 1, kRiyousya, 20230508, 1, start, end, 1, 111120, 400, 0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    rows.line(601, kOffice, 1, kRiyousya, 20230508, 1, start, end, 1, 0, 0, 0, 4, QStringLiteral("R_KEIKAKU_MEISAI"));
+    rows.line(602, kOffice, 1, kRiyousya, 20230508, 1, start, end, 1, JougenKanriKasanCode, 150, JougenKanriKasanCode, 0,
+              QStringLiteral("R_KEIKAKU_MEISAI"));
+    rows.line(603, kOffice, 1, kRiyousya, 20230508, 1, start, end, 1, 0, 0, 0, 4);
+    rows.line(604, kOffice, 1, kRiyousya, 20230508, 1, start, end, 1, JougenKanriKasanCode, 150, JougenKanriKasanCode, 0);
+    wdb.exec(QStringLiteral("UPDATE R_KEIKAKU_MEISAI SET SERVICE_CODE = NULL WHERE SERVICE_MEISAI_ID = 601"));
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET SERVICE_CODE = NULL WHERE SERVICE_MEISAI_ID = 603"));
+
+    const TSaveVisitResult r = SaveVisit(db, tr, context(), entry("11:30", "12:30"), TVisitKey{8, 600, 660, 1, 1}, ui);
+    ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230508"), "R_KEIKAKU_MEISAI"), 0);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 603")), 0);
+    // The month's addition line stays where it stood.
+    EXPECT_EQ(count(QStringLiteral("SERVICE_MEISAI_ID = 604 AND START_JIKAN = '10:00'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230508 AND START_JIKAN = '11:30' AND SERVICE_CODE = 111120")), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230508")), 2);
+}
+
+// Two PCs tick the cap box for the same recipient-month at once: the month keeps one
+// cap-reached row, the first PC's, and the second is told why its save was refused.
+TEST_F(VisitStore, CapBoxOfTwoPcsAtOnceKeepsOneCapDay)
+{
+    TVisitContext c = context({15});
+    c.Kind = 2;
+    c.JigyoServiceId = 2;
+    c.HonninCap = 1000;
+    TVisitEntry v = entry("10:00", "12:00");
+    v.HonninOver = true;
+    v.HonninYenText = QStringLiteral("300");
+
+    auto other = wdb.openAnother();
+    nb::db::Transaction trB(*other);
+    trB.start();  // the second PC's save began before the first one's commit
+    const TSaveVisitResult a = SaveVisit(db, tr, c, v, std::nullopt, ui);
+    ASSERT_EQ(a.Status, TSaveVisitStatus::Saved) << a.Message.toStdString();
+    ASSERT_TRUE(a.CapDayWritten);
+
+    c.PickedDays = {20};
+    ScriptedUi uiB;
+    const TSaveVisitResult b = SaveVisit(*other, trB, c, v, std::nullopt, uiB);
+    EXPECT_EQ(b.Status, TSaveVisitStatus::Failed);
+    EXPECT_EQ(b.Message, CapDayClashMessage());
+    trB.rollback();
+    EXPECT_EQ(count(QStringLiteral("1 = 1"), "R_SERVICE_OVER"), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_YMONTH = 202305 AND RIYOUSYA_ID = 9 AND HONNIN_HUTAN_OVER = 15 "
+                                   "AND HONNIN_HUTAN_OVER_YOBI = 1000"),
+                    "R_SERVICE_OVER"),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230520")), 0);
+
+    // Alone, the second PC's save updates the month's row.
+    const TSaveVisitResult again = SaveVisit(db, tr, c, v, std::nullopt, ui);
+    ASSERT_EQ(again.Status, TSaveVisitStatus::Saved) << again.Message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("HONNIN_HUTAN_OVER = 20"), "R_SERVICE_OVER"), 1);
+    EXPECT_EQ(count(QStringLiteral("1 = 1"), "R_SERVICE_OVER"), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMonthTotalRecord monthRecord(int office, int recordDays)

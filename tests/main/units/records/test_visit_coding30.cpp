@@ -57,6 +57,10 @@ TEST(VisitCoding30, UnitsAndRestOfTheDay)
     const TVisitRuleProfile& p = ProfileH1810();
     EXPECT_EQ(BandUnitsOf(p, 1, {15, 30, 45, 150}), (TBandArray{1, 1, 2, 5}));
     EXPECT_EQ(BandUnitsOf(p, 2, {0, 75, 0, 0}), (TBandArray{0, 3, 0, 0}));
+    // A cell typed "00:00" holds a time and counts one unit; an empty cell counts none.
+    const TBandFlags entered{false, true, false, false};
+    EXPECT_EQ(BandUnitsOf(p, 1, {0, 0, 0, 0}, &entered), (TBandArray{0, 1, 0, 0}));
+    EXPECT_EQ(BandUnitsOf(p, 1, {0, 0, 0, 0}), (TBandArray{}));
     EXPECT_EQ(DayRestUnitsOf(p, T("21:10"), 30), 6);
     EXPECT_EQ(DayRestUnitsOf(p, T("21:40"), 30), 5);
     EXPECT_EQ(DayRestUnitsOf(p, T("00:00"), 30), 0);

@@ -469,10 +469,12 @@ bool isShutdownRefusal(const nb::db::DbError& e)
 
 bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
 {
-    if (e.noAnswerSeconds() > 0 || e.networkFailure())
+    if (e.noAnswerSeconds() > 0)
         return false;
     if (isShutdownRefusal(e))
         return true;
+    if (e.networkFailure())
+        return false;
     if (e.message().contains(QLatin1String("password"), Qt::CaseInsensitive))
         return false;  // the login refused
     // While the server replaces the database the file is briefly no database at all.
@@ -660,10 +662,9 @@ constexpr int kReplaceWaitMs = 6000;
 // attach to the shut-down database whose one place another attachment had taken.
 bool refusedAsInUse(const QString& text)
 {
-    static const QRegularExpression shutAtAttach(QStringLiteral("database [^\n]* shutdown"),
+    static const QRegularExpression shutAtAttach(QStringLiteral("database [^\\n]* shutdown"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    return (text.contains(QLatin1String("in use"), Qt::CaseInsensitive)
-            && text.contains(QLatin1String("failed to create database"), Qt::CaseInsensitive))
+    return text.contains(QLatin1String("object DATABASE is in use"), Qt::CaseInsensitive)
         || shutAtAttach.match(text).hasMatch();
 }
 
@@ -838,11 +839,17 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         // Another attachment stayed in the database: the replace never began, and the old
         // database is whole. It is brought online and the copy goes: nobody finishes this
         // restore over what was saved meanwhile.
+        // (While that attachment keeps the one place the database cannot be brought online:
+        // the next login does it once the place is free.)
         held.bringOnlineAtEnd();
         dropCopy(copy, work);
-        try {
-            lib.bringOnline(working);
-        } catch (const std::exception&) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            try {
+                lib.bringOnline(working);
+                break;
+            } catch (const std::exception&) {
+                QThread::msleep(100);
+            }
         }
         return refuse(RestoreRefusedInUseText());
     }

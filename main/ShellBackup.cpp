@@ -843,7 +843,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         // the next login does it once the place is free.)
         held.bringOnlineAtEnd();
         dropCopy(copy, work);
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
             try {
                 lib.bringOnline(working);
                 break;

@@ -4,8 +4,10 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <future>
 #include <cstdint>
 #include <memory>
 #include <cstdlib>
@@ -36,6 +38,27 @@ std::string g_user = kDefaultUser;
 std::string g_password = kDefaultPassword;
 
 thread_local std::string t_lastError;
+
+// Seconds the calls that look at a database's state wait for the server (0: no limit).
+std::atomic<int> g_waitLimit{0};
+
+// Runs `f` and gives up waiting for it after the wait limit: the call then fails with the
+// text that the server did not answer, and its thread is left to end on its own (the
+// attachments it makes carry the same limit as their connect timeout).
+template <class F>
+auto withinLimit(F f) -> decltype(f())
+{
+    const int limit = g_waitLimit.load();
+    if (limit <= 0)
+        return f();
+    using R = decltype(f());
+    auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
+    std::future<R> done = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (done.wait_for(std::chrono::seconds(limit)) != std::future_status::ready)
+        throw QuillockError("the database server did not answer within " + std::to_string(limit) + " seconds");
+    return done.get();
+}
 
 void ensureLockFolder()
 {
@@ -556,6 +579,13 @@ std::vector<char> loginBlock()
     std::vector<char> dpb{static_cast<char>(isc_dpb_version1)};
     putShortString(dpb, isc_dpb_user_name, user);
     putShortString(dpb, isc_dpb_password, password);
+    const int limit = g_waitLimit.load();
+    if (limit > 0) {
+        dpb.push_back(static_cast<char>(isc_dpb_connect_timeout));
+        dpb.push_back(4);
+        for (int i = 0; i < 4; ++i)
+            dpb.push_back(static_cast<char>((static_cast<std::uint32_t>(limit) >> (8 * i)) & 0xFF));
+    }
     return dpb;
 }
 
@@ -891,7 +921,7 @@ int QUILLOCK_CALL QuillockDropDatabase(const char* database)
     try {
         const std::string path = argText(database, "database path");
         ensureLockFolder();
-        return drop(path);
+        return withinLimit([path] { return drop(path); });
     } catch (const std::exception& e) {
         t_lastError = e.what();
         return -1;
@@ -904,7 +934,7 @@ int QUILLOCK_CALL QuillockProbeDatabase(const char* database)
     try {
         const std::string path = argText(database, "database path");
         ensureLockFolder();
-        return probe(path);
+        return withinLimit([path] { return probe(path); });
     } catch (const std::exception& e) {
         t_lastError = e.what();
         return -1;
@@ -917,7 +947,7 @@ int QUILLOCK_CALL QuillockDatabaseHeader(const char* database)
     try {
         const std::string path = argText(database, "database path");
         ensureLockFolder();
-        return headerState(path);
+        return withinLimit([path] { return headerState(path); });
     } catch (const std::exception& e) {
         t_lastError = e.what();
         return -1;
@@ -950,15 +980,17 @@ int QUILLOCK_CALL QuillockBringOnline(const char* database)
         ensureLockFolder();
         std::vector<char> items;
         putByte(items, isc_spb_prp_online_mode, isc_spb_prp_sm_normal);
-        try {
-            setProperty(path, items);
-        } catch (const QuillockError& e) {
-            // The engine's answer for a database that is online already.
-            if (std::string(e.what()).find("shutdown mode is invalid") != std::string::npos)
-                return 0;
-            throw;
-        }
-        return 1;
+        return withinLimit([path, items] {
+            try {
+                setProperty(path, items);
+            } catch (const QuillockError& e) {
+                // The engine's answer for a database that is online already.
+                if (std::string(e.what()).find("shutdown mode is invalid") != std::string::npos)
+                    return 0;
+                throw;
+            }
+            return 1;
+        });
     } catch (const std::exception& e) {
         t_lastError = e.what();
         return -1;
@@ -1029,6 +1061,11 @@ void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password
     std::lock_guard<std::mutex> lock(g_credMutex);
     g_user = user ? user : kDefaultUser;
     g_password = password ? password : kDefaultPassword;
+}
+
+void QUILLOCK_CALL QuillockSetWaitLimit(int seconds)
+{
+    g_waitLimit = seconds > 0 ? seconds : 0;
 }
 
 }

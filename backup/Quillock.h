@@ -104,4 +104,12 @@ QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);
 // restores the shipped value of that item. Applies to later calls of every thread.
 QUILLOCK_API void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password);
 
+// Sets how long QuillockProbeDatabase, QuillockDatabaseHeader, QuillockDropDatabase and
+// QuillockBringOnline wait for a server that does not answer, in seconds (0, as shipped: no
+// limit). A call still waiting then fails (-1) with the text "the database server did not
+// answer within N seconds"; its work may still be done by the server once it answers. The
+// backup and restore exports, the shutdown, the read-only switch and the hold are never
+// limited. Applies to later calls of every thread.
+QUILLOCK_API void QUILLOCK_CALL QuillockSetWaitLimit(int seconds);
+
 }

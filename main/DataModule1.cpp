@@ -1,5 +1,6 @@
 #include "DataModule1.h"
 
+#include "ShellBackup.h"
 #include "ShellPlatform.h"
 #include "platform/win/Registry.h"
 
@@ -18,6 +19,8 @@ bool TDM1::StrictWork = [] {
 TDM1::TDM1()
     : IBTransaction1(IBDatabase1.defaultTransaction())
 {
+    // Every attachment of this program to a server is checked against a running restore.
+    nb::shell::InstallRestoreGuard();
     IBTransaction1.setWriteGuard([this] {
         if (workDepth_ > 0)
             return;
@@ -32,19 +35,21 @@ TDM1::~TDM1()
     try { Disconnect(); } catch (...) {}
 }
 
-void TDM1::Connect()
+namespace {
+
+int lockTimeoutSetting()
 {
-    if (IBDatabase1.isOpen())
-        return;
-    // A save waits at most this long for a recipient's rows that another PC is saving, then
-    // fails with the lock timeout (the setting "LockTimeout", seconds).
-    int lockTimeout = kDefaultLockTimeout;
     try {
-        lockTimeout = nb::shell::readSettingInt(QStringLiteral("LockTimeout")).value_or(kDefaultLockTimeout);
+        return nb::shell::readSettingInt(QStringLiteral("LockTimeout")).value_or(TDM1::kDefaultLockTimeout);
     } catch (const std::exception&) {
-        // an unreadable settings store keeps the default
+        return TDM1::kDefaultLockTimeout;  // an unreadable settings store keeps the default
     }
-    IBDatabase1.setLockTimeout(lockTimeout);
+}
+
+} // namespace
+
+int TDM1::ServerWaitLimit()
+{
     // A call over a server that has not answered for this long is ended as a lost connection
     // (the setting "QueryTimeout" beside the database login, seconds; 0: no limit). A save
     // that waits for another PC's rows is answered by the lock timeout first, so the limit
@@ -55,10 +60,29 @@ void TDM1::Connect()
     } catch (const std::exception&) {
         // an unreadable settings store keeps the default
     }
+    const int lockTimeout = lockTimeoutSetting();
     if (queryTimeout > 0 && lockTimeout > 0)
         queryTimeout = std::max(queryTimeout, lockTimeout + kLockTimeoutMargin);
-    IBDatabase1.setQueryTimeout(queryTimeout);
-    IBDatabase1.open(DatabaseName, nb::shell::dbUserName(), nb::shell::dbPassword());
+    return queryTimeout;
+}
+
+void TDM1::Connect()
+{
+    if (IBDatabase1.isOpen())
+        return;
+    // A save waits at most this long for a recipient's rows that another PC is saving, then
+    // fails with the lock timeout (the setting "LockTimeout", seconds).
+    IBDatabase1.setLockTimeout(lockTimeoutSetting());
+    IBDatabase1.setQueryTimeout(ServerWaitLimit());
+    try {
+        IBDatabase1.open(DatabaseName, nb::shell::dbUserName(), nb::shell::dbPassword());
+    } catch (const nb::db::DbError& e) {
+        // A database a restore keeps closed refuses the attach (shut down, or being
+        // replaced): the PC is told that a restore runs, not that the network failed.
+        if (IBDatabase1.isRemote() && !nb::shell::IsRestoreRefusal(e) && nb::shell::RestoreKeepsClosed(DatabaseName, e))
+            throw nb::shell::RestoreRefusal();
+        throw;
+    }
     lost_ = false;
 }
 
@@ -81,7 +105,7 @@ nb::db::Connection& TDM1::db()
         try {
             Connect();
         } catch (nb::db::DbError& e) {
-            if (lost_)
+            if (lost_ && !nb::shell::IsRestoreRefusal(e))
                 e.markConnectionLost();
             throw;
         }

@@ -29,7 +29,14 @@ public:
     // a second after its time).
     static constexpr int kLockTimeoutMargin = 3;
 
+    // How long a call over a server waits for an answer, in seconds (0: no limit): the
+    // setting "QueryTimeout", never less than the lock timeout and kLockTimeoutMargin. The
+    // login's own looks at the server are bounded by it as well.
+    static int ServerWaitLimit();
+
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
+    // Through a server, a database that a restore keeps closed is refused with
+    // nb::shell::RestoreRunningText() (the attachment checked and given up at once).
     void Connect();
     // Closes the connection (an active transaction is committed first, so no work done before
     // is lost; a connection the server dropped is given up).

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
 
+#include <mutex>
+
 #ifdef NB_HAVE_QUILLOCK
 #include "backup/Quillock.h"
 #endif
@@ -30,15 +33,34 @@ namespace nb::shell {
 
 namespace {
 
+#ifdef NB_HAVE_QUILLOCK
+// The library's last failure as an exception: a call the server left unanswered past the
+// wait limit as the database layer's failure of no answer (its sentence says so).
+[[noreturn]] void libraryFailure()
+{
+    const QString text = QString::fromUtf8(QuillockLastError());
+    static const QRegularExpression noAnswer(QStringLiteral("did not answer within (\\d+) seconds"));
+    const QRegularExpressionMatch m = noAnswer.match(text);
+    if (m.hasMatch()) {
+        nb::db::DbError e(text);
+        e.setNoAnswer(m.captured(1).toInt());
+        throw e;
+    }
+    throw std::runtime_error(text.toStdString());
+}
+#endif
+
 BackupLibrary makeDefaultLibrary()
 {
     BackupLibrary lib;
 #ifdef NB_HAVE_QUILLOCK
-    // The library logs in with the program's own database settings.
+    // The library logs in with the program's own database settings, and its looks at a
+    // database wait for the server as long as the data module's calls do.
     const auto credentials = [] {
         const QByteArray user = dbUserName().toUtf8();
         const QByteArray password = dbPassword().toUtf8();
         QuillockSetCredentials(user.constData(), password.constData());
+        QuillockSetWaitLimit(TDM1::ServerWaitLimit());
     };
     lib.backup = [credentials](const QString& db, const QString& fbk) {
         credentials();
@@ -55,20 +77,20 @@ BackupLibrary makeDefaultLibrary()
     lib.drop = [credentials](const QString& db) {
         credentials();
         if (QuillockDropDatabase(QFile::encodeName(db).constData()) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.probe = [credentials](const QString& db) {
         credentials();
         const int state = QuillockProbeDatabase(QFile::encodeName(db).constData());
         if (state < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
         return state;
     };
     lib.header = [credentials](const QString& db) {
         credentials();
         const int state = QuillockDatabaseHeader(QFile::encodeName(db).constData());
         if (state < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
         return state;
     };
     lib.shutDown = [credentials](const QString& db) {
@@ -79,7 +101,7 @@ BackupLibrary makeDefaultLibrary()
     lib.bringOnline = [credentials](const QString& db) {
         credentials();
         if (QuillockBringOnline(QFile::encodeName(db).constData()) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.setReadOnly = [credentials](const QString& db, bool readOnly) {
         credentials();
@@ -397,6 +419,94 @@ QString RestoreRunningText()
                           "リストアが終わってから、もう一度ログインしてください。");
 }
 
+nb::db::DbError RestoreRefusal()
+{
+    return nb::db::DbError(RestoreRunningText());
+}
+
+bool IsRestoreRefusal(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const nb::db::DbError*>(&e))
+        return db->message() == RestoreRunningText();
+    return QString::fromUtf8(e.what()) == RestoreRunningText();
+}
+
+QString RestoreRefusedInUseText()
+{
+    return QStringLiteral("他のパソコンがデータベースを使っていたため、リストアは行いませんでした。データは元のままです。"
+                          "すべてのパソコンでプログラムを終了してから、もう一度リストアしてください。");
+}
+
+QString RestoreLeftoverCopyText(const QString& copy)
+{
+    return QStringLiteral("サーバーのフォルダーに途中までのリストアのファイル「%1」が残っています。"
+                          "サーバーのパソコンでこのファイルを削除してください。")
+        .arg(copy);
+}
+
+namespace {
+
+// Whether a restore's copy beside the working database is marked complete (read-only): the
+// restore is then replacing the working database, or was broken off while it did.
+bool copyComplete(const QString& working)
+{
+    try {
+        const int copy = backupLibrary().header(RestoreWorkFileFor(working));
+        return (copy & DbExists) && (copy & DbReadOnly);
+    } catch (const nb::db::DbError&) {
+        throw;  // no answer
+    } catch (const std::exception&) {
+        return false;  // no copy the server can read: none that is complete
+    }
+}
+
+bool isShutdownRefusal(const nb::db::DbError& e)
+{
+    return e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
+{
+    if (e.noAnswerSeconds() > 0)
+        return false;
+    if (isShutdownRefusal(e))
+        return true;
+    if (e.networkFailure())
+        return false;
+    if (e.message().contains(QLatin1String("password"), Qt::CaseInsensitive))
+        return false;  // the login refused
+    // While the server replaces the database the file is briefly no database at all.
+    try {
+        return copyComplete(working);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void InstallRestoreGuard()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
+            int mode = 0;
+            {
+                nb::db::Transaction tr(c);
+                nb::db::Query q(c, &tr);
+                q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
+                q.open();
+                mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
+                q.close();
+                tr.commit();
+            }
+            // Shut down: a restore holds it, or is between two of its steps.
+            if (mode != 0 || copyComplete(c.databaseName()))
+                throw RestoreRefusal();
+        });
+    });
+}
+
 namespace {
 
 QString othersConnectedText(int others)
@@ -544,6 +654,59 @@ void withRetries(const std::function<void()>& job)
     }
 }
 
+// How long a replace is tried again while another attachment is in the working database.
+constexpr int kReplaceWaitMs = 6000;
+
+// Whether a replace failed before it began because another attachment was in the database:
+// the engine refused to create the database over one in use, or refused the restore's own
+// attach to the shut-down database whose one place another attachment had taken.
+bool refusedAsInUse(const QString& text)
+{
+    static const QRegularExpression shutAtAttach(QStringLiteral("database [^\\n]* shutdown"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return text.contains(QLatin1String("object DATABASE is in use"), Qt::CaseInsensitive)
+        || shutAtAttach.match(text).hasMatch();
+}
+
+// Runs the replace of the working database, and again while another attachment is in the
+// way: a PC that attaches while the restore lets go of the database leaves again at once
+// (the restore guard). false when the database stayed in use: the replace never began.
+bool replaceWhileOthersLeave(const std::function<void()>& job)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        try {
+            job();
+            return true;
+        } catch (const std::exception& e) {
+            if (!refusedAsInUse(QString::fromUtf8(e.what())))
+                throw;
+            if (t.elapsed() > kReplaceWaitMs)
+                return false;
+            QThread::msleep(20);
+        }
+    }
+}
+
+// Drops a restore's copy whose replace never began, through its hold; a copy that cannot
+// be dropped now loses its mark of completeness, so that nobody finishes a restore from it.
+void dropCopy(ServerHold& copy, const QString& work)
+{
+    BackupLibrary& lib = backupLibrary();
+    try {
+        copy.release(true);
+        return;
+    } catch (const std::exception&) {
+    }
+    try {
+        lib.bringOnline(work);
+        lib.setReadOnly(work, false);
+        lib.drop(work);
+    } catch (const std::exception&) {
+    }
+}
+
 BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
                                    const BackupUi& ui, int dataIndex, bool& noticeShown)
 {
@@ -556,8 +719,11 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         return BackupOutcome::Refused;
     };
     // Other PCs would lose their connection, or keep writing into the old database: the
-    // restore waits until they have ended the program. From the count to the end no other
-    // PC attaches: the database is shut down with this PC holding its one attachment.
+    // restore waits until they have ended the program. From the count to the end the
+    // database stays shut down: this PC holds its one attachment while it builds the copy;
+    // a PC that attaches while the replace needs the place is refused by the restore guard
+    // and leaves at once, as does one that attaches beside the complete copy.
+    nb::db::Connection::Unchecked own;
     dm.Disconnect();
     int others = 0;
     bool exists = true;
@@ -579,15 +745,45 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     }
 
     // What an earlier, broken-off attempt left on the server goes first; a failed restore
-    // drops its own work database (the library does that).
+    // drops its own work database (the library does that). A copy the engine cannot open
+    // (the server went down while it was built) is restored over.
+    bool overLeftover = false;
     {
-        const int state = lib.probe(work);
-        if ((state & DbShut) && !(state & DbOpens))
-            return refuse(RestoreRunningText());  // held: another restore's copy
-        if (state & DbOpens)
-            lib.drop(work);
+        int header = DbMissing;
+        try {
+            header = lib.header(work);
+        } catch (const nb::db::DbError&) {
+            throw;  // no answer
+        } catch (const std::exception&) {
+            header = DbExists;  // a file whose header cannot be read
+        }
+        if (header & DbExists) {
+            int state = -1;
+            try {
+                state = lib.probe(work);
+            } catch (const nb::db::DbError&) {
+                throw;
+            } catch (const std::exception&) {
+            }
+            if (state >= 0 && (state & DbShut) && !(state & DbOpens))
+                return refuse(RestoreRunningText());  // held: the server still ends a job on it
+            if (state > 0 && (state & DbOpens))
+                lib.drop(work);
+            try {
+                overLeftover = (lib.header(work) & DbExists) != 0;
+            } catch (const nb::db::DbError&) {
+                throw;
+            } catch (const std::exception&) {
+                overLeftover = true;
+            }
+        }
     }
-    withRetries([&] { lib.restore(work, source); });
+    withRetries([&] {
+        if (overLeftover)
+            lib.replace(work, source);
+        else
+            lib.restore(work, source);
+    });
     ServerHold copy;
     try {
         CheckRestoredDatabase(work);
@@ -610,9 +806,11 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     // The server replaces the working database from the same, now proven, backup.
     held.release();
     held.keepShutDown();
+    bool replaced = false;
     try {
-        withRetries([&] { lib.replace(working, source); });
-        CheckRestoredDatabase(working);
+        replaced = replaceWhileOthersLeave([&] { lib.replace(working, source); });
+        if (replaced)
+            CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
         // The working name may hold a half-restored database: it stays shut down, and the
         // checked copy stays. It is finished from the copy at once, as a login would.
@@ -637,6 +835,24 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
                                                    "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
         return BackupOutcome::Failed;
     }
+    if (!replaced) {
+        // Another attachment stayed in the database: the replace never began, and the old
+        // database is whole. It is brought online and the copy goes: nobody finishes this
+        // restore over what was saved meanwhile.
+        // (While that attachment keeps the one place the database cannot be brought online:
+        // the next login does it once the place is free.)
+        held.bringOnlineAtEnd();
+        dropCopy(copy, work);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                lib.bringOnline(working);
+                break;
+            } catch (const std::exception&) {
+                QThread::msleep(100);
+            }
+        }
+        return refuse(RestoreRefusedInUseText());
+    }
     held.bringOnlineAtEnd();
     try {
         copy.release(true);
@@ -655,6 +871,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
 ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
 {
     BackupLibrary& lib = backupLibrary();
+    nb::db::Connection::Unchecked own;
     ServerRestoreCheck r;
     QTemporaryDir tmp;
     unsigned copyHold = 0;
@@ -670,7 +887,10 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
             r.stop = RestoreRunningText();  // another PC is finishing it
             return r;
         }
-        withRetries([&] { lib.replace(working, fbk); });
+        if (!replaceWhileOthersLeave([&] { lib.replace(working, fbk); }))
+            throw std::runtime_error(
+                "データベースを他のパソコンなどが使用中のため、この操作はできません。"
+                "他のパソコンでこのシステムを終了してから、もう一度操作してください。");
         // The backup of the read-only copy restores read-only.
         lib.setReadOnly(working, false);
         CheckRestoredDatabase(working);
@@ -701,8 +921,26 @@ QString RestoreLogFileFor(const QString& backupFile)
     return backupFile + QStringLiteral(".log");
 }
 
+namespace {
+
+// The service manager could not be reached at all (the server is down or unreachable).
+bool serverUnreachable(const std::exception& e)
+{
+    return QString::fromUtf8(e.what()).contains(QLatin1String("cannot attach to the service manager"));
+}
+
+// The path of a server database as the server sees it.
+QString serverSidePath(const QString& database)
+{
+    const int colon = database.indexOf(QLatin1Char(':'));
+    return colon < 0 ? database : database.mid(colon + 1);
+}
+
+} // namespace
+
 ServerRestoreCheck CheckServerRestore(const QString& working)
 {
+    nb::db::Connection::Unchecked own;
     BackupLibrary& lib = backupLibrary();
     const QString work = RestoreWorkFileFor(working);
     ServerRestoreCheck r;
@@ -714,22 +952,35 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
         }
         g_keptShutDown = 0;
     }
-    const auto heldElsewhere = [](int state) { return (state & DbShut) && !(state & DbOpens); };
+    const auto heldElsewhere = [](int state) { return state >= 0 && (state & DbShut) && !(state & DbOpens); };
+    const auto noAnswer = [&r](const nb::db::DbError& e) {
+        r = ServerRestoreCheck();
+        r.stop = nb::db::EngineMessage(e);
+        return r;
+    };
     // The headers first, which take nothing from a restore's job on the server. Only the
     // database a restore holds while it works on the other is then attached to: the copy
     // once it is complete (read-only), the working database while the copy is built.
     int copy = 0, db = 0;
     try {
-        copy = lib.header(work);
-    } catch (const std::exception&) {
-        return r;  // the server cannot be asked: the connect step reports it
-    }
-    try {
         db = lib.header(working);
-    } catch (const std::exception&) {
+    } catch (const nb::db::DbError& e) {
+        return noAnswer(e);
+    } catch (const std::exception& e) {
+        if (serverUnreachable(e))
+            return r;  // the connect step reports it
         // A file whose header cannot be read (a restore broke off as it began the file):
         // in no state to be used.
         db = DbExists | DbShut;
+    }
+    try {
+        copy = lib.header(work);
+    } catch (const nb::db::DbError& e) {
+        return noAnswer(e);
+    } catch (const std::exception& e) {
+        if (serverUnreachable(e))
+            return r;
+        copy = DbExists;  // a copy cut short before its header was whole: not complete
     }
     try {
         if ((copy & DbExists) && (copy & DbReadOnly)) {
@@ -742,28 +993,58 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
                 return finishFromCopy(working, work);
             copy = DbMissing;  // dropped just now: the restore has ended
         }
+        int held = -1;
         if ((copy & DbExists) || (db & DbShut)) {
-            const int held = lib.probe(working);
+            held = lib.probe(working);
+            // The working database held shut down: a restore builds its copy.
             if (heldElsewhere(held)) {
                 r.stop = RestoreRunningText();
                 return r;
             }
-            // The restore ended without its PC: its copy was not complete, the working
-            // database holds the old data (or, past the copy's drop, the whole new data).
-            if (copy & DbExists) {
-                const int copyHeld = lib.probe(work);
-                if (heldElsewhere(copyHeld)) {
-                    r.stop = RestoreRunningText();  // the server still ends the job
-                    return r;
-                }
-                if (copyHeld & DbOpens)
-                    lib.drop(work);
-            }
-            if ((held & DbOpens) && (held & DbShut))
-                lib.bringOnline(working);
         }
+        if (copy & DbExists) {
+            // A copy not complete, and no restore holds the working database: the restore
+            // that built it has ended (the working database holds the old data). The copy
+            // goes; one the server still builds (its job ends on the server's side) is
+            // waited for.
+            int copyHeld = -1;
+            try {
+                copyHeld = lib.probe(work);
+            } catch (const nb::db::DbError&) {
+                throw;
+            } catch (const std::exception&) {
+                // the engine cannot open it
+            }
+            if (heldElsewhere(copyHeld)) {
+                r.stop = RestoreRunningText();
+                return r;
+            }
+            if (copyHeld > 0 && (copyHeld & DbOpens)) {
+                try {
+                    lib.drop(work);
+                } catch (const nb::db::DbError&) {
+                    throw;
+                } catch (const std::exception&) {
+                }
+            }
+            bool left = true;
+            try {
+                left = (lib.header(work) & DbExists) != 0;
+            } catch (const nb::db::DbError&) {
+                throw;
+            } catch (const std::exception&) {
+            }
+            if (left)
+                r.notice = RestoreLeftoverCopyText(serverSidePath(work));
+        }
+        // Shut down and held by nobody: what a broken-off restore left.
+        if (held > 0 && (held & DbOpens) && (held & DbShut))
+            lib.bringOnline(working);
+    } catch (const nb::db::DbError& e) {
+        if (e.noAnswerSeconds() > 0)
+            return noAnswer(e);
     } catch (const std::exception&) {
-        r.stop = RestoreRunningText();
+        // The connect step says what is wrong.
     }
     return r;
 }

@@ -4,6 +4,7 @@
 // swap of a restored file into place.
 
 #include "ShellPlatform.h"
+#include "platform/db/Database.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,13 +105,36 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
 // runs is waited for; one that was broken off is cleared up: a copy not yet complete is
 // dropped and the old database brought online, a complete checked copy is made the working
 // database (the restore is finished).
+// A copy not yet complete is what a restore left that broke off while it built the copy: it
+// never stops the login; it is dropped, and one the engine cannot open stays with `notice`.
+// RestoreRunningText() stops the login only while a restore runs.
 struct ServerRestoreCheck {
     QString stop;           // not empty: the login stops with this message
     bool finished = false;  // a broken-off restore was finished from its checked copy
+    QString notice;         // not empty: the login goes on and says this
 };
 ServerRestoreCheck CheckServerRestore(const QString& working);
 // What a PC is told while a restore through the server keeps the database closed.
 QString RestoreRunningText();
+
+// The check every attachment of this program to a server database passes right after the
+// attach, before its first statement (TDM1 installs it; installing again does nothing): a
+// database in shutdown, or one beside a restore copy marked complete, is a restore's, and
+// the attachment is given up at once with RestoreRefusal(). The restore's own attachments
+// run under nb::db::Connection::Unchecked.
+void InstallRestoreGuard();
+// The failure of an attachment that a restore keeps out (its text RestoreRunningText()).
+nb::db::DbError RestoreRefusal();
+bool IsRestoreRefusal(const std::exception& e);
+// Whether the attach to the server database `working` that failed with `e` was refused
+// because a restore keeps the database closed (shut down, or being replaced beside its
+// complete copy).
+bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e);
+// What a restore is told when its replace of the working database was refused, after its
+// retries, because another attachment was in the database: the restore never began.
+QString RestoreRefusedInUseText();
+// The login's notice of a copy left half-built that the server cannot open to drop it.
+QString RestoreLeftoverCopyText(const QString& copy);
 
 // The file beside the backup file that keeps the engine's whole report of a failed restore.
 QString RestoreLogFileFor(const QString& backupFile);

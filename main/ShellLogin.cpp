@@ -64,6 +64,8 @@ bool isServerFolder(const QString& folder) { return folder.contains(QLatin1Char(
 bool databaseOpens(const QString& database)
 {
     nb::db::Connection c;
+    // A server that does not answer is given up after the data module's limit.
+    c.setQueryTimeout(TDM1::ServerWaitLimit());
     try {
         c.open(database, dbUserName(), dbPassword());
     } catch (const nb::db::DbError& e) {
@@ -135,6 +137,7 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
         return prep;
     }
     prep.restoreFinished = restore.finished;
+    prep.notice = restore.notice;
     if (restore.finished)
         return prep;
     try {
@@ -154,6 +157,12 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
                             .arg(working, QLatin1String(kSeedDbName), folder.mid(colon + 1));
             return prep;
         }
+    } catch (const nb::db::DbError& e) {
+        // A server that does not answer, or a database a restore has closed since the
+        // check, stops the login with what it is; anything else the connect step reports.
+        if (e.noAnswerSeconds() > 0 || IsRestoreRefusal(e))
+            prep.stop = IsRestoreRefusal(e) ? RestoreRunningText() : nb::db::EngineMessage(e);
+        return prep;
     } catch (const std::exception&) {
         // The server cannot be asked: the connect step reports it.
         return prep;
@@ -334,6 +343,13 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         if (hooks.information)
             hooks.information(QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。"));
     }
+    if (!prep.notice.isEmpty()) {
+        // The old data is in use; the administrator removes what the server cannot.
+        if (hooks.warning)
+            hooks.warning(prep.notice);
+        else if (hooks.information)
+            hooks.information(prep.notice);
+    }
 
     // The region step of a new copy waits, as a setting, until the copy has been upgraded:
     // before that its offices lack the columns the step sets.
@@ -383,24 +399,40 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
 
     if (hooks.status)
         hooks.status(QStringLiteral("データベースに接続しています・・・"));
+    const auto stopped = [&](const QString& text) {
+        if (hooks.status)
+            hooks.status(QString());
+        res.outcome = LoginOutcome::Stopped;
+        res.message = text;
+        return res;
+    };
     try {
         dm.Connect();
-    } catch (const std::exception&) {
-        // Through a server a restore may have closed the database since the check above.
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+        if (db && db->noAnswerSeconds() > 0)
+            return stopped(nb::db::EngineMessage(*db));
+        // Through a server a restore may have closed the database since the check above,
+        // or left it shut down when it broke off: the check clears that up.
         if (isServerFolder(folder)) {
             const ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName);
-            if (!restore.stop.isEmpty()) {
-                if (hooks.status)
-                    hooks.status(QString());
-                res.outcome = LoginOutcome::Stopped;
-                res.message = restore.stop;
-                return res;
+            if (!restore.stop.isEmpty())
+                return stopped(restore.stop);
+            if (IsRestoreRefusal(e)) {
+                try {
+                    dm.Connect();
+                } catch (const std::exception& again) {
+                    if (IsRestoreRefusal(again))
+                        return stopped(RestoreRunningText());
+                }
             }
         }
-        if (hooks.status)
-            hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
-        res.outcome = LoginOutcome::ConnectFailed;
-        return res;
+        if (!dm.Connected()) {
+            if (hooks.status)
+                hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
+            res.outcome = LoginOutcome::ConnectFailed;
+            return res;
+        }
     }
     if (isServerFolder(folder) && serverDatabaseShutDown(dm)) {
         // Its one attachment was free: a restore broke off, or is between two of its steps.

@@ -101,6 +101,8 @@ struct WorkingDatabasePrep {
     // Through a server: a restore broken off after its copy was complete was finished now
     // (CheckServerRestore); the login then runs the upgrader as a restore does.
     bool restoreFinished = false;
+    // Not empty: the login goes on and says this (a restore's copy left on the server).
+    QString notice;
 };
 // Makes the working database of the data folder `folder` from its seed when there is none:
 // a local folder by a copy, a server folder ("host/port:path/") through the server. Never

@@ -614,6 +614,45 @@ bool schemaUpToDate(Connection& conn)
 
 namespace {
 
+// The shutdown mode (0: online) and read-only flag of the database of `conn`.
+std::pair<int, bool> databaseState(Connection& conn)
+{
+    Transaction tr(conn);
+    tr.setReadOnlyCommitted(true);
+    Query q(conn, &tr);
+    q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M, MON$READ_ONLY AS R FROM MON$DATABASE"));
+    q.open();
+    const std::pair<int, bool> state{q.fieldByName(QStringLiteral("M")).asInteger(),
+                                     q.fieldByName(QStringLiteral("R")).asInteger() != 0};
+    q.close();
+    tr.commit();
+    return state;
+}
+
+// Whether a restore through the server has the database of `conn` closed: the database is
+// shut down, or beside it lies the restore's copy "TEMP_<name>" marked complete (read-only),
+// or held shut down by the restore. Asked right after the attach, before anything else.
+bool restoreKeepsClosed(Connection& conn, const QString& database, const Credentials& credentials)
+{
+    if (databaseState(conn).first != 0)
+        return true;
+    const int cut = std::max(database.lastIndexOf(QLatin1Char('/')), database.lastIndexOf(QLatin1Char('\\')));
+    const QString copy = database.left(cut + 1) + QStringLiteral("TEMP_") + database.mid(cut + 1);
+    Connection c;
+    try {
+        c.open(copy, credentials.user, credentials.password);
+    } catch (const DbError& e) {
+        return e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive);
+    }
+    bool complete = false;
+    try {
+        complete = databaseState(c).second;
+    } catch (const std::exception&) {
+    }
+    c.close();
+    return complete;
+}
+
 // The other attachments to the database of `conn` (other PCs, other programs).
 int otherAttachments(Connection& conn)
 {
@@ -721,6 +760,12 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
         } catch (const std::exception& e) {
             // Held by another program, broken, login refused: said in the user's words.
             result.error = nb::db::UserErrorText(e);
+            return result;
+        }
+        if (conn.isRemote() && restoreKeepsClosed(conn, database, credentials)) {
+            conn.close();
+            result.error = QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
+                                          "リストアが終わってから、もう一度ログインしてください。");
             return result;
         }
         result.opened = true;

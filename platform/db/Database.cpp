@@ -201,6 +201,7 @@ DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
 void DbError::markConnectionLost(bool atCommit) {
     if (lost_) return;
     lost_ = true;
+    atCommit_ = atCommit;
     message_ = ConnectionLostText(message_, atCommit, noAnswer_);
     what_ = message_.toStdString();
 }
@@ -377,8 +378,29 @@ private:
 
 } // namespace
 
+namespace {
+std::mutex& attachCheckMutex() {
+    static std::mutex m;
+    return m;
+}
+Connection::AttachCheck& attachCheck() {
+    static Connection::AttachCheck check;
+    return check;
+}
+thread_local int t_unchecked = 0;
+} // namespace
+
+void Connection::setAttachCheck(AttachCheck check) {
+    std::lock_guard<std::mutex> lk(attachCheckMutex());
+    attachCheck() = std::move(check);
+}
+Connection::Unchecked::Unchecked() { ++t_unchecked; }
+Connection::Unchecked::~Unchecked() { --t_unchecked; }
+
 struct Connection::Impl {
     Connection* self = nullptr;
+    // The attach check runs (its own statements do not check again).
+    bool checking = false;
     QString database;
     QString user;
     QString password;
@@ -764,6 +786,29 @@ void Connection::Impl::ensureOpen() {
     if (timed) {
         if (!watchdog) watchdog = std::make_unique<CallWatchdog>();
         watchdog->watch(att);
+    }
+    if (!isLocalPath(database) && t_unchecked == 0 && !checking) {
+        AttachCheck check;
+        {
+            std::lock_guard<std::mutex> lk(attachCheckMutex());
+            check = attachCheck();
+        }
+        if (check) {
+            checking = true;
+            try {
+                check(*self);
+            } catch (...) {
+                checking = false;
+                // Nothing of the program ran on it: the attachment goes at once.
+                try {
+                    self->close();
+                } catch (...) {
+                    self->abandon();
+                }
+                throw;
+            }
+            checking = false;
+        }
     }
 }
 

@@ -58,6 +58,9 @@ public:
     // not known. A failure that is no answer (noAnswerSeconds()) gets the sentence that the
     // server does not answer.
     void markConnectionLost(bool atCommit = false);
+    // The connection broke while committing (markConnectionLost with atCommit): whether the
+    // work was saved is not known.
+    bool outcomeUnknown() const { return lost_ && atCommit_; }
     // The server gave no answer within this many seconds (the connection's query timeout):
     // the call was ended by the connection's watchdog, or the connect gave up. 0 otherwise.
     int noAnswerSeconds() const { return noAnswer_; }
@@ -69,6 +72,7 @@ private:
     std::intptr_t gdsCode_;
     bool network_ = false;
     bool lost_ = false;
+    bool atCommit_ = false;
     int noAnswer_ = 0;
 };
 
@@ -151,6 +155,23 @@ public:
     // Table and column names as the database reports them (upper case, trimmed).
     QStringList tableNames();
     QStringList columnNames(const QString& table);
+
+    // A check the program runs on every new attachment to a server database, right after
+    // the attach and before anything else runs on it (the program's guard against working
+    // in a database that a restore keeps closed). It may run statements on the connection;
+    // when it throws, the attachment is given up and the exception leaves open() (or the
+    // call that reopened the connection). Process-wide; empty: no check. Embedded
+    // databases are never checked.
+    using AttachCheck = std::function<void(Connection&)>;
+    static void setAttachCheck(AttachCheck check);
+    // While one lives, this thread's attachments are not checked (the restore's own).
+    class Unchecked {
+    public:
+        Unchecked();
+        ~Unchecked();
+        Unchecked(const Unchecked&) = delete;
+        Unchecked& operator=(const Unchecked&) = delete;
+    };
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

@@ -1009,6 +1009,10 @@ QString VisitSaveFailedMessage(const nb::db::DbError& e)
     // The cap-reached day lost to another PC's: the sentence says itself what happened.
     if (e.message() == CapDayClashMessage())
         return e.message();
+    // The commit was cut: the save may well have been made, so it is not called failed.
+    if (e.outcomeUnknown())
+        return QStringLiteral("保存できたかどうか確かめられませんでした。実績の一覧を開き直して、保存されているか確かめてください。\r\n")
+            + nb::db::EngineMessage(e);
     return VisitSaveFailedMessage(nb::db::EngineMessage(e));
 }
 

@@ -134,7 +134,9 @@ void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std:
 QString VisitSaveFailedMessage(const QString& errorText);
 // The same for a database failure: a clash with another PC's save of the same recipient
 // (a row it holds, a newer month total, the month's first total written at the same time)
-// gives RecipientClashMessage(); any other failure the engine-message mapping's sentence.
+// gives RecipientClashMessage(); a commit cut by a lost connection (whether it saved is not
+// known) says so and asks to look, without calling the save failed; any other failure the
+// engine-message mapping's sentence.
 QString VisitSaveFailedMessage(const nb::db::DbError& e);
 bool IsRecipientClash(const nb::db::DbError& e);
 QString RecipientClashMessage();

@@ -564,6 +564,263 @@ TEST_F(ShellServerTest, ARestoreKilledAtAnyMomentNeverLeavesPartOfTheData)
     std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
+// Another PC as a program of its own (ShellServerChild.ReconnectsAndSaves): it saves through
+// the data module, connecting again for every save, and says on standard output what it
+// was told ("SAVED <id>", "TOLD <text>", line breaks as '|').
+struct SavingPc {
+    QProcess process;
+    QString stopFile;
+    QByteArray out;
+    QList<int> saved;
+    QStringList told;
+
+    void start(const QString& db, const QString& stop)
+    {
+        stopFile = stop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_SAVER_CHILD_DB"), db);
+        env.insert(QStringLiteral("NB_SAVER_CHILD_STOP"), stop);
+        process.setProcessEnvironment(env);
+        process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      {QStringLiteral("--gtest_filter=ShellServerChild.ReconnectsAndSaves")});
+    }
+    // Reads what it said so far; the ids it was told saved since the last read.
+    QList<int> read()
+    {
+        process.waitForReadyRead(0);
+        out += process.readAllStandardOutput();
+        QList<int> fresh;
+        int nl;
+        while ((nl = out.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(out.left(nl));
+            out.remove(0, nl + 1);
+            if (line.startsWith(QLatin1String("SAVED ")))
+                fresh << line.mid(6).toInt();
+            else if (line.startsWith(QLatin1String("TOLD ")))
+                told << line.mid(5).replace(QLatin1Char('|'), QLatin1Char('\n'));
+        }
+        saved += fresh;
+        return fresh;
+    }
+    void stop()
+    {
+        QFile f(stopFile);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        process.waitForFinished(20000);
+        read();
+    }
+};
+
+QList<int> missingIds(const QString& database, const QList<int>& ids)
+{
+    QList<int> lost;
+    for (int id : ids)
+        if (countOf(database, QStringLiteral("SELECT COUNT(*) AS N FROM M_SICHOSON WHERE SICHOSON_ID = %1").arg(id)) == 0)
+            lost << id;
+    return lost;
+}
+
+// A PC whose connection is opened again for every action (as after a server restart or a
+// lost network) never gets into a restore: every save it was told committed is in the
+// database afterwards, and what it is told meanwhile is that a restore runs.
+TEST_F(ShellServerTest, APcThatReconnectsNeverSavesIntoARestore)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pc;
+    pc.start(working, at("stop"));
+    ASSERT_TRUE(pc.process.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (pc.read().isEmpty() && t.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_FALSE(pc.saved.isEmpty()) << pc.told.join('|').toStdString();
+
+    LibraryRestorer restorer;
+    QList<int> savedDuring;
+    bool restoring = false;
+    const auto copy = backupLibrary().restore;
+    backupLibrary().restore = [&](const QString& db, const QString& fbk) {
+        // The database is shut down from here on: what the PC was told before is the old data
+        // (its last save ended before the shutdown; its line is on the way).
+        QThread::msleep(200);
+        pc.read();
+        restoring = true;
+        copy(db, fbk);
+    };
+    int restores = 0;
+    QStringList refusals;
+    qsizetype lastRestoreFrom = 0;  // the PC's saves from the last restore's shutdown on
+    t.restart();
+    while (restores < 10 && t.elapsed() < 150000) {
+        // What it saved between two restores is in the restored database.
+        const QList<int> between = pc.read();
+        EXPECT_TRUE(missingIds(working, between).isEmpty());
+        restoring = false;
+        said.clear();
+        const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        const QList<int> fresh = pc.read();
+        if (outcome == BackupOutcome::Refused) {
+            refusals << said;  // the PC was connected just when the restore counted
+            continue;
+        }
+        ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
+        ASSERT_TRUE(restoring);
+        savedDuring += fresh;
+        lastRestoreFrom = pc.saved.size() - fresh.size();
+        const QList<int> lost = missingIds(working, fresh);
+        EXPECT_TRUE(lost.isEmpty()) << "restore " << restores << ": " << lost.size() << " of " << fresh.size();
+        ++restores;
+    }
+    pc.stop();
+    EXPECT_EQ(10, restores) << refusals.join('|').toStdString();
+    for (const QString& r : refusals)
+        EXPECT_TRUE(r.startsWith(QStringLiteral("他のパソコンなどから "))) << r.toStdString();
+    // After the next login too.
+    LoginHooks hooks;
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+    EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    EXPECT_TRUE(missingIds(working, pc.saved.mid(lastRestoreFrom)).isEmpty());
+    EXPECT_FALSE(pc.told.isEmpty());
+    QStringList other;
+    for (const QString& told : pc.told)
+        if (told != RestoreRunningText() && !other.contains(told))
+            other << told;
+    EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+    std::printf("saved %d, %d while restoring, told %d times\n", int(pc.saved.size()), int(savedDuring.size()),
+                int(pc.told.size()));
+}
+
+// An attachment that stays in the database when the replace needs it: the replace never
+// begins, the old data stays online whole and nothing of the restore is left to finish.
+TEST_F(ShellServerTest, AReplaceRefusedAsInUseLeavesTheOldDataOnline)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
+    addMarker(working);  // saved after the backup
+    said.clear();
+    LibraryRestorer restorer;
+    unsigned otherProgram = 0;
+    const auto replace = backupLibrary().replace;
+    backupLibrary().replace = [&](const QString& db, const QString& fbk) {
+        // Another program (not this one, which its guard would send away) takes the place
+        // the restore let go of.
+        if (!otherProgram)
+            otherProgram = backupLibrary().hold(db);
+        replace(db, fbk);
+    };
+    EXPECT_EQ(BackupOutcome::Refused, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui))
+        << said.join('|').toStdString() << fileBytes(RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"))).toStdString();
+    ASSERT_NE(0u, otherProgram);
+    backupLibrary().release(otherProgram, false);
+    EXPECT_EQ(QStringList{QStringLiteral("他のパソコンがデータベースを使っていたため、リストアは行いませんでした。"
+                                         "データは元のままです。すべてのパソコンでプログラムを終了してから、"
+                                         "もう一度リストアしてください。")},
+              said);
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    // The next login finds nothing to finish: the old data, online (the other program's
+    // connection kept the database from being brought online until it left).
+    LoginHooks hooks;
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+    EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    EXPECT_FALSE(prep.restoreFinished);
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(1, markers(working));
+}
+
+// The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with
+// it: after the server has started again the next login works on the old data at once, and
+// the next restore works.
+TEST_F(ShellServerTest, AServerKilledWhileTheCopyIsBuiltNeverLocksTheOfficeOut)
+{
+    makeFilledWorkingAndBackup();
+    const QString copyFile = serverData + QStringLiteral("/TEMP_DB_NOBELSA2012.FDB");
+    QStringList outcomes;
+    for (int ms : {0, 40, 200, 450}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), at("backup"));
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestore")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("COPY\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(20);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("COPY\n")) << out.toStdString();
+        QThread::msleep(ms);
+        QString why;
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+        child.waitForFinished(10000);
+
+        // The login goes on at once, with the old data.
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_FALSE(prep.restoreFinished);
+        const bool left = QFileInfo::exists(copyFile);
+        EXPECT_EQ(left ? RestoreLeftoverCopyText(copyFile) : QString(), prep.notice);
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(1, markers(working));
+        EXPECT_EQ(kFillRows, fillRows(working));
+        {
+            TDM1 anotherPc;
+            anotherPc.DatabaseName = working;
+            EXPECT_NO_THROW(anotherPc.Connect());
+        }
+        // The next restore is not hindered by what was left.
+        said.clear();
+        EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui))
+            << said.join('|').toStdString();
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        EXPECT_EQ(0, markers(working));
+        addMarker(working);  // the old data again
+        outcomes << QStringLiteral("%1:%2").arg(ms).arg(left ? "copy left" : "copy dropped");
+    }
+    std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
+// A server that stops answering during the login: the login ends after the data module's
+// limit with the sentence that says so, and works again once the server answers.
+TEST_F(ShellServerTest, ALoginEndsWithinItsLimitWhenTheServerStopsAnswering)
+{
+    makeWorking();
+    {
+        nb::win::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+        reg.WriteInteger(QStringLiteral("QueryTimeout"), 5);
+    }
+    const int limit = TDM1::ServerWaitLimit();
+    ASSERT_EQ(5 + TDM1::kLockTimeoutMargin, limit);  // never under the lock timeout's wait
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    ASSERT_TRUE(server.freeze());
+    QElapsedTimer t;
+    t.start();
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    const qint64 took = t.elapsed();
+    ASSERT_TRUE(server.thaw());
+    EXPECT_EQ(LoginOutcome::Stopped, r.outcome);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。").arg(limit)))
+        << r.message.toStdString();
+    EXPECT_LT(took, (limit + 4) * 1000);
+    EXPECT_FALSE(login.Connected());
+
+    TDM1 again;
+    const LoginResult next = RunLogin(again, 0, working, hooks);
+    EXPECT_NE(LoginOutcome::Stopped, next.outcome) << next.message.toStdString();
+    EXPECT_NE(LoginOutcome::ConnectFailed, next.outcome);
+}
+
 } // namespace
 
 // The restore that ARestoreKilledAtAnyMomentNeverLeavesPartOfTheData kills: run only as its
@@ -600,5 +857,31 @@ TEST(ShellServerChild, RunsOneRestore)
     say("END");
 }
 
-namespace {
-} // namespace
+// The other PC of APcThatReconnectsNeverSavesIntoARestore: run only as its child process.
+TEST(ShellServerChild, ReconnectsAndSaves)
+{
+    const QString db = qEnvironmentVariable("NB_SAVER_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "run by the reconnect test only";
+    const QString stop = qEnvironmentVariable("NB_SAVER_CHILD_STOP");
+    TDM1 dm;
+    dm.DatabaseName = db;
+    for (int id = 5000000; !QFileInfo::exists(stop); ++id) {
+        try {
+            TDM1::Work work(dm);
+            nb::db::Query q(work.db(), &work.tr());
+            q.setSql(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID) VALUES (:ID)"));
+            q.paramByName(QStringLiteral("ID")).setInteger(id);
+            q.execute();
+            work.commit();
+            std::printf("SAVED %d\n", id);
+        } catch (const std::exception& e) {
+            std::printf("TOLD %s\n", QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8().constData());
+        }
+        std::fflush(stdout);
+        // The connection goes: the next save connects again, as after a lost connection.
+        dm.Disconnect();
+        QThread::msleep(30);
+    }
+}
+

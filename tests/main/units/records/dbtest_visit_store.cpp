@@ -1160,3 +1160,32 @@ TEST(CapDayOnServer, TwoPcsWritingTheFirstDayOfAMonthAtOnceKeepOneRow)
 }
 
 } // namespace
+
+// A save whose commit was cut by a lost connection may have been made: it is not called
+// failed. Every save the engine refused keeps the failure prefix.
+TEST(VisitSaveMessage, OnlyACutCommitGivesUpTheFailurePrefix)
+{
+    const QString failed = QStringLiteral("サービス明細の保存に失敗しました！\r\n");
+    const QString unknown = QStringLiteral("保存できたかどうか確かめられませんでした。"
+                                           "実績の一覧を開き直して、保存されているか確かめてください。\r\n");
+    struct Case {
+        const char* name;
+        bool lost;
+        bool atCommit;
+        const QString& opens;
+    };
+    const Case cases[] = {
+        {"commit cut", true, true, unknown},
+        {"connection lost before the commit", true, false, failed},
+        {"refused by the engine", false, false, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nb::db::DbError e(QStringLiteral("Error reading data from the connection."), -902, 335544726);
+        if (c.lost)
+            e.markConnectionLost(c.atCommit);
+        const QString text = VisitSaveFailedMessage(e);
+        EXPECT_TRUE(text.startsWith(c.opens)) << text.toStdString();
+        EXPECT_EQ(c.opens == unknown, text.startsWith(unknown));
+    }
+}

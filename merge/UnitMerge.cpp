@@ -51,6 +51,12 @@ std::string duplicateSourceMessage(const std::string& earlier, std::string_view 
     throw std::logic_error("cell count of a row marked wrong");
 }
 
+[[noreturn]] void throwCutLine(TCsvFile& csv, const std::string& path, int r, int lastCell) {
+    const int cells = csv.GetRow(r).Count();
+    fail(path, r, "項目数が正しくありません（" + std::to_string(cells) + " 項目、この種類の行は " +
+                      std::to_string(lastCell + 1) + " 項目）。");
+}
+
 namespace {
 
 // Rows of a source prepared together by one thread: a source of more rows is cut into parts

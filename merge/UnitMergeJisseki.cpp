@@ -52,6 +52,12 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
             heads = std::min(kHead, row->Count());
             for (int i = 0; i < heads; ++i) head[i] = row->CellAt(i);
         }
+        // A data line cut before its kind can be told (its identifier or its kind missing,
+        // empty or blank): the merge stops at it.
+        if (cutBeforeItsKind(heads, head)) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
         if (heads < 3 || head[2] != "J611") continue;
         if (heads < 9) {
             p.Stop(static_cast<uint32_t>(r), 0);
@@ -182,7 +188,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         TPrepSource& p = prepared[f];
         for (TPrepGroup& g : p.groups) {
             const int r0 = static_cast<int>(p.rows[g.first].row);
-            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, r0, 8, false);
+            if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, r0, 8);
             if (!layoutSet) {
                 layoutSet = true;
                 late = g.isLate;

@@ -35,9 +35,14 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             const int heads = HeadCells(cells, ltrim, rtrim, head, 4);
             const bool copied = heads < 0;
             if (!copied) {
+                // A data line cut before its kind can be told (its identifier or its kind missing,
+                // empty or blank): the merge stops at it.
+                if (cutBeforeItsKind(heads, head)) {
+                    p.Stop(static_cast<uint32_t>(r), 0);
+                    return;
+                }
                 if (heads < 3 || head[2] != "J411") continue;
                 if (heads < 4) {
-                    // A line of a result without its kind cell: the merge stops at it.
                     p.Stop(static_cast<uint32_t>(r), 0);
                     return;
                 }
@@ -74,9 +79,13 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             }
         }
         const TCsvRow& row = rows.Get(r);
+        if (cutBeforeItsKind(row)) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
         if (row.Count() < 4) {
-            // A line of a result without its kind cell: the merge stops at it.
+            // A line of a result without its kind: the merge stops at it.
             p.Stop(static_cast<uint32_t>(r), 0);
             return;
         }
@@ -152,7 +161,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
                 // A row without its kind is held to the cells of the shorter kind, the office line.
-                throwCellCount(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7, false);
+                throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
             placeGroupRows(p, g, index, kihons, reader, path,
                            "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。", 15,

@@ -527,6 +527,29 @@ TPrepInParts<TPrep, PrepFn, JoinFn> prepInParts(std::vector<TPrep>& prepared, Pr
 
 // Throws the cell-count refusal of row `r` (which the reading thread found wrong).
 [[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact);
+// Throws the cell-count refusal of row `r`, a data line cut before or at the cells its kind
+// is told by, naming `lastCell` as the cells every line of the merge has at least. A line
+// with that many cells or more is refused all the same (its identifier or kind is empty).
+[[noreturn]] void throwCutLine(TCsvFile& csv, const std::string& path, int r, int lastCell);
+
+// Whether a cell is empty or holds nothing but blanks.
+inline bool blankCell(std::string_view v) {
+    for (char c : v)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+// Whether a line whose first `cells` cells are in `head` (at least the first four where it
+// has them) is a data line (record type "2") cut before its kind can be told: its exchange
+// identifier or its kind cell is missing, empty or blank. Such a line is no line of another
+// kind to pass over (every whole data line has both); the merge stops at it.
+inline bool cutBeforeItsKind(int cells, const std::string_view* head) {
+    return cells >= 1 && head[0] == "2" && (cells < 4 || blankCell(head[2]) || blankCell(head[3]));
+}
+inline bool cutBeforeItsKind(const TCsvRow& row) {
+    if (row.Count() < 1 || row.CellAt(0) != "2") return false;
+    return row.Count() < 4 || blankCell(row.CellAt(2)) || blankCell(row.CellAt(3));
+}
 
 // Keeps the row's line as it goes out: formatted straight from the cells, else through a
 // record of type TRec formatted by `toCsv`.

@@ -116,6 +116,12 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             const int heads = HeadCells(cells, ltrim, rtrim, head, 4);
             const bool copied = heads < 0;
             if (!copied) {
+                // A data line cut before its kind can be told (its identifier or its kind missing,
+                // empty or blank): the merge stops at it.
+                if (cutBeforeItsKind(heads, head)) {
+                    p.Stop(static_cast<uint32_t>(r), 0);
+                    return;
+                }
                 if (heads < 3 || head[2] != id) continue;
                 const uint8_t kind = heads < 4 ? 0 : statementKind(head[3]);
                 if (kind == 2 || kind == 3 || kind == 5) {
@@ -189,6 +195,10 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             }
         }
         const TCsvRow& row = rows.Get(r);
+        if (cutBeforeItsKind(row)) {
+            p.Stop(static_cast<uint32_t>(r), 0);
+            return;
+        }
         if (row.Count() < 3 || row.CellAt(2) != id) continue;
         if (row.Count() < 7) {
             p.Stop(static_cast<uint32_t>(r), 0);
@@ -357,7 +367,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
         for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
             const TPrepGroup& g = p.groups[gi];
-            if (g.keyLength == TPrepGroup::kNoKey) throwCellCount(reader, path, static_cast<int>(p.rows[g.first].row), 6, false);
+            if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, static_cast<int>(p.rows[g.first].row), 6);
             const std::string_view key = p.Key(g);
             const std::string_view claimKey = key.substr(0, p.monthMuni[gi]);
             const uint64_t claimHash = keyHash(claimKey);

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
             h.JougenMonth = kMonth;
             h.Sakusei = 1;
             h.KanriKekka = 3;
-            std::vector<TJougenLine> lines;
+            std::vector<TJougenOfficeLine> lines;
             for (int k = 0; k < perHead; ++k)
                 lines.push_back({QStringLiteral("13100000%1").arg(k + 1, 2, 10, QLatin1Char('0')), QStringLiteral("事業所%1").arg(k + 1),
                                  100000, 12400, 12400});

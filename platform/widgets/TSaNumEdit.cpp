@@ -1,7 +1,7 @@
 #include "TSaNumEdit.h"
 
 #include <QFocusEvent>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 TSaNumEdit::TSaNumEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -33,16 +33,64 @@ void TSaNumEdit::setGrouping(bool on)
     updateValidator();
 }
 
+namespace {
+
+// What may be typed into a numeric field: an optional minus, at most `digits` integer digits
+// (with thousands separators between them where the field groups), and with decimals a point
+// and at most that many decimal digits. The separators are not digits: a grouped field of six
+// digits takes "123,456" and refuses a seventh digit however it is typed, so the text it
+// shows once formatted is always the number it holds.
+class TSaNumValidator : public QValidator {
+public:
+    TSaNumValidator(int digits, int decimals, bool allowMinus, bool grouping, QObject* parent)
+        : QValidator(parent), digits_(digits), decimals_(decimals), allowMinus_(allowMinus), grouping_(grouping)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        int i = 0;
+        const int n = int(input.size());
+        if (allowMinus_ && i < n && input[i] == QLatin1Char('-')) ++i;
+        int whole = 0, separators = 0;
+        for (; i < n; ++i) {
+            const QChar c = input[i];
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                if (++whole > digits_) return Invalid;
+            } else if (grouping_ && c == QLatin1Char(',')) {
+                // No more separators than the longest number has groups.
+                if (++separators > (digits_ - 1) / 3) return Invalid;
+            } else {
+                break;
+            }
+        }
+        if (i < n && decimals_ > 0 && input[i] == QLatin1Char('.')) {
+            int fraction = 0;
+            for (++i; i < n; ++i) {
+                const QChar c = input[i];
+                if (c < QLatin1Char('0') || c > QLatin1Char('9') || ++fraction > decimals_) return Invalid;
+            }
+        }
+        return i == n ? Acceptable : Invalid;
+    }
+
+private:
+    int digits_, decimals_;
+    bool allowMinus_, grouping_;
+};
+
+} // namespace
+
 void TSaNumEdit::updateValidator()
 {
-    QString pattern = allowMinus_ ? QStringLiteral("-?") : QString();
-    pattern += grouping_ ? QStringLiteral("[0-9,]{0,%1}").arg(digits_ + (digits_ - 1) / 3)
-                         : QStringLiteral("[0-9]{0,%1}").arg(digits_);
-    if (decimals_ > 0) pattern += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals_);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
-    int len = digits_ + (allowMinus_ ? 1 : 0) + (decimals_ > 0 ? decimals_ + 1 : 0);
-    if (grouping_) len += (digits_ - 1) / 3;
-    setMaxLength(len);
+    // The validator alone bounds what is typed, by digits rather than characters. No length is
+    // set: a length would cut the text when it is formatted or set, and a cut text shows (and
+    // gives) another number.
+    if (auto* old = validator(); old && old->parent() == this) {
+        setValidator(nullptr);
+        delete old;
+    }
+    setValidator(new TSaNumValidator(digits_, decimals_, allowMinus_, grouping_, this));
 }
 
 std::optional<qint64> TSaNumEdit::parseUnits(const QString& text, int decimals, bool allowMinus)

@@ -12,6 +12,10 @@
 //     rate->unitValue();           // std::optional<qint64>: 1060, nullopt when unreadable
 //     rate->setUnitValue(1060);    // shows "10.60"
 //
+// No more integer digits than setDigits() gives can be typed or pasted, with or without
+// grouping (thousands separators do not count); a value set by the program is shown whole,
+// never cut, so the number shown is always the number the field gives.
+//
 // Leaving the field shows a readable number again in its full format ("10.6" -> "10.60",
 // "1234" -> "1,234" with grouping); an unreadable text stays as typed, so the form's check
 // can name it. setFormatOnLeave(false) turns that off.

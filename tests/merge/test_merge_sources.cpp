@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sched.h>
 #include <sys/stat.h>
@@ -55,8 +57,8 @@ protected:
 // A line of the upper-limit identifier without its kind cell stops the merge with the
 // cell-count message naming the file and the line, whether its first cells are cut straight
 // from the line or the line is split into a row first (a cell with quotes inside it), also
-// right after a line of a result. A line with an empty kind cell is no line of a result and
-// is passed over: the merged file is the one of the same file without it.
+// right after a line of a result. A line with an empty kind cell is a cut line too, not a line
+// of another kind to pass over: it stops the merge the same way.
 TEST_F(MergeSources, UpperLimitLineWithoutAKindStopsTheMerge) {
     const std::string plain = jougenFile(3, 1);
     const std::string marker = "2,4,";
@@ -87,7 +89,14 @@ TEST_F(MergeSources, UpperLimitLineWithoutAKindStopsTheMerge) {
         src.files = {write(name, content)};
         return MergedFileText(RunMerge(TMergeKind::Jougen, src, csv));
     };
-    EXPECT_EQ(merged("copied.csv", withLine("\"J411\",")), merged("copied-plain.csv", plain)) << "an empty kind";
+    try {
+        merged("copied.csv", withLine("\"J411\","));
+        ADD_FAILURE() << "an empty kind: the merge went through";
+    } catch (const EMergeError& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir_ / "copied.csv").string() +
+                                             "」の 4 行目: 項目数が正しくありません（4 項目、この種類の行は 8 項目）。")
+            << "an empty kind";
+    }
     // The number cell has quotes inside it: the line is split into a row first.
     const std::string cut = withLine("\"J411\"");
     std::string quoted = cut;
@@ -102,6 +111,74 @@ TEST_F(MergeSources, UpperLimitLineWithoutAKindStopsTheMerge) {
             EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir_ / name).string() +
                                                  "」の 4 行目: 項目数が正しくありません（3 項目、この種類の行は 8 項目）。");
         }
+    }
+}
+
+// Every merge stops at a data line cut before its kind can be told (its identifier or its
+// kind missing, empty or blank), with the cell-count message naming the file and the line,
+// whether the line is cut straight or split into a row first; a whole line of another
+// identifier is still passed over and a whole line of its identifier of another kind ignored.
+TEST_F(MergeSources, CutDataLinesStopEveryMerge) {
+    struct Source { TMergeKind kind; const char* golden; const char* id; int cells; };
+    const Source sources[] = {
+        {TMergeKind::Seikyu, "seikyu_duplicates_summed", "\"J121\"", 7},
+        {TMergeKind::Jisseki, "jisseki_from_201910", "\"J611\"", 9},
+        {TMergeKind::Jougen, "jougen_sorted_and_joined", "\"J411\"", 8},
+    };
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.golden);
+        std::ifstream in(std::string(NB_MERGE_GOLDEN_DIR) + "/" + src.golden + "/1.csv", std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(file.empty());
+        // The last data line is replaced; its record number stays.
+        const std::size_t end = file.rfind("\r\n3,");
+        const std::size_t start = file.rfind("\r\n", end - 1) + 2;
+        const std::string last = file.substr(start, end - start);
+        ASSERT_EQ(last.rfind("2,", 0), 0u) << last;
+        const int line = static_cast<int>(std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(start), '\n')) + 1;
+        const std::string number = last.substr(2, last.find(',', 2) - 2);
+        auto with = [&](const std::string& replacement) { return file.substr(0, start) + replacement + file.substr(end); };
+        auto merge = [&](const std::string& name, const std::string& content) {
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            TMergeSources s;
+            s.files = {write(name, content)};
+            return MergedFileText(RunMerge(src.kind, s, csv));
+        };
+        const std::string id = src.id;
+        const struct { const char* what; std::string line; int cells; } cuts[] = {
+            {"cut after the record number", "2," + number + ",", 3},
+            {"cut inside the record number", "2," + number, 2},
+            {"empty identifier and kind", "2," + number + ",,", 4},
+            {"empty kind", "2," + number + "," + id + ",", 4},
+            {"blank kind", "2," + number + "," + id + ",\"  \"", 4},
+            {"no kind cell", "2," + number + "," + id, 3},
+        };
+        for (const auto& c : cuts) {
+            for (const bool asRow : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (asRow ? ", split into a row" : ""));
+                std::string cutLine = c.line;
+                // A record number with quotes inside it: the line is split into a row first.
+                if (asRow) cutLine.replace(2, number.size(), "\"" + number + "\"\"\"");
+                const std::string name = asRow ? "row.csv" : "cut.csv";
+                try {
+                    merge(name, with(cutLine));
+                    ADD_FAILURE() << "the merge went through";
+                } catch (const EMergeError& e) {
+                    EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir_ / name).string() + "」の " + std::to_string(line) +
+                                                         " 行目: 項目数が正しくありません（" + std::to_string(c.cells) +
+                                                         " 項目、この種類の行は " + std::to_string(src.cells) + " 項目）。");
+                }
+            }
+        }
+        // Whole lines: of another identifier passed over, of another kind ignored.
+        std::string other = last;
+        other.replace(other.find(id), id.size(), "\"J999\"");
+        std::string otherKind = last;
+        otherKind.replace(otherKind.find(id) + id.size() + 1, 2, "99");
+        const std::string withoutIt = merge("other.csv", with(other));
+        EXPECT_EQ(merge("kind.csv", with(otherKind)), withoutIt);
+        EXPECT_LT(withoutIt.size(), merge("whole.csv", file).size());
     }
 }
 

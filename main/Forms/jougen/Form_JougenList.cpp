@@ -186,7 +186,12 @@ TFormJougenList::TFormJougenList(QWidget* owner)
     EditSouhiyou = edit("EditSouhiyou", 100);
     EditFutan = edit("EditFutan", 100);
     EditKekkaFutan = edit("EditKekkaFutan", 100);
-    for (QLineEdit* e : {EditSouhiyou, EditFutan, EditKekkaFutan}) e->setAlignment(Qt::AlignRight);
+    // Room for the largest amount (ten digits) with a sign and one decimal place, so a wrong
+    // amount stays whole in its box and its check names it rather than being cut to another.
+    for (QLineEdit* e : {EditSouhiyou, EditFutan, EditKekkaFutan}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(13);
+    }
     auto* r1 = new QHBoxLayout;
     auto* tn = new TTitlePanel(QStringLiteral("事業所名"), jisseki);
     tn->setFixedSize(80, 22);
@@ -345,7 +350,7 @@ void TFormJougenList::refillLines()
 {
     GridJisseki->clearRows();
     int no = 0;
-    for (const TJougenLine& l : Lines)
+    for (const TJougenOfficeLine& l : Lines)
         GridJisseki->appendRow({QString::number(++no), l.JigyousyoNo, l.JigyousyoName, yen(l.Souhiyou), yen(l.Futan), yen(l.KekkaFutan)});
     ShowTotals();
     SetEditMode(Editing ? 0 : 2);
@@ -380,7 +385,7 @@ bool TFormJougenList::LoadStoredResult()
     Lines.clear();
     std::optional<TJougenRecipient> r;
     std::optional<TJougenHead> head;
-    std::vector<TJougenLine> lines;
+    std::vector<TJougenOfficeLine> lines;
     if (!read([&](auto& db, auto* tr) {
             r = ReadJougenRecipient(db, *tr, RiyousyaId, HistoryNo);
             head = ReadJougenHead(db, *tr, RiyousyaId, JougenMonth);
@@ -463,9 +468,9 @@ void TFormJougenList::btnJougenDeleteClick()
     LoadRecipientList(month);
 }
 
-TJougenLine TFormJougenList::lineFromInputs() const
+TJougenOfficeLine TFormJougenList::lineFromInputs() const
 {
-    TJougenLine l;
+    TJougenOfficeLine l;
     l.JigyousyoNo = EditJigyousyoNo->text();
     const int i = ComboBoxJissekiJigyousyo->findData(l.JigyousyoNo);
     if (i > 0) {
@@ -511,7 +516,7 @@ void TFormJougenList::btnAddClick()
 void TFormJougenList::GridJissekiDblClick(int row)
 {
     if (!Editing || row < 0 || row >= static_cast<int>(Lines.size())) return;
-    const TJougenLine& l = Lines[row];
+    const TJougenOfficeLine& l = Lines[row];
     filling_ = true;
     EditJigyousyoNo->setText(l.JigyousyoNo);
     ComboBoxJissekiJigyousyo->setCurrentIndex(ComboBoxJissekiJigyousyo->findData(l.JigyousyoNo));
@@ -538,7 +543,7 @@ void TFormJougenList::btnDelClick()
 {
     const int row = GridJisseki->currentDataRow();
     if (!Editing || row < 0 || row >= static_cast<int>(Lines.size())) return;
-    const TJougenLine& l = Lines[row];
+    const TJougenOfficeLine& l = Lines[row];
     const QString who = l.JigyousyoName.isEmpty() ? QStringLiteral("事業所番号『") + l.JigyousyoNo + QStringLiteral("』")
                                                   : QStringLiteral("事業所名『") + l.JigyousyoName + QStringLiteral("』");
     if (box(who + QStringLiteral("を削除します。\n\rよろしいですか？"), MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, false)

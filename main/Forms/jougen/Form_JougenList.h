@@ -61,7 +61,7 @@ public:
     bool LinesChanged = false;
     bool ResultChanged = false;
     bool Editing = false;
-    std::vector<nb::claims::TJougenLine> Lines;
+    std::vector<nb::claims::TJougenOfficeLine> Lines;
 
     int shownMonth() const;
     void LoadRecipientList(int month);
@@ -94,7 +94,7 @@ private:
     void endEntry();
     bool confirmCancel();
     bool lineInputOk();
-    nb::claims::TJougenLine lineFromInputs() const;
+    nb::claims::TJougenOfficeLine lineFromInputs() const;
     int editRow_ = -1;
     bool filling_ = false;
     nb::claims::TJougenRecipient recipient_;

@@ -66,7 +66,7 @@ std::vector<std::string> buildRecipient(int month, const TJougenResult& j) {
     k.SetInt(14, j.Futan);
     k.SetInt(15, j.KekkaFutan);
     lines.push_back(format(k));
-    for (const TJougenLine& l : j.Lines) {
+    for (const TJougenFileLine& l : j.Lines) {
         nb::densou::TJougenMeisaiRec r;
         r.SetText(2, "J411");
         r.SetText(3, "02");

@@ -18,7 +18,9 @@
 
 namespace nb::claims {
 
-struct TJougenLine {
+// One office line (record "02") of the result file: its line number, the office number and
+// the three amounts as the file carries them.
+struct TJougenFileLine {
     int LineNo = 0;
     QString JigyousyoNo;
     int Souhiyou = 0;
@@ -41,7 +43,7 @@ struct TJougenResult {
     int SikyuSichosonId = 0;
     int HonninGendoYen = 0;
     QString ManagingOfficeNo;  // JIGYOSYA_NO1 of the managing office; empty when it has none
-    std::vector<TJougenLine> Lines;
+    std::vector<TJougenFileLine> Lines;
     // Set when the result is left out of the file on purpose: the message the clerk is shown.
     QString LeftOutMessage;
 };

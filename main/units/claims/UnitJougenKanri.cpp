@@ -4,6 +4,8 @@
 #include "UnitStrConv.h"
 #include "platform/db/EngineMessages.h"
 
+#include <climits>
+
 namespace nb::claims {
 
 const std::vector<TJougenSakusei>& JougenSakusei()
@@ -13,17 +15,51 @@ const std::vector<TJougenSakusei>& JougenSakusei()
     return table;
 }
 
-std::optional<long long> JougenAmount(const QString& text)
+namespace {
+
+// What an amount box holds: a whole number (an optional minus, then digits), with its value
+// when a long long holds it.
+struct TAmountText {
+    bool whole = false;
+    std::optional<long long> value;
+};
+
+TAmountText amountText(const QString& text)
 {
     const QString t = text.trimmed();
+    TAmountText a;
     if (t.isEmpty())
-        return std::nullopt;
+        return a;
     for (int i = 0; i < t.size(); ++i)
         if (!(t[i].isDigit() && t[i].unicode() < 128) && !(i == 0 && t[i] == QLatin1Char('-')))
-            return std::nullopt;
+            return a;
+    if (t == QLatin1String("-"))
+        return a;
+    a.whole = true;
     bool ok = false;
     const long long v = t.toLongLong(&ok);
-    return ok ? std::optional<long long>(v) : std::nullopt;
+    if (ok)
+        a.value = v;
+    return a;
+}
+
+QString rangeMessage(const QString& caption)
+{
+    return caption + QStringLiteral("は 0 から 2,147,483,647 までの金額を入力してください。");
+}
+
+QString sumMessage()
+{
+    return QStringLiteral("合計が 2,147,483,647 円を超えるため登録できません。");
+}
+
+bool fits(long long v) { return v >= 0 && v <= kJougenMaxYen; }
+
+} // namespace
+
+std::optional<long long> JougenAmount(const QString& text)
+{
+    return amountText(text).value;
 }
 
 std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int gendoYen)
@@ -31,22 +67,37 @@ std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int ge
     std::vector<TJougenProblem> out;
     if (in.JigyousyoNo.size() != 10)
         out.push_back({QStringLiteral("事業所番号は１０桁で入力して下さい。"), TJougenField::JigyousyoNo});
-    // One message per box, naming it.
-    if (!JougenAmount(in.Souhiyou))
-        out.push_back({QStringLiteral("総費用額を入力してください。"), TJougenField::Souhiyou});
-    if (!JougenAmount(in.Futan))
-        out.push_back({QStringLiteral("利用者負担額を入力してください。"), TJougenField::Futan});
-    if (!JougenAmount(in.KekkaFutan))
-        out.push_back({QStringLiteral("結果後利用者負担額を入力してください。"), TJougenField::KekkaFutan});
-    if (JougenAmount(in.Futan).value_or(0) > gendoYen || JougenAmount(in.KekkaFutan).value_or(0) > gendoYen)
+    // One message per box, naming it: a box that holds no whole number, or one outside what
+    // a result can hold (a negative amount, or one above kJougenMaxYen, which would be stored
+    // as another value).
+    struct Box {
+        const QString& text;
+        const char* caption;
+        TJougenField field;
+    };
+    const Box boxes[] = {{in.Souhiyou, "総費用額", TJougenField::Souhiyou},
+                         {in.Futan, "利用者負担額", TJougenField::Futan},
+                         {in.KekkaFutan, "結果後利用者負担額", TJougenField::KekkaFutan}};
+    long long counted[3] = {0, 0, 0};  // the amounts the cap check sees: 0 for a refused box
+    for (int i = 0; i < 3; ++i) {
+        const TAmountText a = amountText(boxes[i].text);
+        const QString caption = QString::fromUtf8(boxes[i].caption);
+        if (!a.whole)
+            out.push_back({caption + QStringLiteral("を入力してください。"), boxes[i].field});
+        else if (!a.value || !fits(*a.value))
+            out.push_back({rangeMessage(caption), boxes[i].field});
+        else
+            counted[i] = *a.value;
+    }
+    if (counted[1] > gendoYen || counted[2] > gendoYen)
         out.push_back({QStringLiteral("利用者負担上限月額を超えての登録はできません。"), std::nullopt});
     return out;
 }
 
-TJougenSums SumLines(const std::vector<TJougenLine>& lines)
+TJougenSums SumLines(const std::vector<TJougenOfficeLine>& lines)
 {
     TJougenSums s;
-    for (const TJougenLine& l : lines) {
+    for (const TJougenOfficeLine& l : lines) {
         s.Souhiyou += l.Souhiyou;
         s.Futan += l.Futan;
         s.KekkaFutan += l.KekkaFutan;
@@ -54,7 +105,7 @@ TJougenSums SumLines(const std::vector<TJougenLine>& lines)
     return s;
 }
 
-std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenLine>& lines, int gendoYen)
+std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenOfficeLine>& lines, int gendoYen)
 {
     const TJougenSums s = SumLines(lines);
     const QString notEqual = QStringLiteral("管理結果後利用者負担額と利用者負担上限月額が一致していません。");
@@ -83,7 +134,7 @@ std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenLine>&
 }
 
 std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QString& kekkaText,
-                                        const std::vector<TJougenLine>& lines, int gendoYen)
+                                        const std::vector<TJougenOfficeLine>& lines, int gendoYen)
 {
     if (lineEdited)
         return TJougenProblem{QStringLiteral("実績情報は修正されています。\n\r『追加』または『編集』ボタンをクリックしてください。"),
@@ -93,19 +144,23 @@ std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QStr
     const int kekka = static_cast<int>(JougenAmount(kekkaText).value_or(0));
     if (kekka < 1 || kekka > 3)
         return TJougenProblem{QStringLiteral("上限額管理結果は１～３までの数字を入力して下さい。"), TJougenField::Kekka};
+    // Each line fits on its own; their sums, the head's amounts, must fit as well.
+    const TJougenSums s = SumLines(lines);
+    if (s.Souhiyou > kJougenMaxYen || s.Futan > kJougenMaxYen || s.KekkaFutan > kJougenMaxYen)
+        return TJougenProblem{sumMessage(), std::nullopt};
     if (auto m = ValidateResult(kekka, lines, gendoYen))
         return TJougenProblem{*m, std::nullopt};
     return std::nullopt;
 }
 
-std::optional<TJougenLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
+std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
 {
     for (const TJougenMonthTotal& t : totals) {
         if (t.JigyosyaId != managingOfficeId || managingOfficeId <= 0 || t.TotalJigyoServiceId != 1)
             continue;
         if (t.OfficeJigyoServiceId != 1 || t.OfficeSienKubunId != 1)
             return std::nullopt;
-        TJougenLine l;
+        TJougenOfficeLine l;
         l.JigyousyoNo = t.JigyosyaNo1;
         l.JigyousyoName = t.JigyosyaName;
         l.Souhiyou = t.SienhiTotalYen;
@@ -149,13 +204,13 @@ std::optional<TJougenHead> ReadJougenHead(nb::db::Connection& db, nb::db::Transa
     return h;
 }
 
-std::vector<TJougenLine> ReadJougenLines(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month)
+std::vector<TJougenOfficeLine> ReadJougenLines(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month)
 {
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral("SELECT JIGYOUSYO_NO, JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI "
                             "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JOUGEN_MONTH = :JOUGEN_MONTH ORDER BY LINE_NO"));
     bindKey(q, riyousyaId, month);
-    std::vector<TJougenLine> out;
+    std::vector<TJougenOfficeLine> out;
     for (q.open(); !q.eof(); q.next())
         out.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asInteger(), q.field(3).asInteger(),
                        q.field(4).asInteger()});
@@ -195,10 +250,30 @@ QString JougenSaveClashMessage()
                           "利用者を選択し直して保存された内容を確かめてから、もう一度登録してください。");
 }
 
+namespace {
+
+// An amount as its INTEGER column holds it; one the column cannot hold is refused, never
+// narrowed into another value.
+int storedAmount(long long v, const QString& refusal)
+{
+    if (v < INT_MIN || v > INT_MAX)
+        throw nb::db::DbError(refusal);
+    return static_cast<int>(v);
+}
+
+} // namespace
+
 void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJougenHead& head,
-                      const std::vector<TJougenLine>& lines)
+                      const std::vector<TJougenOfficeLine>& lines)
 {
     const TJougenSums s = SumLines(lines);
+    const QString lineRefusal = QStringLiteral("金額が 2,147,483,647 円を超える行があるため登録できません。");
+    for (const TJougenOfficeLine& l : lines)
+        for (long long v : {l.Souhiyou, l.Futan, l.KekkaFutan})
+            storedAmount(v, lineRefusal);
+    const int souhiyou = storedAmount(s.Souhiyou, sumMessage());
+    const int futan = storedAmount(s.Futan, sumMessage());
+    const int kekkaFutan = storedAmount(s.KekkaFutan, sumMessage());
     // The head first, in one statement that updates the month's head or inserts it: the
     // month's one head (its unique key) admits a single first save, and a second PC saving
     // the same month at once fails here, before any line is written.
@@ -211,9 +286,9 @@ void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJo
     q.paramByName(QStringLiteral("HISTORY_NO")).setInteger(head.HistoryNo);
     q.paramByName(QStringLiteral("SAKUSEI")).setInteger(head.Sakusei);
     q.paramByName(QStringLiteral("KANRI_KEKKA")).setInteger(head.KanriKekka);
-    q.paramByName(QStringLiteral("SOUHIYOU")).setInteger(static_cast<int>(s.Souhiyou));
-    q.paramByName(QStringLiteral("FUTAN")).setInteger(static_cast<int>(s.Futan));
-    q.paramByName(QStringLiteral("KEKKA_FUTAN")).setInteger(static_cast<int>(s.KekkaFutan));
+    q.paramByName(QStringLiteral("SOUHIYOU")).setInteger(souhiyou);
+    q.paramByName(QStringLiteral("FUTAN")).setInteger(futan);
+    q.paramByName(QStringLiteral("KEKKA_FUTAN")).setInteger(kekkaFutan);
     try {
         q.execute();
     } catch (const nb::db::DbError& e) {
@@ -232,14 +307,14 @@ void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJo
                               "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (:RIYOUSYA_ID, :JOUGEN_MONTH, :LINE_NO, "
                               ":JIGYOUSYO_NO, :JIGYOUSYO_NAME, :SOUHIYOU, :FUTAN, :KEKKA_FUTAN)"));
     int no = 0;
-    for (const TJougenLine& l : lines) {
+    for (const TJougenOfficeLine& l : lines) {
         bindKey(ins, head.RiyousyaId, head.JougenMonth);
         ins.paramByName(QStringLiteral("LINE_NO")).setInteger(++no);
         ins.paramByName(QStringLiteral("JIGYOUSYO_NO")).setString(l.JigyousyoNo);
         ins.paramByName(QStringLiteral("JIGYOUSYO_NAME")).setString(l.JigyousyoName);
-        ins.paramByName(QStringLiteral("SOUHIYOU")).setInteger(static_cast<int>(l.Souhiyou));
-        ins.paramByName(QStringLiteral("FUTAN")).setInteger(static_cast<int>(l.Futan));
-        ins.paramByName(QStringLiteral("KEKKA_FUTAN")).setInteger(static_cast<int>(l.KekkaFutan));
+        ins.paramByName(QStringLiteral("SOUHIYOU")).setInteger(storedAmount(l.Souhiyou, lineRefusal));
+        ins.paramByName(QStringLiteral("FUTAN")).setInteger(storedAmount(l.Futan, lineRefusal));
+        ins.paramByName(QStringLiteral("KEKKA_FUTAN")).setInteger(storedAmount(l.KekkaFutan, lineRefusal));
         ins.execute();
     }
 }
@@ -403,7 +478,7 @@ TJougenSheets BuildJougenSheets(const std::vector<TJougenSheetInput>& heads)
                 col.Souhiyou = col.Futan = col.KekkaFutan = textCells(QString(), 6, true);
                 if (next >= in.Lines.size())
                     continue;
-                const TJougenLine& l = in.Lines[next++];
+                const TJougenOfficeLine& l = in.Lines[next++];
                 col.empty = false;
                 col.ItemNo = itemNo++;
                 col.JigyousyoNo = l.JigyousyoNo;

@@ -37,15 +37,22 @@ struct TJougenLineInput {
     QString Souhiyou, Futan, KekkaFutan;
 };
 
+// The largest amount a result holds: its columns are INTEGER and the result file carries
+// signed 32-bit integers.
+constexpr long long kJougenMaxYen = 2147483647;
+
 // Every check of a line, in order (office number of 10 characters, the three amounts whole
-// numbers, no co-payment above the cap); empty when the line may be added.
+// numbers from 0 to kJougenMaxYen, no co-payment above the cap); empty when the line may be
+// added.
 std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int gendoYen);
 
 // A whole number as an amount box holds it (optional minus, digits); nothing for an empty
 // text or a decimal.
 std::optional<long long> JougenAmount(const QString& text);
 
-struct TJougenLine {
+// One office line of a result as the entry shows it and R_JOUGEN_KANRI_MEISAI stores it: the
+// office with its name and its three amounts.
+struct TJougenOfficeLine {
     QString JigyousyoNo;
     QString JigyousyoName;
     long long Souhiyou = 0;
@@ -56,16 +63,16 @@ struct TJougenLine {
 struct TJougenSums {
     long long Souhiyou = 0, Futan = 0, KekkaFutan = 0;
 };
-TJougenSums SumLines(const std::vector<TJougenLine>& lines);
+TJougenSums SumLines(const std::vector<TJougenOfficeLine>& lines);
 
 // The rule of result code `kekka` (1 to 3) over the lines and the cap; the message when it
 // is broken.
-std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenLine>& lines, int gendoYen);
+std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenOfficeLine>& lines, int gendoYen);
 
 // The checks of "登録" in order: a line still being typed, no creation kind (0), a result
-// outside 1 to 3, then ValidateResult.
+// outside 1 to 3, a sum over the lines above kJougenMaxYen, then ValidateResult.
 std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QString& kekkaText,
-                                        const std::vector<TJougenLine>& lines, int gendoYen);
+                                        const std::vector<TJougenOfficeLine>& lines, int gendoYen);
 
 // A month-total row of the recipient with its office.
 struct TJougenMonthTotal {
@@ -80,7 +87,7 @@ struct TJougenMonthTotal {
 
 // The proposed own-office line of a result not stored yet: the home-care month total at the
 // recipient's managing office, when that office is home care of support kind 1.
-std::optional<TJougenLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
+std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
 
 // ---------------------------------------------------------------- store
 
@@ -95,16 +102,18 @@ struct TJougenHead {
 
 std::optional<TJougenHead> ReadJougenHead(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month);
 // The lines in LINE_NO order.
-std::vector<TJougenLine> ReadJougenLines(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month);
+std::vector<TJougenOfficeLine> ReadJougenLines(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int month);
 // The month totals of the recipient with their offices (for ProposeFromMonthTotal).
 std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId,
                                                      int month);
 // Writes the result: the one head of (recipient, month) updated or inserted, its sums taken
-// from the lines, and the lines rewritten as LINE_NO 1..n. When another PC saved or is saving
+// from the lines, and the lines rewritten as LINE_NO 1..n. An amount or a sum that an INTEGER
+// column cannot hold is refused with a DbError before anything is written, never stored as
+// another value. When another PC saved or is saving
 // the same month's result in an overlapping unit of work, throws a DbError carrying
 // JougenSaveClashMessage() (the caller rolls back; nothing of this save stays).
 void SaveJougenResult(nb::db::Connection& db, nb::db::Transaction& tr, const TJougenHead& head,
-                      const std::vector<TJougenLine>& lines);
+                      const std::vector<TJougenOfficeLine>& lines);
 // What the PC that lost a race for the month's result is told.
 QString JougenSaveClashMessage();
 // Deletes the head and the lines of (recipient, month).
@@ -154,7 +163,7 @@ struct TJougenSheetInput {
     QString JigyosyaNo1, JigyosyaName;  // the managing office
     QString GendoYen;        // HONNIN_GENDO_YEN as text
     int KanriKekka = 0;
-    std::vector<TJougenLine> Lines;
+    std::vector<TJougenOfficeLine> Lines;
 };
 
 // An amount over its cells: one character a cell, right-aligned. One that does not fit is

@@ -162,6 +162,23 @@ private slots:
         other->defaultTransaction().commit();
     }
 
+    // 交通費 has six digits: a seventh typed without separators is refused as it is typed, so
+    // the box shows 123,456 once it is left and the visit's car-fare line holds 123,456 yen.
+    void sevenDigitCarFareKeepsTheNumberShown()
+    {
+        TFormEntKyotaku f(EntryProfileR0304(), fx->context(kR0304Month, {4}));
+        QVERIFY(f.Prepare(0, 4, {}, {}, 0, 0, 0, 0, 0));
+        f.show();
+        fillVisit(&f, "10:00", "11:00");
+        drive::enter(f.SaNumCarfare, QStringLiteral("1234567"));
+        QCOMPARE(f.SaNumCarfare->text(), QStringLiteral("123,456"));
+        QCOMPARE(f.SaNumCarfare->unitValue(), std::optional<qint64>(123456));
+        QVERIFY(drive::click(f.BitBtnServiceSave));
+        QVERIFY2(f.result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT LIST(SERVICE_YEN) FROM R_SERVICE_GAI_MEISAI WHERE CAR_FARE = 1")).toString(),
+                 QStringLiteral("123456"));
+    }
+
     // A save whose commit the database refuses (a commit trigger, as a full disk does): the
     // dialog says so and stays open with the input; the second 登録, once commits go through
     // again, saves the visit once, not the failed attempt's lines as well.

@@ -179,6 +179,72 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("12.34"));
     }
 
+    // A field takes no more integer digits than it has, as they are typed or pasted, with or
+    // without grouping and whatever separators are typed; once it is left, the text it shows
+    // is in its own format and is the number it gives.
+    void numEditTakesNoMoreDigitsThanItHas_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("grouping");
+        QTest::addColumn<bool>("minus");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("grouped, seven digits") << 0 << true << false << "1234567" << "123,456" << qint64(123456);
+        QTest::newRow("plain, seven digits") << 0 << false << false << "1234567" << "123456" << qint64(123456);
+        QTest::newRow("grouped, separator typed") << 0 << true << false << "123,4567" << "123,456" << qint64(123456);
+        QTest::newRow("grouped, too many separators") << 0 << true << false << "1,2,3,4567" << "123,456" << qint64(123456);
+        QTest::newRow("grouped, six digits") << 0 << true << false << "123456" << "123,456" << qint64(123456);
+        QTest::newRow("grouped, four digits") << 0 << true << false << "1234" << "1,234" << qint64(1234);
+        QTest::newRow("grouped, decimals and sign") << 2 << true << true << "-1234567.891" << "-123,456.89" << qint64(-12345689);
+        QTest::newRow("plain, decimals") << 2 << false << false << "12345678.5" << "123456.50" << qint64(12345650);
+    }
+    void numEditTakesNoMoreDigitsThanItHas()
+    {
+        QFETCH(int, decimals);
+        QFETCH(bool, grouping);
+        QFETCH(bool, minus);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(qint64, units);
+        TSaNumEdit e;
+        e.setDigits(6);
+        e.setDecimals(decimals);
+        e.setGrouping(grouping);
+        e.setAllowMinus(minus);
+        e.show();
+        e.setFocus();
+        QTest::keyClicks(&e, keys);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&e, &out);
+        QCOMPARE(e.text(), shown);
+        QCOMPARE(e.unitValue(), std::optional<qint64>(units));
+        QCOMPARE(TSaNumEdit::formatUnits(units, decimals, grouping), shown);
+        // Pasted whole, a number of too many digits is refused as a whole.
+        TSaNumEdit p;
+        p.setDigits(6);
+        p.setDecimals(decimals);
+        p.setGrouping(grouping);
+        p.insert(QStringLiteral("1234567"));
+        QCOMPARE(p.text(), QString());
+        p.insert(grouping ? QStringLiteral("123,456") : QStringLiteral("123456"));
+        QCOMPARE(p.unitValue(), std::optional<qint64>(qint64(123456) * (decimals ? 100 : 1)));
+    }
+    // A value the program sets is shown whole, never cut to the field's digits, and is the
+    // value the field then gives.
+    void numEditShowsASetValueWhole()
+    {
+        TSaNumEdit e;
+        e.setDigits(6);
+        e.setGrouping(true);
+        e.setUnitValue(1234567);
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        QCOMPARE(e.unitValue(), std::optional<qint64>(1234567));
+        e.normalize();
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        QCOMPARE(e.value(), 1234567);
+    }
+
     void dateEdit_data()
     {
         QTest::addColumn<QString>("typed");

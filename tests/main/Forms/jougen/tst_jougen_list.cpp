@@ -139,6 +139,99 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH")), 0);
     }
 
+    // An amount a result cannot hold, typed into its box: "追加" refuses it with the box's
+    // message and focuses the box; nothing is added or stored. 2,147,483,647 is taken as typed.
+    void amountsThatDoNotFitAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("souhiyou");
+        QTest::addColumn<QString>("futan");
+        QTest::addColumn<QString>("kekka");
+        QTest::addColumn<QString>("message");
+        const QString souhiyou = QStringLiteral("総費用額は 0 から 2,147,483,647 までの金額を入力してください。");
+        QTest::newRow("-1") << "EditSouhiyou" << "-1" << "0" << "0" << souhiyou;
+        QTest::newRow("-5000") << "EditSouhiyou" << "-5000" << "0" << "0" << souhiyou;
+        QTest::newRow("2147483648") << "EditSouhiyou" << "2147483648" << "0" << "0" << souhiyou;
+        QTest::newRow("99999999999") << "EditSouhiyou" << "99999999999" << "0" << "0" << souhiyou;
+        QTest::newRow("co-payment -9300") << "EditFutan" << "50000" << "-9300" << "0"
+                                          << QStringLiteral("利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。");
+        QTest::newRow("after management -9300")
+            << "EditKekkaFutan" << "50000" << "0" << "-9300"
+            << QStringLiteral("結果後利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。");
+    }
+    void amountsThatDoNotFitAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, souhiyou);
+        QFETCH(QString, futan);
+        QFETCH(QString, kekka);
+        QFETCH(QString, message);
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(int(form->Lines.size()), 1);
+        drive::enter(form->EditJigyousyoNo, QStringLiteral("1320000006"));
+        drive::enter(form->EditSouhiyou, souhiyou);
+        drive::enter(form->EditFutan, futan);
+        drive::enter(form->EditKekkaFutan, kekka);
+        auto* typed = drive::child<QLineEdit>(form, box.toLatin1().constData());
+        QCOMPARE(typed->text(), box == QLatin1String("EditSouhiyou") ? souhiyou : box == QLatin1String("EditFutan") ? futan : kekka);
+        QVERIFY(drive::click(form->btnAdd));
+        QCOMPARE(rec->texts(), QStringList{message});
+        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(typed));
+        QCOMPARE(int(form->Lines.size()), 1);
+        QCOMPARE(form->GridJisseki->cell(1, 1), QString());
+        if (qEnvironmentVariableIsSet("NB_SHOT_DIR") && QByteArray(QTest::currentDataTag()) == "99999999999")
+            drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_amount_refused.png"));
+        // The result is saved with the proposed line only: no refused amount reaches the tables.
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->btnClear));
+        rec->clear();
+        drive::enter(form->EditKekka, QStringLiteral("2"));
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9")), 300000);
+        QCOMPARE(scalar(QStringLiteral("SELECT MIN(FUTAN) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 30000);
+    }
+
+    // The largest amount goes in as typed; a second line taking the sum past it is added, and
+    // "登録" then refuses the result and stores nothing.
+    void largestAmountIsStoredAndASumPastItIsRefused()
+    {
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        // The proposed line goes: the result is the typed line alone.
+        drive::selectRow(form->GridJisseki, 0);
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->btnDel));
+        rec->clear();
+        addLine("1310000005", "2147483647", "37200", "37200");
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(form->GridJisseki->cell(0, 3), QStringLiteral("2,147,483,647"));
+        QCOMPARE(form->PanelGoukeiSouhiyou->text(), QStringLiteral("2,147,483,647 円"));
+        addLine("1320000006", "1", "0", "0");
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(int(form->Lines.size()), 2);
+        drive::enter(form->EditKekka, QStringLiteral("3"));
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->texts(), QStringList{QStringLiteral("合計が 2,147,483,647 円を超えるため登録できません。")});
+        QVERIFY(form->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI")), 0);
+        // Without the second line the result is saved, the amount as typed.
+        drive::selectRow(form->GridJisseki, 1);
+        rec->answer(MsgResult::Yes);
+        QVERIFY(drive::click(form->btnDel));
+        rec->clear();
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->count(), 0);
+        QVERIFY(!form->Editing);
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9")).toLongLong(),
+                 2147483647LL);
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")).toLongLong(),
+                 2147483647LL);
+    }
+
     void monthDeleteActsOnTheMonthShown()
     {
         wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "

@@ -4,6 +4,8 @@
 // the same month on the loopback server.
 
 #include "claims/UnitJougenKanri.h"
+#include "claims/UnitJougenFile.h"
+#include "platform/text/Cp932.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/WorkingDatabase.h"
 
@@ -12,12 +14,13 @@
 
 #include <chrono>
 #include <thread>
+#include <type_traits>
 
 using namespace nb::claims;
 
 namespace {
 
-TJougenLine line(const char* no, const char* name, long long souhiyou, long long futan, long long kekka)
+TJougenOfficeLine line(const char* no, const char* name, long long souhiyou, long long futan, long long kekka)
 {
     return {QString::fromUtf8(no), QString::fromUtf8(name), souhiyou, futan, kekka};
 }
@@ -69,7 +72,7 @@ TEST(JougenKanri, ResultRulesWithTheCap)
         bool lineEdited;
         int sakusei;
         const char* kekka;
-        std::vector<TJougenLine> lines;
+        std::vector<TJougenOfficeLine> lines;
         QString want;  // empty: saved
     } cases[] = {
         {"1: other office charges", false, 1, "1", {line("1", "甲", 1, 37100, 37100), line("2", "乙", 1, 100, 100)},
@@ -212,6 +215,118 @@ TEST(JougenKanri, StoreKeepsOneHeadAndRewritesTheLines)
     EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 7")).toInt(), 0);
 }
 
+// Amounts a result cannot hold (its columns are INTEGER, the result file signed 32-bit):
+// "追加" refuses a negative amount or one above 2,147,483,647 in its box, "登録" a result whose
+// sums pass it, and the store refuses rather than narrowing what still reaches it.
+TEST(JougenKanri, AmountsThatDoNotFitAreRefusedNeverNarrowed)
+{
+    struct Case {
+        const char* souhiyou;
+        const char* futan;
+        const char* kekka;
+        QStringList want;
+        TJougenField focus;
+    } cases[] = {
+        {"-1", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Souhiyou},
+        {"-5000", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Souhiyou},
+        {"2147483648", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Souhiyou},
+        {"4294967296", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Souhiyou},
+        {"99999999999", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Souhiyou},
+        {"99999999999999999999", "0", "0", {"総費用額は 0 から 2,147,483,647 までの金額を入力してください。"},
+         TJougenField::Souhiyou},
+        {"100000", "-9300", "0", {"利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Futan},
+        {"100000", "0", "-9300", {"結果後利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。"},
+         TJougenField::KekkaFutan},
+        // Above the cap as well: the box's own message only.
+        {"100000", "2147483648", "0", {"利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。"}, TJougenField::Futan},
+        {"-", "0", "0", {"総費用額を入力してください。"}, TJougenField::Souhiyou},
+    };
+    for (const Case& c : cases) {
+        const auto got = ValidateLineInput({QStringLiteral("1310000001"), QString::fromUtf8(c.souhiyou), QString::fromUtf8(c.futan),
+                                            QString::fromUtf8(c.kekka)},
+                                           37200);
+        EXPECT_EQ(messages(got), c.want) << c.souhiyou << " " << c.futan << " " << c.kekka;
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].Field, c.focus) << c.souhiyou;
+    }
+    EXPECT_TRUE(ValidateLineInput({QStringLiteral("1310000001"), QStringLiteral("2147483647"), QStringLiteral("0"),
+                                   QStringLiteral("0")},
+                                  37200)
+                    .empty());
+
+    const QString sum = QStringLiteral("合計が 2,147,483,647 円を超えるため登録できません。");
+    const std::vector<TJougenOfficeLine> over{line("1310000001", "甲", 2147483647, 37200, 37200), line("1310000002", "乙", 1, 0, 0)};
+    const auto refused = CheckSave(false, 1, QStringLiteral("3"), over, 37200);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Message, sum);
+    EXPECT_FALSE(CheckSave(false, 1, QStringLiteral("3"), {line("1310000001", "甲", 2147483647, 37200, 37200)}, 37200));
+
+    nb::test::WorkingDatabase wdb;
+    nb::db::Connection& db = wdb.connection();
+    nb::db::Transaction tr(db);
+    TJougenHead head;
+    head.RiyousyaId = 8;
+    head.HistoryNo = 1;
+    head.JougenMonth = 202405;
+    head.Sakusei = 1;
+    head.KanriKekka = 3;
+    tr.start();
+    try {
+        SaveJougenResult(db, tr, head, over);
+        ADD_FAILURE() << "a sum above 2,147,483,647 was saved";
+    } catch (const nb::db::DbError& e) {
+        EXPECT_EQ(e.message(), sum);
+    }
+    EXPECT_THROW(SaveJougenResult(db, tr, head, {line("1310000001", "甲", 99999999999, 0, 0)}), nb::db::DbError);
+    tr.rollback();
+    EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 8")).toInt(), 0);
+    EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 8")).toInt(), 0);
+    // The largest amount is stored as it is.
+    tr.start();
+    SaveJougenResult(db, tr, head, {line("1310000001", "甲", 2147483647, 37200, 37200)});
+    tr.commit();
+    EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 8")).toLongLong(), 2147483647);
+    EXPECT_EQ(wdb.scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 8")).toLongLong(), 2147483647);
+}
+
+// The entry's office lines and the result file's are two types of their own in one program
+// (both headers in one file): the lines the entry sums go out as the file's office lines.
+TEST(JougenKanri, EntryLinesGoOutAsTheFilesOfficeLines)
+{
+    static_assert(!std::is_same_v<TJougenOfficeLine, TJougenFileLine>);
+    const std::vector<TJougenOfficeLine> entry{line("1310000001", "甲", 100000, 37200, 37200), line("1320000002", "乙", 5000, 500, 0)};
+    const TJougenSums sums = SumLines(entry);
+    TJougenResult r;
+    r.JyukyusyaNo = QStringLiteral("1000000001");
+    r.RiyousyaName = QStringLiteral("利用者");
+    r.SikyuSichosonId = 131016;
+    r.ManagingOfficeNo = QStringLiteral("1310000001");
+    r.Sakusei = 1;
+    r.KanriKekka = 1;
+    r.HonninGendoYen = 37200;
+    r.Souhiyou = static_cast<int>(sums.Souhiyou);
+    r.Futan = static_cast<int>(sums.Futan);
+    r.KekkaFutan = static_cast<int>(sums.KekkaFutan);
+    int no = 0;
+    for (const TJougenOfficeLine& l : entry)
+        r.Lines.push_back({++no, l.JigyousyoNo, static_cast<int>(l.Souhiyou), static_cast<int>(l.Futan), static_cast<int>(l.KekkaFutan)});
+    TJougenRunInput in;
+    in.Month = 202405;
+    in.ClaimDate = 20240601;
+    TSeikyuOffice o;
+    o.JigyosyaId = 1;
+    o.JigyosyaNo1 = QStringLiteral("1310000001");
+    in.Office = o;
+    in.Results = {r};
+    in.Checked = {r.JyukyusyaNo};
+    const TSeikyuRunResult run = CreateJougenFile(in);
+    ASSERT_TRUE(run.ok()) << run.StopMessage.toStdString();
+    const QString text = nb::text::fromCp932(QByteArray::fromStdString(run.FileBytes));
+    EXPECT_TRUE(text.contains(QStringLiteral(",37200,1,105000,37700,37200\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(",1,1310000001,100000,37200,37200\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(",2,1320000002,5000,500,0\r\n"))) << text.toStdString();
+}
+
 // Two PCs on one server save the first result of the same recipient-month at once: the
 // second save is refused with the Japanese sentence and leaves nothing, so the month keeps
 // one head with the first PC's lines; saved again, it corrects that head. Once with the
@@ -245,9 +360,9 @@ TEST(JougenKanri, TwoPcsSavingTheFirstResultOfAMonthAtOnceKeepOneHead)
         head.JougenMonth = 202405;
         head.Sakusei = 1;
         head.KanriKekka = 2;
-        const std::vector<TJougenLine> linesA{line("1310000001", "甲", 100000, 10000, 10000),
-                                              line("1310000002", "乙", 50000, 5000, 5000)};
-        const std::vector<TJougenLine> linesB{line("1310000009", "丁", 70000, 7000, 7000)};
+        const std::vector<TJougenOfficeLine> linesA{line("1310000001", "甲", 100000, 10000, 10000),
+                                                    line("1310000002", "乙", 50000, 5000, 5000)};
+        const std::vector<TJougenOfficeLine> linesB{line("1310000009", "丁", 70000, 7000, 7000)};
 
         nb::db::Transaction trA(pcA), trB(pcB);
         trA.start();

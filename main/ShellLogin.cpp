@@ -471,6 +471,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     ih.started = hooks.importStarted;
     ih.progress = hooks.importProgress;
     ih.failed = hooks.importFailed;
+    ih.phase = hooks.importPhase;
     // The import is one unit of work: it commits or rolls back the whole file itself; the
     // revision test read in the shared transaction, which the Work ends as well.
     const QDate today = QDate::currentDate();

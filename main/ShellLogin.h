@@ -62,6 +62,7 @@ struct LoginHooks {
     std::function<void()> importStarted;                 // the service-code import begins
     std::function<void(int, int)> importProgress;
     std::function<void()> importFailed;
+    std::function<void(const QString&)> importPhase;     // the import's commit, its statistics
     // The provision month as read at this login; called before the steps that may still fail
     // (the region reset), so the month is taken over even then.
     std::function<void(int)> provisionMonth;

@@ -118,6 +118,9 @@ QString lineError(const char* what) { return QString::fromUtf8(what); }
 
 } // namespace
 
+const char* const kServiceCodeCommitStatus = "マスターを書き込んでいます．．．";
+const char* const kServiceCodeStatisticsStatus = "マスターの索引を更新しています．．．";
+
 int ServiceCodeSupplyDate(int historyNo)
 {
     switch (historyNo) {
@@ -440,6 +443,8 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
         try { if (tr.active()) tr.rollback(); } catch (...) {}
         return lineFailure(parsed.rows[failedAt].lineNo, parsed.lineCount, error);
     }
+    if (hooks.phase)
+        hooks.phase(QString::fromUtf8(kServiceCodeCommitStatus));
     try {
         tr.commit();
     } catch (...) {
@@ -453,6 +458,8 @@ ServiceCodeImportResult ImportServiceCodes(nb::db::Connection& db, nb::db::Trans
     // The code look-ups are planned with the code table's index statistics, which the
     // engine does not bring up to date by itself. They only steer the plans: a refusal
     // leaves the imported table as it is.
+    if (hooks.phase)
+        hooks.phase(QString::fromUtf8(kServiceCodeStatisticsStatus));
     try {
         nb::db::recomputeIndexStatistics(db, {QStringLiteral("M_KYOTAKU_SERVICE_CODE")});
     } catch (const std::exception&) {

@@ -76,7 +76,15 @@ struct ServiceCodeImportHooks {
     std::function<void(int current, int total)> progress; // before each line (1-based), and
                                                           // with the failing line on a failure
     std::function<void()> failed;                        // a line failed (before the message)
+    // A step after the last line begins (the commit, which writes the new rows to the disk,
+    // and the index statistics), with what runs, for the status line: the counter stands
+    // still at its last line meanwhile.
+    std::function<void(const QString& what)> phase;
 };
+
+// What the status line says while the import's commit and its index statistics run.
+extern const char* const kServiceCodeCommitStatus;
+extern const char* const kServiceCodeStatisticsStatus;
 
 // The whole import against the program folder's "Version" folder. `importDay` is the day
 // written as ENTRY_DATE (YYYYMMDD). Errors of the revision test and of starting the

@@ -56,10 +56,11 @@ void forgetCut(QMdiSubWindow* sub)
 }
 
 // Sizes `sub` to `want`, no larger than `area`, kept inside it; remembers the cut when the area
-// is too small.
+// is too small. A form is never cut below the least size it can lay its controls out in (a form
+// placed by hand: its whole size): it then stays larger than the area and the frame scrolls.
 void fitIntoArea(QMdiSubWindow* sub, QSize want, const QRect& area)
 {
-    sub->resize(want.boundedTo(area.size()));
+    sub->resize(want.boundedTo(area.size()).expandedTo(sub->minimumSizeHint()));
     const QSize got = sub->size();
     if (got.width() < want.width() || got.height() < want.height()) {
         sub->setProperty(kWantedSize, want);

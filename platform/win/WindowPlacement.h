@@ -47,8 +47,11 @@ void placeWindow(QWidget* w, Placement placement, const QWidget* owner = nullptr
 // Places the sub-window `sub` of `frame` (FrameTopLeft or FrameCentre; others count as
 // FrameTopLeft), kept inside the frame's visible area. Before that, the sub-window is sized to
 // its form (grown to hold every control, see fitToControls) plus its frame, and no larger
-// than the frame's visible area. A sub-window the frame was too small for grows back to that
-// size (kept inside the frame) when the frame grows, unless it was resized in between.
+// than the frame's visible area, but never smaller than the least size its form lays its
+// controls out in: a form larger than the frame's area keeps that size and the frame scrolls
+// (its scroll bars are the frame's own, shown when needed). A sub-window the frame was too
+// small for grows back to its size (kept inside the frame) when the frame grows, unless it
+// was resized in between.
 void placeInFrame(QMdiSubWindow* sub, QMdiArea* frame, Placement placement);
 
 // Shows the main window `w` maximised on its screen. Its normal geometry becomes the screen's

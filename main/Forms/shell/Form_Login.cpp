@@ -159,6 +159,13 @@ void TFormLogin::btnLoginClick()
             LabelUpdate->setText(counterText_);
             LabelUpdate->repaint();
         };
+        hooks.importPhase = [this](const QString& what) {
+            // The counter has reached its last line; the status says what runs now (no other
+            // message is processed until the import ends).
+            LabelUpdate->setText(counterText_);
+            Label2->setText(what);
+            PanelMaster->repaint();
+        };
         hooks.importFailed = [this] {
             // The counter stays on the line where the import stopped.
             LabelUpdate->setText(counterText_);

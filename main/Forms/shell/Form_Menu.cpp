@@ -140,6 +140,11 @@ void TFormMenu::buildSheet()
     stack->setStackingMode(QStackedLayout::StackAll);
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // A child window larger than the frame's area (a form designed for a wider screen) keeps
+    // its size and is scrolled inside the frame. Without the scroll bars the frame would take
+    // its children's size as its own minimum and grow past a small screen.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click on the frame's empty area brings an open window form back to the front.
     MdiArea->viewport()->installEventFilter(this);
     // Report previews open as child windows of this frame.

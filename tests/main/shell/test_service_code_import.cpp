@@ -247,6 +247,43 @@ TEST_F(ServiceCodeImportDb, ImportBringsTheCodeIndexStatisticsUpToDate)
     EXPECT_NEAR(statistics(), 1.0 / 4, 1e-6);
 }
 
+// After the last line the commit writes the rows to the disk and the index statistics are
+// brought up to date; the counter stands still meanwhile, so each step is told as it begins.
+TEST_F(ServiceCodeImportDb, StepsAfterTheLastLineAreToldAsTheyBegin)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << csvLine("11", QString::number(1000 + i), QStringLiteral("行%1").arg(i));
+    writeRevision(version.path(), 13, cp932Lines(lines));
+    const auto other = db.openAnother();
+    struct Step { QString what; int counter; int committedRows; };
+    std::vector<Step> steps;
+    int counter = 0;
+    ServiceCodeImportHooks hooks;
+    hooks.progress = [&](int i, int) { counter = i; };
+    hooks.phase = [&](const QString& what) { steps.push_back({what, counter, countRows(*other, 13)}); };
+    auto& c = db.connection();
+    const ServiceCodeImportResult r = ImportServiceCodes(c, c.defaultTransaction(), version.path(), 20250115, hooks);
+    ASSERT_EQ(r.outcome, ServiceCodeImportOutcome::Imported) << r.message.toStdString();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].what, QStringLiteral("マスターを書き込んでいます．．．"));
+    EXPECT_EQ(steps[0].counter, 300);
+    EXPECT_EQ(steps[0].committedRows, 0);   // told before the commit
+    EXPECT_EQ(steps[1].what, QStringLiteral("マスターの索引を更新しています．．．"));
+    EXPECT_EQ(steps[1].committedRows, 300);
+    EXPECT_EQ(r.message, QString());
+    EXPECT_EQ(countRows(c, 13), 300);
+
+    // A failed line ends the import before any of these steps.
+    steps.clear();
+    lines[41] = lines[3];
+    writeRevision(version.path(), 12, cp932Lines(lines));
+    QDir(version.path() + QStringLiteral("/13")).removeRecursively();
+    const ServiceCodeImportResult failed = ImportServiceCodes(c, c.defaultTransaction(), version.path(), 20250115, hooks);
+    EXPECT_EQ(failed.outcome, ServiceCodeImportOutcome::LineFailed);
+    EXPECT_TRUE(steps.empty());
+}
+
 TEST_F(ServiceCodeImportDb, FailedLineLeavesNothing)
 {
     QStringList lines;

@@ -352,6 +352,72 @@ private slots:
         QDir(path(QStringLiteral("Version/14"))).removeRecursively();
     }
 
+    // The login's import tells on its status line what runs after its last line (the counter
+    // stands still then): the commit, then the index statistics.
+    void importStepsAfterTheLastLineAreOnTheStatus()
+    {
+        auto dropRevision13 = [] {
+            TDM1::Work work(*DM1);
+            nb::db::Query q(work.db(), &work.tr());
+            q.setSql(QStringLiteral("DELETE FROM M_KYOTAKU_SERVICE_CODE WHERE HISTORY_NO = :H"));
+            q.paramByName(QStringLiteral("H")).setInteger(13);
+            q.execute();
+            work.commit();
+        };
+        dropRevision13();
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << shelltest::csvLine(QStringLiteral("11"), QString::number(1000 + i), QStringLiteral("行%1").arg(i));
+        const QString file = path(QStringLiteral("Version/13/m_service_code.csv"));
+        QFile::remove(file);
+        shelltest::writeRevision(path(QStringLiteral("Version")), 13, shelltest::cp932Lines(lines));
+
+        // What the status line showed, with the counter beside it, each time it was painted.
+        struct Watch : QObject {
+            QStringList shown;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && FormLogin && o == FormLogin->Label2) {
+                    const QString t = FormLogin->Label2->text() + QLatin1Char('|') + FormLogin->LabelUpdate->text();
+                    if (!FormLogin->Label2->text().isEmpty() && (shown.isEmpty() || shown.last() != t))
+                        shown << t;
+                }
+                return false;
+            }
+        } watch;
+        struct Installer : QObject {
+            Watch* watch;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && FormLogin)
+                    FormLogin->Label2->installEventFilter(watch);
+                return false;
+            }
+        } installer;
+        installer.watch = &watch;
+        qApp->installEventFilter(&installer);
+        {
+            MessageRecorder rec;
+            QVERIFY(login(1));
+            QCOMPARE(rec.count(), 0);
+        }
+        qApp->removeEventFilter(&installer);
+        QCOMPARE(revisionRows(13), 400);
+        const QStringList tail = watch.shown.mid(watch.shown.size() - 2);
+        QCOMPARE(tail, (QStringList{QStringLiteral("マスターを書き込んでいます．．．| 400/ 400"),
+                                    QStringLiteral("マスターの索引を更新しています．．．| 400/ 400")}));
+        QVERIFY2(watch.shown.first().startsWith(QStringLiteral("データベースに接続しています・・・")), qPrintable(watch.shown.join(QLatin1Char('\n'))));
+        QVERIFY(watch.shown.contains(QStringLiteral("マスターを更新しています．．．|")));
+
+        // Back to the one-line revision the later steps expect.
+        dropRevision13();
+        QFile::remove(file);
+        shelltest::writeRevision(path(QStringLiteral("Version")), 13, shelltest::cp932Lines({
+            shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("a"))}));
+        QVERIFY(login(1));
+        QCOMPARE(revisionRows(13), 1);
+    }
+
     void provisionMonthDialog()
     {
         MessageRecorder rec;

@@ -99,7 +99,7 @@ TFormJougenList::TFormJougenList(QWidget* owner)
     monthRow->addWidget(BitBtnMonthUp);
     monthRow->addStretch(1);
     lv->addLayout(monthRow);
-    lv->addWidget(new QLabel(QStringLiteral("一覧に表示されていない場合は利用者情報の利用者負担・\n上限管理事業所を確認してください。"), this));
+    lv->addWidget(new QLabel(QStringLiteral("一覧に表示されていない場合は利用者情報の利用者負担・\n上限管理事業所と適用期間を確認してください。"), this));
     GridList = new TStringGridEx(this);
     GridList->setObjectName(QStringLiteral("GridList"));
     GridList->setMinimumRows(30);

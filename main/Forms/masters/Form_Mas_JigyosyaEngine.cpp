@@ -2,6 +2,7 @@
 
 #include "Form_Sub_CareerPath.h"
 #include "UniKokuhoCode_H2404.h"
+#include "UnitCareerPathCover.h"
 #include "UnitJigyo.h"
 #include "UnitShare.h"
 
@@ -536,6 +537,19 @@ bool TFormMasJigyosyaEngine::SaveRecord(int id, int mode)
     if (!savedSomething(written)) return false;
     JigyosyaId = newId;
     Saved = true;
+    // The treatment-improvement addition is priced by the class of the provision month's
+    // career-path period: an own office ticked without one would claim no addition unseen.
+    // (Without a provision month set there is no month to look at.)
+    if (e.Syogu && e.Tajigyousyo == 0 && ServiceYMonth > 0) {
+        const int ym = ServiceYMonth;
+        bool missing = false;
+        read([&](auto& db, auto* tr) {
+            missing = UnitCareerPathCover::CareerPathMissing(db, tr, newId, 1, e.SyoguMonth.value_or(0), ym);
+        });
+        if (missing)
+            box(UnitCareerPathCover::CareerPathMissingMessage(ym), MsgKind::Information, MsgButtons::Ok, MsgResult::Ok,
+                false);
+    }
     return true;
 }
 

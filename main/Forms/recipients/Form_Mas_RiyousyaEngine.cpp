@@ -1137,6 +1137,9 @@ bool TFormMasRiyousyaEngine::save(bool addHistory)
         return false;
     RiyousyaId = id;
     HistoryNo = history;
+    // Kept as typed, but a setting the program cannot use is named.
+    for (const QString& n : nb::recipients::SaveNotices(Profile, fields))
+        box(n, MsgKind::Information);
     return true;
 }
 

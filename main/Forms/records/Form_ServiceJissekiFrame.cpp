@@ -20,6 +20,7 @@
 #include "Form_Menu.h"
 #include "ShellPlatform.h"
 #include "UniKokuhoCode_H2404.h"
+#include "UnitCareerPathCover.h"
 #include "UnitGaisyutuServiceCode_H1810.h"
 #include "UnitStrConv.h"
 #include "my_year.h"
@@ -52,6 +53,7 @@
 #include <QtMath>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace nb::records;
 
@@ -719,6 +721,7 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         close();
         return false;
     }
+    bool careerPathMissing = false;
     const bool ok = nb::win::runGuarded([&] {
         GridCalendar1->setMonth(date.year(), date.month());
         GridCalendar1->setDay(date.day());
@@ -734,6 +737,12 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
             plButtonUtieake->setEnabled(false);
         } else if (CareerPath.UtieakeEnabled)
             plButtonUtieake->setEnabled(*CareerPath.UtieakeEnabled);
+        // The rules from 2012-04 price the addition by the class of the month's career-path
+        // period: without one the month gets no addition, and the clerk is told.
+        if (!profile_.Era && !profile_.Band)
+            careerPathMissing = UnitCareerPathCover::CareerPathMissing(DM1->db(), &DM1->IBTransaction1,
+                                                                       KeiyakuInfo.JigyosyaId, KeiyakuInfo.SyoguKaizen,
+                                                                       KeiyakuInfo.SyoguKaizenStartMonth, JissekiYMonth);
         // Names, amounts.
         HeaderPanels[QStringLiteral("PanelRiyousyaName")]->setText(RiyousyaInfo.RiyousyaName);
         HeaderPanels[QStringLiteral("PanelJidou")]->setText(RiyousyaInfo.JidouName);
@@ -823,6 +832,8 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     if (list_)
         list_->HideForRecordForm();
     GridList->setFocus();
+    if (careerPathMissing)
+        nb::win::showInformation(UnitCareerPathCover::CareerPathMissingMessage(JissekiYMonth));
     return true;
 }
 
@@ -1664,6 +1675,10 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     in.FutanJigyousyo = RiyousyaInfo.FutanJigyousyo;
     in.JogenKanriItem = ComboBoxJogenKanri->currentIndex();
     in.JogenKekkaIsInteger = jogenKekkaValue().has_value();
+    in.JogenKekka = jogenKekkaValue().value_or(0);
+    // The month's own co-payment as its lines give it now, before management.
+    in.MonthHutan = std::clamp(Totals.HutanOverCeiling ? ceilingOfKind() : Totals.RiyousyaHutanDefault, 0,
+                               std::max(0, Totals.SienhiTotalYen));
     const TCloseChecks c = profile_.Close(in);
     bool mayClose = true;
     for (const QString& q : c.Questions) {
@@ -1679,6 +1694,8 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     }
     if (!c.Refusal.isEmpty()) {
         nb::win::showError(c.Refusal);
+        if (c.FocusJogenKekka && SaNumJogenKekka->isEnabled())
+            SaNumJogenKekka->setFocus();
         return false;
     }
     return mayClose;

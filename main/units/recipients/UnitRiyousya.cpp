@@ -203,6 +203,15 @@ TCheck Period(const char* prefix, const char* caption, int page)
                   QString::fromLatin1(prefix) + QStringLiteral("_END_DATE"), caption, page);
 }
 
+TCheck Notice(const char* prefix, const char* requiredBy, const char* msg, int page)
+{
+    TCheck c = Period(prefix, "", page);
+    c.kind = CheckKind::Notice;
+    c.requiredBy = QString::fromLatin1(requiredBy);
+    c.message = QString::fromUtf8(msg);
+    return c;
+}
+
 std::vector<QString> MinuteFields(std::initializer_list<const char*> cols)
 {
     std::vector<QString> f;
@@ -285,6 +294,13 @@ std::vector<TCheck> ChecksH1810()
     c.push_back(Simple(CheckKind::DigitsFull, "GAISYUTU_JYUKYUSYA_NO", false, "不正な受給者番号が入力されました", 4));
     c.push_back(Period("GAISYUTU_SUPPLY", "移動支援事業支給決定の内容", 4));
     c.push_back(Period("GAISYUTU_HUTAN", "移動支援の適用期間", 4));
+    // Saved, but then used nowhere: the upper-limit results entry lists a managed recipient
+    // only within the co-payment block's period, the record list a mobility recipient only up
+    // to the end of the supply period.
+    c.push_back(Notice("RIYOUSYA_FUTAN", "RIYOUSYA_FUTAN_JIGYOUSYO",
+                       "利用者負担・上限管理事業所の適用期間が入っていないため、この利用者は上限管理結果入力の一覧に出ません。", 3));
+    c.push_back(Notice("GAISYUTU_SUPPLY", "",
+                       "移動支援の支給決定期間に終了日がないため、この利用者はサービス実績の一覧に出ません。", 4));
     return c;
 }
 
@@ -674,9 +690,26 @@ std::optional<TCheckFailure> CheckInput(const TRiyousyaProfile& p, const TFieldT
             if (!ReadMonth(t))
                 return fail(c.message, c.field);
             break;
+        case CheckKind::Notice:
+            break;  // said after the save (SaveNotices)
         }
     }
     return std::nullopt;
+}
+
+std::vector<QString> SaveNotices(const TRiyousyaProfile& p, const TFieldTexts& f)
+{
+    std::vector<QString> notices;
+    for (const TCheck& c : p.checks) {
+        if (c.kind != CheckKind::Notice)
+            continue;
+        const bool start = !Field(f, c.field).trimmed().isEmpty();
+        const bool end = !Field(f, c.endField).trimmed().isEmpty();
+        const bool needed = c.requiredBy.isEmpty() ? start : Field(f, c.requiredBy).trimmed().toInt() > 0;
+        if (needed && !(start && end))
+            notices.push_back(c.message);
+    }
+    return notices;
 }
 
 TRiyousyaRow BuildRow(const TRiyousyaProfile& p, const TFieldTexts& f, const TRiyousyaRow& stored,

@@ -68,6 +68,10 @@ enum class CheckKind {
     Group,          // a block in use needs its start and end date
     PeriodDates,    // an unchecked period: both ends read when given, end not before start
     MonthReads,     // an era month with "/1" reads as a date
+    // Not a refusal: what a saved row leaves the program unable to use, said after the save.
+    // The period (field .. endField) lacks an end while its start is given, or, when
+    // `requiredBy` names a code field with a code above 0 chosen, lacks either date.
+    Notice,
 };
 
 struct TCheck {
@@ -84,6 +88,7 @@ struct TCheck {
     int onlyCategory = 0;      // when > 0 the check runs only for that HOU_KUBUN
     int onlyTransferKind = 0;  // when > 0 the check runs only for that payment kind
     QString caption;           // PeriodDates: the period's caption
+    QString requiredBy;        // Notice: the code field that needs the period
 };
 
 inline constexpr int kCoverPage = -2;
@@ -121,6 +126,10 @@ struct TCheckFailure {
     QString field;
 };
 std::optional<TCheckFailure> CheckInput(const TRiyousyaProfile& p, const TFieldTexts& fields);
+// The notices of the checks (CheckKind::Notice) that the fields call for, in the order of the
+// register's pages: a setting the save keeps but the program cannot use (a recipient no list
+// shows). The save goes on; the form says each after it.
+std::vector<QString> SaveNotices(const TRiyousyaProfile& p, const TFieldTexts& fields);
 
 // The row to write from the fields. `stored` is the row as loaded and `shown` the fields as
 // the form showed them after the load (both empty for a new recipient): a field equal to its

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -534,8 +535,15 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in)
         c.Questions << S("本人負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
     if (in.GimusyaGendoYen > 0 && in.GimusyaGendoYen < in.HuyoRiyousyaHutan)
         c.Questions << S("扶養義務者負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
+    const QString hutan = QLocale(QLocale::English).toString(in.MonthHutan);
     if (JogenKanriGakuMissing(in.FutanJigyousyo, in.JogenKanriItem, in.JogenKekkaIsInteger))
         c.Refusal = S("上限管理後調整額を入力して下さい。");
+    else if (in.FutanJigyousyo > 0 && in.JogenKekkaIsInteger && in.JogenKanriItem == 2 && in.JogenKekka != in.MonthHutan)
+        c.Refusal = S("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（%1円）と同じにしてください。").arg(hutan);
+    else if (in.FutanJigyousyo > 0 && in.JogenKekkaIsInteger && (in.JogenKanriItem == 1 || in.JogenKanriItem == 3) &&
+             in.JogenKekka > in.MonthHutan)
+        c.Refusal = S("上限管理後調整額が今月の利用者負担額（%1円）を超えています。").arg(hutan);
+    c.FocusJogenKekka = !c.Refusal.isEmpty();
     return c;
 }
 

@@ -183,11 +183,20 @@ struct TCloseCheckInput {
     int FutanJigyousyo = 0;
     int JogenKanriItem = -1;
     bool JogenKekkaIsInteger = false;
+    int JogenKekka = 0;                    // the typed amount after management, when an integer
+    // The month's co-payment as the lines stand now, before upper-limit management: a tenth of
+    // the cost within the recipient's ceiling.
+    int MonthHutan = 0;
 };
 struct TCloseChecks {
     QStringList Questions;                 // each: No keeps the form open
     QString Refusal;                       // non-empty: the form stays open after the questions
+    bool FocusJogenKekka = false;          // the refusal is about the amount after management
 };
+// The refusals of the amount after management: missing for a result 1..3; for result 2 (no
+// adjustment) other than the month's co-payment; for result 1 or 3 above it. A month changed
+// after the amount was typed (a visit added or removed) thus cannot close with a claim that
+// no longer follows its lines.
 TCloseChecks CloseChecks(const TCloseCheckInput& in);
 // A recipient with an upper-limit managing office, a result 1..3 and no settled amount: the
 // month may be neither saved nor closed.

@@ -5,6 +5,7 @@
 #include "Form_Mas_Jigyosya_202404.h"
 #include "Form_Sub_CareerPath.h"
 #include "MasterFormFixture.h"
+#include "UnitShare.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,6 +104,71 @@ private slots:
         QCOMPARE(fx->rec.count(), 0);
         QCOMPARE(fx->seen(QStringLiteral("SELECT SYOGU_KAIZEN_START_MONTH FROM M_JIGYOSYA")).toInt(), 201204);
         delete f.data();
+    }
+
+    // 処遇改善加算 ticked on an own office is priced by the class of the career-path period
+    // that contains the month: 登録 saves the office and says when the provision month has no
+    // such period (the history button stays grey until the first 登録, and the row the
+    // history seeds carries no class).
+    void syoguWithoutCareerPathClassIsTold_data()
+    {
+        QTest::addColumn<bool>("newOffice");
+        QTest::addColumn<QString>("history");   // R_CAREER_PATH rows: START END CLASS, ';' between
+        QTest::addColumn<bool>("special");      // 処遇改善特別加算 in place of 処遇改善加算
+        QTest::addColumn<int>("tajigyousyo");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("new office, no history yet") << true << "" << false << 0 << true;
+        QTest::newRow("stored office, no history") << false << "" << false << 0 << true;
+        QTest::newRow("seeded row without a class") << false << "201204 999999 0" << false << 0 << true;
+        QTest::newRow("class in another period only") << false << "201204 202303 6;202306 999999 6" << false << 0 << true;
+        QTest::newRow("period with a class") << false << "201204 202303 0;202304 999999 6" << false << 0 << false;
+        QTest::newRow("special addition needs no history") << false << "" << true << 0 << false;
+        QTest::newRow("other office is not claimed for") << false << "" << false << 1 << false;
+    }
+    void syoguWithoutCareerPathClassIsTold()
+    {
+        QFETCH(bool, newOffice);
+        QFETCH(QString, history);
+        QFETCH(bool, special);
+        QFETCH(int, tajigyousyo);
+        QFETCH(bool, told);
+        const int keptMonth = ServiceYMonth;
+        ServiceYMonth = 202305;
+        if (!newOffice)
+            fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                    "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TAJIGYOUSYO, TIIKI_KUBUN_WARIAI_4, TIIKI_KUBUN_WARIAI_5, SYOGU_KAIZEN) "
+                                    "VALUES (1, 131016, '1310000001', 'ノベルサ介護', 1, 1, 3, %1, 1060, 1060, 0)")
+                         .arg(tajigyousyo));
+        int careerId = 0;
+        for (const QString& r : history.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList v = r.split(QLatin1Char(' '));
+            fx->exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, "
+                                    "CAREER_PASS_KBN) VALUES (%1, 1, 1, %2, %3, %4)")
+                         .arg(++careerId).arg(v[0], v[1], v[2]));
+        }
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        f->show();
+        if (newOffice) {
+            QVERIFY(drive::click(f->BitBtnNew));
+            fillValid(f.data());
+        } else {
+            drive::selectRow(f->GridList, 0);
+            QVERIFY(drive::click(f->BitBtnEdit));
+        }
+        drive::tick(special ? f->chkSyoguTokubetu : f->chkSyogu, true);
+        drive::enter(f->EditSyoguMonth, QStringLiteral("2012/4"));
+        fx->rec.clear();
+        QVERIFY(drive::click(f->BitBtnSave));
+        const QString message =
+            QStringLiteral("処遇改善加算を算定するには、キャリアパス・履歴に令和05年05月を含む期間と区分を登録してください。");
+        QCOMPARE(fx->rec.texts(), told ? QStringList{message} : QStringList{});
+        // The save went on all the same.
+        QCOMPARE(f->EditMode, 2);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SYOGU_KAIZEN FROM M_JIGYOSYA")).toInt(), special ? 2 : 1);
+        if (told && newOffice)
+            Fixture::shot(f, QStringLiteral("jigyosya_syogu_told"));
+        delete f.data();
+        ServiceYMonth = keptMonth;
     }
 
     void checks_data()

@@ -754,6 +754,157 @@ private slots:
         // Nothing was saved by the refused closes.
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL")).toInt(), 0);
     }
+
+    // A managed recipient's month as an earlier close stored it (co-payment 1,276, the
+    // result and its amount), then a visit of 631 units more: the month's own co-payment is
+    // 1,907. Closing takes the amount after management only where the result allows it:
+    // result 2 (no adjustment) the co-payment itself, results 1 and 3 no more than it.
+    void managedAmountFollowsTheChangedMonthOnClose_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("typed");     // empty: the stored amount stays as loaded
+        QTest::addColumn<QString>("refusal");
+        const QString same = QStringLiteral("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（1,907円）と同じにしてください。");
+        const QString above = QStringLiteral("上限管理後調整額が今月の利用者負担額（1,907円）を超えています。");
+        QTest::newRow("2, amount of the month before") << 2 << "" << same;
+        QTest::newRow("2, above the month") << 2 << "2000" << same;
+        QTest::newRow("2, the month's co-payment") << 2 << "1907" << "";
+        QTest::newRow("1, below the month") << 1 << "" << "";
+        QTest::newRow("1, above the month") << 1 << "2000" << above;
+        QTest::newRow("3, the month's co-payment") << 3 << "1907" << "";
+        QTest::newRow("3, a yen above") << 3 << "1908" << above;
+        QTest::newRow("0, no management") << 0 << "" << "";
+    }
+    void managedAmountFollowsTheChangedMonthOnClose()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1276);
+        rows->line(2, kOffice, 1, kRiyousya, 20230515, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 631);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 1276, %1, %2)")
+                         .arg(result)
+                         .arg(result > 0 ? QStringLiteral("1276") : QStringLiteral("NULL")));
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), result);
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("1,907"));
+        if (!typed.isEmpty())
+            drive::enter(f->SaNumJogenKekka, typed);
+        const QString amount = f->SaNumJogenKekka->text();
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        if (refusal.isEmpty()) {
+            QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+            QCOMPARE(fx->rec.count(), 0);
+            if (result > 0)
+                QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toString(), QString(amount).remove(QLatin1Char(',')));
+            return;
+        }
+        // Refused with its message, the amount kept as typed and the box to put it right in.
+        QCOMPARE(FormServiceJisseki_H2404, f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{refusal});
+        QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+        QCOMPARE(f->SaNumJogenKekka->text(), amount);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), typed.isEmpty() ? 1276 : typed.toInt());
+        // Set to the month's co-payment, the month closes and claims what is due.
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1907);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 1907);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 17163);
+    }
+
+    // The same month reached the way a clerk reaches it: result 2 with the month's co-payment
+    // 1,276, then a visit entered in the dialog. The totals follow the visit, the typed amount
+    // stays, and the close says what the month's co-payment now is.
+    void visitAddedUnderResultTwoIsToldOnClose()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1276);
+        fx->wdb.exec(QStringLiteral("UPDATE M_KYOTAKU_SERVICE_CODE SET SERVICE_POINT = 631 WHERE SERVICE_CODE = 111120"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("1,276"));
+        drive::choose(f->ComboBoxJogenKanri, 2);
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1276"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,276"));
+
+        pickDays(f->GridCalendar1, {15});
+        bool saved = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::click(d->BitBtnServiceSave);
+            saved = !d->isVisible();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        fx->rec.clear();
+        drive::click(f->BitBtnSet);
+        QVERIFY2(saved, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("1,907"));
+        QCOMPARE(f->SaNumJogenKekka->text(), QStringLiteral("1,276"));
+
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(),
+                 QStringList{QStringLiteral("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（1,907円）と同じにしてください。")});
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        shot(f, QStringLiteral("record_form_result2_refused"));
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 17163);
+    }
+
+    // An office with 処遇改善加算 whose career-path history has no period with a class for the
+    // month: the form opens and says so; a period with a class says nothing.
+    void monthWithoutCareerPathClassIsToldOnOpening_data()
+    {
+        QTest::addColumn<QString>("history");   // START END CLASS of the office's one row, or empty
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no history") << "" << true;
+        QTest::newRow("seeded row without a class") << "201204 999999 0" << true;
+        QTest::newRow("class ends before the month") << "201204 202304 6" << true;
+        QTest::newRow("class covers the month") << "202304 999999 6" << false;
+    }
+    void monthWithoutCareerPathClassIsToldOnOpening()
+    {
+        QFETCH(QString, history);
+        QFETCH(bool, told);
+        fx->wdb.exec(QStringLiteral("UPDATE M_JIGYOSYA SET SYOGU_KAIZEN = 1, SYOGU_KAIZEN_START_MONTH = 201204 WHERE JIGYOSYA_ID = 3"));
+        if (!history.isEmpty()) {
+            const QStringList v = history.split(QLatin1Char(' '));
+            fx->wdb.exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, "
+                                        "CAREER_PASS_KBN) VALUES (1, 3, 1, %1, %2, %3)")
+                             .arg(v[0], v[1], v[2]));
+        }
+        fx->rec.clear();
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        const QString message =
+            QStringLiteral("処遇改善加算を算定するには、キャリアパス・履歴に令和05年05月を含む期間と区分を登録してください。");
+        QCOMPARE(fx->rec.texts(), told ? QStringList{message} : QStringList{});
+    }
 };
 
 QTEST_MAIN(TestRecordForm)

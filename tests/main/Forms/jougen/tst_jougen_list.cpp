@@ -123,6 +123,24 @@ private slots:
         }
     }
 
+    // A managed recipient whose co-payment block has no period is not listed; the hint over
+    // the list names both things to look at in the register.
+    void recipientWithoutPeriodIsNotListedAndTheHintNamesThePeriod()
+    {
+        wdb->exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, KANA, JYUKYUSYA_NO, HONNIN_GENDO_YEN, "
+                                 "RIYOUSYA_FUTAN_JIGYOUSYO) VALUES (10, 1, '乙山花子', 'ｵﾂﾔﾏ', '0000000010', 9300, 5)"));
+        delete form.data();
+        form = new TFormJougenList(nullptr);
+        form->show();
+        QCOMPARE(form->GridList->findRow(0, QStringLiteral("10")), -1);
+        QCOMPARE(form->GridList->cell(0, 3), QStringLiteral("甲野太郎"));
+        QStringList texts;
+        for (const QLabel* l : form->findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("一覧に表示されていない場合は利用者情報の利用者負担・\n上限管理事業所と適用期間を確認してください。")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
     void failingSaveKeepsTheEntry()
     {
         wdb->exec(QStringLiteral("CREATE EXCEPTION E_JOUGEN 'refused'"));

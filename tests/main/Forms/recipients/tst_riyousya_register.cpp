@@ -196,6 +196,60 @@ private slots:
         Fixture::shot(form, QStringLiteral("riyousya_h1810_edit"));
     }
 
+    // Saved as typed, but then used nowhere: an upper-limit managing office without the
+    // co-payment block's period keeps the recipient off the upper-limit results entry, a
+    // mobility period without an end off the record list. Each is said after the save, in
+    // the order of the register's pages (co-payment, then mobility).
+    void settingsTheProgramCannotUseAreToldAfterTheSave_data()
+    {
+        QTest::addColumn<int>("office");
+        QTest::addColumn<QString>("futanStart");
+        QTest::addColumn<QString>("futanEnd");
+        QTest::addColumn<QString>("idoStart");
+        QTest::addColumn<QString>("idoEnd");
+        QTest::addColumn<QStringList>("told");
+        const QString futan = QStringLiteral("利用者負担・上限管理事業所の適用期間が入っていないため、この利用者は上限管理結果入力の一覧に出ません。");
+        const QString ido = QStringLiteral("移動支援の支給決定期間に終了日がないため、この利用者はサービス実績の一覧に出ません。");
+        QTest::newRow("office without a period") << 7 << "" << "" << "" << "" << QStringList{futan};
+        QTest::newRow("office, period without an end") << 7 << "2023/4/1" << "" << "" << "" << QStringList{futan};
+        QTest::newRow("office with its period") << 7 << "2023/4/1" << "2024/3/31" << "" << "" << QStringList{};
+        QTest::newRow("no office, no period") << 0 << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("mobility without an end") << 0 << "" << "" << "2023/4/1" << "" << QStringList{ido};
+        QTest::newRow("mobility with its end") << 0 << "" << "" << "2023/4/1" << "2024/3/31" << QStringList{};
+        QTest::newRow("both, in page order") << 7 << "" << "" << "2023/4/1" << "" << QStringList{futan, ido};
+    }
+    void settingsTheProgramCannotUseAreToldAfterTheSave()
+    {
+        QFETCH(int, office);
+        QFETCH(QString, futanStart);
+        QFETCH(QString, futanEnd);
+        QFETCH(QString, idoStart);
+        QFETCH(QString, idoEnd);
+        QFETCH(QStringList, told);
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, FUTAN_JOUGEN_JIGYOUSYO) "
+                                "VALUES (7, '1310000007', '上限管理センター', 1)"));
+        open<TFormMasRiyousya_H1810>();
+        QVERIFY(drive::click(form->BitBtnNew));
+        fillCover();
+        QVERIFY(drive::chooseCode(static_cast<TCodeCombo*>(w("RIYOUSYA_FUTAN_JIGYOUSYO")), office));
+        enter("RIYOUSYA_FUTAN_START_DATE", futanStart);
+        enter("RIYOUSYA_FUTAN_END_DATE", futanEnd);
+        enter("GAISYUTU_SUPPLY_START_DATE", idoStart);
+        enter("GAISYUTU_SUPPLY_END_DATE", idoEnd);
+        fx->rec.clear();
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(fx->rec.texts(), told);
+        for (const auto& m : fx->rec.messages()) {
+            QCOMPARE(m.kind, nb::win::MsgKind::Information);
+            QCOMPARE(m.caption, QStringLiteral("受給者台帳"));
+        }
+        // The save went on: the row is written as typed.
+        QCOMPARE(form->EditMode, 2);
+        QCOMPARE(rows(), 1);
+        QCOMPARE(col(QStringLiteral("RIYOUSYA_FUTAN_JIGYOUSYO")).toInt(), office);
+        QCOMPARE(col(QStringLiteral("GAISYUTU_SUPPLY_END_DATE")).isNull(), idoEnd.isEmpty());
+    }
+
     // Values the form cannot show exactly, saved with 登録 and no change, stay as stored:
     // 150 minutes kept as times x 60, a code no list offers, a flag of 2, the transfer
     // columns of the hidden page and the columns only the older registers use.

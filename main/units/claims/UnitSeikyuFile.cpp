@@ -21,9 +21,11 @@ QString NoDataMessage(int m) {
     return StrConv(QStringLiteral("%1年%2月分の請求するデータは見つかりませんでした。").arg(m / 100).arg(m % 100), SC_WIDE);
 }
 
-QString MovedUnderJougenMessage(const QString& name) {
-    return QStringLiteral("%1 さんは月の途中で市町村が変わり、上限額管理も受けているため、請求データに含めませんでした。"
-                          "この利用者は手作業で請求してください。")
+QString SplitUnderJougenMessage(const QString& name, bool moved) {
+    return (moved ? QStringLiteral("%1 さんは月の途中で市町村が変わり、上限額管理も受けているため、請求データに含めませんでした。"
+                                   "この利用者は手作業で請求してください。")
+                  : QStringLiteral("%1 さんは月の途中で受給者証番号が変わり、上限額管理も受けているため、"
+                                   "請求データに含めませんでした。この利用者は手作業で請求してください。"))
         .arg(name);
 }
 

@@ -73,9 +73,11 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in);
 // "データ作成する受給者の作成欄に一つ以上チェックしてください。" and the no-data message.
 QString NoCheckedMessage();
 QString NoDataMessage(int serviceMonth);
-// Why a recipient who moved to another municipality within the month while under upper-limit
-// management is left out of the claim, service provision record and upper-limit result files
-// (its one management result cannot follow two statements): to be claimed by hand.
-QString MovedUnderJougenMessage(const QString& name);
+// Why a recipient whose month totals name two register rows of other municipalities or other
+// certificate numbers while under upper-limit management is left out of the claim, service
+// provision record and upper-limit result files (its one management result cannot follow two
+// statements): to be claimed by hand. `moved`: the municipality changed (whether or not the
+// number did too); else only the number.
+QString SplitUnderJougenMessage(const QString& name, bool moved);
 
 } // namespace nb::claims

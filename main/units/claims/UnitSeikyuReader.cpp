@@ -609,8 +609,9 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     // cannot be told apart (a total of a history row in none of the statements, one business
     // with totals in two of them, lines of a business without a total, one code billed under
     // two businesses of a statement) every statement of the recipient carries the refusal; a
-    // recipient of two municipalities under upper-limit management is refused as well (its
-    // one management result of the month cannot follow two statements).
+    // recipient under upper-limit management is refused as well, whether its statements differ
+    // in municipality or only in number (its one management result of the month cannot follow
+    // two statements).
     auto splitByMunicipality = [&](const std::vector<TStatementInput*>& group, const std::vector<TLineRow>& own) {
         const TSeikyuRecipient& first = group.front()->Recipient;
         QStringList names;
@@ -772,8 +773,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             });
             st->Keiyaku = std::move(rows);
         }
-        if (municipalities.size() > 1 && managed) {
-            const QString message = MovedUnderJougenMessage(first.RiyousyaName);
+        if (managed) {
+            const QString message = SplitUnderJougenMessage(first.RiyousyaName, municipalities.size() > 1);
             for (TStatementInput* st : group) {
                 st->Refusal = message;
                 st->RefusalIsMessage = true;
@@ -1050,12 +1051,16 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
     Query lines(db, &tr);
     lines.setSql(QStringLiteral("SELECT LINE_NO, JIGYOUSYO_NO, SOUHIYOU, FUTAN, KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI "
                                 "WHERE JOUGEN_MONTH = :M AND RIYOUSYA_ID = :RIYOUSYA_ID ORDER BY LINE_NO"));
-    // The paying municipalities of the recipient's month totals at each office: a recipient
-    // whose totals at one office name two of them moved within the month, and its claim there
-    // is left out, so is its result.
+    // The paying municipality and the certificate number the claim is keyed by (the mobility
+    // number at a mobility-support office) of the recipient's month totals at each office: a
+    // recipient whose totals at one office name two of them moved or changed its number within
+    // the month, and its claim there is left out, so is its result.
     Query moved(db, &tr);
-    moved.setSql(QStringLiteral("SELECT T.JIGYOSYA_ID, R.SIKYU_SICHOSON_ID FROM R_SERVICE_TOTAL T INNER JOIN M_RIYOUSYA R "
+    moved.setSql(QStringLiteral("SELECT T.JIGYOSYA_ID, R.SIKYU_SICHOSON_ID, "
+                                "CASE WHEN O.SIEN_KUBUN_ID = 2 THEN R.GAISYUTU_JYUKYUSYA_NO ELSE R.JYUKYUSYA_NO END "
+                                "FROM R_SERVICE_TOTAL T INNER JOIN M_RIYOUSYA R "
                                 "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+                                "LEFT OUTER JOIN M_JIGYOSYA O ON (O.JIGYOSYA_ID = T.JIGYOSYA_ID) "
                                 "WHERE T.SERVICE_YMONTH = :M AND T.RIYOUSYA_ID = :RIYOUSYA_ID AND T.JISSEKI_USED_SU > 0"));
     for (q.open(); !q.eof(); q.next()) {
         TJougenResult j;
@@ -1081,15 +1086,17 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
             lines.close();
             moved.paramByName(QStringLiteral("M")).setInteger(m);
             moved.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(j.RiyousyaId);
-            std::map<int, std::set<int>> municipalitiesAt;
-            bool split = false;
+            std::map<int, std::pair<std::set<int>, std::set<QString>>> rowsAt;
+            bool movedAt = false, renumberedAt = false;
             for (moved.open(); !moved.eof(); moved.next()) {
-                std::set<int>& at = municipalitiesAt[moved.field(0).asInteger()];
-                at.insert(moved.field(1).asInteger());
-                split = split || at.size() > 1;
+                auto& [municipalities, numbers] = rowsAt[moved.field(0).asInteger()];
+                municipalities.insert(moved.field(1).asInteger());
+                numbers.insert(moved.field(2).asString());
+                movedAt = movedAt || municipalities.size() > 1;
+                renumberedAt = renumberedAt || numbers.size() > 1;
             }
             moved.close();
-            if (split) j.LeftOutMessage = MovedUnderJougenMessage(j.RiyousyaName);
+            if (movedAt || renumberedAt) j.LeftOutMessage = SplitUnderJougenMessage(j.RiyousyaName, movedAt);
         }
         in.Results.push_back(std::move(j));
     }
@@ -1188,8 +1195,8 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
 
     Query month(db, &tr);
     month.setSql(QStringLiteral(
-        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, T.JOGEN_KANRI_KEKKA, R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, "
-        "R.SIKYU_SICHOSON_ID, R.RIYOUSYA_FUTAN_JIGYOUSYO "
+        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, T.JOGEN_KANRI_KEKKA, R.JYUKYUSYA_NO, R.GAISYUTU_JYUKYUSYA_NO, "
+        "R.RIYOUSYA_NAME, R.SIKYU_SICHOSON_ID, R.RIYOUSYA_FUTAN_JIGYOUSYO "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOUSYA_ID "
@@ -1197,9 +1204,16 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOUSYA_ID")).setInteger(officeId);
     std::vector<int> riyousya;
-    // Per recipient: the paying municipalities of its totals' rows, and whether it is under
-    // upper-limit management.
-    std::map<int, std::pair<std::set<int>, bool>> municipalitiesOf;
+    // Per recipient: the paying municipalities and the certificate numbers the claim is keyed
+    // by (the mobility number at a mobility-support office) of its totals' rows, and whether it
+    // is under upper-limit management.
+    struct TRowsOfMonth {
+        std::set<int> Municipalities;
+        std::set<QString> Numbers;
+        bool Managed = false;
+    };
+    std::map<int, TRowsOfMonth> rowsOfMonth;
+    const bool mobility = in.Office->SienKubunId == 2;
     for (month.open(); !month.eof(); month.next()) {
         TJissekiTotal t;
         t.RiyousyaId = intOf(month, "RIYOUSYA_ID");
@@ -1207,19 +1221,22 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         t.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
         t.JigyoServiceId = intOf(month, "JIGYO_SERVICE_ID");
         t.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
-        auto& [municipalities, managed] = municipalitiesOf[t.RiyousyaId];
-        municipalities.insert(t.SikyuSichosonId);
+        TRowsOfMonth& rows = rowsOfMonth[t.RiyousyaId];
+        rows.Municipalities.insert(t.SikyuSichosonId);
+        rows.Numbers.insert(mobility ? textOf(month, "GAISYUTU_JYUKYUSYA_NO") : t.JyukyusyaNo);
         const int result = intOf(month, "JOGEN_KANRI_KEKKA");
-        managed = managed || intOf(month, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0 || (result >= 1 && result <= 3);
+        rows.Managed = rows.Managed || intOf(month, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0 || (result >= 1 && result <= 3);
         riyousya.push_back(t.RiyousyaId);
         in.Totals.push_back(std::move(t));
     }
     month.close();
-    // A recipient who moved within the month under upper-limit management is left out, as
-    // the claim run leaves it out.
+    // A recipient who moved or changed its number within the month under upper-limit
+    // management is left out, as the claim run leaves it out.
     for (TJissekiTotal& t : in.Totals) {
-        const auto& [municipalities, managed] = municipalitiesOf[t.RiyousyaId];
-        if (municipalities.size() > 1 && managed) t.LeftOutMessage = MovedUnderJougenMessage(t.RiyousyaName);
+        const TRowsOfMonth& rows = rowsOfMonth[t.RiyousyaId];
+        const bool moved = rows.Municipalities.size() > 1;
+        if (rows.Managed && (moved || rows.Numbers.size() > 1))
+            t.LeftOutMessage = SplitUnderJougenMessage(t.RiyousyaName, moved);
     }
 
     const QString supply = UnitHistory::GetSupplyDateCondition(m);

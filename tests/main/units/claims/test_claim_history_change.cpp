@@ -277,49 +277,68 @@ TEST(ClaimHistoryChange, SplitStatementTakesEachKindsContractsFromTheRecipientsR
     }
 }
 
-// A recipient who moved within the month under upper-limit management: its one result of the
-// month cannot follow two statements, so it is left out of the claim file, the service
-// provision record file and the upper-limit result file alike, with one message each, and
-// none of its totals is marked; the recipient who stayed is written in all three, with its
-// result.
-TEST(ClaimHistoryChange, MovedRecipientUnderUpperLimitManagementIsLeftOutOfEveryFile) {
-    nb::test::WorkingDatabase wdb;
-    addMonth(wdb, {131016, "1000000950"}, {132012, "1000000950"}, true);
-    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
-    const QString message = QStringLiteral("MOVED さんは月の途中で市町村が変わり、上限額管理も受けているため、"
-                                           "請求データに含めませんでした。この利用者は手作業で請求してください。");
+// A recipient whose month rows name two municipalities or two certificate numbers, under
+// upper-limit management: its one result of the month cannot follow two statements, so it is
+// left out of the claim file, the service provision record file and the upper-limit result
+// file alike, with one message each (the move's where the municipality changed, with or
+// without the number), and none of its totals is marked; the recipient who stayed is written
+// in all three, with its result.
+TEST(ClaimHistoryChange, RecipientWithTwoRowsUnderUpperLimitManagementIsLeftOutOfEveryFile) {
+    const QString moved = QStringLiteral("MOVED さんは月の途中で市町村が変わり、上限額管理も受けているため、"
+                                         "請求データに含めませんでした。この利用者は手作業で請求してください。");
+    const QString renumbered = QStringLiteral("MOVED さんは月の途中で受給者証番号が変わり、上限額管理も受けているため、"
+                                              "請求データに含めませんでした。この利用者は手作業で請求してください。");
+    struct TCase {
+        const char* Name;
+        TRow Row1, Row2;
+        QString Message;
+    };
+    const std::vector<TCase> cases{
+        {"municipality changed", {131016, "1000000950"}, {132012, "1000000950"}, moved},
+        {"number changed", {131016, "1000000904"}, {131016, "1000000944"}, renumbered},
+        {"municipality and number changed", {131016, "1000000904"}, {132012, "1000000944"}, moved},
+    };
     const TSides stays{{QStringLiteral("131016/1000000901"), TSide{1, 2, {}, {}, {}}}};
-    for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older})
-        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
-            const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
-            const TSeikyuRunResult claim =
-                create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
-            ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
-            ASSERT_EQ(claim.LeftOut.size(), 1u);
-            EXPECT_EQ(claim.LeftOut[0].Message(), message);
-            EXPECT_EQ(claim.TotalIds, std::vector<int>{9001});
-            const TSides sides = claimSides(claim.FileBytes);
-            EXPECT_EQ(statementsAndDays(sides), stays);
-            EXPECT_EQ(sides.at(QStringLiteral("131016/1000000901")).Results, QStringList{QStringLiteral("1")});
-        }
-    const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
-    ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
-    ASSERT_EQ(record.LeftOut.size(), 1u);
-    EXPECT_EQ(record.LeftOut[0].Message(), message);
-    EXPECT_EQ(recordSides(record.FileBytes), stays);
-    const TSeikyuRunResult result = CreateJougenFile(ReadJougenInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
-    ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
-    ASSERT_EQ(result.LeftOut.size(), 1u);
-    EXPECT_EQ(result.LeftOut[0].Message(), message);
-    EXPECT_EQ(resultSides(result.FileBytes),
-              (TSides{{QStringLiteral("131016/1000000901"), TSide{0, 0, {}, {}, {QStringLiteral("1")}}}}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addMonth(wdb, c.Row1, c.Row2, true);
+        const QStringList checked{QStringLiteral("1000000901"), QString::fromLatin1(c.Row1.Number),
+                                  QString::fromLatin1(c.Row2.Number)};
+        for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older})
+            for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+                const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+                const TSeikyuRunResult claim =
+                    create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
+                ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+                ASSERT_EQ(claim.LeftOut.size(), 1u);
+                EXPECT_EQ(claim.LeftOut[0].Message(), c.Message);
+                EXPECT_EQ(claim.TotalIds, std::vector<int>{9001});
+                const TSides sides = claimSides(claim.FileBytes);
+                EXPECT_EQ(statementsAndDays(sides), stays);
+                EXPECT_EQ(sides.at(QStringLiteral("131016/1000000901")).Results, QStringList{QStringLiteral("1")});
+            }
+        const TSeikyuRunResult record =
+            CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+        ASSERT_EQ(record.LeftOut.size(), 1u);
+        EXPECT_EQ(record.LeftOut[0].Message(), c.Message);
+        EXPECT_EQ(recordSides(record.FileBytes), stays);
+        const TSeikyuRunResult result =
+            CreateJougenFile(ReadJougenInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
+        ASSERT_EQ(result.LeftOut.size(), 1u);
+        EXPECT_EQ(result.LeftOut[0].Message(), c.Message);
+        EXPECT_EQ(resultSides(result.FileBytes),
+                  (TSides{{QStringLiteral("131016/1000000901"), TSide{0, 0, {}, {}, {QStringLiteral("1")}}}}));
 
-    // The recipient who moved without management is claimed in each municipality.
-    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
-    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 0 WHERE RIYOUSYA_ID = 950"));
-    const TSeikyuRunResult claim = CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
-    EXPECT_TRUE(claim.LeftOut.empty());
-    EXPECT_EQ(claim.StatementCount, 3);
+        // Without management the recipient is claimed under each of its rows.
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 0 WHERE RIYOUSYA_ID = 950"));
+        const TSeikyuRunResult claim = CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        EXPECT_TRUE(claim.LeftOut.empty());
+        EXPECT_EQ(claim.StatementCount, 3);
+    }
 }
 
 // The printed benefit statement of a recipient whose month rows name two municipalities or

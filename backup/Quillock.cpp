@@ -401,7 +401,10 @@ public:
                 send.insert(send.end(), chunk.data(), chunk.data() + read);
             }
             send.push_back(static_cast<char>(isc_info_end));
-            const char items[] = {isc_info_svc_line, isc_info_svc_stdin};
+            // The state first, then the output: an empty answer only says that nothing came
+            // within the timeout (a server under load can take longer than that between two
+            // lines); the service has finished only once the server says it no longer runs.
+            const char items[] = {isc_info_svc_running, isc_info_svc_line, isc_info_svc_stdin};
             std::fill(reply.begin(), reply.end(), 0);
             ISC_STATUS_ARRAY status{};
             if (isc_service_query(status, &handle_, nullptr, static_cast<unsigned short>(send.size()), send.data(),
@@ -410,10 +413,18 @@ public:
             want = 0;
             bool gotLine = false;
             bool notReady = false;
+            bool running = true;
+            bool runningKnown = false;
             ReplyItems replyItems(reply.data(), reply.size());
             char item = 0;
             while (replyItems.next(item)) {
-                if (item == isc_info_svc_line) {
+                if (item == isc_info_svc_running) {
+                    std::uint32_t value = 0;
+                    if (!replyItems.integer(value))
+                        break;
+                    running = value != 0;
+                    runningKnown = true;
+                } else if (item == isc_info_svc_line) {
                     const char* line = nullptr;
                     std::size_t len = 0;
                     if (replyItems.block(line, len) != ReplyItems::Block::Ok)
@@ -431,8 +442,10 @@ public:
                     break;
                 }
             }
-            if (want == 0 && !gotLine && !notReady)
+            if (want == 0 && !gotLine && (runningKnown ? !running : !notReady))
                 break;
+            if (want == 0 && !gotLine)
+                std::this_thread::sleep_for(kPollInterval);
         }
         output_ = output;
     }
@@ -465,6 +478,8 @@ enum class Job { Backup, Restore, ForceRestore };
 // complete, whatever the service's status says (an engine that runs out of backup data
 // asks for the next volume, reads an empty answer and just stops).
 constexpr const char* kRestoreEndLine = "finishing, closing, and going home";
+// The line of the verbose output once the restore has created the database.
+constexpr const char* kRestoreCreatedLine = "created database";
 
 // While a restore runs, the process's standard input reads /dev/null: when the backup file
 // ends early, the embedded engine prompts for the next volume on the terminal and reads the
@@ -804,6 +819,8 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
     }
     if (svc.output().find(kRestoreEndLine) == std::string::npos) {
         std::string text = "the restore did not complete: the backup file is incomplete or damaged";
+        if (svc.output().find(kRestoreCreatedLine) == std::string::npos)
+            text += "\n" QUILLOCK_NOTHING_CREATED;
         const std::string tail = lastLines(svc.output(), 3);
         if (!tail.empty())
             text += "\n" + tail;

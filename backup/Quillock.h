@@ -52,6 +52,11 @@ QUILLOCK_API void QUILLOCK_CALL FireRestore(const char* database, const char* ba
 // Restores `backupFile` into `database`, replacing an existing file.
 QUILLOCK_API void QUILLOCK_CALL FireForceRestore(const char* database, const char* backupFile);
 
+// A line of the error of a restore whose service ended before it had created the database
+// (its report stops after the backup's header): the file under the database's name was not
+// made anew by it. A replace over a database that another attachment holds ends that way.
+#define QUILLOCK_NOTHING_CREATED "the server created no database"
+
 // Drops the database `database` (a local path or "host/port:path") when it opens: 1 when it
 // was dropped, 0 when there was no database that opens, -1 when the drop failed (the reason
 // in QuillockLastError(): another connection uses it, for one). Restores use it to remove

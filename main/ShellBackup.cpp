@@ -656,6 +656,9 @@ void withRetries(const std::function<void()>& job)
 
 // How long a replace is tried again while another attachment is in the working database.
 constexpr int kReplaceWaitMs = 6000;
+// The pause between two tries: a PC sent away by the guard leaves within a few milliseconds,
+// and every try starts a restore job on the server.
+constexpr int kReplaceRetryMs = 200;
 
 // Whether a replace failed before it began because another attachment was in the database:
 // the engine refused to create the database over one in use, or refused the restore's own
@@ -668,10 +671,33 @@ bool refusedAsInUse(const QString& text)
         || shutAtAttach.match(text).hasMatch();
 }
 
+// Whether the server ended a replace before it created any database, without a word of its
+// own (as it does with a database that another attachment holds; the backup itself was
+// proven by the restore of the copy just before), and the working database is still there:
+// then the replace never began either. A replace that got as far as dropping the working
+// database began, whatever its report says.
+bool endedBeforeReplacing(const QString& text, const QString& working)
+{
+#ifdef NB_HAVE_QUILLOCK
+    if (!text.contains(QLatin1String(QUILLOCK_NOTHING_CREATED)))
+        return false;
+    try {
+        // Held by another attachment (refused as shut down) or free: it is there.
+        return backupLibrary().probe(working) != DbMissing;
+    } catch (const std::exception&) {
+        return false;
+    }
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(working);
+    return false;
+#endif
+}
+
 // Runs the replace of the working database, and again while another attachment is in the
 // way: a PC that attaches while the restore lets go of the database leaves again at once
 // (the restore guard). false when the database stayed in use: the replace never began.
-bool replaceWhileOthersLeave(const std::function<void()>& job)
+bool replaceWhileOthersLeave(const QString& working, const std::function<void()>& job)
 {
     QElapsedTimer t;
     t.start();
@@ -680,11 +706,12 @@ bool replaceWhileOthersLeave(const std::function<void()>& job)
             job();
             return true;
         } catch (const std::exception& e) {
-            if (!refusedAsInUse(QString::fromUtf8(e.what())))
+            const QString text = QString::fromUtf8(e.what());
+            if (!refusedAsInUse(text) && !endedBeforeReplacing(text, working))
                 throw;
             if (t.elapsed() > kReplaceWaitMs)
                 return false;
-            QThread::msleep(20);
+            QThread::msleep(kReplaceRetryMs);
         }
     }
 }
@@ -808,7 +835,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     held.keepShutDown();
     bool replaced = false;
     try {
-        replaced = replaceWhileOthersLeave([&] { lib.replace(working, source); });
+        replaced = replaceWhileOthersLeave(working, [&] { lib.replace(working, source); });
         if (replaced)
             CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
@@ -887,7 +914,7 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
             r.stop = RestoreRunningText();  // another PC is finishing it
             return r;
         }
-        if (!replaceWhileOthersLeave([&] { lib.replace(working, fbk); }))
+        if (!replaceWhileOthersLeave(working, [&] { lib.replace(working, fbk); }))
             throw std::runtime_error(
                 "データベースを他のパソコンなどが使用中のため、この操作はできません。"
                 "他のパソコンでこのシステムを終了してから、もう一度操作してください。");

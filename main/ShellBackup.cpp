@@ -485,23 +485,25 @@ bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
     }
 }
 
+int ShutdownModeOf(nb::db::Connection& c)
+{
+    nb::db::Transaction tr(c);
+    nb::db::Query q(c, &tr);
+    q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
+    q.open();
+    const int mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
+    q.close();
+    tr.commit();
+    return mode;
+}
+
 void InstallRestoreGuard()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
-            int mode = 0;
-            {
-                nb::db::Transaction tr(c);
-                nb::db::Query q(c, &tr);
-                q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
-                q.open();
-                mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
-                q.close();
-                tr.commit();
-            }
             // Shut down: a restore holds it, or is between two of its steps.
-            if (mode != 0 || copyComplete(c.databaseName()))
+            if (ShutdownModeOf(c) != 0 || copyComplete(c.databaseName()))
                 throw RestoreRefusal();
         });
     });

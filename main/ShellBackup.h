@@ -123,6 +123,8 @@ QString RestoreRunningText();
 // the attachment is given up at once with RestoreRefusal(). The restore's own attachments
 // run under nb::db::Connection::Unchecked.
 void InstallRestoreGuard();
+// The shutdown mode (0: online) of the database `c` is attached to. Throws DbError.
+int ShutdownModeOf(nb::db::Connection& c);
 // The failure of an attachment that a restore keeps out (its text RestoreRunningText()).
 nb::db::DbError RestoreRefusal();
 bool IsRestoreRefusal(const std::exception& e);

@@ -107,14 +107,7 @@ QString leftoverMessage(const QString& working, const QStringList& files)
 bool serverDatabaseShutDown(TDM1& dm)
 {
     try {
-        nb::db::Transaction tr(dm.IBDatabase1);
-        nb::db::Query q(dm.IBDatabase1, &tr);
-        q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
-        q.open();
-        const int mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
-        q.close();
-        tr.commit();
-        return mode != 0;
+        return ShutdownModeOf(dm.IBDatabase1) != 0;
     } catch (const std::exception&) {
         return false;
     }

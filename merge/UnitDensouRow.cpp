@@ -116,15 +116,17 @@ inline char* putCell(const TCellDef& d, std::string_view v, const TDirectContext
         // The conditional forms of an integer: written as a number, as "0", or not at all,
         // as the record formatter writes them.
         if (d.type != TCellType::Int) return nullptr;
-        // The cell as the number the record holds: unsigned digits within 32 bits only.
+        // The cell as the number the record holds: unsigned digits within 32 bits only, also
+        // where the cell is not written (a cell that holds anything else is left to the
+        // record, whose reader decides on it).
         std::size_t i = 0;
         while (i < v.size() && v[i] == '0') ++i;
         const std::string_view digitsText = v.substr(i);
+        for (char ch : digitsText)
+            if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
+        if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
+            return nullptr;
         auto number = [&]() -> char* {
-            for (char ch : digitsText)
-                if (static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') > 9) return nullptr;
-            if (digitsText.size() > 10 || (digitsText.size() == 10 && digitsText > std::string_view("2147483647")))
-                return nullptr;
             if (digitsText.empty()) *p++ = '0';
             else put(digitsText);
             return p;
@@ -216,7 +218,8 @@ namespace {
 // and service-month digits: what putCell decides from the cell's description.
 struct TLinePlan {
     // Cond: an integer whose writing depends on other cells (see putCell), only with a context.
-    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, Cond, Refuse };
+    // DigitsFilled: Digits where an empty cell is refused.
+    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, DigitsFilled, Cond, Refuse };
     struct Cell {
         Op op;
         uint8_t width; // texts: the most bytes kept; integers: the digits written at least
@@ -224,24 +227,27 @@ struct TLinePlan {
     const TRecordLayout* layout = nullptr;
     int lastCell = -1;
     bool from201804 = false;
+    bool emptyIntsRefused = false;
     std::vector<TCellDef> defs; // the layout's cells the plan was made from
     std::vector<Cell> cells;
     std::size_t extra = 0; // the most bytes written beyond the line's own: quotes, commas, padding
 };
 
-const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804) {
+const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804, bool emptyIntsRefused) {
     // A merge formats lines of a few layouts, over and over. A plan is taken again only for
     // the very cells it was made from (a layout made anew where another was is planned anew).
     thread_local std::vector<std::unique_ptr<TLinePlan>> plans;
     const std::size_t n = static_cast<std::size_t>(lastCell) + 1;
     for (const auto& plan : plans)
         if (plan->layout == &l && plan->lastCell == lastCell && plan->from201804 == from201804 &&
+            plan->emptyIntsRefused == emptyIntsRefused &&
             std::memcmp(plan->defs.data(), &l.Cell(0), n * sizeof(TCellDef)) == 0)
             return *plan;
     auto plan = std::make_unique<TLinePlan>();
     plan->layout = &l;
     plan->lastCell = lastCell;
     plan->from201804 = from201804;
+    plan->emptyIntsRefused = emptyIntsRefused;
     plan->defs.assign(&l.Cell(0), &l.Cell(0) + n);
     plan->cells.resize(static_cast<std::size_t>(lastCell) + 1, {TLinePlan::Refuse, 0});
     for (int c = 2; c <= lastCell; ++c) {
@@ -265,7 +271,7 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804)
             const uint8_t width = d.form == TCellForm::Number ? 0
                                   : d.form == TCellForm::Digits ? d.digits
                                                                 : (from201804 ? d.digits : d.digitsBefore);
-            x = {TLinePlan::Digits, width};
+            x = {emptyIntsRefused ? TLinePlan::DigitsFilled : TLinePlan::Digits, width};
             break;
         }
         case TCellForm::IfResult:
@@ -280,7 +286,7 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804)
             x = {TLinePlan::Refuse, 0};
             break;
         }
-        plan->extra += 3 + (x.op == TLinePlan::Digits ? x.width : 0);
+        plan->extra += 3 + (x.op == TLinePlan::Digits || x.op == TLinePlan::DigitsFilled ? x.width : 0);
     }
     if (plans.size() >= 32) plans.erase(plans.begin());
     plans.push_back(std::move(plan));
@@ -302,6 +308,9 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
         return putBytes(p, v);
     case TLinePlan::PlainCut:
         return putBytes(p, CutToBytes(v, x.width));
+    case TLinePlan::DigitsFilled:
+        if (v.empty()) return nullptr;
+        [[fallthrough]];
     case TLinePlan::Digits: {
         const std::size_t width = x.width;
         return putDigits(p, v, width);
@@ -387,9 +396,17 @@ bool formatCut(const TLinePlan& plan, TCellCursor& cursor, bool ltrim, bool rtri
 
 namespace {
 
+// Whether an integer cell among cells 2..lastCell of the row is empty.
+bool emptyIntCell(const TRecordLayout& l, const TCsvRow& row, int lastCell) {
+    const int last = std::min(lastCell, row.Count() - 1);
+    for (int c = 2; c <= last; ++c)
+        if (l.Cell(c).type == TCellType::Int && row.CellAt(c).empty()) return true;
+    return false;
+}
+
 bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view separators, std::string_view quotes,
-                TCSVFlags flags, std::string_view delStr, int lastCell, bool from201804, TDirectContext* ctx,
-                std::string& out, int* cellCount, std::string_view* head, int heads) {
+                TCSVFlags flags, std::string_view delStr, int lastCell, bool from201804, bool emptyIntsRefused,
+                TDirectContext* ctx, std::string& out, int* cellCount, std::string_view* head, int heads) {
     if (cellCount) *cellCount = -1;
     if (lastCell > l.LastCell()) {
         out.clear();
@@ -400,6 +417,10 @@ bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view 
         thread_local TCsvRow row;
         TCsvFile::SplitLine(line, separators, quotes, flags, delStr, row);
         if (cellCount) *cellCount = row.Count();
+        if (emptyIntsRefused && emptyIntCell(l, row, lastCell)) {
+            out.clear();
+            return false;
+        }
         return FormatRowDirect(l, row, lastCell, from201804, out);
     };
     if (!classes) {
@@ -407,7 +428,7 @@ bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view 
         return splitFirst();
     }
     const bool ltrim = flags & coLTrim, rtrim = flags & coRTrim;
-    const TLinePlan& plan = linePlan(l, lastCell, from201804);
+    const TLinePlan& plan = linePlan(l, lastCell, from201804, emptyIntsRefused);
     // The cells are written as they are cut, into room made beforehand for the most they can
     // take (only room beyond what the string already holds is cleared).
     const std::size_t room = line.size() + plan.extra;
@@ -455,9 +476,10 @@ bool formatLine(const TRecordLayout& l, std::string_view line, std::string_view 
 
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
-                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads) {
-    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, from201804, nullptr, out, cellCount, head,
-                      heads);
+                      bool from201804, std::string& out, int* cellCount, std::string_view* head, int heads,
+                      bool emptyIntsRefused) {
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, from201804, emptyIntsRefused, nullptr, out,
+                      cellCount, head, heads);
 }
 
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
@@ -465,7 +487,7 @@ bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string
                       const TDirectContext& context, std::string& out, int* cellCount, std::string_view* head,
                       int heads) {
     TDirectContext ctx = context;
-    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, context.from201804, &ctx, out, cellCount,
-                      head, heads);
+    return formatLine(l, line, separators, quotes, flags, delStr, lastCell, context.from201804, false, &ctx, out,
+                      cellCount, head, heads);
 }
 } // namespace nb::merge

@@ -11,7 +11,8 @@
 namespace nb::merge {
 
 // Fills cells 2..lastCell of `rec` from the row: texts cut to their width, integers 0 when
-// the cell is not a whole number. The row must hold at least lastCell+1 cells.
+// the cell is not a whole number (the merges refuse the rows whose numbers they do not take
+// before they fill a record). The row must hold at least lastCell+1 cells.
 void FillRecord(TRecord& rec, const TCsvRow& row, int lastCell);
 
 // Writes into `out` the line that filling a record of layout `l` from `row` (cells
@@ -47,11 +48,13 @@ bool FormatRowDirect(const TRecordLayout& l, const TCsvRow& row, int lastCell, c
 // With `head`, the first `heads` cells (at most lastCell + 1) are set there as SplitLine gives
 // them, those the line has where its cells are counted; the line is then only formatted where
 // it is cut in one pass (false, the cells not counted, for a line the splitter has to copy a
-// cell of), for callers that split such a line themselves.
+// cell of), for callers that split such a line themselves. With `emptyIntsRefused`, a line with
+// an empty integer cell is not formatted either (false), for the merges that do not take an
+// empty number as 0.
 bool FormatLineDirect(const TRecordLayout& l, std::string_view line, std::string_view separators,
                       std::string_view quotes, TCSVFlags flags, std::string_view delStr, int lastCell,
                       bool from201804, std::string& out, int* cellCount = nullptr,
-                      std::string_view* head = nullptr, int heads = 0);
+                      std::string_view* head = nullptr, int heads = 0, bool emptyIntsRefused = false);
 
 // FormatLineDirect for a layout with conditional cells: the line FormatRowDirect with
 // `context` gives for the cells of the line, `context.resultCell` read as the line is cut. A

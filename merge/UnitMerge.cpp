@@ -46,15 +46,139 @@ std::string duplicateSourceMessage(const std::string& earlier, std::string_view 
     return {};
 }
 
-[[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact) {
-    requireCells(csv.GetRow(r), lastCell, path, r, exact);
-    throw std::logic_error("cell count of a row marked wrong");
-}
-
 [[noreturn]] void throwCutLine(TCsvFile& csv, const std::string& path, int r, int lastCell) {
-    const int cells = csv.GetRow(r).Count();
+    const TCsvRow& row = csv.GetRow(r);
+    const int cells = row.Count();
+    // A line with all the cells asked for lacks no cell: what it lacks is its identifier or
+    // its kind.
+    if (cells >= lastCell + 1) {
+        if (blankCell(row.CellAt(2))) fail(path, r, "交換情報識別番号が空です。");
+        if (blankCell(row.CellAt(3))) fail(path, r, "種別が空です。");
+    }
     fail(path, r, "項目数が正しくありません（" + std::to_string(cells) + " 項目、この種類の行は " +
                       std::to_string(lastCell + 1) + " 項目）。");
+}
+
+[[noreturn]] void throwRowRefusal(TCsvFile& csv, const std::string& path, int r, const TRecordLayout& layout,
+                                  int lastCell, TNumberCells numbers) {
+    const TCsvRow& row = csv.GetRow(r);
+    requireCells(row, lastCell, path, r, true);
+    const int cell = unreadableNumber(layout, row, lastCell, numbers);
+    if (cell >= 0) throwUnreadableNumber(path, r, layout, cell, row.CellAt(cell));
+    throw std::logic_error("a row marked wrong whose cells are right");
+}
+
+int unreadableNumber(const TRecordLayout& layout, const TCsvRow& row, int lastCell, TNumberCells numbers) {
+    for (int c = 2; c <= lastCell; ++c) {
+        if (layout.Cell(c).type != TCellType::Int) continue;
+        const std::string_view v = row.CellAt(c);
+        if (v.empty()) {
+            if (numbers != TNumberCells::EmptyAsZero) return c;
+            continue;
+        }
+        if (numbers == TNumberCells::EmptyOnly) continue;
+        int32_t n;
+        if (!TryParseInt(v, n)) return c;
+    }
+    return -1;
+}
+
+namespace {
+
+// The name of an integer cell of a layout, where the record has one of its own (empty
+// where it has none).
+const char* numberCaption(const TRecordLayout& l, int c) {
+    if (&l == &MeisaiKihonLayout()) {
+        switch (c) {
+        case 13: return "利用者負担上限月額";
+        case 18: return "上限額管理結果額";
+        }
+    } else if (&l == &MeisaiNisuLayout()) {
+        switch (c) {
+        case 8: return "サービス種類コード";
+        case 9: return "開始年月日";
+        case 11: return "利用日数";
+        }
+    } else if (&l == &MeisaiMeisaiLayout()) {
+        switch (c) {
+        case 9: return "単位数";
+        case 10: return "回数";
+        case 11: return "サービス単位数";
+        }
+    } else if (&l == &MeisaiSyukeiLayout()) {
+        switch (c) {
+        case 8: return "サービス種類コード";
+        case 10: return "サービス実日数";
+        case 11: return "給付単位数";
+        case 12: return "単位数単価";
+        case 13: return "給付率";
+        case 14: return "総費用額";
+        case 15: return "１割相当額";
+        case 16: return "利用者負担額";
+        case 17: return "上限月額調整";
+        case 21: return "上限額管理後利用者負担額";
+        case 22: return "決定利用者負担額";
+        case 23: return "請求額";
+        case 26: return "自治体助成分請求額";
+        }
+    } else if (&l == &KeiyakuLayout()) {
+        switch (c) {
+        case 8: return "契約サービスコード";
+        case 10: return "契約開始年月日";
+        case 11: return "契約終了年月日";
+        case 12: return "事業者記入欄番号";
+        }
+    } else if (&l == &MeisaiSyoguLayout()) {
+        switch (c) {
+        case 8: return "特別給付の種類コード";
+        case 10: return "特別給付額";
+        }
+    } else if (&l == &JissekiMeisaiLayout() || &l == &JissekiMeisaiLayoutR0304()) {
+        switch (c) {
+        case 10: return "日付";
+        case 15: return "開始時間";
+        case 16: return "終了時間";
+        case 17: return "算定時間";
+        case 20: return "派遣人数";
+        }
+    } else if (&l == &JougenKihonLayout()) {
+        switch (c) {
+        case 5: return "作成区分";
+        case 11: return "利用者負担上限月額";
+        case 12: return "利用者負担上限額管理結果";
+        case 13: return "総費用額";
+        case 14: return "利用者負担額";
+        case 15: return "管理結果後利用者負担額";
+        }
+    } else if (&l == &JougenMeisaiLayout()) {
+        switch (c) {
+        case 8: return "項番";
+        case 10: return "総費用額";
+        case 11: return "利用者負担額";
+        case 12: return "管理結果後利用者負担額";
+        }
+    }
+    return "";
+}
+
+// Whether `v` is digits with an optional sign: a whole number, only too large for 32 bits.
+bool signedDigits(std::string_view v) {
+    if (!v.empty() && (v[0] == '-' || v[0] == '+')) v.remove_prefix(1);
+    if (v.empty()) return false;
+    for (char ch : v)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+} // namespace
+
+[[noreturn]] void throwUnreadableNumber(const std::string& path, int r, const TRecordLayout& layout, int cell,
+                                        std::string_view value) {
+    const std::string caption = numberCaption(layout, cell);
+    const std::string name = !caption.empty() ? caption : std::to_string(cell + 1) + " 項目目";
+    if (value.empty()) fail(path, r, name + "が空です。");
+    if (signedDigits(value)) fail(path, r, name + "「" + toDisplay(value) + "」が大きすぎて読めません。");
+    fail(path, r, name + "「" + toDisplay(value) + "」が数値ではありません。");
 }
 
 namespace {

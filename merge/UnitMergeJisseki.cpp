@@ -102,7 +102,8 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
         if (!row && g.direct) {
             int cells = -1;
             const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
-                                                    csv.DelStr(), lastCell, from201804, scratch, &cells);
+                                                    csv.DelStr(), lastCell, from201804, scratch, &cells, nullptr, 0,
+                                                    true);
             if (cells >= 0 && cells != lastCell + 1) {
                 out.flags = kSlow;
                 continue;
@@ -113,7 +114,9 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
             }
         }
         if (!row) row = &rows.Get(r);
-        if (row->Count() != lastCell + 1) {
+        // A cell count other than the layout's, or an empty number cell: refused where the
+        // merge meets the row.
+        if (row->Count() != lastCell + 1 || unreadableNumber(layout, *row, lastCell, TNumberCells::EmptyOnly) >= 0) {
             out.flags = kSlow;
             continue;
         }
@@ -205,7 +208,9 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             placeGroupRows(
                 p, g, index, kihons, reader, path,
                 "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。",
-                late ? 173 : JissekiKihonLastCell(g.month), late ? 114 : JissekiMeisaiLastCell(g.month),
+                late ? JissekiKihonLayoutR0304() : JissekiKihonLayout(), late ? 173 : JissekiKihonLastCell(g.month),
+                late ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout(), late ? 114 : JissekiMeisaiLastCell(g.month),
+                TNumberCells::EmptyOnly,
                 [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, 0}; });
         }
         throwIfDamaged(reader);

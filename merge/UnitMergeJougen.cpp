@@ -47,14 +47,16 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                     return;
                 }
                 const std::string_view kindText = head[3];
-                if (kindText != "01" && kindText != "02") continue;
+                // A line of another kind: its cells are counted on its row (below).
+                const bool known = kindText == "01" || kindText == "02";
                 const uint8_t kind = kindText == "01" ? 1 : 2;
                 const TRecordLayout& layout = kind == 1 ? JougenKihonLayout() : JougenMeisaiLayout();
                 const int lastCell = kind == 1 ? 15 : 12;
                 const int recipientCell = kind == 1 ? 8 : 7;
                 int count = -1;
-                const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
-                                                        csv.DelStr(), lastCell, false, scratch, &count, head, kHead);
+                const bool formatted = known && FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(),
+                                                                 csv.CSVFlags(), csv.DelStr(), lastCell, false, scratch,
+                                                                 &count, head, kHead, true);
                 if (formatted || count >= 0) {
                     if (count < recipientCell + 1) {
                         p.Stop(static_cast<uint32_t>(r), kind);
@@ -90,7 +92,15 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             return;
         }
         const std::string_view kindText = row.CellAt(3);
-        if (kindText != "01" && kindText != "02") continue;
+        if (kindText != "01" && kindText != "02") {
+            // A line of another kind is passed over where it is whole, as far as the cells the
+            // results are keyed on; one cut before them stops the merge as a cut line does.
+            if (row.Count() < 8) {
+                p.Stop(static_cast<uint32_t>(r), 0);
+                return;
+            }
+            continue;
+        }
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;
         if (row.Count() < recipientCell + 1) {
@@ -108,7 +118,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                 g.sortLength = static_cast<uint8_t>(muni.size()); // cut to 6 bytes
                 g.hasBasic = true;
             }
-            if (row.Count() != 16) {
+            if (row.Count() != 16 || unreadableNumber(JougenKihonLayout(), row, 15, TNumberCells::Every) >= 0) {
                 out.flags = kSlow;
                 continue;
             }
@@ -116,7 +126,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                                                      [](const TJougenKihonRec& rec, std::string& s) { JougenKihonToCsv(rec, s); });
         } else {
             ++g.details;
-            if (row.Count() != 13) {
+            if (row.Count() != 13 || unreadableNumber(JougenMeisaiLayout(), row, 12, TNumberCells::Every) >= 0) {
                 out.flags = kSlow;
                 continue;
             }
@@ -164,8 +174,9 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                 throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
             placeGroupRows(p, g, index, kihons, reader, path,
-                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。", 15,
-                           12, [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
+                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。",
+                           JougenKihonLayout(), 15, JougenMeisaiLayout(), 12, TNumberCells::Every,
+                           [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
         }
         throwIfDamaged(reader);
         sources.Done(f);

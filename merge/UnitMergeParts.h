@@ -525,12 +525,36 @@ TPrepInParts<TPrep, PrepFn, JoinFn> prepInParts(std::vector<TPrep>& prepared, Pr
     return TPrepInParts<TPrep, PrepFn, JoinFn>(prepared, std::move(prepare), std::move(join));
 }
 
-// Throws the cell-count refusal of row `r` (which the reading thread found wrong).
-[[noreturn]] void throwCellCount(TCsvFile& csv, const std::string& path, int r, int lastCell, bool exact);
+// Which integer cells of its rows a merge refuses rather than write a 0 the source did not hold.
+enum class TNumberCells : uint8_t {
+    // A cell that is not a whole number within 32 bits as the records take it (digits with an
+    // optional sign, nothing else); an empty cell is 0. The claim merge: its writers leave
+    // zeros empty.
+    EmptyAsZero,
+    // Such a cell, and an empty one: the upper-limit merge, whose sources hold every number.
+    Every,
+    // An empty cell only: the service provision record merge, whose sources hold every number
+    // and whose cells of other text are written as the 0 the record holds.
+    EmptyOnly,
+};
+
+// Throws the refusal of row `r` of layout `layout`, which the reading thread found wrong: its
+// cell count where it does not hold cells 0..lastCell exactly, else its first number cell the
+// merge refuses (see unreadableNumber).
+[[noreturn]] void throwRowRefusal(TCsvFile& csv, const std::string& path, int r, const TRecordLayout& layout,
+                                  int lastCell, TNumberCells numbers);
 // Throws the cell-count refusal of row `r`, a data line cut before or at the cells its kind
 // is told by, naming `lastCell` as the cells every line of the merge has at least. A line
-// with that many cells or more is refused all the same (its identifier or kind is empty).
+// with that many cells or more is refused by the cell it lacks: its empty identifier or kind.
 [[noreturn]] void throwCutLine(TCsvFile& csv, const std::string& path, int r, int lastCell);
+
+// The first integer cell of cells 2..lastCell of `row` (which has them) that a merge refusing
+// `numbers` refuses, or -1 where it refuses none.
+int unreadableNumber(const TRecordLayout& layout, const TCsvRow& row, int lastCell, TNumberCells numbers);
+// Throws the refusal of cell `cell` of row `r`, found by unreadableNumber: the file, the line,
+// the cell and what it holds.
+[[noreturn]] void throwUnreadableNumber(const std::string& path, int r, const TRecordLayout& layout, int cell,
+                                        std::string_view value);
 
 // Whether a cell is empty or holds nothing but blanks.
 inline bool blankCell(std::string_view v) {
@@ -589,12 +613,14 @@ void keepStores(TSources& prepared, TMergeResult& result) {
 // Places one group of a source's rows (a record row and its detail rows, one key) against the
 // records already read: the first record row of a new key becomes a record (`newKihon`), later
 // copies of it are passed over, a detail row needs a record of its key before it. Rows marked
-// with wrong cells are read again here, so their refusal falls in file order. The detail rows
-// then only say whose they are, and the record counts them.
+// with wrong cells (their count, or a number cell of those `numbers` says) are read again here,
+// so their refusal falls in file order. The detail rows then only say whose they are, and the
+// record counts them.
 template <class Kihon, class NewKihon>
 void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::vector<Kihon>& kihons,
-                    TCsvFile& reader, const std::string& path, const char* noRecordMessage, int kihonLastCell,
-                    int meisaiLastCell, NewKihon newKihon) {
+                    TCsvFile& reader, const std::string& path, const char* noRecordMessage,
+                    const TRecordLayout& kihonLayout, int kihonLastCell, const TRecordLayout& meisaiLayout,
+                    int meisaiLastCell, TNumberCells numbers, NewKihon newKihon) {
     const std::string_view key = p.Key(g);
     const uint64_t hash = keyHash(key);
     uint32_t found = index.Find(key, hash);
@@ -603,13 +629,13 @@ void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::
         const int r = static_cast<int>(row.row);
         if (row.kind == 1) {
             if (found != TKeyIndex::kNone) continue;
-            if (row.flags & kSlow) throwCellCount(reader, path, r, kihonLastCell, true);
+            if (row.flags & kSlow) throwRowRefusal(reader, path, r, kihonLayout, kihonLastCell, numbers);
             found = static_cast<uint32_t>(kihons.size());
             kihons.push_back(newKihon(i));
             index.Add(key, hash, found);
         } else {
             if (found == TKeyIndex::kNone) fail(path, r, noRecordMessage);
-            if (row.flags & kSlow) throwCellCount(reader, path, r, meisaiLastCell, true);
+            if (row.flags & kSlow) throwRowRefusal(reader, path, r, meisaiLayout, meisaiLastCell, numbers);
         }
     }
     for (uint32_t i = g.first; i < g.first + g.count; ++i)

@@ -54,6 +54,10 @@ struct TPrepClaims : TPrepSource {
 
 constexpr int kTotalsCells[7] = {8, 11, 14, 22, 23, 25, 26};
 
+// The number cells the claim merge refuses: an empty one is 0, since the claim writers leave
+// zeros empty (a line cut after its last comma is whole).
+constexpr TNumberCells kNumbers = TNumberCells::EmptyAsZero;
+
 bool totalsResultOf(std::string_view result) {
     const int32_t r = IntOr(result, 0);
     return r >= 1 && r <= 3;
@@ -208,7 +212,7 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
         TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), r, kind);
         auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
             using TRec = decltype(recType);
-            if (row.Count() != lastCell + 1) {
+            if (row.Count() != lastCell + 1 || unreadableNumber(layout, row, lastCell, kNumbers) >= 0) {
                 out.flags = kSlow;
                 return;
             }
@@ -228,13 +232,13 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
         };
         switch (kind) {
         case 1: {
-            if (row.Count() != 37) {
-                out.flags = kSlow;
-                break;
-            }
             // The cells as the record would hold them, and its line written straight from them
             // where they allow.
             const TRecordLayout& layout = MeisaiKihonLayout();
+            if (row.Count() != 37 || unreadableNumber(layout, row, 36, kNumbers) >= 0) {
+                out.flags = kSlow;
+                break;
+            }
             const std::string_view result = textOf(layout, row, 17);
             TDirectContext context;
             context.resultEmpty = result.empty();
@@ -259,7 +263,8 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             formatted(MeisaiMeisaiLayout(), 12, 1, [](const TMeisaiMeisaiRec& x, std::string& s) { MeisaiMeisaiToCsv(x, s); }, TMeisaiMeisaiRec{});
             break;
         case 4: {
-            if (row.Count() != 35) {
+            const TRecordLayout& layout = MeisaiSyukeiLayout();
+            if (row.Count() != 35 || unreadableNumber(layout, row, 34, kNumbers) >= 0) {
                 out.flags = kSlow;
                 break;
             }
@@ -268,7 +273,6 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             t.totalsResult = totalsResult;
             p.totals.push_back(t);
             if (!p.sawBasic) ++p.leadingTotals;
-            const TRecordLayout& layout = MeisaiSyukeiLayout();
             TDirectContext context;
             context.exchangeL = isExchangeL(layout, row);
             context.totalsResult = totalsResult;
@@ -392,7 +396,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 const int r = static_cast<int>(row.row);
                 if (row.kind == 0) continue;
                 if (row.kind == 1) {
-                    if (row.flags & kSlow) throwCellCount(reader, path, r, 36, true);
+                    if (row.flags & kSlow) throwRowRefusal(reader, path, r, MeisaiKihonLayout(), 36, kNumbers);
                     if (claim->Rec.Text(6) != office)
                         fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
                                           toDisplay(claim->Rec.Text(6)) + "」と違います。");
@@ -433,8 +437,13 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kindText) + "）があります。");
                 }
                 if (row.kind != 6) {
-                    if (row.flags & kSlow)
-                        throwCellCount(reader, path, r, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, true);
+                    if (row.flags & kSlow) {
+                        const TRecordLayout& layout = row.kind == 2   ? MeisaiNisuLayout()
+                                                      : row.kind == 3 ? MeisaiMeisaiLayout()
+                                                      : row.kind == 4 ? MeisaiSyukeiLayout()
+                                                                      : KeiyakuLayout();
+                        throwRowRefusal(reader, path, r, layout, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, kNumbers);
+                    }
                     ++statements[current].rows[row.kind - 2];
                     continue;
                 }
@@ -444,6 +453,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 int32_t code;
                 if (!TryParseInt(cells[8], code))
                     fail(path, r, "特別給付の種類コード「" + toDisplay(cells[8]) + "」が数値ではありません。");
+                if (const int bad = unreadableNumber(MeisaiSyoguLayout(), cells, 10, kNumbers); bad >= 0)
+                    throwUnreadableNumber(path, r, MeisaiSyoguLayout(), bad, cells.CellAt(bad));
                 TMeisaiSyoguRec g6;
                 FillRecord(g6, cells, 10);
                 std::string line;

@@ -1,0 +1,293 @@
+// A merge writes only numbers that stood in its sources: a number cell it cannot read stops it
+// with the file, the line and the cell named, and no merged file is written; so does a line cut
+// where the merge would have to make up a cell, and a whole line without its identifier or its
+// kind. Files every cell of which reads merge as they always did.
+
+#include "merge/UnitMerge.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace nb::merge;
+
+namespace {
+
+const TCSVFlags kMergeTool = coDelimi | coDelStr | coAutoLoad | coStrData | co24Time | coYYYYDate;
+
+// The cells of a line as they stand in the file (quotes kept), cut at the commas outside quotes.
+std::vector<std::string> rawCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) cells.emplace_back();
+        else cells.back().push_back(c);
+    }
+    return cells;
+}
+
+std::string joined(const std::vector<std::string>& cells) {
+    std::string s;
+    for (std::size_t i = 0; i < cells.size(); ++i) s += (i ? "," : "") + cells[i];
+    return s;
+}
+
+// How a case changes the first line of its identifier and kind.
+enum class Change {
+    Cell,     // cell `cell` holds `value` instead
+    CutLast,  // the line ends right after the comma before its last cell
+    Payload,  // everything after the record number is `value`
+};
+
+struct Case {
+    const char* what;
+    TMergeKind kind;
+    const char* golden; // the golden case whose sources are merged
+    int source;         // the source changed, from 1
+    const char* id;     // the line changed: the first of this identifier and kind
+    const char* lineKind;
+    Change change;
+    int cell;
+    const char* value;
+    // The refusal after the file and line, or null where the file merges: then as it merges
+    // with `sameAs` in place of `value` (null: with the line passed over, as a line of another
+    // identifier is).
+    const char* refusal;
+    const char* sameAs = nullptr;
+};
+
+const TMergeKind kClaims = TMergeKind::Seikyu, kRecords = TMergeKind::Jisseki, kLimits = TMergeKind::Jougen;
+const char* const kClaimGolden = "seikyu_duplicates_summed";
+const char* const kRecordGolden = "jisseki_from_201910";
+const char* const kLimitGolden = "jougen_sorted_and_joined";
+#define FULL_WIDTH_5000 "\x82\x54\x82\x4F\x82\x4F\x82\x4F" // ５０００ in Shift-JIS
+
+const Case kCases[] = {
+    // Claims: every kind of statement line, the cells written and those the statement leaves
+    // out (a managed amount without a management result, a totals line's co-payment after
+    // management), and the copies of a statement whose amounts are summed.
+    {"claim cap, full-width digits", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, FULL_WIDTH_5000,
+     "利用者負担上限月額「５０００」が数値ではありません。"},
+    {"claim cap, leading blank", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, " 9300",
+     "利用者負担上限月額「 9300」が数値ではありません。"},
+    {"claim cap, letter O", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "93OO",
+     "利用者負担上限月額「93OO」が数値ではありません。"},
+    {"claim cap, past 32 bits", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "2147483648",
+     "利用者負担上限月額「2147483648」が大きすぎて読めません。"},
+    {"claim cap, below 32 bits", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "-2147483649",
+     "利用者負担上限月額「-2147483649」が大きすぎて読めません。"},
+    {"claim cap, decimal", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "12.5",
+     "利用者負担上限月額「12.5」が数値ではありません。"},
+    {"claim cap, exponent", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "1e3",
+     "利用者負担上限月額「1e3」が数値ではありません。"},
+    {"claim managed amount without a result", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 18, "93OO",
+     "上限額管理結果額「93OO」が数値ではありません。"},
+    {"claim amount of a copy summed", kClaims, kClaimGolden, 2, "J121", "01", Change::Cell, 20, "2OO",
+     "21 項目目「2OO」が数値ではありません。"},
+    {"claim days", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 9, "2024O401",
+     "開始年月日「2024O401」が数値ではありません。"},
+    {"claim detail", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 11, "1OOO",
+     "サービス単位数「1OOO」が数値ではありません。"},
+    {"claim totals", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 14, "112OO",
+     "総費用額「112OO」が数値ではありません。"},
+    {"claim totals of a copy summed", kClaims, kClaimGolden, 2, "J121", "04", Change::Cell, 23, FULL_WIDTH_5000,
+     "請求額「５０００」が数値ではありません。"},
+    {"claim totals, co-payment after management left out", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 21,
+     "1e3", "上限額管理後利用者負担額「1e3」が数値ではありません。"},
+    {"claim contract", kClaims, kClaimGolden, 1, "J121", "05", Change::Cell, 10, "2024O401",
+     "契約開始年月日「2024O401」が数値ではありません。"},
+    {"claim grant amount", kClaims, "seikyu_grant_claims", 1, "J121", "06", Change::Cell, 10, "15OOO",
+     "特別給付額「15OOO」が数値ではありません。"},
+    // The claim writers leave zeros empty: an empty cell is 0, a line cut after its last comma
+    // merges; a sign stays read as it was.
+    {"claim cap empty", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "", nullptr, "0"},
+    {"claim totals cut after its last comma", kClaims, kClaimGolden, 1, "J121", "04", Change::CutLast, 0, "", nullptr,
+     "0"},
+    {"claim cap with a plus", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 13, "+9300", nullptr, "9300"},
+    {"claim amount with a minus", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 14, "-5000", nullptr, "-5000"},
+    // Whole lines without their identifier or kind.
+    {"claim line without identifier", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 2, "\"\"",
+     "交換情報識別番号が空です。"},
+    {"claim line with a blank kind", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 3, "\"  \"",
+     "種別が空です。"},
+
+    // Service provision records: their sources hold every number.
+    {"record start time empty", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 15, "",
+     "開始時間が空です。"},
+    {"record basic cell empty", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 9, "", "10 項目目が空です。"},
+    {"record line cut after its last comma", kRecords, kRecordGolden, 1, "J611", "02", Change::CutLast, 0, "",
+     "115 項目目が空です。"},
+    {"record line without identifier", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 2, "",
+     "交換情報識別番号が空です。"},
+    {"record line without kind", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 3, "", "種別が空です。"},
+
+    // Upper-limit results: their sources hold every number.
+    {"result total cost, full-width digits", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13,
+     FULL_WIDTH_5000, "総費用額「５０００」が数値ではありません。"},
+    {"result total cost, leading blank", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, " 50000",
+     "総費用額「 50000」が数値ではありません。"},
+    {"result total cost, letter O", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "5OOOO",
+     "総費用額「5OOOO」が数値ではありません。"},
+    {"result total cost, past 32 bits", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "99999999999",
+     "総費用額「99999999999」が大きすぎて読めません。"},
+    {"result total cost, decimal", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "12.5",
+     "総費用額「12.5」が数値ではありません。"},
+    {"result total cost, exponent", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "1e3",
+     "総費用額「1e3」が数値ではありません。"},
+    {"result total cost empty", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "", "総費用額が空です。"},
+    {"result creation kind empty", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 5, "", "作成区分が空です。"},
+    {"result office line", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 11, "3OOO",
+     "利用者負担額「3OOO」が数値ではありません。"},
+    {"result basic cut after the comma before its last cell", kLimits, kLimitGolden, 1, "J411", "01",
+     Change::CutLast, 0, "", "管理結果後利用者負担額が空です。"},
+    {"result office line cut after the comma before its last cell", kLimits, kLimitGolden, 1, "J411", "02",
+     Change::CutLast, 0, "", "管理結果後利用者負担額が空です。"},
+    {"result with a plus", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "+50000", nullptr, "50000"},
+    {"result with a minus", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 10, "-30000", nullptr, "-30000"},
+    // A line of another kind is passed over only where it holds the cells the results are keyed
+    // on; a shorter one is a cut line.
+    {"result line of an unknown kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Payload, 0, "\"J411\",07",
+     "項目数が正しくありません（4 項目、この種類の行は 8 項目）。"},
+    {"result line cut inside its kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Payload, 0, "\"J411\",0",
+     "項目数が正しくありません（4 項目、この種類の行は 8 項目）。"},
+    {"result line of another kind, seven cells", kLimits, kLimitGolden, 1, "J411", "02", Change::Payload, 0,
+     "\"J411\",99,202404,132012,1310000001", "項目数が正しくありません（7 項目、この種類の行は 8 項目）。"},
+    {"result line of another kind, eight cells", kLimits, kLimitGolden, 1, "J411", "02", Change::Payload, 0,
+     "\"J411\",99,202404,132012,1310000001,\"0000000051\"", nullptr},
+    {"result line without identifier", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 2, "",
+     "交換情報識別番号が空です。"},
+    {"result line with a blank kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 3, " ", "種別が空です。"},
+};
+
+class MergeNumbers : public ::testing::Test, protected ScratchFolderTest {
+protected:
+    void SetUp() override { makeScratchFolder(); }
+    void TearDown() override { removeScratchFolder(); }
+
+    // The sources of a golden case, and of their lines the first of an identifier and kind.
+    struct Found {
+        std::vector<std::string> sources;
+        std::size_t begin = 0, end = 0; // the line's bytes in its source, without its line end
+        int line = 0;                   // from 1
+    };
+    static Found find(const char* golden, int source, const char* id, const char* kind) {
+        Found f;
+        const fs::path dir = fs::path(NB_MERGE_GOLDEN_DIR) / golden;
+        for (int i = 1; fs::exists(dir / (std::to_string(i) + ".csv")); ++i)
+            f.sources.push_back(readFile(dir / (std::to_string(i) + ".csv")));
+        const std::string& text = f.sources.at(static_cast<std::size_t>(source - 1));
+        const std::string head = std::string("\"") + id + "\"," + kind + ",";
+        for (std::size_t at = 0; at < text.size(); ++f.line) {
+            const std::size_t end = text.find("\r\n", at);
+            const std::string line = text.substr(at, end - at);
+            const std::size_t payload = line.find(',', 2);
+            if (line.rfind("2,", 0) == 0 && line.compare(payload + 1, head.size(), head) == 0) {
+                f.begin = at;
+                f.end = end;
+                ++f.line;
+                return f;
+            }
+            at = end + 2;
+        }
+        ADD_FAILURE() << "no " << id << " " << kind << " line in " << golden;
+        f.line = 0;
+        return f;
+    }
+
+    // The changed line. `asRow`: its record number holds quotes to remove, so that the line is
+    // split into its row before it is read.
+    static std::string changed(const std::string& line, Change change, int cell, const std::string& value, bool asRow) {
+        std::vector<std::string> cells = rawCells(line);
+        switch (change) {
+        case Change::Cell: cells.at(static_cast<std::size_t>(cell)) = value; break;
+        case Change::CutLast: cells.back().clear(); break;
+        case Change::Payload:
+            cells.resize(2);
+            cells.push_back(value);
+            break;
+        }
+        if (asRow) cells[1] = "\"" + cells[1] + "\"\"\"";
+        return joined(cells);
+    }
+
+    // Merges the sources into `out` as the tool does: the merge, then the write. The refusal,
+    // or "" when it merged.
+    std::string merge(TMergeKind kind, const std::vector<std::string>& sources, const std::string& tag,
+                      const fs::path& out, int rowsPerPart) {
+        TMergeSources src;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            src.files.push_back(write(tag + "-" + std::to_string(i + 1) + ".csv", sources[i]));
+        if (sources.front().find("\"L11\"") != std::string::npos) {
+            src.claimId = "L111";
+            src.statementId = "L121";
+        }
+        src.rowsPerPart = rowsPerPart;
+        TCsvFile csv;
+        csv.SetCSVFlags(kMergeTool);
+        try {
+            WriteMergedFile(out.string(), RunMerge(kind, src, csv));
+        } catch (const EMergeError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
+    for (const Case& c : kCases) {
+        for (const bool asRow : {false, true}) {
+            for (const int rowsPerPart : {0, 1}) {
+                SCOPED_TRACE(std::string(c.what) + (asRow ? ", split into its row" : "") +
+                             (rowsPerPart ? ", a row a part" : ""));
+                const Found f = find(c.golden, c.source, c.id, c.lineKind);
+                if (f.line == 0) continue;
+                auto with = [&](const std::string& line) {
+                    std::vector<std::string> sources = f.sources;
+                    std::string& s = sources[static_cast<std::size_t>(c.source - 1)];
+                    s = s.substr(0, f.begin) + line + s.substr(f.end);
+                    return sources;
+                };
+                const std::string line = f.sources[static_cast<std::size_t>(c.source - 1)].substr(f.begin, f.end - f.begin);
+                const fs::path out = dir_ / "merged.CSV";
+                const std::string refusal = merge(c.kind, with(changed(line, c.change, c.cell, c.value, asRow)), "case",
+                                                  out, rowsPerPart);
+                if (c.refusal) {
+                    const std::string path = (dir_ / ("case-" + std::to_string(c.source) + ".csv")).string();
+                    EXPECT_EQ(refusal, "ファイル「" + path + "」の " + std::to_string(f.line) + " 行目: " + c.refusal);
+                    EXPECT_FALSE(fs::exists(out)) << "a merged file was written";
+                    continue;
+                }
+                ASSERT_EQ(refusal, "");
+                const std::string merged = readFile(out);
+                fs::remove(out);
+                // As the file merges with the cell as it is read, or without the line.
+                const std::string other =
+                    c.sameAs ? changed(line, Change::Cell, c.change == Change::CutLast
+                                                               ? static_cast<int>(rawCells(line).size()) - 1
+                                                               : c.cell,
+                                       c.sameAs, asRow)
+                             : changed(line, Change::Payload, 0, std::string("\"J999\",") + c.lineKind, asRow);
+                ASSERT_EQ(merge(c.kind, with(other), "same", out, rowsPerPart), "");
+                EXPECT_TRUE(readFile(out) == merged) << "merged differently";
+                fs::remove(out);
+            }
+        }
+    }
+}
+
+// Files whose every number reads merge byte for byte as they always did: the older claim data
+// form's file, which leaves its zeros empty, alone as a claim source.
+TEST_F(MergeNumbers, OlderClaimFormWithEmptyZerosMergesAsBefore) {
+    const std::string source = readFile(fs::path(NB_CLAIMS_GOLDEN_DIR) / "older_form_200710_framed" / "expected.CSV");
+    ASSERT_FALSE(source.empty());
+    const fs::path out = dir_ / "merged.CSV";
+    ASSERT_EQ(merge(kClaims, {source}, "older", out, 0), "");
+    EXPECT_TRUE(readFile(out) == readFile(fs::path(NB_MERGE_EXPECTED_DIR) / "older_form_200710_framed.CSV"));
+}
+
+} // namespace

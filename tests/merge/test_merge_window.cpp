@@ -5,6 +5,7 @@
 #include "platform/win/IniFile.h"
 #include "platform/win/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,6 +181,58 @@ private slots:
         button(w, "btnAllClear")->click();
         button(w, "plButton3")->click();
         QCOMPARE(rec.last().text, QStringLiteral("結合元ファイルを１つ以上選択してください。"));
+    }
+
+    // A cell the merge cannot read as a number is shown in the error box as every other stop
+    // is, with the file, the line and the cell, and no merged file is left.
+    void unreadableNumberIsShownAndNothingWritten() {
+        QByteArray bytes = readAll(golden(QStringLiteral("seikyu_duplicates_summed/1.csv")));
+        const QByteArray cap = ",9300,";
+        const qsizetype at = bytes.indexOf(cap); // the cap of the first statement (line 4)
+        QVERIFY(at > 0);
+        bytes.replace(at, cap.size(), QByteArray(",93OO,"));
+        const QString bad = src(QStringLiteral("bad-number.csv"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TfrmMain w(ini_);
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{bad}; };
+        const QString out = dir_.filePath(QStringLiteral("bad-merged.CSV"));
+        QFile::remove(out);
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        {
+            MessageRecorder rec;
+            rec.setFallbackAnswer(MsgResult::Yes);
+            button(w, "btnSrcSee")->click();
+            QCOMPARE(w.sourceFiles(), QStringList{bad});
+            w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->setText(out);
+            rec.clear();
+            button(w, "plButton3")->click();
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().kind, MsgKind::Error);
+            QCOMPARE(rec.last().text, QStringLiteral("ファイル「") + bad +
+                                          QStringLiteral("」の 4 行目: 利用者負担上限月額「93OO」が数値ではありません。"));
+        }
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+        const QString shots = qEnvironmentVariable("NB_MERGE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            // The stop as a real box over the window (closed with its button).
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTimer::singleShot(500, [shots] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge-number.png"));
+                if (auto* box = QApplication::activeModalWidget())
+                    for (auto* b : box->findChildren<QPushButton*>()) b->click();
+            });
+            button(w, "plButton3")->click();
+            QVERIFY(!QFileInfo::exists(out));
+            MessageRecorder rec;
+            rec.setFallbackAnswer(MsgResult::Yes);
+            w.close();
+        }
     }
 
     void textsAreShownWhole() {

@@ -419,6 +419,7 @@ int TFormEntKyotaku::Execute(int mode, int day, const QString& startText, const 
                              int helperNumber, int keepLists, int buildingKind, int beginner)
 {
     if (!Prepare(mode, day, startText, endText, contentId, helperNumber, keepLists, buildingKind, beginner)) {
+        refusedOpening_ = true;
         setResult(2);
         return 2;
     }

@@ -65,9 +65,16 @@ public:
         TEntryOutcome out;
         QPointer<TFormEntKyotaku> alive(dialog);
         dialog->saveSink_ = &out.Save;
+        dialog->refusedOpening_ = false;
         out.Result = execute();
-        if (alive)
+        if (alive) {
             alive->saveSink_ = nullptr;
+            // A dialog that refused to open (a picked day outside the contract) was never
+            // shown and so never freed itself: it goes now, so that the next call creates
+            // a dialog with the form's context of that call (its picked days included).
+            if (alive->refusedOpening_)
+                delete alive.data();
+        }
         return out;
     }
     // The non-benefit grid's rows that hold an item or a stored line (band-coded dialogs).
@@ -144,6 +151,7 @@ private:
     std::vector<nb::records::THelperItem> helpers_;
     nb::records::TSaveVisitResult lastSave_;
     nb::records::TSaveVisitResult* saveSink_ = nullptr;  // RunEntry's copy of a completed save
+    bool refusedOpening_ = false;  // the last Execute returned without showing the dialog
     void handOverSave()
     {
         if (saveSink_)

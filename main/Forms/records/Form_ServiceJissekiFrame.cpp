@@ -1559,6 +1559,15 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
     if (row < 0 || row >= static_cast<int>(VisitRows.size()))
         return;  // no visit row: nothing is asked or deleted
     const TVisitListRow& v = VisitRows[static_cast<std::size_t>(row)];
+    if (v.KasanCode == JougenKanriKasanCode) {
+        // The month's upper-limit management addition line is no visit (its times are those
+        // of the visit it was put on, which may have changed since): deleting it is the
+        // addition button's removal, with that button's question.
+        removeJougenKanriKasanAsked();
+        CalcMonthTotals();
+        GridList->setCurrentDataRow(std::min(row, GridList->dataRowCount() - 1));
+        return;
+    }
     const int day = v.Date % 100;
     const QString q = Wide(JissekiYMonth % 100) + S("月") + Wide(day) + S("日利用分") + S("【") + v.KeyStart.trimmed() +
                       S("】～【") + v.KeyEnd.trimmed() + S("】の実績を削除してもよろしいですか？");
@@ -1779,16 +1788,23 @@ void TFormServiceJissekiFrame::ComboBoxJogenKanriClick()
         SaveMonthTotal();
 }
 
+bool TFormServiceJissekiFrame::removeJougenKanriKasanAsked()
+{
+    if (!nb::win::askYesNo(S("上限管理加算を解除します。よろしいですか？"), nb::win::MsgResult::No))
+        return false;
+    if (!runWork(S("上限管理加算の解除に失敗しました。"), [&](TDM1::Work& w) {
+            DeleteJougenKanriKasan(w.db(), w.tr(), MonthKey());
+            WriteMonthTotalFromLines(w.db(), w.tr());
+        }))
+        return false;
+    LoadVisitList();
+    return true;
+}
+
 void TFormServiceJissekiFrame::btnJogenKeisanClick()
 {
     if (Totals.JougenKasanAri) {
-        if (nb::win::askYesNo(S("上限管理加算を解除します。よろしいですか？"), nb::win::MsgResult::No))
-            if (runWork(S("上限管理加算の解除に失敗しました。"),
-                        [&](TDM1::Work& w) {
-                            DeleteJougenKanriKasan(w.db(), w.tr(), MonthKey());
-                            WriteMonthTotalFromLines(w.db(), w.tr());
-                        }))
-                LoadVisitList();
+        removeJougenKanriKasanAsked();
     } else {
         if (nb::win::askYesNo(S("上限管理加算を設定します。\n\r加算コードは最終日に設定されます。よろしいですか？"),
                               nb::win::MsgResult::No))

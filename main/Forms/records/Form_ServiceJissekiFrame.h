@@ -234,6 +234,9 @@ private:
     // worked, shows the month again. False when not asked through or the delete failed.
     bool deleteAsked(const QString& question, const QString& failure, const std::function<void(TDM1::Work&)>& del,
                      const QString& caption = {});
+    // The month's upper-limit management addition line removed after its question (No by
+    // default), then the visit list read again; false when not asked through or it failed.
+    bool removeJougenKanriKasanAsked();
     // The data row of the visit's first row at or above `row` that holds a day; -1 none.
     int dayRowAbove(int row) const;
 

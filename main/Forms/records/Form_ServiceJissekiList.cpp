@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 
 TFormServiceJissekiList* FormServiceJissekiList = nullptr;
@@ -253,21 +254,25 @@ void TFormServiceJissekiList::ShowRiyousyaList(int ymd)
     const int m = ymd / 100;
     const int keep = GridList->currentDataRow();
     GridList->clearRows();
+    rowHasRecords_.clear();
     const std::vector<TJissekiListRow> rows = ReadJissekiList(DM1->db(), DM1->IBTransaction1, m);
-    int withRecords = 0;
     for (const TJissekiListRow& r : rows) {
         QStringList cells{QString::number(r.RiyousyaId), r.JyukyusyaNo, r.RiyousyaName, {}, {}, {}, {}, {}};
         if (const int col = HouKubunColumn(r.HouKubun))
             cells[col] = QStringLiteral("◎");
         cells[7] = ListUnitsText(r.Month, false);
-        if (r.Month.HasRow)
-            ++withRecords;
+        rowHasRecords_.push_back(r.Month.HasRow);
         GridList->appendRow(cells);
     }
     if (keep >= 0 && keep < GridList->filledRows())
         GridList->setCurrentDataRow(keep);
     lblDispCount->setText(CountText(static_cast<int>(rows.size())));
-    lblJissekiCount->setText(CountText(withRecords));
+    ShowJissekiCount();
+}
+
+void TFormServiceJissekiList::ShowJissekiCount()
+{
+    lblJissekiCount->setText(CountText(static_cast<int>(std::count(rowHasRecords_.begin(), rowHasRecords_.end(), true))));
 }
 
 void TFormServiceJissekiList::BitBtnMonthDownClick()
@@ -371,6 +376,12 @@ void TFormServiceJissekiList::WMRefreshJisseki()
             return;
         const TListMonthUnits u = ReadListMonthUnits(DM1->db(), DM1->IBTransaction1, id, ShownMonth());
         GridList->setCell(row, 7, ListUnitsText(u, true));
+        // A record form may have written the recipient's first month row, or its month delete
+        // left none: the count follows the row.
+        if (row < static_cast<int>(rowHasRecords_.size())) {
+            rowHasRecords_[static_cast<std::size_t>(row)] = u.HasRow;
+            ShowJissekiCount();
+        }
     } catch (...) {
         // The refresh is a courtesy: a failure leaves the cell as it was.
     }

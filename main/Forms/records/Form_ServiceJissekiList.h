@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -94,12 +95,17 @@ protected:
 
 private:
     void ShowRiyousyaList(int ymd);
+    // "実績件数": the listed rows whose recipient has a month row.
+    void ShowJissekiCount();
     void GetKeiyakuInfo(int riyousyaId, int ymd);
     void SetMonth(int ym);
     void EnableLaunchButtons(bool kyotaku, bool day, bool gaisyutu);
     void Launch(nb::records::TLaunchButton button, const QString& caption);
     QGroupBox* LaunchGroup(const QString& title, TStyledButton*& button, const char* name, const QString& caption,
                            int y);
+
+    // Per grid row: the recipient has a month row (what "実績件数" counts).
+    std::vector<bool> rowHasRecords_;
 };
 
 extern TFormServiceJissekiList* FormServiceJissekiList;

@@ -660,8 +660,70 @@ int TFormMenu::ShowModalForm(QDialog* dialog, nb::win::Placement placement)
     return dialog->exec();
 }
 
+QWidget* TFormMenu::NewestOpenForm() const
+{
+    for (int i = openForms_.size() - 1; i >= 0; --i) {
+        QWidget* f = openForms_[i];
+        if (f && f->isVisible())
+            return f;
+    }
+    return nullptr;
+}
+
+void TFormMenu::BringFormForward(QWidget* form)
+{
+    HideSheet();
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (sub->widget() != form)
+            continue;
+        if (sub->isMinimized())
+            sub->showNormal();
+        MdiArea->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    QWidget* w = form->window();
+    if (w != this) {
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+    }
+    w->activateWindow();
+}
+
+bool TFormMenu::CloseOpenForms()
+{
+    // A form already asked that is on screen again (its close showed it anew) is not asked a
+    // second time: the program stays, with that form in front. A form that shows another one
+    // when it closes (the record form its list) hands that one on to be closed in its turn.
+    QList<QWidget*> asked;
+    while (QWidget* form = NewestOpenForm()) {
+        BringFormForward(form);
+        if (asked.contains(form))
+            return false;
+        asked.append(form);
+        const QPointer<QWidget> alive(form);
+        form->close();
+        if (alive && alive->isVisible()) {
+            BringFormForward(alive);
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFormMenu::closeEvent(QCloseEvent* event)
 {
+    if (closingForms_) {
+        event->ignore();
+        return;
+    }
+    closingForms_ = true;
+    const bool formsClosed = CloseOpenForms();
+    closingForms_ = false;
+    if (!formsClosed) {
+        event->ignore();
+        return;
+    }
     ShowSheet();
     if (!nb::shell::askYesNo(QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"), true)) {
         event->ignore();

@@ -142,6 +142,15 @@ private:
     void trackForm(QWidget* form, bool ownedWindow);
     // Brings the newest open window form to the front and activates it (false: none open).
     bool BringWindowFormForward();
+    // The program's close runs every open form's own close first: newest first, each brought
+    // to the front before it is asked, stopping at the first that stays open (it refused,
+    // its question was cancelled, its save failed). True when no form is left open.
+    bool CloseOpenForms();
+    // The newest form the menu opened that is still on screen; nullptr when none is.
+    QWidget* NewestOpenForm() const;
+    // Shows `form` in front: the sheet hidden, its frame window (or its own window) restored,
+    // raised and activated.
+    void BringFormForward(QWidget* form);
     friend class SheetWidget;
 
     QList<QPointer<QWidget>> openForms_;
@@ -151,6 +160,7 @@ private:
     QString lastOpened_;
     bool shown_ = false;
     bool officeMasterPending_ = false;
+    bool closingForms_ = false;
 };
 
 extern TFormMenu* FormMenu;

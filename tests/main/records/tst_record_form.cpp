@@ -373,6 +373,130 @@ private slots:
         QCOMPARE(f->SelectedDays(), QStringList{QStringLiteral("2")});  // a cancelled visit keeps the picks
     }
 
+    // A day outside the contract refused before the dialog opens, then a day inside it: the
+    // second 新規登録 opens the dialog on the day picked then and saves the visit there.
+    void refusedDayThenValidDaySavedThroughNewVisit()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_KEIYAKU SET START_DATE = 20230510 WHERE JIGYO_SERVICE_NAIYOU_ID = 1"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        int dialogs = 0;
+        QString panelDate;
+        const auto enterVisit = [&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            ++dialogs;
+            panelDate = d->PanelDate->text();
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::click(d->BitBtnServiceSave);
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        };
+        const QString refusedDay5 = QStringLiteral("指定された日付（５月５日）は契約年月日の範囲外です。");
+
+        pickDays(f->GridCalendar1, {5});
+        fx->rec.clear();
+        drive::click(f->BitBtnSet);
+        drive::settle();
+        QCOMPARE(fx->rec.count(), 1);
+        QVERIFY2(fx->rec.last().text.startsWith(refusedDay5), qPrintable(fx->rec.last().text));
+        QCOMPARE(dialogs, 0);
+
+        pickDays(f->GridCalendar1, {20});
+        QCOMPARE(f->SelectedDays(), QStringList{QStringLiteral("20")});
+        fx->rec.clear();
+        whenModal(enterVisit);
+        drive::click(f->BitBtnSet);
+        drive::settle();
+        QVERIFY2(fx->rec.texts().filter(refusedDay5).isEmpty(), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(panelDate, QStringLiteral("５月２０日"));
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20230520 AND SERVICE_CODE = 111120")), 1);
+        QCOMPARE(fx->count(QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_DATE = 20230505")), 0);
+        QCOMPARE(f->RecordDays, QStringList{QStringLiteral("20")});
+    }
+
+    // 削除 on the upper-limit management addition row, whether it still stands on its visit's
+    // times or on times the visit no longer has after an edit: the addition's own question,
+    // No keeps it, Yes removes it as the addition button does; the visit stays.
+    void deleteOnTheUpperLimitAdditionRow_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("on the visit's times") << "13:00" << "14:00";
+        QTest::newRow("on times the visit no longer has") << "19:00" << "20:00";
+    }
+    void deleteOnTheUpperLimitAdditionRow()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"));
+        rows->line(2, kOffice, 1, kRiyousya, 20230520, 1, QStringLiteral("13:00"), QStringLiteral("14:00"));
+        rows->line(3, kOffice, 1, kRiyousya, 20230520, 1, start, end, 1, 115010, 150, 115010, 0);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->Totals.JougenKasanAri);
+        int addition = -1;
+        for (int r = 0; r < int(f->VisitRows.size()); ++r)
+            if (f->VisitRows[std::size_t(r)].KasanCode == 115010)
+                addition = r;
+        QVERIFY(addition >= 0);
+        const QString question = QStringLiteral("上限管理加算を解除します。よろしいですか？");
+        const QString visits = QStringLiteral("JIGYOSYA_ID = 3 AND SERVICE_CODE = 111120");
+
+        f->GridList->setCurrentDataRow(addition);
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::No);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(fx->rec.texts(), QStringList{question});
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_CODE = 115010")), 1);
+        QCOMPARE(fx->count(visits), 2);
+        QVERIFY(f->Totals.JougenKasanAri);
+
+        f->GridList->setCurrentDataRow(addition);
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(fx->rec.texts(), QStringList{question});
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_CODE = 115010")), 0);
+        QCOMPARE(fx->count(visits), 2);
+        QVERIFY(!f->Totals.JougenKasanAri);
+        QCOMPARE(f->GridList->dataRowCount(), 2);
+        QCOMPARE(f->PanelServiceTotal->text(), QStringLiteral("800"));
+        // Removed for good: another connection sees no addition line.
+        auto other = fx->wdb.openAnother();
+        nb::db::Query q(*other);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_MEISAI WHERE SERVICE_CODE = 115010"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 0);
+        q.close();
+        other->defaultTransaction().commit();
+    }
+
+    // The list counts its recipients with records again when a record form it opened closes:
+    // the month row the close wrote makes the recipient one with records.
+    void listCountFollowsTheClosedRecordForm()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(list->lblJissekiCount->text(), QStringLiteral("0件"));
+        const int row = list->GridList->findRow(0, QString::number(kRiyousya));
+        QCOMPARE(list->GridList->cell(row, 7), QString());
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H2404);
+        QCOMPARE(list->GridList->cell(row, 7), QStringLiteral("400"));
+        QCOMPARE(list->lblDispCount->text(), QStringLiteral("1件"));
+        QCOMPARE(list->lblJissekiCount->text(), QStringLiteral("1件"));
+        shot(list, QStringLiteral("record_list_count_after_close"));
+    }
+
     void upperLimitAdditionSetTwiceRemovedAndCancelled()
     {
         fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));

@@ -5,7 +5,8 @@
 // recipient and both figures: No writes nothing, Yes writes the file the run writes without the
 // question; with the figures agreeing nothing is asked. The results entry opened on the result
 // names both figures and offers the month's; only "登録" stores it.
-// NB_SCREENSHOT_DIR (with a real screen, e.g. under Xvfb) saves the question and the entry.
+// NB_SCREENSHOT_DIR (with a real screen, e.g. under Xvfb) saves the question, the offer and the
+// entry.
 #include "DataModule1.h"
 #include "Form_JougenList.h"
 #include "Form_Seikyu_SichosonFD_H1910.h"
@@ -242,31 +243,42 @@ private slots:
         ServiceYMonth = 0;
     }
 
-    // With a real screen and NB_SCREENSHOT_DIR: the claim run's question as the clerk sees it,
-    // saved to a PNG and answered No.
-    void questionAsShown()
+    // With a real screen and NB_SCREENSHOT_DIR: the claim run's question and the results
+    // entry's offer as the clerk sees them, each saved to a PNG and answered No.
+    void questionAndOfferAsShown()
     {
-        const QString p = shotPath("jougen_souhiyou_question");
-        if (p.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs NB_SCREENSHOT_DIR and a screen");
         setLine(32492);
-        auto* form = new TFormSeikyuSichosonFD_H1910;
-        form->SetSeikyuCondition(202502, 20250301, 1, 901);
-        click(form->btnSelectAll);
-        bool grabbed = false;
+        QString name;
+        QStringList grabbed;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || grabbed) return;
-            grabbed = grabPng(box, p);
+            if (!box || grabbed.contains(name)) return;
+            if (grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
             for (QAbstractButton* b : box->buttons())
                 if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
         });
         poll.start(300);
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, 1, 901);
+        click(form->btnSelectAll);
+        name = QStringLiteral("jougen_souhiyou_question");
         click(form->BitBtnDataCreate);
-        poll.stop();
         delete form;
-        QVERIFY(grabbed);
+        ServiceYMonth = 202502;
+        auto* entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        selectRow(entry->GridList, 0);
+        name = QStringLiteral("jougen_souhiyou_offer");
+        click(entry->BitBtnEdit);
+        poll.stop();
+        delete entry;
+        ServiceYMonth = 0;
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
     }
 };
 

@@ -4,13 +4,16 @@
 // and its result run (901 manages the recipient) ask before the file is chosen, naming the
 // recipient and both figures: No writes nothing, Yes writes the file the run writes without the
 // question; with the figures agreeing nothing is asked. The results entry opened on the result
-// names both figures and offers the month's; only "登録" stores it.
+// names both figures and offers the month's; only "登録" stores it. The older claim data form's
+// claim run asks as well.
 // NB_SCREENSHOT_DIR (with a real screen, e.g. under Xvfb) saves the question, the offer and the
 // entry.
 #include "DataModule1.h"
 #include "Form_JougenList.h"
+#include "Form_Seikyu_SichosonFD.h"
 #include "Form_Seikyu_SichosonFD_H1910.h"
 #include "ShellGlobals.h"
+#include "claims/UnitSeikyuList.h"
 #include "claims/UnitSeikyuReader.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
@@ -190,6 +193,36 @@ private slots:
         // The result file still carries the line as it was stored.
         if (kind == 3)
             QVERIFY(fileBytes(path).contains(QStringLiteral(",1,1310000901,%1,3249,3249\r\n").arg(line).toLatin1()));
+    }
+
+    // The older claim data form's claim run of office 901 asks the same, after its question
+    // for a month it is not meant for.
+    void olderFormAsksToo()
+    {
+        setLine(32492);
+        ServiceYMonth = 202502;
+        auto* form = new TFormSeikyuSichosonFD;
+        form->show();
+        QCOMPARE(form->GridList->cell(0, 0), QStringLiteral("1000000070"));
+        const QString later = nb::claims::OldFormLaterMonthQuestion(202502);
+        const QString path = out.filePath(QStringLiteral("OLDER.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+        nb::win::MessageRecorder rec;
+        for (const bool yes : {false, true}) {
+            rec.clear();
+            click(form->btnSelectAll);
+            rec.answer(MsgResult::Yes);
+            rec.answer(yes ? MsgResult::Yes : MsgResult::No);
+            click(form->BitBtnDataCreate);
+            QStringList want{later, kQuestion};
+            if (yes) want << kSaveTo;
+            QCOMPARE(rec.texts(), want);
+            QCOMPARE(QFile::exists(path), yes);
+            QCOMPARE(scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 7001")), yes ? 1 : 0);
+        }
+        nb::win::setSaveDialogHook(previous);
+        delete form;
+        ServiceYMonth = 0;
     }
 
     void resultEntryOffersTheMonthFigure()

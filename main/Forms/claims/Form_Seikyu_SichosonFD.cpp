@@ -6,6 +6,7 @@
 #include "UnitSeikyuSave.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
+#include "claims/UnitJougenSouhiyou.h"
 #include "claims/UnitSeikyuReader.h"
 #include "my_year.h"
 
@@ -273,9 +274,15 @@ void TFormSeikyuSichosonFD::CreateSeikyuData()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         o = WriteSeikyuFile(
             DM1->db(), m, 0, officeId(), checked,
-            [this] {
+            [&] {
+                // A stored upper-limit result whose line for this office holds another total
+                // cost than the month is asked about before the file is chosen (the list and
+                // the tick are by the certificate number); No writes nothing.
+                const QString ask = JougenSouhiyouRunQuestion(
+                    JougenClaimRunGaps(ReadJougenOwnLines(DM1->db(), m), officeId(), checked, false));
                 QApplication::restoreOverrideCursor();
-                const QString path = ChooseSeikyuFile(this, TSeikyuFileKind::Seikyu);
+                const bool goOn = ask.isEmpty() || nb::win::askYesNo(ask, nb::win::MsgResult::No);
+                const QString path = goOn ? ChooseSeikyuFile(this, TSeikyuFileKind::Seikyu) : QString();
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 return path;
             },

@@ -5,6 +5,7 @@
 #include "Form_SeikyuSelect.h"
 #include "Form_Seikyu_SichosonFD.h"
 #include "UnitSeikyuSave.h"
+#include "claims/UnitJougenSouhiyou.h"
 #include "claims/UnitSeikyuReader.h"
 
 #include "platform/db/Database.h"
@@ -289,16 +290,20 @@ bool tellOutcome(const TSeikyuWriteOutcome& o)
 using TWriter = std::function<TSeikyuWriteOutcome(const std::function<QString()>&)>;
 
 // Runs a writer with the hourglass, the save procedure of `kind` answering its path question;
-// a database or build error is shown after `failText` and gives none.
+// a database or build error is shown after `failText` and gives none. `question`, when given,
+// is read once there is something to write and asked before the file is chosen: No chooses
+// none, so nothing is written.
 std::optional<TSeikyuWriteOutcome> runWriter(QWidget* owner, TSeikyuFileKind kind, const QString& failText,
-                                             const TWriter& writer)
+                                             const TWriter& writer, const std::function<QString()>& question = {})
 {
     // The hourglass while reading and building; the save procedure runs with the normal cursor.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TSeikyuWriteOutcome o = writer([owner, kind] {
+        TSeikyuWriteOutcome o = writer([owner, kind, &question] {
+            const QString ask = question ? question() : QString();
             QApplication::restoreOverrideCursor();
-            const QString path = ChooseSeikyuFile(owner, kind);
+            const bool goOn = ask.isEmpty() || nb::win::askYesNo(ask, nb::win::MsgResult::No);
+            const QString path = goOn ? ChooseSeikyuFile(owner, kind) : QString();
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return path;
         });
@@ -334,6 +339,11 @@ void TFormSeikyuSichosonFD_H1910::createSeikyu()
     const auto o = runWriter(this, TSeikyuFileKind::Seikyu, QStringLiteral("請求データを作成できませんでした。"),
                              [&](const std::function<QString()>& choose) {
                                  return WriteSeikyuFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
+                             },
+                             [&] {
+                                 // A mobility office's claim keys its recipients by the mobility number.
+                                 return JougenSouhiyouRunQuestion(JougenClaimRunGaps(
+                                     ReadJougenOwnLines(DM1->db(), TeikyouMonth), JigyosyaID, checked, SienKubun == 2));
                              });
     if (o && tellOutcome(*o))
         guarded(QStringLiteral("受給者一覧"), [&] { ShowSeikyuList(TeikyouMonth); });
@@ -361,6 +371,10 @@ void TFormSeikyuSichosonFD_H1910::createJougen()
     const auto o = runWriter(this, TSeikyuFileKind::Jougen, QStringLiteral("上限管理データを作成できませんでした。"),
                              [&](const std::function<QString()>& choose) {
                                  return WriteJougenFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
+                             },
+                             [&] {
+                                 return JougenSouhiyouRunQuestion(
+                                     JougenResultRunGaps(ReadJougenOwnLines(DM1->db(), TeikyouMonth), JigyosyaID, checked));
                              });
     if (!o)
         return;

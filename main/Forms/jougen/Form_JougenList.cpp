@@ -4,6 +4,7 @@
 #include "Form_Menu.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
+#include "claims/UnitJougenSouhiyou.h"
 #include "platform/win/MessageBox.h"
 
 #include <QComboBox>
@@ -449,11 +450,32 @@ void TFormJougenList::BitBtnEditClick()
 {
     if (Editing || !takeCurrentRecipient()) return;
     LineEdited = LinesChanged = ResultChanged = false;
-    if (!LoadStoredResult()) ProposeFromMonthTotal();
+    const bool stored = LoadStoredResult();
+    if (!stored) ProposeFromMonthTotal();
     clearLineInputs();
     Editing = true;
     refillLines();
+    if (stored) offerMonthSouhiyou();
     ComboBoxSakusei->setFocus();
+}
+
+void TFormJougenList::offerMonthSouhiyou()
+{
+    // The stored lines of this database's own offices whose total cost is no longer the
+    // office's month total cost: both figures are named and the month's is offered. Taking it
+    // changes the lines of the form; the stored result changes only with "登録".
+    std::vector<TJougenOwnLine> own;
+    if (!read([&](auto& db, auto* tr) { own = ReadJougenOwnLines(db, *tr, JougenMonth, RiyousyaId); })) return;
+    std::vector<TJougenOwnLine> gaps;
+    for (const TJougenOwnLine& l : own)
+        if (l.differs()) gaps.push_back(l);
+    const QString offer = JougenSouhiyouOffer(gaps);
+    if (offer.isEmpty() || box(offer, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, false) != MsgResult::Yes) return;
+    for (const TJougenOwnLine& g : gaps)
+        for (TJougenOfficeLine& l : Lines)
+            if (l.JigyousyoNo == g.JigyousyoNo && l.Souhiyou == g.Souhiyou) l.Souhiyou = g.MonthSouhiyou;
+    LinesChanged = true;
+    refillLines();
 }
 
 void TFormJougenList::btnJougenDeleteClick()

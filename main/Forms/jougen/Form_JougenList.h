@@ -91,6 +91,7 @@ private:
     bool takeCurrentRecipient();
     void clearLineInputs();
     void refillLines();
+    void offerMonthSouhiyou();
     void endEntry();
     bool confirmCancel();
     bool lineInputOk();

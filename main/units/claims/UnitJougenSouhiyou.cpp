@@ -1,0 +1,160 @@
+#include "claims/UnitJougenSouhiyou.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace nb::claims {
+
+std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::Transaction& tr, int month,
+                                               int riyousyaId) {
+    // The own offices by their number as stored: the lines are matched here rather than by
+    // the engine's comparison, which ignores trailing blanks.
+    std::multimap<QString, std::pair<int, QString>> offices;
+    {
+        nb::db::Query q(db, &tr);
+        q.setSql(QStringLiteral("SELECT JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME FROM M_JIGYOSYA "
+                                "WHERE TAJIGYOUSYO = 0 AND JIGYOSYA_NO1 IS NOT NULL ORDER BY JIGYOSYA_ID"));
+        for (q.open(); !q.eof(); q.next())
+            offices.emplace(q.field(1).asString(), std::pair{q.field(0).asInteger(), q.field(2).asString()});
+        q.close();
+    }
+    if (offices.empty()) return {};
+
+    // The month totals of the recipients with a result this month, per recipient and office.
+    struct TOfficeMonth {
+        long long Souhiyou = 0;
+        std::vector<std::pair<QString, QString>> Numbers;
+    };
+    std::map<std::pair<int, int>, TOfficeMonth> months;
+    {
+        nb::db::Query q(db, &tr);
+        q.setSql(QStringLiteral(
+            "SELECT T.RIYOUSYA_ID, T.JIGYOSYA_ID, T.SIENHI_TOTAL_YEN, T.JISSEKI_USED_SU, R.JYUKYUSYA_NO, "
+            "R.GAISYUTU_JYUKYUSYA_NO "
+            "FROM R_SERVICE_TOTAL T "
+            "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
+            "WHERE T.SERVICE_YMONTH = :M AND (:ID = 0 OR T.RIYOUSYA_ID = :ID2) "
+            "AND T.RIYOUSYA_ID IN (SELECT K.RIYOUSYA_ID FROM R_JOUGEN_KANRI_MONTH K WHERE K.JOUGEN_MONTH = :M2)"));
+        q.paramByName(QStringLiteral("M")).setInteger(month);
+        q.paramByName(QStringLiteral("M2")).setInteger(month);
+        q.paramByName(QStringLiteral("ID")).setInteger(riyousyaId);
+        q.paramByName(QStringLiteral("ID2")).setInteger(riyousyaId);
+        for (q.open(); !q.eof(); q.next()) {
+            TOfficeMonth& m = months[{q.field(0).asInteger(), q.field(1).asInteger()}];
+            m.Souhiyou += q.field(2).asInt64();
+            if (q.field(3).asInteger() > 0) {
+                std::pair<QString, QString> numbers{q.field(4).asString(), q.field(5).asString()};
+                if (std::find(m.Numbers.begin(), m.Numbers.end(), numbers) == m.Numbers.end())
+                    m.Numbers.push_back(std::move(numbers));
+            }
+        }
+        q.close();
+    }
+
+    std::vector<TJougenOwnLine> out;
+    nb::db::Query q(db, &tr);
+    q.setSql(QStringLiteral(
+        "SELECT K.RIYOUSYA_ID, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, R.RIYOUSYA_FUTAN_JIGYOUSYO, L.LINE_NO, "
+        "L.JIGYOUSYO_NO, L.SOUHIYOU "
+        "FROM R_JOUGEN_KANRI_MONTH K "
+        "INNER JOIN R_JOUGEN_KANRI_MEISAI L ON (L.RIYOUSYA_ID = K.RIYOUSYA_ID AND L.JOUGEN_MONTH = K.JOUGEN_MONTH) "
+        "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = K.RIYOUSYA_ID AND R.HISTORY_NO = K.HISTORY_NO) "
+        "WHERE K.JOUGEN_MONTH = :M AND (:ID = 0 OR K.RIYOUSYA_ID = :ID2) "
+        "ORDER BY R.KANA, K.RIYOUSYA_ID, L.LINE_NO"));
+    q.paramByName(QStringLiteral("M")).setInteger(month);
+    q.paramByName(QStringLiteral("ID")).setInteger(riyousyaId);
+    q.paramByName(QStringLiteral("ID2")).setInteger(riyousyaId);
+    for (q.open(); !q.eof(); q.next()) {
+        const QString number = q.field(5).asString();
+        const auto [first, last] = offices.equal_range(number);
+        for (auto it = first; it != last; ++it) {
+            TJougenOwnLine l;
+            l.RiyousyaId = q.field(0).asInteger();
+            l.RiyousyaName = q.field(1).asString();
+            l.JyukyusyaNo = q.field(2).asString();
+            l.ManagingOfficeId = q.field(3).asInteger();
+            l.LineNo = q.field(4).asInteger();
+            l.JigyousyoNo = number;
+            l.Souhiyou = q.field(6).asInt64();
+            l.JigyosyaId = it->second.first;
+            l.JigyosyaName = it->second.second;
+            if (const auto m = months.find({l.RiyousyaId, l.JigyosyaId}); m != months.end()) {
+                l.MonthSouhiyou = m->second.Souhiyou;
+                l.ClaimNumbers = m->second.Numbers;
+            }
+            out.push_back(std::move(l));
+        }
+    }
+    q.close();
+    return out;
+}
+
+std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, int month, int riyousyaId) {
+    nb::db::Transaction tr(db);
+    tr.start();
+    std::vector<TJougenOwnLine> lines = ReadJougenOwnLines(db, tr, month, riyousyaId);
+    tr.commit();
+    return lines;
+}
+
+std::vector<TJougenOwnLine> JougenResultRunGaps(const std::vector<TJougenOwnLine>& lines, int officeId,
+                                                const QStringList& checked) {
+    std::vector<TJougenOwnLine> out;
+    for (const TJougenOwnLine& l : lines)
+        if (l.differs() && officeId > 0 && l.ManagingOfficeId == officeId && checked.contains(l.JyukyusyaNo))
+            out.push_back(l);
+    return out;
+}
+
+std::vector<TJougenOwnLine> JougenClaimRunGaps(const std::vector<TJougenOwnLine>& lines, int officeId,
+                                               const QStringList& checked, bool byMobilityNumber) {
+    std::vector<TJougenOwnLine> out;
+    for (const TJougenOwnLine& l : lines) {
+        if (!l.differs() || officeId <= 0 || l.JigyosyaId != officeId) continue;
+        const bool claimed = std::any_of(l.ClaimNumbers.begin(), l.ClaimNumbers.end(), [&](const auto& n) {
+            return checked.contains(byMobilityNumber ? n.second : n.first);
+        });
+        if (claimed) out.push_back(l);
+    }
+    return out;
+}
+
+namespace {
+
+QString yenText(long long v) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(v)) + QStringLiteral(" 円"); }
+
+// The office as the clerk knows it: its name, or its number when it has none.
+QString officeText(const TJougenOwnLine& l) {
+    const QString name = l.JigyosyaName.trimmed();
+    return name.isEmpty() ? QStringLiteral("事業所番号『%1』").arg(l.JigyousyoNo) : QStringLiteral("事業所『%1』").arg(name);
+}
+
+QString figures(const TJougenOwnLine& l) {
+    return QStringLiteral("%1の総費用額が %2ですが、実績の総費用額は %3です。")
+        .arg(officeText(l), yenText(l.Souhiyou), yenText(l.MonthSouhiyou));
+}
+
+} // namespace
+
+QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps) {
+    if (gaps.empty()) return {};
+    QStringList lines;
+    for (const TJougenOwnLine& l : gaps)
+        lines << QStringLiteral("%1 さんの上限管理結果は、").arg(l.RiyousyaName) + figures(l);
+    return lines.join(QStringLiteral("\n\r")) +
+           QStringLiteral("\n\r上限管理結果と請求の総費用額が一致しません。このまま作成しますか？");
+}
+
+QString JougenSouhiyouOffer(const std::vector<TJougenOwnLine>& gaps) {
+    QStringList lines;
+    for (const TJougenOwnLine& l : gaps)
+        if (l.differs()) lines << QStringLiteral("上限管理結果の") + figures(l);
+    if (lines.isEmpty()) return {};
+    return lines.join(QStringLiteral("\n\r")) +
+           QStringLiteral("\n\r実績の総費用額を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）");
+}
+
+} // namespace nb::claims

@@ -1,0 +1,319 @@
+// A stored upper-limit result entered before the month changed, driven through the claim data
+// form and the results entry on a working database: the result's line for the own office 901
+// holds 32,492 yen while the office's month now totals 38,738 yen. The claim run of office 901
+// and its result run (901 manages the recipient) ask before the file is chosen, naming the
+// recipient and both figures: No writes nothing, Yes writes the file the run writes without the
+// question; with the figures agreeing nothing is asked. The results entry opened on the result
+// names both figures and offers the month's; only "登録" stores it. The older claim data form's
+// claim run asks as well.
+// NB_SCREENSHOT_DIR (with a real screen, e.g. under Xvfb) saves the question, the offer and the
+// entry.
+#include "DataModule1.h"
+#include "Form_JougenList.h"
+#include "Form_Seikyu_SichosonFD.h"
+#include "Form_Seikyu_SichosonFD_H1910.h"
+#include "ShellGlobals.h"
+#include "claims/UnitSeikyuList.h"
+#include "claims/UnitSeikyuReader.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/SaveDialog.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WorkingDatabase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace nb::test::drive;
+using nb::win::MsgResult;
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "甲野　太郎 さんの上限管理結果は、事業所『ひまわり居宅介護』の総費用額が 32,492 円ですが、実績の総費用額は 38,738 円です。\n\r"
+    "上限管理結果と請求の総費用額が一致しません。このまま作成しますか？");
+const QString kOffer = QStringLiteral(
+    "上限管理結果の事業所『ひまわり居宅介護』の総費用額が 32,492 円ですが、実績の総費用額は 38,738 円です。\n\r"
+    "実績の総費用額を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）");
+const QString kSaveTo = QStringLiteral("保存先を設定してください");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestJougenSouhiyouForms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<nb::test::WorkingDatabase> wdb;
+    QTemporaryDir out;
+
+    void exec(const QString& sql) { wdb->exec(sql); }
+    int scalar(const QString& sql) { return wdb->scalar(sql).toInt(); }
+    // The result's line for office 901 holds `souhiyou`; nothing of the month is claimed yet.
+    void setLine(int souhiyou)
+    {
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET SOUHIYOU = %1 WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1").arg(souhiyou));
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MONTH SET SOUHIYOU = %1 + 50000 WHERE RIYOUSYA_ID = 70").arg(souhiyou));
+        exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 0"));
+        { TDM1::Work w(*DM1); w.commit(); }  // the program's reads see the change
+    }
+    QString shotPath(const char* name) const
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(out.isValid());
+        wdb = std::make_unique<nb::test::WorkingDatabase>();
+        DM1 = new TDM1;
+        wdb->attach(*DM1);
+        nb::win::setApplicationTitle(QStringLiteral("Nobelsaシステム"));
+        exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, '千代田区')"));
+        exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                            "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TIIKI_KUBUN_WARIAI_5, NOT_USE, TAJIGYOUSYO) "
+                            "VALUES (901, '1310000901', 'ひまわり居宅介護', 1, 1, 3, 1072, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                            "JIGYO_SERVICE_ID, NOT_USE, TAJIGYOUSYO) VALUES (950, '1320000950', 'あおば居宅介護', 1, 1, 0, 1)"));
+        exec(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_SIKAKU, "
+                            "CHAR_SERVICE_CODE) VALUES (111111, 20210401, 111111, 1, '111111')"));
+        exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                            "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE, "
+                            "RIYOUSYA_FUTAN_JIGYOUSYO, RIYOUSYA_FUTAN_START_DATE, RIYOUSYA_FUTAN_END_DATE, HONNIN_GENDO_YEN) "
+                            "VALUES (70, 1, '甲野　太郎', '1000000070', 'ｺｳﾉ', 131016, 3, 20240401, 20260331, 901, "
+                            "20240401, 20260331, 9300)"));
+        // February as it stands: a visit added after the result was saved raised the month
+        // from 32,492 / 3,249 to 38,738 / 3,873.
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, OUTPUT_FLAG) "
+                            "VALUES (7001, 901, 1, 70, 1, 202502, 3, 3614, 38738, 34865, 3873, 0, 3873, 9300, 2, 3873, 0)"));
+        for (int d = 1; d <= 3; ++d)
+            exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT) VALUES (%1, 901, 1, 70, 1, %2, 1, 111111, 'X', %3)")
+                     .arg(70000 + d).arg(20250200 + d * 7).arg(d == 3 ? 582 : 1516));
+        exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                            "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                            "USED_SERVICE_SU, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) "
+                            "VALUES (70, 1, 1, 1, 1, 901, 600, 20240401, 0, 0, 1, 1, 0)"));
+        // The result as it was saved: office 901's line pre-filled from the month of that day,
+        // and office 950's line.
+        exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                            "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (70, 1, 202502, 1, 2, 82492, 8249, 8249)"));
+        exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                            "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) "
+                            "VALUES (70, 202502, 1, '1310000901', 'ひまわり居宅介護', 32492, 3249, 3249)"));
+        exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                            "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) "
+                            "VALUES (70, 202502, 2, '1320000950', 'あおば居宅介護', 50000, 5000, 5000)"));
+        { TDM1::Work w(*DM1); w.commit(); }
+    }
+    void cleanupTestCase()
+    {
+        wdb.reset();
+        delete DM1;
+        DM1 = nullptr;
+        ServiceYMonth = 0;
+    }
+
+    // Kind 1 is the claim run of office 901, kind 3 its result run.
+    void bothRunsAskBeforeTheFileIsChosen_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("claim, No") << 1 << 32492 << false;
+        QTest::newRow("claim, Yes") << 1 << 32492 << true;
+        QTest::newRow("claim, agreeing") << 1 << 38738 << true;
+        QTest::newRow("result, No") << 3 << 32492 << false;
+        QTest::newRow("result, Yes") << 3 << 32492 << true;
+        QTest::newRow("result, agreeing") << 3 << 38738 << true;
+    }
+    void bothRunsAskBeforeTheFileIsChosen()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, line);
+        QFETCH(bool, yes);
+        setLine(line);
+        const bool asks = line != 38738;
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, static_cast<unsigned char>(kind), 901);
+        QCOMPARE(form->GridList->cell(0, 0), QStringLiteral("1000000070"));
+        click(form->btnSelectAll);
+
+        const QString path = out.filePath(QStringLiteral("%1.CSV").arg(QString::fromLatin1(QTest::currentDataTag())));
+        int dialogs = 0;
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) {
+            ++dialogs;
+            return path;
+        });
+        nb::win::MessageRecorder rec;
+        if (asks) rec.answer(yes ? MsgResult::Yes : MsgResult::No);
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        delete form;
+
+        QStringList want;
+        if (asks) want << kQuestion;
+        if (yes) want << kSaveTo;
+        QCOMPARE(rec.texts(), want);
+        if (asks) {
+            QCOMPARE(rec.messages().front().kind, nb::win::MsgKind::Question);
+            QCOMPARE(rec.messages().front().buttons, nb::win::MsgButtons::YesNo);
+            QCOMPARE(rec.messages().front().defaultButton, MsgResult::No);
+        }
+        QCOMPARE(dialogs, yes ? 1 : 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 7001")),
+                 kind == 1 && yes ? 1 : 0);
+        if (!yes) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        // The file the run writes without the question, byte for byte.
+        const QString plain = path + QStringLiteral(".plain");
+        const QStringList checked{QStringLiteral("1000000070")};
+        const auto choose = [&] { return plain; };
+        const auto o = kind == 1 ? nb::claims::WriteSeikyuFile(DM1->db(), 202502, 20250301, 901, checked, choose)
+                                 : nb::claims::WriteJougenFile(DM1->db(), 202502, 20250301, 901, checked, choose);
+        QCOMPARE(int(o.Kind), int(nb::claims::TSeikyuWriteOutcome::Written));
+        QVERIFY(!fileBytes(path).isEmpty());
+        QCOMPARE(fileBytes(path), fileBytes(plain));
+        // The result file still carries the line as it was stored.
+        if (kind == 3)
+            QVERIFY(fileBytes(path).contains(QStringLiteral(",1,1310000901,%1,3249,3249\r\n").arg(line).toLatin1()));
+    }
+
+    // The older claim data form's claim run of office 901 asks the same, after its question
+    // for a month it is not meant for.
+    void olderFormAsksToo()
+    {
+        setLine(32492);
+        ServiceYMonth = 202502;
+        auto* form = new TFormSeikyuSichosonFD;
+        form->show();
+        QCOMPARE(form->GridList->cell(0, 0), QStringLiteral("1000000070"));
+        const QString later = nb::claims::OldFormLaterMonthQuestion(202502);
+        const QString path = out.filePath(QStringLiteral("OLDER.CSV"));
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+        nb::win::MessageRecorder rec;
+        for (const bool yes : {false, true}) {
+            rec.clear();
+            click(form->btnSelectAll);
+            rec.answer(MsgResult::Yes);
+            rec.answer(yes ? MsgResult::Yes : MsgResult::No);
+            click(form->BitBtnDataCreate);
+            QStringList want{later, kQuestion};
+            if (yes) want << kSaveTo;
+            QCOMPARE(rec.texts(), want);
+            QCOMPARE(QFile::exists(path), yes);
+            QCOMPARE(scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 7001")), yes ? 1 : 0);
+        }
+        nb::win::setSaveDialogHook(previous);
+        delete form;
+        ServiceYMonth = 0;
+    }
+
+    void resultEntryOffersTheMonthFigure()
+    {
+        setLine(32492);
+        ServiceYMonth = 202502;
+        QPointer<TFormJougenList> form = new TFormJougenList(nullptr);
+        form->resize(1366, 740);
+        form->show();
+        QCOMPARE(form->GridList->cell(0, 3), QStringLiteral("甲野　太郎"));
+        nb::win::MessageRecorder rec;
+
+        // No: the stored figures stay in the form, and nothing changed asks nothing on cancel.
+        selectRow(form->GridList, 0);
+        rec.answer(MsgResult::No);
+        QVERIFY(click(form->BitBtnEdit));
+        QCOMPARE(rec.texts(), QStringList{kOffer});
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Question);
+        QCOMPARE(form->GridJisseki->cell(0, 3), QStringLiteral("32,492"));
+        QCOMPARE(form->PanelGoukeiSouhiyou->text(), QStringLiteral("82,492 円"));
+        QVERIFY(click(form->BitBtnCancel));
+        QCOMPARE(rec.count(), 1);
+
+        // Yes: the month's total cost goes into office 901's line of the form only.
+        selectRow(form->GridList, 0);
+        rec.answer(MsgResult::Yes);
+        QVERIFY(click(form->BitBtnEdit));
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.last().text, kOffer);
+        const QStringList want[] = {{"1", "1310000901", "ひまわり居宅介護", "38,738", "3,249", "3,249"},
+                                    {"2", "1320000950", "あおば居宅介護", "50,000", "5,000", "5,000"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 6; ++c) QCOMPARE(form->GridJisseki->cell(r, c), want[r][c]);
+        QCOMPARE(form->PanelGoukeiSouhiyou->text(), QStringLiteral("88,738 円"));
+        QCOMPARE(form->PanelGoukeiFutan->text(), QStringLiteral("8,249 円"));
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 32492);
+        if (const QString p = shotPath("jougen_souhiyou_entry"); !p.isEmpty()) grabPng(form, p);
+
+        // "登録" stores it with its checks; opened again, nothing is offered.
+        QVERIFY(click(form->BitBtnSave));
+        QCOMPARE(rec.count(), 2);
+        QVERIFY(!form->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 38738);
+        QCOMPARE(scalar(QStringLiteral("SELECT FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3249);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 70")), 88738);
+        selectRow(form->GridList, 0);
+        QVERIFY(click(form->BitBtnEdit));
+        QCOMPARE(rec.count(), 2);
+        QVERIFY(click(form->BitBtnCancel));
+        delete form.data();
+        ServiceYMonth = 0;
+    }
+
+    // With a real screen and NB_SCREENSHOT_DIR: the claim run's question and the results
+    // entry's offer as the clerk sees them, each saved to a PNG and answered No.
+    void questionAndOfferAsShown()
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs NB_SCREENSHOT_DIR and a screen");
+        setLine(32492);
+        QString name;
+        QStringList grabbed;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || grabbed.contains(name)) return;
+            if (grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
+        });
+        poll.start(300);
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, 1, 901);
+        click(form->btnSelectAll);
+        name = QStringLiteral("jougen_souhiyou_question");
+        click(form->BitBtnDataCreate);
+        delete form;
+        ServiceYMonth = 202502;
+        auto* entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        selectRow(entry->GridList, 0);
+        name = QStringLiteral("jougen_souhiyou_offer");
+        click(entry->BitBtnEdit);
+        poll.stop();
+        delete entry;
+        ServiceYMonth = 0;
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
+    }
+};
+
+QTEST_MAIN(TestJougenSouhiyouForms)
+#include "tst_jougen_souhiyou_forms.moc"

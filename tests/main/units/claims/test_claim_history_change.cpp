@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <string_view>
 #include <ostream>
 #include <vector>
 
@@ -588,6 +587,8 @@ TEST(ClaimHistoryChange, ManagedRecipientWhoseRowsDifferOnlyAcrossOfficesIsLeftO
         TExpected Managed;   // the statements of MOVED when managed
         TExpected Unmanaged; // and without management
     };
+    // A statement at 901 or 902 (two days, management result 1), and one at the mobility-support
+    // office (one day, its result cell "0").
     const TSide one{1, 2, {}, {}, {QStringLiteral("1")}};
     const TSide oneDay{1, 1, {}, {}, {QStringLiteral("0")}};
     auto plain = [](TSide s) {
@@ -665,9 +666,8 @@ TEST(ClaimHistoryChange, ManagedRecipientWhoseRowsDifferOnlyAcrossOfficesIsLeftO
                 expected.Claim = *movedSides;
                 expected.Claim[office == kMobility ? kStaysMobility : kStays] = office == kMobility ? oneDay : one;
                 expected.Record[kStays] = TSide{1, office == kMobility ? 1 : 2, {}, {}, {}};
-                if (!(leftOut && office != kMobility)) {
+                if (!leftOut || office == kMobility)
                     for (const auto& [k, s] : recordOf(office, c.Totals, c.Row1, c.Row2)) expected.Record[k] = s;
-                }
                 const bool holds = std::any_of(c.Totals.begin(), c.Totals.end(),
                                                [&](const TOfficeTotal& t) { return t.Office == office; });
                 if (leftOut && office != kMobility && holds) {
@@ -747,14 +747,18 @@ TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeKeysStatementsByTheMobilityNu
     struct TCase {
         const char* Name;
         TRegisterRow Row1, Row2;
-        TSides Moved;  // MOVED's statements
+        TSides Moved;    // MOVED's statements
+        TSides Records;  // MOVED in the record file: each total under its certificate number
     };
     const std::vector<TCase> cases{
         {"mobility number changed", {131016, "1000000950", "2000000951"}, {131016, "1000000950", "2000000952"},
          {{QStringLiteral("131016/2000000951"), TSide{1, 1, {QStringLiteral("111111")}, {}, {}}},
-          {QStringLiteral("131016/2000000952"), TSide{1, 1, {QStringLiteral("121111")}, {}, {}}}}},
+          {QStringLiteral("131016/2000000952"), TSide{1, 1, {QStringLiteral("121111")}, {}, {}}}},
+         {{QStringLiteral("131016/1000000950"), TSide{2, 2, {}, {}, {}}}}},
         {"certificate number changed", {131016, "1000000904", "2000000950"}, {131016, "1000000944", "2000000950"},
-         {{QStringLiteral("131016/2000000950"), TSide{1, 2, {QStringLiteral("111111"), QStringLiteral("121111")}, {}, {}}}}},
+         {{QStringLiteral("131016/2000000950"), TSide{1, 2, {QStringLiteral("111111"), QStringLiteral("121111")}, {}, {}}}},
+         {{QStringLiteral("131016/1000000904"), TSide{1, 1, {}, {}, {}}},
+          {QStringLiteral("131016/1000000944"), TSide{1, 1, {}, {}, {}}}}},
     };
     // The statements of the older form's unframed lines.
     auto olderSides = [](const std::string& bytes) {
@@ -811,8 +815,9 @@ TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeKeysStatementsByTheMobilityNu
             CreateJissekiFile(ReadJissekiInput(wdb.connection(), month, 20070910, kMobility, kAllNumbers));
         ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
         EXPECT_EQ(leftOutMessages(record), QStringList{});
-        EXPECT_EQ(recordSides(record.FileBytes).at(key(QString::number(c.Row1.Sichoson), QString::fromLatin1(c.Row1.Number))).Statements,
-                  c.Row1.Number == std::string_view(c.Row2.Number) ? 2 : 1);
+        TSides records = c.Records;
+        records[QStringLiteral("131016/1000000901")] = TSide{1, 1, {}, {}, {}};
+        EXPECT_EQ(recordSides(record.FileBytes), records);
         const TSeikyuRunResult result =
             CreateJougenFile(ReadJougenInput(wdb.connection(), month, 20070910, 901, kAllNumbers));
         ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();

@@ -270,6 +270,110 @@ std::optional<std::vector<TSeikyuKeiyakuRow>> orderContracts(
     return out;
 }
 
+// Which recipients the claim, record and result runs leave out because upper-limit
+// management meets a change of register row within the month: one decision for the three
+// runs, whichever office holds which total. It is made over the recipient's month totals with
+// used days at every office whose statements carry a management result (every office but the
+// mobility-support ones, whose statements leave it out): the recipient is managed when one of
+// those totals holds a management result (1 to 3) or one of their register rows names a
+// management office, and is left out when it is managed and those rows name two paying
+// municipalities or two certificate numbers (its one result of the month cannot follow two
+// statements). A recipient whose totals there lie under one row cannot be split, so only the
+// register rows of recipients with totals under two or more rows are read.
+class TJougenSplit {
+public:
+    TJougenSplit(nb::db::Connection& db, nb::db::Transaction& tr, int m)
+        : db_(db), tr_(tr), totals_(db, &tr), histories_(db, &tr), offices_(db, &tr), m_(m) {}
+
+    // One recipient's month, through the recipient's index.
+    void readRecipient(int id) {
+        if (!read_.insert(id).second || monthRead_) return;
+        if (totals_.sql().isEmpty())
+            totals_.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA "
+                                          "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
+                                          "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JISSEKI_USED_SU > 0 "
+                                          "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX1))"));
+        totals_.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
+        decide(readTotals(totals_));
+    }
+    // The month of every recipient of the database, in one read through the month's index.
+    void readMonth() {
+        if (monthRead_) return;
+        monthRead_ = true;
+        Query q(db_, &tr_);
+        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA "
+                                "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND JISSEKI_USED_SU > 0 "
+                                "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))"));
+        decide(readTotals(q));
+    }
+    // Whether the recipient (read before) is left out, and then whether its municipality
+    // changed (the message tells a move from a changed number).
+    std::optional<bool> leftOut(int id) const {
+        const auto it = leftOut_.find(id);
+        if (it == leftOut_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    struct TTotal {
+        int History = 0;
+        int Result = 0;
+    };
+    using TTotals = std::map<int, std::vector<TTotal>>;
+
+    TTotals readTotals(Query& q) {
+        if (!officesRead_) {
+            officesRead_ = true;
+            offices_.setSql(QStringLiteral("SELECT JIGYOSYA_ID FROM M_JIGYOSYA WHERE SIEN_KUBUN_ID = 2"));
+            for (offices_.open(); !offices_.eof(); offices_.next()) mobilityOffices_.insert(offices_.field(0).asInteger());
+            offices_.close();
+        }
+        q.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m_);
+        TTotals out;
+        for (q.open(); !q.eof(); q.next()) {
+            if (q.field(0).isNull()) continue;
+            if (!q.field(2).isNull() && mobilityOffices_.count(q.field(2).asInteger())) continue;
+            out[q.field(0).asInteger()].push_back({q.field(1).asInteger(), q.field(3).asInteger()});
+        }
+        q.close();
+        return out;
+    }
+
+    void decide(const TTotals& totals) {
+        for (const auto& [id, rows] : totals) {
+            std::set<int> history;
+            bool managed = false;
+            for (const TTotal& t : rows) {
+                history.insert(t.History);
+                managed = managed || (t.Result >= 1 && t.Result <= 3);
+            }
+            if (history.size() < 2) continue;
+            if (histories_.sql().isEmpty())
+                histories_.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID, JYUKYUSYA_NO, "
+                                                 "RIYOUSYA_FUTAN_JIGYOUSYO FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
+            histories_.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
+            std::set<int> municipalities;
+            std::set<QString> numbers;
+            for (histories_.open(); !histories_.eof(); histories_.next()) {
+                if (!history.count(intOf(histories_, "HISTORY_NO"))) continue;
+                municipalities.insert(intOf(histories_, "SIKYU_SICHOSON_ID"));
+                numbers.insert(textOf(histories_, "JYUKYUSYA_NO"));
+                managed = managed || intOf(histories_, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0;
+            }
+            histories_.close();
+            if (managed && (municipalities.size() > 1 || numbers.size() > 1)) leftOut_[id] = municipalities.size() > 1;
+        }
+    }
+
+    nb::db::Connection& db_;
+    nb::db::Transaction& tr_;
+    Query totals_, histories_, offices_;
+    int m_;
+    bool monthRead_ = false, officesRead_ = false;
+    std::set<int> read_, mobilityOffices_;
+    std::map<int, bool> leftOut_;
+};
+
 } // namespace
 
 bool ReadsSeikyuByOffice(std::size_t read, std::size_t recipients) {
@@ -311,8 +415,12 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     }
     office.close();
     in.Office = o;
-    // The older form's list and check use the certificate number whatever the office.
+    // The older form's list and check use the certificate number whatever the office; its
+    // statements, as the claim data form's and the printed statement's, are those of the
+    // number they are claimed under (the mobility number at a mobility-support office, the
+    // number their header carries).
     const bool mobility = o.SienKubunId == 2 && !older;
+    const bool byMobilityNo = o.SienKubunId == 2;
 
     // The month query: one row per month total with delivered days, in the order of the
     // paying municipality and the kana; a recipient is taken once per paying municipality and
@@ -337,7 +445,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     TFields row(month);
     for (; !month.eof(); month.next()) {
         const int id = intOf(row, "RIYOUSYA_ID");
-        const QString number = textOf(row, mobility ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO");
+        const QString number = textOf(row, byMobilityNo ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO");
         if (!seen.insert({id, intOf(row, "SIKYU_SICHOSON_ID"), number}).second) continue;
         TStatementInput s;
         TSeikyuRecipient& r = s.Recipient;
@@ -369,6 +477,14 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             read.push_back(&s);
     const bool byOffice = way == TSeikyuReadWay::ByOffice ||
                           (way == TSeikyuReadWay::Chosen && ReadsSeikyuByOffice(read.size(), in.Recipients.size()));
+    // Who is left out for upper-limit management meeting a change of register row; never at
+    // a mobility-support office, whose statements carry no management result.
+    TJougenSplit jougen(db, tr, m);
+    if (o.SienKubunId != 2) {
+        if (byOffice && !read.empty()) jougen.readMonth();
+        else
+            for (const TStatementInput* s : read) jougen.readRecipient(s->Recipient.RiyousyaId);
+    }
 
     const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
     const bool byTextCode = m >= 201804 && !older;
@@ -582,8 +698,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     std::map<int, std::vector<TStatementInput*>> statementsOf;
     for (TStatementInput& s : in.Recipients) statementsOf[s.Recipient.RiyousyaId].push_back(&s);
     Query histories(db, &tr);
-    histories.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID, JYUKYUSYA_NO, GAISYUTU_JYUKYUSYA_NO, "
-                                    "RIYOUSYA_FUTAN_JIGYOUSYO FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
+    histories.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID, JYUKYUSYA_NO, GAISYUTU_JYUKYUSYA_NO "
+                                    "FROM M_RIYOUSYA WHERE RIYOUSYA_ID = :RIYOUSYA_ID"));
     Query kindName(db, &tr);
     kindName.setSql(QStringLiteral("SELECT JIGYO_SERVICE_NAME FROM M_JIGYO_SERVICE WHERE JIGYO_SERVICE_ID = :ID"));
     std::map<int, QString> kindNameCache;
@@ -600,7 +716,61 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     // claimed under.
     using TStatementKey = std::pair<int, QString>;
     auto keyOf = [&](const TSeikyuRecipient& r) {
-        return TStatementKey{r.SikyuSichosonId, mobility ? r.GaisyutuJyukyusyaNo : r.JyukyusyaNo};
+        return TStatementKey{r.SikyuSichosonId, byMobilityNo ? r.GaisyutuJyukyusyaNo : r.JyukyusyaNo};
+    };
+
+    // The contracts of statements whose recipient's totals lie under more than one history
+    // row (`monthRows`, ascending): each delivered kind's contracts are those of the history
+    // row its total was saved under, else those of the first of the recipient's other rows of
+    // the month holding one of the kind in effect in the month (a contract entered before the
+    // move stays under the older row; contracts are not copied to a new history row); a kind
+    // none of them holds is named in the statement's MissingContracts.
+    auto takeKindContracts = [&](const std::vector<TStatementInput*>& statements, const TSeikyuRecipient& first,
+                                 const std::vector<int>& monthRows) {
+        std::map<int, std::vector<TSeikyuKeiyakuRow>> contractsOfRow;
+        auto rowContracts = [&](int history) -> const std::vector<TSeikyuKeiyakuRow>& {
+            if (const auto it = contractsOfRow.find(history); it != contractsOfRow.end()) return it->second;
+            TStatementInput row;
+            row.Recipient = first;
+            row.Recipient.HistoryNo = history;
+            if (!byOffice) {
+                readKeiyaku(row);
+            } else if (const auto it = contractsOf.find({first.RiyousyaId, history}); it != contractsOf.end()) {
+                if (auto k = orderContracts(std::move(it->second))) row.Keiyaku = std::move(*k);
+                else readKeiyaku(row);
+            }
+            return contractsOfRow.emplace(history, std::move(row.Keiyaku)).first->second;
+        };
+        for (TStatementInput* st : statements) {
+            if (st->Meisai.empty()) continue;
+            std::set<int> delivered;
+            for (const auto& pair : st->ServicePairs) delivered.insert(pair.first);
+            std::vector<TSeikyuKeiyakuRow> rows;
+            for (const TSeikyuTotalRow& t : st->Totals) {
+                const int kind = t.JigyoServiceId;
+                if (!delivered.erase(kind)) continue;  // no lines, or taken with an earlier total
+                std::vector<int> candidates{t.RiyousyaHistoryNo};
+                for (const int h : monthRows)
+                    if (h != t.RiyousyaHistoryNo) candidates.push_back(h);
+                bool found = false;
+                for (const int h : candidates) {
+                    const std::vector<TSeikyuKeiyakuRow>& of = rowContracts(h);
+                    found = std::any_of(of.begin(), of.end(), [&](const TSeikyuKeiyakuRow& k) {
+                        return k.JigyoServiceNaiyouId == kind && (k.EndDate == 0 || k.EndDate / 100 >= m);
+                    });
+                    if (!found) continue;
+                    for (const TSeikyuKeiyakuRow& k : of)
+                        if (k.JigyoServiceNaiyouId == kind) rows.push_back(k);
+                    break;
+                }
+                if (!found) st->MissingContracts << nameOfKind(kind);
+            }
+            // In the contract query's order: each kind's rows are in it already.
+            std::stable_sort(rows.begin(), rows.end(), [](const TSeikyuKeiyakuRow& a, const TSeikyuKeiyakuRow& b) {
+                return a.JigyoServiceNaiyouId < b.JigyoServiceNaiyouId;
+            });
+            st->Keiyaku = std::move(rows);
+        }
     };
 
     // A recipient with statements in several municipalities or under several numbers: each
@@ -609,9 +779,7 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     // cannot be told apart (a total of a history row in none of the statements, one business
     // with totals in two of them, lines of a business without a total, one code billed under
     // two businesses of a statement) every statement of the recipient carries the refusal; a
-    // recipient under upper-limit management is refused as well, whether its statements differ
-    // in municipality or only in number (its one management result of the month cannot follow
-    // two statements).
+    // recipient left out for upper-limit management (TJougenSplit) is refused with its message.
     auto splitByMunicipality = [&](const std::vector<TStatementInput*>& group, const std::vector<TLineRow>& own) {
         const TSeikyuRecipient& first = group.front()->Recipient;
         QStringList names;
@@ -633,29 +801,22 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
         } else if (const auto it = totalsOf.find(first.RiyousyaId); it != totalsOf.end()) {
             all = std::move(it->second);
         }
-        struct THistory {
-            TStatementKey Key;
-            bool Managed = false;  // names an upper-limit management office
-        };
-        std::map<int, THistory> historyOf;
+        std::map<int, TStatementKey> historyOf;
         histories.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(first.RiyousyaId);
         for (histories.open(); !histories.eof(); histories.next()) {
             TSeikyuRecipient r;
             r.SikyuSichosonId = intOf(histories, "SIKYU_SICHOSON_ID");
             r.JyukyusyaNo = textOf(histories, "JYUKYUSYA_NO");
             r.GaisyutuJyukyusyaNo = textOf(histories, "GAISYUTU_JYUKYUSYA_NO");
-            historyOf[intOf(histories, "HISTORY_NO")] = {keyOf(r), intOf(histories, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0};
+            historyOf[intOf(histories, "HISTORY_NO")] = keyOf(r);
         }
         histories.close();
         std::map<int, std::size_t> statementOfKind;
         std::vector<int> monthRows;  // the history rows the totals were saved under, ascending
-        bool managed = false;
         for (const TSeikyuTotalRow& t : all) {
             monthRows.push_back(t.RiyousyaHistoryNo);
-            if (t.JogenKanriKekka >= 1 && t.JogenKanriKekka <= 3) managed = true;
             const auto h = historyOf.find(t.RiyousyaHistoryNo);
-            if (h != historyOf.end() && h->second.Managed) managed = true;
-            const auto st = h == historyOf.end() ? statementOfKey.end() : statementOfKey.find(h->second.Key);
+            const auto st = h == historyOf.end() ? statementOfKey.end() : statementOfKey.find(h->second);
             if (st == statementOfKey.end()) {
                 refused = true;
                 continue;
@@ -725,56 +886,9 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             if (const auto st = statementOfKind.find(pair.first); st != statementOfKind.end())
                 group[st->second]->ServicePairs.push_back(pair);
 
-        // Each delivered kind's contracts: those of the history row its total was saved
-        // under, else those of the first of the recipient's other rows of the month holding
-        // one of the kind in effect in the month (a contract entered before the move stays
-        // under the older row; contracts are not copied to a new history row).
-        std::map<int, std::vector<TSeikyuKeiyakuRow>> contractsOfRow;
-        auto rowContracts = [&](int history) -> const std::vector<TSeikyuKeiyakuRow>& {
-            if (const auto it = contractsOfRow.find(history); it != contractsOfRow.end()) return it->second;
-            TStatementInput row;
-            row.Recipient = first;
-            row.Recipient.HistoryNo = history;
-            if (!byOffice) {
-                readKeiyaku(row);
-            } else if (const auto it = contractsOf.find({first.RiyousyaId, history}); it != contractsOf.end()) {
-                if (auto k = orderContracts(std::move(it->second))) row.Keiyaku = std::move(*k);
-                else readKeiyaku(row);
-            }
-            return contractsOfRow.emplace(history, std::move(row.Keiyaku)).first->second;
-        };
-        for (TStatementInput* st : group) {
-            if (st->Meisai.empty()) continue;
-            std::set<int> delivered;
-            for (const auto& pair : st->ServicePairs) delivered.insert(pair.first);
-            std::vector<TSeikyuKeiyakuRow> rows;
-            for (const TSeikyuTotalRow& t : st->Totals) {
-                const int kind = t.JigyoServiceId;
-                if (!delivered.erase(kind)) continue;  // no lines, or taken with an earlier total
-                std::vector<int> candidates{t.RiyousyaHistoryNo};
-                for (const int h : monthRows)
-                    if (h != t.RiyousyaHistoryNo) candidates.push_back(h);
-                bool found = false;
-                for (const int h : candidates) {
-                    const std::vector<TSeikyuKeiyakuRow>& of = rowContracts(h);
-                    found = std::any_of(of.begin(), of.end(), [&](const TSeikyuKeiyakuRow& k) {
-                        return k.JigyoServiceNaiyouId == kind && (k.EndDate == 0 || k.EndDate / 100 >= m);
-                    });
-                    if (!found) continue;
-                    for (const TSeikyuKeiyakuRow& k : of)
-                        if (k.JigyoServiceNaiyouId == kind) rows.push_back(k);
-                    break;
-                }
-                if (!found) st->MissingContracts << nameOfKind(kind);
-            }
-            // In the contract query's order: each kind's rows are in it already.
-            std::stable_sort(rows.begin(), rows.end(), [](const TSeikyuKeiyakuRow& a, const TSeikyuKeiyakuRow& b) {
-                return a.JigyoServiceNaiyouId < b.JigyoServiceNaiyouId;
-            });
-            st->Keiyaku = std::move(rows);
-        }
-        if (managed) {
-            const QString message = SplitUnderJougenMessage(first.RiyousyaName, municipalities.size() > 1);
+        takeKindContracts(group, first, monthRows);
+        if (const std::optional<bool> moved = jougen.leftOut(first.RiyousyaId)) {
+            const QString message = SplitUnderJougenMessage(first.RiyousyaName, *moved);
             for (TStatementInput* st : group) {
                 st->Refusal = message;
                 st->RefusalIsMessage = true;
@@ -812,15 +926,30 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             if (s.Meisai.empty()) continue;
             if (!byOffice) {
                 readPairs(s);
-                readKeiyaku(s);
             } else {
                 if (auto p = pairsOfLines(own)) s.ServicePairs = std::move(*p);
                 else readPairs(s);
+            }
+            // Totals under more than one history row of one municipality and number: each
+            // kind's contracts as a split statement takes them; under one row, that row's.
+            std::vector<int> monthRows;
+            for (const TSeikyuTotalRow& t : s.Totals) monthRows.push_back(t.RiyousyaHistoryNo);
+            std::sort(monthRows.begin(), monthRows.end());
+            monthRows.erase(std::unique(monthRows.begin(), monthRows.end()), monthRows.end());
+            if (monthRows.size() > 1) {
+                takeKindContracts({&s}, r, monthRows);
+            } else if (!byOffice) {
+                readKeiyaku(s);
+            } else {
                 const auto it = contractsOf.find({r.RiyousyaId, r.HistoryNo});
                 if (it != contractsOf.end()) {
                     if (auto k = orderContracts(std::move(it->second))) s.Keiyaku = std::move(*k);
                     else readKeiyaku(s);
                 }
+            }
+            if (const std::optional<bool> moved = jougen.leftOut(r.RiyousyaId)) {
+                s.Refusal = SplitUnderJougenMessage(r.RiyousyaName, *moved);
+                s.RefusalIsMessage = true;
             }
         }
         const auto municipality = cached(sichosonCache, r.SikyuSichosonId, [&](int id) {
@@ -1051,17 +1180,9 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
     Query lines(db, &tr);
     lines.setSql(QStringLiteral("SELECT LINE_NO, JIGYOUSYO_NO, SOUHIYOU, FUTAN, KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI "
                                 "WHERE JOUGEN_MONTH = :M AND RIYOUSYA_ID = :RIYOUSYA_ID ORDER BY LINE_NO"));
-    // The paying municipality and the certificate number the claim is keyed by (the mobility
-    // number at a mobility-support office) of the recipient's month totals at each office: a
-    // recipient whose totals at one office name two of them moved or changed its number within
-    // the month, and its claim there is left out, so is its result.
-    Query moved(db, &tr);
-    moved.setSql(QStringLiteral("SELECT T.JIGYOSYA_ID, R.SIKYU_SICHOSON_ID, "
-                                "CASE WHEN O.SIEN_KUBUN_ID = 2 THEN R.GAISYUTU_JYUKYUSYA_NO ELSE R.JYUKYUSYA_NO END "
-                                "FROM R_SERVICE_TOTAL T INNER JOIN M_RIYOUSYA R "
-                                "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
-                                "LEFT OUTER JOIN M_JIGYOSYA O ON (O.JIGYOSYA_ID = T.JIGYOSYA_ID) "
-                                "WHERE T.SERVICE_YMONTH = :M AND T.RIYOUSYA_ID = :RIYOUSYA_ID AND T.JISSEKI_USED_SU > 0"));
+    // A recipient whose claims are left out for upper-limit management meeting a change of
+    // register row: its result is left out as well.
+    TJougenSplit jougen(db, tr, m);
     for (q.open(); !q.eof(); q.next()) {
         TJougenResult j;
         j.RiyousyaId = intOf(q, "RIYOUSYA_ID");
@@ -1084,19 +1205,9 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
                 j.Lines.push_back({intOf(lines, "LINE_NO"), textOf(lines, "JIGYOUSYO_NO"), intOf(lines, "SOUHIYOU"),
                                    intOf(lines, "FUTAN"), intOf(lines, "KEKKA_FUTAN")});
             lines.close();
-            moved.paramByName(QStringLiteral("M")).setInteger(m);
-            moved.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(j.RiyousyaId);
-            std::map<int, std::pair<std::set<int>, std::set<QString>>> rowsAt;
-            bool movedAt = false, renumberedAt = false;
-            for (moved.open(); !moved.eof(); moved.next()) {
-                auto& [municipalities, numbers] = rowsAt[moved.field(0).asInteger()];
-                municipalities.insert(moved.field(1).asInteger());
-                numbers.insert(moved.field(2).asString());
-                movedAt = movedAt || municipalities.size() > 1;
-                renumberedAt = renumberedAt || numbers.size() > 1;
-            }
-            moved.close();
-            if (movedAt || renumberedAt) j.LeftOutMessage = SplitUnderJougenMessage(j.RiyousyaName, movedAt);
+            jougen.readRecipient(j.RiyousyaId);
+            if (const std::optional<bool> moved = jougen.leftOut(j.RiyousyaId))
+                j.LeftOutMessage = SplitUnderJougenMessage(j.RiyousyaName, *moved);
         }
         in.Results.push_back(std::move(j));
     }
@@ -1195,8 +1306,7 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
 
     Query month(db, &tr);
     month.setSql(QStringLiteral(
-        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, T.JOGEN_KANRI_KEKKA, R.JYUKYUSYA_NO, R.GAISYUTU_JYUKYUSYA_NO, "
-        "R.RIYOUSYA_NAME, R.SIKYU_SICHOSON_ID, R.RIYOUSYA_FUTAN_JIGYOUSYO "
+        "SELECT T.RIYOUSYA_ID, T.JIGYO_SERVICE_ID, R.JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.SIKYU_SICHOSON_ID "
         "FROM M_RIYOUSYA R INNER JOIN R_SERVICE_TOTAL T "
         "ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID) AND (R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
         "WHERE T.SERVICE_YMONTH = :SERVICE_YMONTH AND T.JISSEKI_USED_SU > 0 AND T.JIGYOSYA_ID = :JIGYOUSYA_ID "
@@ -1204,16 +1314,6 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOUSYA_ID")).setInteger(officeId);
     std::vector<int> riyousya;
-    // Per recipient: the paying municipalities and the certificate numbers the claim is keyed
-    // by (the mobility number at a mobility-support office) of its totals' rows, and whether it
-    // is under upper-limit management.
-    struct TRowsOfMonth {
-        std::set<int> Municipalities;
-        std::set<QString> Numbers;
-        bool Managed = false;
-    };
-    std::map<int, TRowsOfMonth> rowsOfMonth;
-    const bool mobility = in.Office->SienKubunId == 2;
     for (month.open(); !month.eof(); month.next()) {
         TJissekiTotal t;
         t.RiyousyaId = intOf(month, "RIYOUSYA_ID");
@@ -1221,22 +1321,19 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         t.RiyousyaName = textOf(month, "RIYOUSYA_NAME");
         t.JigyoServiceId = intOf(month, "JIGYO_SERVICE_ID");
         t.SikyuSichosonId = intOf(month, "SIKYU_SICHOSON_ID");
-        TRowsOfMonth& rows = rowsOfMonth[t.RiyousyaId];
-        rows.Municipalities.insert(t.SikyuSichosonId);
-        rows.Numbers.insert(mobility ? textOf(month, "GAISYUTU_JYUKYUSYA_NO") : t.JyukyusyaNo);
-        const int result = intOf(month, "JOGEN_KANRI_KEKKA");
-        rows.Managed = rows.Managed || intOf(month, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0 || (result >= 1 && result <= 3);
         riyousya.push_back(t.RiyousyaId);
         in.Totals.push_back(std::move(t));
     }
     month.close();
-    // A recipient who moved or changed its number within the month under upper-limit
-    // management is left out, as the claim run leaves it out.
-    for (TJissekiTotal& t : in.Totals) {
-        const TRowsOfMonth& rows = rowsOfMonth[t.RiyousyaId];
-        const bool moved = rows.Municipalities.size() > 1;
-        if (rows.Managed && (moved || rows.Numbers.size() > 1))
-            t.LeftOutMessage = SplitUnderJougenMessage(t.RiyousyaName, moved);
+    // A recipient left out for upper-limit management meeting a change of register row is
+    // left out here as the claim run leaves it out; a mobility-support office records every
+    // recipient (its statements carry no management result).
+    if (in.Office->SienKubunId != 2 && !in.Totals.empty()) {
+        TJougenSplit jougen(db, tr, m);
+        jougen.readMonth();
+        for (TJissekiTotal& t : in.Totals)
+            if (const std::optional<bool> moved = jougen.leftOut(t.RiyousyaId))
+                t.LeftOutMessage = SplitUnderJougenMessage(t.RiyousyaName, *moved);
     }
 
     const QString supply = UnitHistory::GetSupplyDateCondition(m);

@@ -15,7 +15,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -400,5 +402,426 @@ TEST(ClaimHistoryChange, PrintedStatementsOfARecipientWithTwoRowsAreTheClaimsSta
             ASSERT_EQ(second.size(), 1u);
             EXPECT_EQ(printed(wdb.connection(), c.Row2.Sichoson), second);
         }
+    }
+}
+
+namespace {
+
+// --- one recipient's month at several offices ---------------------------------------------
+
+constexpr int kMobility = 903;  // the mobility-support office
+
+struct TRegisterRow {
+    int Sichoson;
+    const char* Number;
+    const char* Mobility;  // the mobility number
+};
+
+// A month total of 'MOVED' (950): its office, kind, register row and days.
+struct TOfficeTotal {
+    int Office, Kind, History;
+    std::vector<int> Days;
+};
+
+// Offices 901 (the upper-limit management office of both recipients) and 902 with visits of
+// kind 1, and 903, a mobility-support office; 'STAYS' (901) on one register row at all three,
+// 'MOVED' (950) on rows 1 and 2 as given, with the totals given. Every total at 901 and 902
+// holds management result 1 (none at 903, whose statements carry none); each recipient has
+// one stored result, with a line of 901.
+void addOffices(nb::test::WorkingDatabase& wdb, TRegisterRow row1, TRegisterRow row2,
+                const std::vector<TOfficeTotal>& moved, int month = kMonth) {
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (131016, 'A')"));
+    wdb.exec(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (132012, 'B')"));
+    for (const int office : {901, 902, kMobility})
+        wdb.exec(QStringLiteral(
+                     "INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, JIGYO_SERVICE_ID, "
+                     "TIIKI_KUBUN_ID, TIIKI_KUBUN_WARIAI_4, NOT_USE, TAJIGYOUSYO, FUTAN_JOUGEN_JIGYOUSYO) "
+                     "VALUES (%1, '1310000%1', 'OFFICE%1', %2, 1, 3, 1072, 0, 0, %3)")
+                     .arg(office)
+                     .arg(office == kMobility ? 2 : 1)
+                     .arg(office == 901 ? 1 : 0));
+    for (const char* code : {"111111", "121111"})
+        wdb.exec(QStringLiteral("INSERT INTO M_KYOTAKU_SERVICE_CODE (SERVICE_ID, SUPPLY_DATE, SERVICE_CODE, SERVICE_SIKAKU, "
+                                "CHAR_SERVICE_CODE) VALUES (%1, 20060401, %1, 1, '%1')")
+                     .arg(QString::fromLatin1(code)));
+    auto recipient = [&](int id, int history, const QString& name, TRegisterRow row) {
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, "
+                                "GAISYUTU_JYUKYUSYA_NO, KANA, SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, "
+                                "KYOTAKU_SUPPLY_START_DATE, RIYOUSYA_FUTAN_JIGYOUSYO, HONNIN_GENDO_YEN) "
+                                "VALUES (%1, %2, '%3', '%4', '%5', 'KANA%1', %6, 3, 20060401, 901, 9300)")
+                     .arg(id)
+                     .arg(history)
+                     .arg(name, QString::fromLatin1(row.Number), QString::fromLatin1(row.Mobility))
+                     .arg(row.Sichoson));
+    };
+    recipient(901, 1, QStringLiteral("STAYS"), {131016, "1000000901", "2000000901"});
+    recipient(950, 1, QStringLiteral("MOVED"), row1);
+    recipient(950, 2, QStringLiteral("MOVED"), row2);
+    int id = 9000, line = 95000;
+    auto total = [&](int rid, const TOfficeTotal& t) {
+        const int units = 200 * static_cast<int>(t.Days.size());
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                                "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, 0, 0, 9300, %11, 0)")
+                     .arg(++id).arg(t.Office).arg(t.Kind).arg(rid).arg(t.History).arg(month)
+                     .arg(t.Days.size()).arg(units).arg(units * 1072 / 100).arg(units * 1072 / 100 * 9 / 10)
+                     .arg(t.Office == kMobility ? 0 : 1));
+        for (const int day : t.Days)
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                    "SERVICE_NAME, SERVICE_POINT, START_JIKAN, END_JIKAN, HELPER_NUMBER, "
+                                    "SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, UNTEN) VALUES (%1, %2, %3, %4, %5, %6, 1, %7, "
+                                    "'X', 200, '10:00', '11:00', 1, 4, 1, 0)")
+                         .arg(++line).arg(t.Office).arg(t.Kind).arg(rid).arg(t.History).arg(month * 100 + day)
+                         .arg(t.Kind == 1 ? 111111 : 121111));
+    };
+    total(901, {901, 1, 1, {1, 2}});
+    total(901, {902, 1, 1, {1, 2}});
+    total(901, {kMobility, 2, 1, {5}});
+    for (const TOfficeTotal& t : moved) total(950, t);
+    for (const int rid : {901, 950}) {
+        wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                                "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, 1, %2, 1, 1, 5000, 500, 500)")
+                     .arg(rid).arg(month));
+        wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (%1, %2, 1, '1310000901', 5000, 500, 500)")
+                     .arg(rid).arg(month));
+    }
+}
+
+// The statements of a claim file of either identifier (J121, or L121 at a mobility-support
+// office), by "municipality/number": statements, days and management results.
+TSides statementSides(const std::string& bytes) {
+    TSides out;
+    for (const QStringList& c : dataRecords(bytes)) {
+        if (c[2] != QStringLiteral("J121") && c[2] != QStringLiteral("L121")) continue;
+        TSide& s = out[key(c[5], c[7])];
+        if (c[3] == QStringLiteral("01")) {
+            ++s.Statements;
+            if (!c[17].isEmpty()) s.Results << c[17];
+        }
+        if (c[3] == QStringLiteral("04")) s.Days += c[10].toInt();
+    }
+    return out;
+}
+
+// The messages of the recipients a run left out.
+QStringList leftOutMessages(const TSeikyuRunResult& run) {
+    QStringList out;
+    for (const TSeikyuLeftOut& l : run.LeftOut) out << l.Message();
+    return out;
+}
+
+// What one office's claim and record files hold of the month, and what they left out.
+struct TOfficeFiles {
+    TSides Claim, Record;
+    QStringList ClaimLeftOut, RecordLeftOut;
+    bool operator==(const TOfficeFiles&) const = default;
+};
+
+void PrintTo(const TOfficeFiles& f, std::ostream* os) {
+    auto sides = [&](const TSides& s) {
+        for (const auto& [k, side] : s) {
+            *os << k.toStdString() << " ";
+            PrintTo(side, os);
+            *os << "; ";
+        }
+    };
+    *os << "claim ";
+    sides(f.Claim);
+    *os << "left out " << f.ClaimLeftOut.join(QLatin1Char('|')).toStdString() << "\nrecord ";
+    sides(f.Record);
+    *os << "left out " << f.RecordLeftOut.join(QLatin1Char('|')).toStdString();
+}
+
+const QStringList kAllNumbers{QStringLiteral("1000000901"), QStringLiteral("2000000901"), QStringLiteral("1000000950"),
+                              QStringLiteral("1000000904"), QStringLiteral("1000000944"), QStringLiteral("2000000950"),
+                              QStringLiteral("2000000951"), QStringLiteral("2000000952")};
+
+// One office's claim file (both read ways give the same bytes) and record file of the month.
+TOfficeFiles officeFiles(nb::db::Connection& db, int office, int month = kMonth,
+                         TSeikyuForm form = TSeikyuForm::Claim) {
+    TOfficeFiles f;
+    std::vector<std::string> bytes;
+    for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+        const TSeikyuRunInput in = ReadSeikyuInput(db, month, month * 100 + 28, office, kAllNumbers, form, way);
+        const TSeikyuRunResult claim = form == TSeikyuForm::Claim ? CreateSeikyuFile(in) : CreateSeikyuFile_Old(in);
+        EXPECT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+        bytes.push_back(claim.FileBytes);
+        f.ClaimLeftOut = leftOutMessages(claim);
+    }
+    EXPECT_EQ(bytes[0], bytes[1]) << "office " << office;
+    f.Claim = statementSides(bytes[0]);
+    const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(db, month, month * 100 + 28, office, kAllNumbers));
+    EXPECT_TRUE(record.ok()) << record.StopMessage.toStdString();
+    f.Record = recordSides(record.FileBytes);
+    f.RecordLeftOut = leftOutMessages(record);
+    return f;
+}
+
+} // namespace
+
+// A recipient under upper-limit management whose register row changes within the month where
+// only its totals at several offices show it: the claim and record files of every office whose
+// statements carry a management result, and the result file of the managing office, leave it
+// out alike, with the one message; a mobility-support office claims and records it as any
+// recipient, split by its own rows, whatever the others hold. Without management the recipient
+// is claimed at each office under the rows of its totals there.
+TEST(ClaimHistoryChange, ManagedRecipientWhoseRowsDifferOnlyAcrossOfficesIsLeftOutAtEveryOfficeAlike) {
+    const QString moved = QStringLiteral("MOVED さんは月の途中で市町村が変わり、上限額管理も受けているため、"
+                                         "請求データに含めませんでした。この利用者は手作業で請求してください。");
+    const QString renumbered = QStringLiteral("MOVED さんは月の途中で受給者証番号が変わり、上限額管理も受けているため、"
+                                              "請求データに含めませんでした。この利用者は手作業で請求してください。");
+    const QString kStays = QStringLiteral("131016/1000000901");
+    const QString kStaysMobility = QStringLiteral("131016/2000000901");
+    struct TExpected {
+        TSides Claim901, Claim902, Claim903;  // MOVED's statements in each office's claim
+    };
+    struct TCase {
+        const char* Name;
+        TRegisterRow Row1, Row2;
+        std::vector<TOfficeTotal> Totals;
+        QString Message;     // managed: the message of every office but 903; empty: claimed everywhere
+        TExpected Managed;   // the statements of MOVED when managed
+        TExpected Unmanaged; // and without management
+    };
+    // A statement at 901 or 902 (two days, management result 1), and one at the mobility-support
+    // office (one day, its result cell "0").
+    const TSide one{1, 2, {}, {}, {QStringLiteral("1")}};
+    const TSide oneDay{1, 1, {}, {}, {QStringLiteral("0")}};
+    auto plain = [](TSide s) {
+        s.Results.clear();
+        return s;
+    };
+    const std::vector<TCase> cases{
+        {"moved between the rows of two offices",
+         {131016, "1000000950", "2000000950"},
+         {132012, "1000000950", "2000000950"},
+         {{901, 1, 1, {1, 2}}, {902, 1, 2, {3, 4}}, {kMobility, 2, 2, {20}}},
+         moved,
+         {{}, {}, {{QStringLiteral("132012/2000000950"), oneDay}}},
+         {{{QStringLiteral("131016/1000000950"), plain(one)}},
+          {{QStringLiteral("132012/1000000950"), plain(one)}},
+          {{QStringLiteral("132012/2000000950"), oneDay}}}},
+        {"number changed between the rows of two offices",
+         {131016, "1000000904", "2000000950"},
+         {131016, "1000000944", "2000000950"},
+         {{901, 1, 1, {1, 2}}, {902, 1, 2, {3, 4}}},
+         renumbered,
+         {},
+         {{{QStringLiteral("131016/1000000904"), plain(one)}}, {{QStringLiteral("131016/1000000944"), plain(one)}}, {}}},
+        {"split at the other office only",
+         {131016, "1000000950", "2000000950"},
+         {132012, "1000000950", "2000000950"},
+         {{901, 1, 1, {1, 2}}, {902, 1, 1, {1, 2}}, {902, 2, 2, {20}}},
+         moved,
+         {},
+         {{{QStringLiteral("131016/1000000950"), plain(one)}},
+          {{QStringLiteral("131016/1000000950"), plain(one)}, {QStringLiteral("132012/1000000950"), TSide{1, 1, {}, {}, {}}}},
+          {}}},
+        {"mobility number changed at the mobility-support office",
+         {131016, "1000000950", "2000000951"},
+         {131016, "1000000950", "2000000952"},
+         {{901, 1, 1, {1, 2}}, {kMobility, 1, 1, {5}}, {kMobility, 2, 2, {20}}},
+         QString(),
+         {{{QStringLiteral("131016/1000000950"), one}},
+          {},
+          {{QStringLiteral("131016/2000000951"), oneDay}, {QStringLiteral("131016/2000000952"), oneDay}}},
+         {{{QStringLiteral("131016/1000000950"), plain(one)}},
+          {},
+          {{QStringLiteral("131016/2000000951"), oneDay}, {QStringLiteral("131016/2000000952"), oneDay}}}},
+    };
+    // MOVED in the record file of an office: each total a basic record under the certificate
+    // number of its row, with its days (the days of the cases' totals differ).
+    auto recordOf = [](int office, const std::vector<TOfficeTotal>& totals, const TRegisterRow& row1,
+                       const TRegisterRow& row2) {
+        TSides out;
+        for (const TOfficeTotal& t : totals) {
+            if (t.Office != office) continue;
+            const TRegisterRow& row = t.History == 1 ? row1 : row2;
+            TSide& s = out[key(QString::number(row.Sichoson), QString::fromLatin1(row.Number))];
+            ++s.Statements;
+            s.Days += static_cast<int>(t.Days.size());
+        }
+        return out;
+    };
+    for (const TCase& c : cases)
+        for (const bool managed : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (managed ? ", managed" : ", not managed"));
+            nb::test::WorkingDatabase wdb;
+            addOffices(wdb, c.Row1, c.Row2, c.Totals);
+            if (!managed) {
+                wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
+                wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 0 WHERE RIYOUSYA_ID = 950"));
+            }
+            const TExpected& moves = managed ? c.Managed : c.Unmanaged;
+            const bool leftOut = managed && !c.Message.isEmpty();
+            const QStringList message = leftOut ? QStringList{c.Message} : QStringList{};
+            const std::map<int, const TSides*> claimed{{901, &moves.Claim901}, {902, &moves.Claim902}, {kMobility, &moves.Claim903}};
+            for (const auto& [office, movedSides] : claimed) {
+                SCOPED_TRACE("office " + std::to_string(office));
+                TOfficeFiles expected;
+                expected.Claim = *movedSides;
+                expected.Claim[office == kMobility ? kStaysMobility : kStays] = office == kMobility ? oneDay : one;
+                expected.Record[kStays] = TSide{1, office == kMobility ? 1 : 2, {}, {}, {}};
+                if (!leftOut || office == kMobility)
+                    for (const auto& [k, s] : recordOf(office, c.Totals, c.Row1, c.Row2)) expected.Record[k] = s;
+                const bool holds = std::any_of(c.Totals.begin(), c.Totals.end(),
+                                               [&](const TOfficeTotal& t) { return t.Office == office; });
+                if (leftOut && office != kMobility && holds) {
+                    expected.ClaimLeftOut = message;
+                    expected.RecordLeftOut = message;
+                }
+                EXPECT_EQ(officeFiles(wdb.connection(), office), expected);
+            }
+            const TSeikyuRunResult result =
+                CreateJougenFile(ReadJougenInput(wdb.connection(), kMonth, 20230601, 901, kAllNumbers));
+            ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
+            EXPECT_EQ(leftOutMessages(result), message);
+            TSides results{{kStays, TSide{0, 0, {}, {}, {QStringLiteral("1")}}}};
+            if (managed && !leftOut)
+                results[key(QString::number(c.Row1.Sichoson), QString::fromLatin1(c.Row1.Number))] =
+                    TSide{0, 0, {}, {}, {QStringLiteral("1")}};
+            EXPECT_EQ(resultSides(result.FileBytes), results);
+        }
+}
+
+// An unsplit recipient (two register rows of one municipality and number) whose home-care
+// total lies under row 1 and its kind-2 total under row 2: each claimed kind takes its
+// contracts from the row of its total, else from the recipient's other row of the month, else
+// the clerk is told, in both claim forms and both read ways. The recipient on one row reads
+// the contracts of its row as before: the claim form those of its delivered kinds, the older
+// form every one.
+TEST(ClaimHistoryChange, UnsplitRecipientOnTwoRowsTakesEachClaimedKindsContract) {
+    const QString kind1 = QStringLiteral("111000"), kind2 = QStringLiteral("711100");
+    struct TCase {
+        const char* Name;
+        int Kind2ContractRow;  // 0: none
+        QStringList Contracts;
+        QStringList Notes;
+    };
+    const std::vector<TCase> cases{
+        {"kind-2 contract under the row of its total", 2, {kind1, kind2}, {}},
+        {"kind-2 contract under the other row", 1, {kind1, kind2}, {}},
+        {"no kind-2 contract", 0, {kind1},
+         {QStringLiteral("MOVED さんの 身体障害者デイサービス の契約情報が見つからないため、契約の記録を書けませんでした。")}},
+    };
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"});
+        if (c.Kind2ContractRow != 0) addContract(wdb, 950, 2, c.Kind2ContractRow);
+        addContract(wdb, 901, 2, 1);  // the one-row recipient's contract of a kind without lines
+        for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older}) {
+            SCOPED_TRACE(form == TSeikyuForm::Claim ? "claim form" : "older form");
+            const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+            std::vector<std::string> bytes;
+            for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+                const TSeikyuRunResult run =
+                    create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
+                ASSERT_TRUE(run.ok()) << run.StopMessage.toStdString();
+                EXPECT_EQ(run.Notes, c.Notes);
+                bytes.push_back(run.FileBytes);
+            }
+            EXPECT_EQ(bytes[0], bytes[1]);
+            const TSides sides = claimSides(bytes[0]);
+            ASSERT_EQ(sides.size(), 2u);
+            EXPECT_EQ(sides.at(QStringLiteral("131016/1000000950")).Contracts, c.Contracts);
+            EXPECT_EQ(sides.at(QStringLiteral("131016/1000000950")).Statements, 1);
+            EXPECT_EQ(sides.at(QStringLiteral("131016/1000000901")).Contracts,
+                      form == TSeikyuForm::Claim ? QStringList{kind1} : (QStringList{kind1, kind2}));
+        }
+    }
+}
+
+// The older claim data form in 2007-08 at a mobility-support office: each total goes to the
+// statement of its row's municipality and mobility number, the statements the printed
+// benefit statement shows, whether the rows differ in the mobility number or only in the
+// certificate number; the claim, the record file of the office and the result file of the
+// managing office leave nobody out (the office's statements carry no management result).
+TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeKeysStatementsByTheMobilityNumber) {
+    constexpr int month = 200708;
+    struct TCase {
+        const char* Name;
+        TRegisterRow Row1, Row2;
+        TSides Moved;    // MOVED's statements
+        TSides Records;  // MOVED in the record file: each total under its certificate number
+    };
+    const std::vector<TCase> cases{
+        {"mobility number changed", {131016, "1000000950", "2000000951"}, {131016, "1000000950", "2000000952"},
+         {{QStringLiteral("131016/2000000951"), TSide{1, 1, {QStringLiteral("111111")}, {}, {}}},
+          {QStringLiteral("131016/2000000952"), TSide{1, 1, {QStringLiteral("121111")}, {}, {}}}},
+         {{QStringLiteral("131016/1000000950"), TSide{2, 2, {}, {}, {}}}}},
+        {"certificate number changed", {131016, "1000000904", "2000000950"}, {131016, "1000000944", "2000000950"},
+         {{QStringLiteral("131016/2000000950"), TSide{1, 2, {QStringLiteral("111111"), QStringLiteral("121111")}, {}, {}}}},
+         {{QStringLiteral("131016/1000000904"), TSide{1, 1, {}, {}, {}}},
+          {QStringLiteral("131016/1000000944"), TSide{1, 1, {}, {}, {}}}}},
+    };
+    // The statements of the older form's unframed lines.
+    auto olderSides = [](const std::string& bytes) {
+        TSides out;
+        const QString text = nb::text::fromCp932(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            QStringList c = line.split(QLatin1Char(','));
+            for (QString& cell : c) cell.remove(QLatin1Char('"'));
+            if (c.value(0) != QStringLiteral("J121")) continue;
+            TSide& s = out[key(c[3], c[5])];
+            if (c[1] == QStringLiteral("01")) ++s.Statements;
+            if (c[1] == QStringLiteral("03")) s.Codes << c[6];
+            if (c[1] == QStringLiteral("04")) s.Days += c[8].toInt();
+        }
+        return out;
+    };
+    const UnitKyufuMeisai::TMeisaiProfile* profile =
+        UnitKyufuMeisai::FindMeisaiProfile(QStringLiteral("TRepKyotakuKyufuMeisai_H1904"));
+    ASSERT_TRUE(profile);
+    auto printed = [&](nb::db::Connection& db) {
+        TSides out;
+        for (UnitKyufuMeisai::TMeisaiInput& in : UnitKyufuMeisai::LoadKyufuMeisai(db, *profile, month, kMobility, 0)) {
+            const UnitKyufuMeisai::TMeisaiStatement st = UnitKyufuMeisai::BuildMeisai(*profile, std::move(in));
+            const UnitKyufuMeisai::TMeisaiSheet sheet = UnitKyufuMeisai::MeisaiSheet(st, 0);
+            TSide& s = out[key(sheet.text(QStringLiteral("itmSichoson")), sheet.text(QStringLiteral("itmJukyusya")))];
+            ++s.Statements;
+            for (int n = 0; n < 3; ++n) s.Days += sheet.text(QStringLiteral("itmRiyouNisuu.%1").arg(n)).trimmed().toInt();
+            for (int n = 0; n < UnitKyufuMeisai::MeisaiLinesPerSheet; ++n) {
+                const QString code = sheet.text(QStringLiteral("itmServiceCode.%1").arg(n)).trimmed();
+                if (!code.isEmpty()) s.Codes << code;
+            }
+        }
+        return out;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addOffices(wdb, c.Row1, c.Row2, {{kMobility, 1, 1, {6}}, {kMobility, 2, 2, {20}}}, month);
+        TSides expected = c.Moved;
+        expected[QStringLiteral("131016/2000000901")] = TSide{1, 1, {QStringLiteral("121111")}, {}, {}};
+        std::vector<std::string> bytes;
+        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+            const TSeikyuRunResult claim = CreateSeikyuFile_Old(
+                ReadSeikyuInput(wdb.connection(), month, 0, kMobility, kAllNumbers, TSeikyuForm::Older, way));
+            ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+            EXPECT_EQ(leftOutMessages(claim), QStringList{});
+            bytes.push_back(claim.FileBytes);
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        EXPECT_EQ(olderSides(bytes[0]), expected);
+        EXPECT_EQ(printed(wdb.connection()), expected);
+
+        const TSeikyuRunResult record =
+            CreateJissekiFile(ReadJissekiInput(wdb.connection(), month, 20070910, kMobility, kAllNumbers));
+        ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+        EXPECT_EQ(leftOutMessages(record), QStringList{});
+        TSides records = c.Records;
+        records[QStringLiteral("131016/1000000901")] = TSide{1, 1, {}, {}, {}};
+        EXPECT_EQ(recordSides(record.FileBytes), records);
+        const TSeikyuRunResult result =
+            CreateJougenFile(ReadJougenInput(wdb.connection(), month, 20070910, 901, kAllNumbers));
+        ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
+        EXPECT_EQ(leftOutMessages(result), QStringList{});
+        EXPECT_EQ(resultSides(result.FileBytes).size(), 2u);
     }
 }

@@ -79,6 +79,13 @@ BackupLibrary makeDefaultLibrary()
         if (QuillockDropDatabase(QFile::encodeName(db).constData()) < 0)
             libraryFailure();
     };
+    lib.acceptsLogin = [credentials](const QString& db) {
+        credentials();
+        const int accepted = QuillockCheckLogin(QFile::encodeName(db).constData());
+        if (accepted < 0)
+            libraryFailure();
+        return accepted == 1;
+    };
     lib.probe = [credentials](const QString& db) {
         credentials();
         const int state = QuillockProbeDatabase(QFile::encodeName(db).constData());
@@ -129,6 +136,7 @@ BackupLibrary makeDefaultLibrary()
     lib.drop = [](const QString&) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.probe = [](const QString&) -> int { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.header = lib.probe;
+    lib.acceptsLogin = [](const QString&) -> bool { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.shutDown = lib.drop;
     lib.bringOnline = lib.drop;
     lib.setReadOnly = [](const QString&, bool) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };

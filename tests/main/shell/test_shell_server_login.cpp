@@ -1,14 +1,18 @@
 // The login and the forms of a PC whose data entry is on a Firebird server, against a private
 // server on loopback: a server that refuses the user name or password says so at once; a PC
-// whose login gave up on a server that does not answer ends at once.
+// whose login gave up on a server that does not answer ends at once; a master whose list
+// could not be read is not left open with an empty list.
 
 #include "DataModule1.h"
 #include "Form_Login.h"
+#include "Form_Mas_Sichoson.h"
+#include "Form_Menu.h"
 #include "ShellGlobals.h"
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineMessages.h"
+#include "platform/widgets/StringGridEx.h"
 #include "platform/win/IniFile.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Registry.h"
@@ -20,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -81,6 +87,8 @@ protected:
     }
     void TearDown() override
     {
+        delete FormMenu;
+        FormMenu = nullptr;
         delete DM1;
         DM1 = nullptr;
     }
@@ -219,6 +227,78 @@ TEST_F(ServerLoginTest, AProgramWhoseLoginGaveUpEndsAtOnce)
     // It was the limit that ended the login.
     EXPECT_TRUE(out.contains(QStringLiteral("秒以内に応答しませんでした。").toUtf8())) << out.toStdString();
     std::printf("ended %lld ms after the login's return\n", static_cast<long long>(took));
+}
+
+// 市町村マスタ opened from the menu while its list cannot be read (the server does not answer,
+// or it was restarted under the PC's connection): after the connection message the form is not
+// there with an empty list, the menu's sheet is; opened again once the server answers, it reads
+// again and shows its rows.
+TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
+{
+    nb::test::FirebirdServer server;
+    startServer(server);
+    writeDatabaseSetting(QStringLiteral("QueryTimeout"), 5);
+    {
+        nb::db::Connection c;
+        c.open(working, dbUserName(), dbPassword());
+        nb::db::Query q(c);
+        q.setSql(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (:ID, :NAME)"));
+        for (int id : {131016, 131024}) {
+            q.paramByName(QStringLiteral("ID")).setInteger(id);
+            q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("千代田区"));
+            q.execute();
+        }
+        c.defaultTransaction().commit();
+    }
+    DM1 = new TDM1;
+    DM1->DatabaseName = working;
+    ServiceYMonth = 202406;
+    FormMenu = new TFormMenu;
+    FormMenu->resize(1366, 768);
+    FormMenu->show();
+
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+    };
+    const Case cases[] = {
+        {"the server does not answer", [&] { ASSERT_TRUE(server.freeze()); }, [&] { ASSERT_TRUE(server.thaw()); }},
+        {"the server was restarted", [&] { QString why; ASSERT_TRUE(server.restart(&why)) << why.toStdString(); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DM1->Connect();
+        ASSERT_TRUE(DM1->Connected());
+        c.breakIt();
+        nb::win::MessageRecorder rec;
+        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        c.mendIt();
+        ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();
+        EXPECT_TRUE(rec.last().text.startsWith(QStringLiteral("データベースサーバー"))) << rec.last().text.toStdString();
+        EXPECT_TRUE(!FormMasSichoson || !FormMasSichoson->isVisible());
+        for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList())
+            EXPECT_FALSE(sub->isVisible() && sub->widget() && sub->widget()->isVisible())
+                << sub->windowTitle().toStdString();
+        EXPECT_TRUE(FormMenu->PanelSheet->isVisible());
+
+        // The next opening reads again.
+        rec.clear();
+        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(0, rec.count()) << rec.texts().join('|').toStdString();
+        ASSERT_TRUE(FormMasSichoson);
+        EXPECT_TRUE(FormMasSichoson->isVisible());
+        EXPECT_EQ(2, FormMasSichoson->GridList->filledRows());
+        EXPECT_EQ(QStringLiteral("131016"), FormMasSichoson->GridList->cell(0, 1));
+        FormMasSichoson->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

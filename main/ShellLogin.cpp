@@ -334,9 +334,10 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         return res;
     };
     if (isServerFolder(folder)) {
-        // The server answers a refused login at once, but makes the next ones from this PC
-        // wait for seconds each: the settings' user name and password are tried once, before
-        // anything else asks the server, and a refusal ends the login here.
+        // The server answers a refused login at once, but makes repeated ones from one PC
+        // wait (every fourth in a row, some seconds): the settings' user name and password
+        // are tried once, before anything else asks the server, and a refusal ends the login
+        // here.
         bool accepted = true;
         try {
             accepted = backupLibrary().acceptsLogin(folder + QLatin1String(kWorkingDbName));

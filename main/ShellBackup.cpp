@@ -483,7 +483,7 @@ bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
         return true;
     if (e.networkFailure())
         return false;
-    if (e.message().contains(QLatin1String("password"), Qt::CaseInsensitive))
+    if (nb::db::IsLoginRefused(e))
         return false;  // the login refused
     // While the server replaces the database the file is briefly no database at all.
     try {

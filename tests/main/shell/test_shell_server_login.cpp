@@ -176,9 +176,10 @@ TEST_F(ServerLoginTest, AWrongPasswordIsToldAtOnceNamingTheSettings)
         for (const auto& [path, refused] : {std::pair{working, true}, std::pair{working + QStringLiteral(".none"), false}}) {
             if (!refused)
                 writeDatabaseSetting(QStringLiteral("Password"), server.password());
-            nb::db::Connection c;
+            TDM1 pc;
+            pc.DatabaseName = path;
             try {
-                c.open(path, dbUserName(), dbPassword());
+                pc.Connect();
                 ADD_FAILURE() << "opened " << path.toStdString();
             } catch (const nb::db::DbError& e) {
                 EXPECT_EQ(refused, nb::db::IsLoginRefused(e)) << e.message().toStdString();

@@ -286,6 +286,9 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
             EXPECT_FALSE(sub->isVisible() && sub->widget() && sub->widget()->isVisible())
                 << sub->windowTitle().toStdString();
         EXPECT_TRUE(FormMenu->PanelSheet->isVisible());
+        const QString shots = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            FormMenu->grab().save(shots + QStringLiteral("/master_not_opened_%1.png").arg(&c - cases));
 
         // The next opening reads again.
         rec.clear();
@@ -296,6 +299,8 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
         EXPECT_TRUE(FormMasSichoson->isVisible());
         EXPECT_EQ(2, FormMasSichoson->GridList->filledRows());
         EXPECT_EQ(QStringLiteral("131016"), FormMasSichoson->GridList->cell(0, 1));
+        if (!shots.isEmpty())
+            FormMenu->grab().save(shots + QStringLiteral("/master_opened_again_%1.png").arg(&c - cases));
         FormMasSichoson->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

@@ -25,6 +25,8 @@
 #endif
 
 QuillockError::QuillockError(const std::string& message) : std::runtime_error(message) {}
+QuillockError::QuillockError(const std::string& message, const std::string& sqlState)
+    : std::runtime_error(message), sqlState_(sqlState) {}
 QuillockError::~QuillockError() = default;
 
 namespace {
@@ -42,9 +44,13 @@ thread_local std::string t_lastError;
 // Seconds the calls that look at a database's state wait for the server (0: no limit).
 std::atomic<int> g_waitLimit{0};
 
+// Calls given up by withinLimit whose thread still waits for the server.
+std::atomic<int> g_givenUp{0};
+
 // Runs `f` and gives up waiting for it after the wait limit: the call then fails with the
 // text that the server did not answer, and its thread is left to end on its own (the
-// attachments it makes carry the same limit as their connect timeout).
+// attachments it makes carry the same limit as their connect timeout); until it has ended
+// it counts in g_givenUp.
 template <class F>
 auto withinLimit(F f) -> decltype(f())
 {
@@ -52,11 +58,22 @@ auto withinLimit(F f) -> decltype(f())
     if (limit <= 0)
         return f();
     using R = decltype(f());
+    enum : int { Running, Ended, GivenUp };
     auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
+    auto state = std::make_shared<std::atomic<int>>(Running);
     std::future<R> done = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
-    if (done.wait_for(std::chrono::seconds(limit)) != std::future_status::ready)
+    std::thread([task, state] {
+        (*task)();
+        if (state->exchange(Ended) == GivenUp)
+            --g_givenUp;
+    }).detach();
+    if (done.wait_for(std::chrono::seconds(limit)) != std::future_status::ready) {
+        ++g_givenUp;
+        int running = Running;
+        if (!state->compare_exchange_strong(running, GivenUp))
+            --g_givenUp;  // it ended just now
         throw QuillockError("the database server did not answer within " + std::to_string(limit) + " seconds");
+    }
     return done.get();
 }
 
@@ -85,6 +102,13 @@ std::string statusText(const ISC_STATUS* status)
     return text;
 }
 
+// The SQLSTATE of a failed call's status ("" when it gives none).
+std::string sqlStateOf(const ISC_STATUS* status)
+{
+    char state[6] = {};
+    fb_sqlstate(state, status);
+    return std::string(state, ::strnlen(state, 5));
+}
 
 // Where the job runs: the service manager's name and the paths as that manager sees them.
 struct Target {
@@ -259,7 +283,8 @@ public:
         ISC_STATUS_ARRAY status{};
         if (isc_service_attach(status, 0, name.c_str(), &handle_, static_cast<unsigned short>(spb.size()),
                                spb.data()))
-            throw QuillockError("cannot attach to the service manager " + name + ":\n" + statusText(status));
+            throw QuillockError("cannot attach to the service manager " + name + ":\n" + statusText(status),
+                                sqlStateOf(status));
     }
     ~Service() { detach(); }
     Service(const Service&) = delete;
@@ -739,6 +764,23 @@ int headerState(const std::string& database)
     return state;
 }
 
+// The SQLSTATE of the server's refusal of a login.
+constexpr const char* kLoginRefused = "28000";
+
+int checkLogin(const std::string& database)
+{
+    if (isLocalPath(database))
+        return 1;
+    try {
+        Service svc(databaseTarget(database).serviceName);
+    } catch (const QuillockError& e) {
+        if (e.sqlState() == kLoginRefused)
+            return 0;
+        throw;
+    }
+    return 1;
+}
+
 int probe(const std::string& database)
 {
     const std::vector<char> dpb = loginBlock();
@@ -945,6 +987,19 @@ int QUILLOCK_CALL QuillockDropDatabase(const char* database)
     }
 }
 
+int QUILLOCK_CALL QuillockCheckLogin(const char* database)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        return withinLimit([path] { return checkLogin(path); });
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
 int QUILLOCK_CALL QuillockProbeDatabase(const char* database)
 {
     t_lastError.clear();
@@ -1083,6 +1138,11 @@ void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password
 void QUILLOCK_CALL QuillockSetWaitLimit(int seconds)
 {
     g_waitLimit = seconds > 0 ? seconds : 0;
+}
+
+int QUILLOCK_CALL QuillockCallsGivenUp(void)
+{
+    return g_givenUp.load();
 }
 
 }

@@ -37,7 +37,12 @@
 class QUILLOCK_API QuillockError : public std::runtime_error {
 public:
     explicit QuillockError(const std::string& message);
+    // With the SQLSTATE of the server's status ("28000": the login was refused).
+    QuillockError(const std::string& message, const std::string& sqlState);
     ~QuillockError() override;
+    const std::string& sqlState() const { return sqlState_; }
+private:
+    std::string sqlState_;
 };
 
 extern "C" {
@@ -71,6 +76,13 @@ QUILLOCK_API int QUILLOCK_CALL QuillockDropDatabase(const char* database);
                                 // one attachment (single-user shutdown) held by someone else
 #define QUILLOCK_DB_READONLY 4  // read-only
 #define QUILLOCK_DB_EXISTS 8    // (QuillockDatabaseHeader) the file is there
+
+// Logs in to the service manager of the server of `database` ("host/port:path") and out
+// again, with the credentials of QuillockSetCredentials: 1 when the server accepted them, 0
+// when it refused them (its login error, SQLSTATE 28000), -1 when the server could not be
+// asked (the reason in QuillockLastError()). A local path gives 1 at once: the embedded
+// engine checks no password. Bounded by the wait limit (QuillockSetWaitLimit).
+QUILLOCK_API int QUILLOCK_CALL QuillockCheckLogin(const char* database);
 
 // Attaches to `database` once and reports what it found; the attachment ends at once.
 QUILLOCK_API int QUILLOCK_CALL QuillockProbeDatabase(const char* database);
@@ -109,12 +121,18 @@ QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);
 // restores the shipped value of that item. Applies to later calls of every thread.
 QUILLOCK_API void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password);
 
-// Sets how long QuillockProbeDatabase, QuillockDatabaseHeader, QuillockDropDatabase and
-// QuillockBringOnline wait for a server that does not answer, in seconds (0, as shipped: no
+// Sets how long QuillockCheckLogin, QuillockProbeDatabase, QuillockDatabaseHeader,
+// QuillockDropDatabase and QuillockBringOnline wait for a server that does not answer, in seconds (0, as shipped: no
 // limit). A call still waiting then fails (-1) with the text "the database server did not
 // answer within N seconds"; its work may still be done by the server once it answers. The
 // backup and restore exports, the shutdown, the read-only switch and the hold are never
 // limited. Applies to later calls of every thread.
 QUILLOCK_API void QUILLOCK_CALL QuillockSetWaitLimit(int seconds);
+
+// The number of calls that failed at the wait limit whose work still waits for the server
+// (each in a thread of its own, which ends once the server answers or its connection gives
+// up). The client library's own end, which runs as the process exits, waits for every call
+// still inside it: a program that sees calls here ends without it (_exit) so as not to wait.
+QUILLOCK_API int QUILLOCK_CALL QuillockCallsGivenUp(void);
 
 }

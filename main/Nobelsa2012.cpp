@@ -14,6 +14,8 @@
 #include "ShellGlobals.h"
 #include "UnitVersion.h"
 
+#include "ShellPlatform.h"
+
 #include "platform/db/Database.h"
 #include "platform/win/DateFormat.h"
 #include "platform/win/GuardedApplication.h"
@@ -24,7 +26,9 @@
 #include <QFont>
 #include <QFontDatabase>
 
-int main(int argc, char** argv)
+namespace {
+
+int runProgram(int argc, char** argv)
 {
     ReadVersionInfo();
 
@@ -87,4 +91,12 @@ int main(int argc, char** argv)
     DM1 = nullptr;
     mutex.release();
     return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The windows, the connection and the single-copy lock are gone when runProgram returns.
+    nb::shell::EndProgram(runProgram(argc, argv));
 }

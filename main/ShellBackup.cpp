@@ -79,6 +79,13 @@ BackupLibrary makeDefaultLibrary()
         if (QuillockDropDatabase(QFile::encodeName(db).constData()) < 0)
             libraryFailure();
     };
+    lib.acceptsLogin = [credentials](const QString& db) {
+        credentials();
+        const int accepted = QuillockCheckLogin(QFile::encodeName(db).constData());
+        if (accepted < 0)
+            libraryFailure();
+        return accepted == 1;
+    };
     lib.probe = [credentials](const QString& db) {
         credentials();
         const int state = QuillockProbeDatabase(QFile::encodeName(db).constData());
@@ -129,6 +136,7 @@ BackupLibrary makeDefaultLibrary()
     lib.drop = [](const QString&) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.probe = [](const QString&) -> int { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.header = lib.probe;
+    lib.acceptsLogin = [](const QString&) -> bool { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.shutDown = lib.drop;
     lib.bringOnline = lib.drop;
     lib.setReadOnly = [](const QString&, bool) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
@@ -475,7 +483,7 @@ bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
         return true;
     if (e.networkFailure())
         return false;
-    if (e.message().contains(QLatin1String("password"), Qt::CaseInsensitive))
+    if (nb::db::IsLoginRefused(e))
         return false;  // the login refused
     // While the server replaces the database the file is briefly no database at all.
     try {

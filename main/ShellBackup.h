@@ -26,6 +26,10 @@ struct BackupLibrary {
     // Drops the database when it opens; throws when that fails.
     std::function<void(const QString& database)> drop;
 
+    // Whether the server of `database` takes the settings' user name and password (a local
+    // path: true); false when it refused them. Throws when the server cannot be asked (a
+    // DbError with noAnswerSeconds() when it did not answer within the wait limit).
+    std::function<bool(const QString& database)> acceptsLogin;
     // What an attachment to the database finds: DbState flags; throws when the server
     // cannot be asked.
     std::function<int(const QString& database)> probe;

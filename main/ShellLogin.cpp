@@ -6,6 +6,7 @@
 #include "platform/db/EngineMessages.h"
 #include "UnitMaster.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Registry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -309,6 +310,14 @@ void ResetOfficeRegion(TDM1& dm)
     work.commit();
 }
 
+QString LoginRefusedText()
+{
+    return QStringLiteral("データベースサーバーが、設定のユーザー名またはパスワードを受け付けませんでした。\n"
+                          "設定ファイル「%1」の [SOFTWARE\\NOBELSA\\Database] にある UserName と Password を"
+                          "確かめてから、もう一度ログインしてください。")
+        .arg(nb::win::settingsFilePath());
+}
+
 LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                      const LoginHooks& hooks)
 {
@@ -316,6 +325,38 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     dm.Disconnect();
 
     const QString folder = DataFolderOf(databaseName, programFolder());
+    const auto refused = [&] {
+        dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
+        if (hooks.status)
+            hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
+        res.outcome = LoginOutcome::ConnectFailed;
+        res.message = LoginRefusedText();
+        return res;
+    };
+    if (isServerFolder(folder)) {
+        // The server answers a refused login at once, but makes repeated ones from one PC
+        // wait (every fourth in a row, some seconds): the settings' user name and password
+        // are tried once, before anything else asks the server, and a refusal ends the login
+        // here.
+        bool accepted = true;
+        try {
+            accepted = backupLibrary().acceptsLogin(folder + QLatin1String(kWorkingDbName));
+        } catch (const nb::db::DbError& e) {
+            if (e.noAnswerSeconds() > 0) {
+                dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
+                if (hooks.status)
+                    hooks.status(QString());
+                res.outcome = LoginOutcome::Stopped;
+                res.message = nb::db::EngineMessage(e);
+                return res;
+            }
+        } catch (const std::exception&) {
+            // The server cannot be asked: the steps below say what is wrong.
+        }
+        if (!accepted)
+            return refused();
+    }
+
     const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);
     res.seedCopied = prep.copied;
     dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
@@ -405,6 +446,8 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
         if (db && db->noAnswerSeconds() > 0)
             return stopped(nb::db::EngineMessage(*db));
+        if (db && nb::db::IsLoginRefused(*db))
+            return refused();
         // Through a server a restore may have closed the database since the check above,
         // or left it shut down when it broke off: the check clears that up.
         if (isServerFolder(folder)) {

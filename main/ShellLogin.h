@@ -74,7 +74,8 @@ enum class LoginOutcome {
     Stopped,         // the working database could not be made; `message` says why and what to do
     UpgradeFailed,   // the upgrade of a new copy failed; its warning was shown
 
-    ConnectFailed,   // status line says so; the dialog stays open
+    ConnectFailed,   // status line says so; the dialog stays open; `message`, when not
+                     // empty, says why (the server refused the user name or password)
     ImportFailed,    // the import's message is in `message`; the dialog stays open
 };
 
@@ -94,6 +95,10 @@ struct LoginResult {
 // general error display; the dialog then stays open.
 LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                      const LoginHooks& hooks);
+
+// What the clerk is told when the server refused the user name or password of the settings
+// (the login ends with the status line of a connect that failed).
+QString LoginRefusedText();
 
 // The single steps, for the dialog and for tests.
 struct WorkingDatabasePrep {

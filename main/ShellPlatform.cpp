@@ -7,6 +7,14 @@
 
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#ifdef NB_HAVE_QUILLOCK
+#include "backup/Quillock.h"
+#endif
+
 namespace nb::shell {
 
 namespace {
@@ -113,5 +121,18 @@ bool askYesNo(const QString& text, bool defaultYes)
 void showGeneralError(const QString& text) { nb::win::showGeneralError(text); }
 
 bool moveToTrash(const QString& path) { return nb::win::moveToTrash(path, false); }
+
+void EndProgram(int exitCode)
+{
+#ifdef NB_HAVE_QUILLOCK
+    if (QuillockCallsGivenUp() > 0) {
+        // Nothing of the program is left to write: its settings and files are written as
+        // they change.
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
+#endif
+    std::exit(exitCode);
+}
 
 } // namespace nb::shell

@@ -55,4 +55,10 @@ void showGeneralError(const QString& text);
 // Moves a file to the desktop trash. False when that failed.
 bool moveToTrash(const QString& path);
 
+// Ends the process with `exitCode`, once the program has closed its windows and its
+// connection. A call to a database server that the wait limit gave up on may still wait
+// for that server in a thread of its own; the client library's end at the process's exit
+// would wait for it (until the server answers), so the process then ends without it.
+[[noreturn]] void EndProgram(int exitCode);
+
 } // namespace nb::shell

@@ -92,6 +92,9 @@ bool holdsNetworkFailure(const ISC_STATUS* vec) {
     if (!context.isEmpty()) msg = context + QLatin1Char('\n') + msg;
     DbError e(msg, sqlCode, gds);
     e.setNetworkFailure(holdsNetworkFailure(vec));
+    char state[6] = {};
+    fb_sqlstate(state, vec);
+    e.setSqlState(QString::fromLatin1(state, int(::strnlen(state, 5))));
     throw e;
 }
 

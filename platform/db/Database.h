@@ -65,6 +65,10 @@ public:
     // the call was ended by the connection's watchdog, or the connect gave up. 0 otherwise.
     int noAnswerSeconds() const { return noAnswer_; }
     void setNoAnswer(int seconds) { noAnswer_ = seconds; }
+    // The SQLSTATE of the engine's status ("28000": the server refused the login); empty
+    // when the failure is none of the engine's.
+    const QString& sqlState() const { return sqlState_; }
+    void setSqlState(const QString& state) { sqlState_ = state; }
 private:
     QString message_;
     std::string what_;
@@ -74,6 +78,7 @@ private:
     bool lost_ = false;
     bool atCommit_ = false;
     int noAnswer_ = 0;
+    QString sqlState_;
 };
 
 // Sets FIREBIRD_LOCK, unless the environment already names a folder, to the user's own lock

@@ -111,6 +111,11 @@ bool IsConnectionLost(const DbError& e)
         || has(text, "Error writing data to the connection") || has(text, "connection shutdown");
 }
 
+bool IsLoginRefused(const DbError& e)
+{
+    return e.sqlState() == QLatin1String("28000");
+}
+
 QString ConnectionLostText(const QString& engineText, bool atCommit, int noAnswerSeconds)
 {
     if (noAnswerSeconds > 0) {

@@ -21,6 +21,9 @@ QString EngineSentence(int sqlCode, std::intptr_t gdsCode, const QString& engine
 bool IsLockClash(const DbError& e);
 // Whether the failure is a lost connection to the server (restarted, network gone, shut down).
 bool IsConnectionLost(const DbError& e);
+// Whether the server refused the login: the user name or password it was given is not one
+// of its users' (the engine's SQLSTATE 28000).
+bool IsLoginRefused(const DbError& e);
 // What the clerk is told when an open connection to the server broke during an action: the
 // action's work is not saved (or, broken while committing, may or may not be), the next
 // action connects again; the engine's text follows for support. `noAnswerSeconds` > 0: the

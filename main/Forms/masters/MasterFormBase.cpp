@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 
 TMasterForm::TMasterForm(QWidget* owner, const QString& objectName, const QString& caption) : QWidget(owner)
 {
@@ -41,6 +42,27 @@ void TMasterForm::ShowMaster(int style)
         if (FormMenu) FormMenu->ShowChild(w);
         else w->show();
     });
+}
+
+void TMasterForm::setVisible(bool visible)
+{
+    if (visible && readFailedUnshown_) {
+        // The opener goes on with the form after asking to show it: it goes once the opener
+        // is done.
+        if (!dropping_) {
+            dropping_ = true;
+            QTimer::singleShot(0, this, [this] { dropUnopened(); });
+        }
+        return;
+    }
+    if (visible) shownOnce_ = true;
+    QWidget::setVisible(visible);
+}
+
+void TMasterForm::dropUnopened()
+{
+    if (child_ && FormMenu) FormMenu->ShowSheet();
+    deleteLater();
 }
 
 bool TMasterForm::FormCloseQuery()
@@ -157,12 +179,15 @@ QString DbErrorText(const std::exception& e)
 
 bool TMasterForm::act(const std::function<void(TDM1::Work&)>& fn)
 {
+    // A form that will not open reads nothing more (one message, one wait for the server).
+    if (readFailedUnshown_) return false;
     try {
         TDM1::Work work(*DM1);
         fn(work);
         work.commit();
         return true;
     } catch (const std::exception& e) {
+        if (!shownOnce_) readFailedUnshown_ = true;
         nb::win::showGeneralError(DbErrorText(e));
         return false;
     }

@@ -51,6 +51,12 @@ public:
     // Empties the entry (every field registered with ctl).
     virtual void ClearInput();
 
+    // A form whose reads failed before it was first shown (its list, its choices: what it
+    // opens with) does not open: the failure has been told, and showing it then would show an empty
+    // list as if the data were gone. It goes instead (the menu's sheet back where the menu
+    // opened it), and the next opening makes a new form that reads again.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     // May the form close now? The default asks through the controller.
@@ -115,6 +121,13 @@ protected:
     bool savedSomething(int written);
 
     bool child_ = false;
+
+private:
+    // Goes without having been shown (see setVisible).
+    void dropUnopened();
+    bool shownOnce_ = false;
+    bool readFailedUnshown_ = false;
+    bool dropping_ = false;
 };
 
 // The text the user is shown for a failure: an engine failure in Japanese with the engine's

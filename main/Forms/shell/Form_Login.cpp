@@ -193,8 +193,12 @@ void TFormLogin::btnLoginClick()
         case nb::shell::LoginOutcome::Stopped:
             nb::shell::showError(r.message);
             break;
-        case nb::shell::LoginOutcome::UpgradeFailed:
         case nb::shell::LoginOutcome::ConnectFailed:
+            // The status line says that the connect failed; a known reason is told as well.
+            if (!r.message.isEmpty())
+                nb::shell::showError(r.message);
+            break;
+        case nb::shell::LoginOutcome::UpgradeFailed:
             break;
         }
     } catch (const nb::db::DbError& e) {

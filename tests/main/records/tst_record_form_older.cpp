@@ -478,7 +478,7 @@ private slots:
         fx->rec.clear();
         f->close();
         drive::settle();
-        QCOMPARE(open(), f);
+        QVERIFY(open() == f);  // still open
         QVERIFY(f->isVisible());
         QCOMPARE(fx->rec.texts(), QStringList{refusal});
         QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);

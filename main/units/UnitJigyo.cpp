@@ -183,6 +183,51 @@ TCareerPathArray GetCareerPathArray(int month)
     return result;
 }
 
+namespace {
+
+int nextMonth(int m) { return m % 100 >= 12 ? (m / 100 + 1) * 100 + 1 : m + 1; }
+int previousMonth(int m) { return m % 100 <= 1 ? (m / 100 - 1) * 100 + 12 : m - 1; }
+
+// The oldest month the look-back reaches: the tables hold no earlier period of their own.
+constexpr int EarliestYMonth = 200001;
+
+} // namespace
+
+bool CareerClassValid(int classId, int month)
+{
+    for (const TCareerHistory_201504& r : GetCareerPathArray(month))
+        if (r.Id == classId)
+            return true;
+    return false;
+}
+
+std::optional<TCareerClassLast> CareerClassLastBefore(int classId, int month)
+{
+    for (int m = previousMonth(month); m >= EarliestYMonth; m = previousMonth(m))
+        for (const TCareerHistory_201504& r : GetCareerPathArray(m))
+            if (r.Id == classId)
+                return TCareerClassLast{r, m};
+    return std::nullopt;
+}
+
+std::optional<int> CareerClassValidUntil(int classId, int month)
+{
+    if (!CareerClassValid(classId, month))
+        return std::nullopt;
+    // Month by month through the periods before 2024-06; from there each class row says its end.
+    int m = month;
+    while (m < 202406) {
+        const int n = nextMonth(m);
+        if (!CareerClassValid(classId, n))
+            return m;
+        m = n;
+    }
+    for (const TCareerHistory_202406& r : CareerPathTable_202406)
+        if (r.Id == classId && r.StartYMonth <= m && m <= r.EndYMonth)
+            return r.EndYMonth;
+    return m;
+}
+
 TCareerPathArray GetTokuteiCareerPathArray(int month)
 {
     if (month < TokuteiFirstYMonth)

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace UnitJigyo {
@@ -70,6 +71,19 @@ QString GetServiceJigyouName(int kubun, int serviceId);
 
 // The career-path classes valid in the month, in table order.
 TCareerPathArray GetCareerPathArray(int month);
+// Whether the class id is one of GetCareerPathArray(month): a class the month prices.
+bool CareerClassValid(int classId, int month);
+// The last month before `month` in which the class was valid, with its row of that month;
+// nullopt when it never was (back to 2000-01).
+struct TCareerClassLast {
+    TCareerHistory_201504 Row;
+    int LastYMonth = 0;
+};
+std::optional<TCareerClassLast> CareerClassLastBefore(int classId, int month);
+// The last month of the unbroken run of months from `month` on in which the class is valid
+// (OpenEndYMonth when the run does not end); nullopt when it is not valid in `month`.
+std::optional<int> CareerClassValidUntil(int classId, int month);
+
 // Empty before 2019-10, then the three rows of TokuteiCareerPathTable.
 TCareerPathArray GetTokuteiCareerPathArray(int month);
 // Empty before 2022-10, then the two rows of BaseUpTable.

@@ -542,13 +542,12 @@ bool TFormMasJigyosyaEngine::SaveRecord(int id, int mode)
     // (Without a provision month set there is no month to look at.)
     if (e.Syogu && e.Tajigyousyo == 0 && ServiceYMonth > 0) {
         const int ym = ServiceYMonth;
-        bool missing = false;
+        std::optional<QString> notice;
         read([&](auto& db, auto* tr) {
-            missing = UnitCareerPathCover::CareerPathMissing(db, tr, newId, 1, e.SyoguMonth.value_or(0), ym);
+            notice = UnitCareerPathCover::CareerPathNotice(db, tr, newId, 1, e.SyoguMonth.value_or(0), ym);
         });
-        if (missing)
-            box(UnitCareerPathCover::CareerPathMissingMessage(ym), MsgKind::Information, MsgButtons::Ok, MsgResult::Ok,
-                false);
+        if (notice)
+            box(*notice, MsgKind::Information, MsgButtons::Ok, MsgResult::Ok, false);
     }
     return true;
 }

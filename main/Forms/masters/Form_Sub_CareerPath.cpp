@@ -361,6 +361,10 @@ void TFormSubCareerPath::BitBtnSaveClick()
     }
     BitBtnCancelClick();
     LoadList();
+    // Saved all the same: a class that ends before its row prices none of the row's later
+    // months, and the clerk is told so.
+    if (const std::optional<QString> notice = CareerEntryClassNotice(row))
+        box(*notice, MsgKind::Information, MsgButtons::Ok, MsgResult::Ok, false);
 }
 
 void TFormSubCareerPath::BitBtnDeleteClick()

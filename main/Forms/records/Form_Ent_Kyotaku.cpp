@@ -525,6 +525,9 @@ bool TFormEntKyotaku::GridTimeExit()
                              ctx_.Visit.Kind == KindKyotaku
                          ? 15
                          : 30;
+    // Under the quarter-hour rules a mobility cell of "00:00" counts one quarter hour, which a
+    // half-hour code bills as nothing: it is refused as "00:15" is.
+    const bool zeroRefused = profile_.Rules->UnitMinutes == 15 && ctx_.Visit.Kind == KindIdou;
     for (int c = 0; c < BandCount; ++c) {
         QTableWidgetItem* it = GridTime->item(0, c);
         QString t = it->text().trimmed();
@@ -535,7 +538,7 @@ bool TFormEntKyotaku::GridTimeExit()
         QString msg;
         if (!m)
             msg = step == 15 ? QStringLiteral("時間帯は１５分単位で入力してください。") : QStringLiteral("時間帯は３０分単位で入力してください。");
-        else if (*m % step != 0 && !profile_.BandCellOffStepWarns)
+        else if ((*m % step != 0 && !profile_.BandCellOffStepWarns) || (*m == 0 && zeroRefused))
             msg = step == 15 ? QStringLiteral("１５分単位での時間を入力してください。") : QStringLiteral("３０分単位での時間を入力してください。");
         if (!msg.isEmpty()) {
             it->setForeground(Qt::red);

@@ -314,7 +314,14 @@ TFormServiceJissekiFrame::TFormServiceJissekiFrame(const TRecordFormProfile& pro
     buildControls();
 }
 
-TFormServiceJissekiFrame::~TFormServiceJissekiFrame() = default;
+TFormServiceJissekiFrame::~TFormServiceJissekiFrame()
+{
+    // The form's members go before its child widgets do: a box that loses the focus on the way
+    // (the amount after management, focused by a refused close) must not run its exit handler
+    // on a form that is half gone.
+    for (QObject* c : findChildren<QObject*>())
+        QObject::disconnect(c, nullptr, this, nullptr);
+}
 
 void TFormServiceJissekiFrame::RegisterRecordSheet(const QString& reportClass, RecordSheetOpener opener)
 {
@@ -721,7 +728,7 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         close();
         return false;
     }
-    bool careerPathMissing = false;
+    std::optional<QString> careerPathNotice;
     const bool ok = nb::win::runGuarded([&] {
         GridCalendar1->setMonth(date.year(), date.month());
         GridCalendar1->setDay(date.day());
@@ -738,11 +745,12 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
         } else if (CareerPath.UtieakeEnabled)
             plButtonUtieake->setEnabled(*CareerPath.UtieakeEnabled);
         // The rules from 2012-04 price the addition by the class of the month's career-path
-        // period: without one the month gets no addition, and the clerk is told.
+        // period: without one valid in the month the month gets no addition, and the clerk is
+        // told (a class that has ended by its name and last month).
         if (!profile_.Era && !profile_.Band)
-            careerPathMissing = UnitCareerPathCover::CareerPathMissing(DM1->db(), &DM1->IBTransaction1,
-                                                                       KeiyakuInfo.JigyosyaId, KeiyakuInfo.SyoguKaizen,
-                                                                       KeiyakuInfo.SyoguKaizenStartMonth, JissekiYMonth);
+            careerPathNotice = UnitCareerPathCover::CareerPathNotice(DM1->db(), &DM1->IBTransaction1,
+                                                                     KeiyakuInfo.JigyosyaId, KeiyakuInfo.SyoguKaizen,
+                                                                     KeiyakuInfo.SyoguKaizenStartMonth, JissekiYMonth);
         // Names, amounts.
         HeaderPanels[QStringLiteral("PanelRiyousyaName")]->setText(RiyousyaInfo.RiyousyaName);
         HeaderPanels[QStringLiteral("PanelJidou")]->setText(RiyousyaInfo.JidouName);
@@ -832,8 +840,8 @@ bool TFormServiceJissekiFrame::ShowJisseki(const TRiyousyaInfo& riyousya, const 
     if (list_)
         list_->HideForRecordForm();
     GridList->setFocus();
-    if (careerPathMissing)
-        nb::win::showInformation(UnitCareerPathCover::CareerPathMissingMessage(JissekiYMonth));
+    if (careerPathNotice)
+        nb::win::showInformation(*careerPathNotice);
     return true;
 }
 
@@ -1688,18 +1696,19 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     // The month's own co-payment as its lines give it now, before management.
     in.MonthHutan = std::clamp(Totals.HutanOverCeiling ? ceilingOfKind() : Totals.RiyousyaHutanDefault, 0,
                                std::max(0, Totals.SienhiTotalYen));
+    // The amount the box refuses on leaving it (SaNumJogenKekkaExit), typed or stored.
+    in.JogenKekkaWithinCost = ServiceKind == KindIdou;
+    in.SienhiTotalYen = Totals.SienhiTotalYen;
     const TCloseChecks c = profile_.Close(in);
-    bool mayClose = true;
     for (const QString& q : c.Questions) {
         nb::win::MessageRequest r;
         r.text = q;
         r.kind = nb::win::MsgKind::Warning;
         r.buttons = nb::win::MsgButtons::YesNo;
         r.defaultButton = nb::win::MsgResult::Yes;
-        if (nb::win::showMessage(r) != nb::win::MsgResult::Yes) {
-            mayClose = false;
-            break;
-        }
+        // A No keeps the form open; nothing more is said.
+        if (nb::win::showMessage(r) != nb::win::MsgResult::Yes)
+            return false;
     }
     if (!c.Refusal.isEmpty()) {
         nb::win::showError(c.Refusal);
@@ -1707,7 +1716,7 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
             SaNumJogenKekka->setFocus();
         return false;
     }
-    return mayClose;
+    return true;
 }
 
 void TFormServiceJissekiFrame::closeEvent(QCloseEvent* e)

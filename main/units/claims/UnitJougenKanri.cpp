@@ -4,6 +4,7 @@
 #include "UnitStrConv.h"
 #include "platform/db/EngineMessages.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace nb::claims {
@@ -65,7 +66,9 @@ std::optional<long long> JougenAmount(const QString& text)
 std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int gendoYen)
 {
     std::vector<TJougenProblem> out;
-    if (in.JigyousyoNo.size() != 10)
+    // The result file's office number is a number field: ten ASCII digits, nothing else.
+    const auto asciiDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (in.JigyousyoNo.size() != 10 || !std::all_of(in.JigyousyoNo.begin(), in.JigyousyoNo.end(), asciiDigit))
         out.push_back({QStringLiteral("事業所番号は１０桁で入力して下さい。"), TJougenField::JigyousyoNo});
     // One message per box, naming it: a box that holds no whole number, or one outside what
     // a result can hold (a negative amount, or one above kJougenMaxYen, which would be stored

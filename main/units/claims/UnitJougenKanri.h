@@ -41,7 +41,7 @@ struct TJougenLineInput {
 // signed 32-bit integers.
 constexpr long long kJougenMaxYen = 2147483647;
 
-// Every check of a line, in order (office number of 10 characters, the three amounts whole
+// Every check of a line, in order (office number of ten ASCII digits, the three amounts whole
 // numbers from 0 to kJougenMaxYen, no co-payment above the cap); empty when the line may be
 // added.
 std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int gendoYen);

@@ -1,5 +1,6 @@
 #include "UnitCareerPathMaster.h"
 
+#include "UnitCareerPathCover.h"
 #include "UnitJigyo.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,22 @@ CheckResult CheckCareerEntry(const std::vector<TCareerRow>& rows, const TCareerE
     if (!classFree && !e.CareerPassKbn)
         return EntryFailure{QStringLiteral("キャリアパス区分が選択されていません。"), QStringLiteral("CmbCareerPathName")};
     return std::nullopt;
+}
+
+std::optional<QString> CareerEntryClassNotice(const TCareerRow& row)
+{
+    if (row.CareerPassKbn <= 0)
+        return std::nullopt;
+    const std::optional<int> until = UnitJigyo::CareerClassValidUntil(row.CareerPassKbn, row.StartYMonth);
+    if (!until || *until >= row.EndYMonth)
+        return std::nullopt;
+    const int last = *until;
+    const int after = last % 100 == 12 ? (last / 100 + 1) * 100 + 1 : last + 1;
+    QString name;
+    for (const auto& c : UnitJigyo::GetCareerPathArray(last))
+        if (c.Id == row.CareerPassKbn)
+            name = c.Name;
+    return UnitCareerPathCover::CareerClassEndedMessage(name, last, after);
 }
 
 namespace {

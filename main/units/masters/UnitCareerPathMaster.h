@@ -43,6 +43,11 @@ QString FormatCareerMonth(int ym);   // "2012/04", "9999/99"
 // (EdtStartYMonth, EdtEndYMonth, CmbCareerPathName).
 CheckResult CheckCareerEntry(const std::vector<TCareerRow>& officeRows, const TCareerEntry& e);
 
+// The notice of 登録 for a row whose class ends before the row does (the row is saved all the
+// same): the class, its last month and the first month of the row it no longer prices.
+// Nothing for a row without a class, or whose class lasts as long as the row.
+std::optional<QString> CareerEntryClassNotice(const TCareerRow& row);
+
 std::vector<TCareerRow> LoadCareerRows(nb::db::Connection& db, nb::db::Transaction* tr, int officeId);
 std::optional<TCareerRow> LoadCareerRow(nb::db::Connection& db, nb::db::Transaction* tr, int careerId);
 // Inserts (careerId 0: a new id, returned) or updates the row; returns its id.

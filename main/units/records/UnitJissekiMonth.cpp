@@ -543,6 +543,9 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in)
     else if (in.FutanJigyousyo > 0 && in.JogenKekkaIsInteger && (in.JogenKanriItem == 1 || in.JogenKanriItem == 3) &&
              in.JogenKekka > in.MonthHutan)
         c.Refusal = S("上限管理後調整額が今月の利用者負担額（%1円）を超えています。").arg(hutan);
+    else if (in.JogenKekkaWithinCost && in.JogenKekkaIsInteger && in.JogenKekka > in.SienhiTotalYen)
+        c.Refusal = S("上限管理後調整額は総費用（%1円）以下の金額を入力してください。")
+                        .arg(QLocale(QLocale::English).toString(in.SienhiTotalYen));
     c.FocusJogenKekka = !c.Refusal.isEmpty();
     return c;
 }

@@ -187,6 +187,10 @@ struct TCloseCheckInput {
     // The month's co-payment as the lines stand now, before upper-limit management: a tenth of
     // the cost within the recipient's ceiling.
     int MonthHutan = 0;
+    // Mobility: a typed amount after management is the month's co-payment whatever the result,
+    // and the month save cuts one above the month's total cost down to that cost.
+    bool JogenKekkaWithinCost = false;
+    int SienhiTotalYen = 0;
 };
 struct TCloseChecks {
     QStringList Questions;                 // each: No keeps the form open
@@ -194,9 +198,10 @@ struct TCloseChecks {
     bool FocusJogenKekka = false;          // the refusal is about the amount after management
 };
 // The refusals of the amount after management: missing for a result 1..3; for result 2 (no
-// adjustment) other than the month's co-payment; for result 1 or 3 above it. A month changed
-// after the amount was typed (a visit added or removed) thus cannot close with a claim that
-// no longer follows its lines.
+// adjustment) other than the month's co-payment; for result 1 or 3 above it; on a mobility
+// form above the month's total cost. A month changed after the amount was typed (a visit
+// added or removed) thus cannot close with a claim that no longer follows its lines, nor
+// with an amount the save would replace by another.
 TCloseChecks CloseChecks(const TCloseCheckInput& in);
 // A recipient with an upper-limit managing office, a result 1..3 and no settled amount: the
 // month may be neither saved nor closed.

@@ -321,6 +321,11 @@ TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray
     return u;
 }
 
+int MobilityHalfHours(const TVisitRuleProfile& p, int units)
+{
+    return p.UnitMinutes >= 30 ? units : units * p.UnitMinutes / 30;
+}
+
 int DayRestUnits(int startMinutes, int stepMinutes)
 {
     const int left = 1440 - startMinutes;
@@ -624,7 +629,7 @@ TVisitCoding FindServiceCodes(const TVisitRuleProfile& p, const TCodingContext& 
         if (UnitGaisyutuServiceCode_H1810::GetGaisyutuService(v.Content, ctx.SichosonId, ctx.ServiceYMonth, s) &&
             s.ServiceCode != 0) {
             // Points of the code x the visit's 30-minute units.
-            s.ServicePoint *= p.UnitMinutes >= 30 ? c.Units : c.Units * p.UnitMinutes / 30;
+            s.ServicePoint *= MobilityHalfHours(p, c.Units);
             c.Codes.push_back(s);
             c.BaseSum = s.ServicePoint;
         }

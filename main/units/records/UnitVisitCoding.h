@@ -125,6 +125,10 @@ int BandStepMinutes(const TVisitRuleProfile& p, int kind, int content);
 TBandArray BandUnitsOf(const TVisitRuleProfile& p, int content, const TBandArray& cellMinutes,
                        const TBandFlags* entered = nullptr);
 
+// The half hours a mobility visit of `units` units of the profile is billed for (a code's
+// points are per half hour whatever the unit of the rules).
+int MobilityHalfHours(const TVisitRuleProfile& p, int units);
+
 // One code piece: units of the profile per band, the increment flag and the units after
 // midnight.
 struct TCodePiece {

@@ -636,6 +636,16 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
         in.ManualCellMinutes[b] = cell.value_or(0);
         in.ManualCellEntered[static_cast<std::size_t>(b)] = cell.has_value();
     }
+    // A mobility visit is billed by the half hours of its bands: band cells that give none
+    // (every cell empty) would be saved at 0 units and 0 yen. Home care keeps its own rules
+    // (a driving visit has its 0-unit lines; an empty grid finds no code).
+    if (ctx.Kind == KindIdou) {
+        int units = 0;
+        for (int u : OwnBandUnits(p, ctx.Kind, in))
+            units += u;
+        if (MobilityHalfHours(p, units) == 0)
+            return refused(QStringLiteral("時間帯を入力してください。"), TEntryFocus::BandCells);
+    }
     in.HelperNumber = entry.Second ? 2 : 1;
     in.Sikaku = entry.Sikaku;
     in.Unten = entry.Unten;

@@ -54,6 +54,34 @@ TEST(CareerPeriod, ExistingPeriodsTimesEnteredPeriod)
     }
 }
 
+// The notice of a saved row whose class ends before the row does: the class, its last month
+// and the row's first month it no longer prices.
+TEST(CareerPeriod, ClassEndingBeforeItsRowIsTold)
+{
+    const QString v1 = QStringLiteral("処遇改善加算の区分「加算Ⅴ１」は令和07年03月で終了しています。処遇改善加算を算定するには、"
+                                      "キャリアパス・履歴に令和07年04月を含む期間と有効な区分を登録してください。");
+    const QString v = QStringLiteral("処遇改善加算の区分「加算Ⅴ」は令和04年03月で終了しています。処遇改善加算を算定するには、"
+                                     "キャリアパス・履歴に令和04年04月を含む期間と有効な区分を登録してください。");
+    const struct {
+        const char* why;
+        int start, end, kbn;
+        QString told;  // empty: nothing
+    } cases[] = {
+        {"Ⅴ１ open", 202406, 999999, 2, v1},
+        {"Ⅴ１ a month past its end", 202406, 202504, 2, v1},
+        {"Ⅴ１ started in its last month", 202503, 999999, 2, v1},
+        {"Ⅴ１ within its months", 202406, 202503, 2, {}},
+        {"Ⅰ open", 202406, 999999, 6, {}},
+        {"Ⅲ open from 2022-10 runs on into the 2024-06 classes", 202210, 999999, 1, {}},
+        {"Ⅴ of 2021-04 ends with 2022-03", 202104, 999999, 2, v},
+        {"no class", 201004, 201009, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const auto told = CareerEntryClassNotice(TCareerRow{0, 1, c.start, c.end, c.kbn, {}, {}});
+        EXPECT_EQ(c.told.toStdString(), told.value_or(QString()).toStdString()) << c.why;
+    }
+}
+
 TEST(OfficeRates, TypedHundredthsAreExact)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {

@@ -171,6 +171,98 @@ private slots:
         ServiceYMonth = keptMonth;
     }
 
+    // An open career-path row whose class ends with 2025-03 (加算Ⅴ１): the office master's
+    // 登録 names the class and its last month for a provision month after it, and says
+    // nothing while the class is valid; class Ⅰ is never told. The office is saved all the same.
+    void endedCareerPathClassIsTold_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kbn");
+        QTest::addColumn<QString>("told");
+        const QString ended = QStringLiteral("処遇改善加算の区分「加算Ⅴ１」は令和07年03月で終了しています。処遇改善加算を算定するには、"
+                                             "キャリアパス・履歴に令和07年04月を含む期間と有効な区分を登録してください。");
+        QTest::newRow("2025-03, Ⅴ１") << 202503 << 2 << QString();
+        QTest::newRow("2025-04, Ⅴ１") << 202504 << 2 << ended;
+        QTest::newRow("2025-03, Ⅰ") << 202503 << 6 << QString();
+        QTest::newRow("2025-04, Ⅰ") << 202504 << 6 << QString();
+    }
+    void endedCareerPathClassIsTold()
+    {
+        QFETCH(int, month);
+        QFETCH(int, kbn);
+        QFETCH(QString, told);
+        const int keptMonth = ServiceYMonth;
+        ServiceYMonth = month;
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TAJIGYOUSYO, TIIKI_KUBUN_WARIAI_4, TIIKI_KUBUN_WARIAI_5, SYOGU_KAIZEN) "
+                                "VALUES (1, 131016, '1310000001', 'ノベルサ介護', 1, 1, 3, 0, 1060, 1060, 0)"));
+        fx->exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, CAREER_PASS_KBN) "
+                                "VALUES (1, 1, 1, 202406, 999999, %1)")
+                     .arg(kbn));
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        f->show();
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        drive::tick(f->chkSyogu, true);
+        drive::enter(f->EditSyoguMonth, QStringLiteral("2012/4"));
+        fx->rec.clear();
+        QVERIFY(drive::click(f->BitBtnSave));
+        QCOMPARE(fx->rec.texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+        QCOMPARE(f->EditMode, 2);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SYOGU_KAIZEN FROM M_JIGYOSYA")).toInt(), 1);
+        // The stored row stays as it was.
+        QCOMPARE(fx->seen(QStringLiteral("SELECT CAREER_PASS_KBN FROM R_CAREER_PATH WHERE END_YMONTH = 999999")).toInt(), kbn);
+        delete f.data();
+        ServiceYMonth = keptMonth;
+    }
+
+    // The career-path entry's 登録 with a class that ends before its row does: told with the
+    // class, its last month and the row's first month it no longer prices, and saved all the
+    // same; a row within the class's months, or a class that does not end, says nothing.
+    void careerPathEntryTellsAClassEndingBeforeItsRow_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("kbn");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("Ⅴ１ open") << "2024/06" << "9999/99" << 2 << true;
+        QTest::newRow("Ⅴ１ to 2025/04") << "2024/06" << "2025/04" << 2 << true;
+        QTest::newRow("Ⅴ１ to 2025/03") << "2024/06" << "2025/03" << 2 << false;
+        QTest::newRow("Ⅰ open") << "2024/06" << "9999/99" << 6 << false;
+    }
+    void careerPathEntryTellsAClassEndingBeforeItsRow()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, kbn);
+        QFETCH(bool, told);
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NAME, SYOGU_KAIZEN, SYOGU_KAIZEN_START_MONTH) "
+                                "VALUES (1, 'A', 1, 202406)"));
+        QPointer<TFormSubCareerPath> c = new TFormSubCareerPath;
+        c->ShowCareerPath(1, false);
+        QVERIFY(drive::click(c->BitBtnNew));
+        QVERIFY(drive::chooseCode(c->CmbKoufu, 1));
+        drive::enter(c->EdtStartYMonth, start);
+        drive::enter(c->EdtEndYMonth, end);
+        QVERIFY(drive::chooseCode(c->CmbCareerPathName, kbn));
+        fx->rec.clear();
+        QVERIFY(drive::click(c->BitBtnSave));
+        const QString notice = QStringLiteral("処遇改善加算の区分「加算Ⅴ１」は令和07年03月で終了しています。処遇改善加算を算定するには、"
+                                              "キャリアパス・履歴に令和07年04月を含む期間と有効な区分を登録してください。");
+        QCOMPARE(fx->rec.texts(), told ? QStringList{notice} : QStringList{});
+        if (told)
+            QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Information);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM R_CAREER_PATH WHERE JIGYOSYA_ID = 1 AND START_YMONTH = 202406 "
+                                         "AND CAREER_PASS_KBN = %1")
+                              .arg(kbn))
+                     .toInt(),
+                 1);
+        QVERIFY(!c->BitBtnSave->isEnabled());  // back to idle
+        if (told && end == QLatin1String("9999/99"))
+            Fixture::shot(c, QStringLiteral("careerpath_class_ended"));
+        delete c.data();
+    }
+
     void checks_data()
     {
         QTest::addColumn<QString>("field");

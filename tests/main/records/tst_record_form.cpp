@@ -879,6 +879,36 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM R_SERVICE_TOTAL")).toInt(), 0);
     }
 
+    // A close question answered No keeps the form open and says nothing more: the refusal
+    // that would follow (a result 2 amount that is not the month's co-payment) is shown only
+    // after every question was answered Yes.
+    void refusalOnlyAfterEveryQuestionAnsweredYes()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("19:00"), 1, 111120, 400, 0, 44);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 400, 2, 1)"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        const QString question = QStringLiteral("身体介護の使用量が契約料を超えています。サービス実績入力の画面を閉じますか？");
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::No);
+        f->close();
+        drive::settle();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{question});
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::Yes);
+        f->close();
+        drive::settle();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.count(), 2);
+        QCOMPARE(fx->rec.messages()[0].text, question);
+        QVERIFY(fx->rec.last().text.startsWith(QStringLiteral("上限管理結果が「2」のときは、")));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3")).toInt(), 1);
+    }
+
     // A managed recipient's month as an earlier close stored it (co-payment 1,276, the
     // result and its amount), then a visit of 631 units more: the month's own co-payment is
     // 1,907. Closing takes the amount after management only where the result allows it:
@@ -1028,6 +1058,40 @@ private slots:
         const QString message =
             QStringLiteral("処遇改善加算を算定するには、キャリアパス・履歴に令和05年05月を含む期間と区分を登録してください。");
         QCOMPARE(fx->rec.texts(), told ? QStringList{message} : QStringList{});
+    }
+
+    // An open career-path row whose class ends with 2025-03 (加算Ⅴ１) covers the months up to
+    // then; opened on a month after it the form names the class and its last month, as it does
+    // nothing for class Ⅰ. A row without a class is told as a month without one.
+    void endedCareerPathClassIsToldOnOpening_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kbn");
+        QTest::addColumn<QString>("told");
+        const QString ended = QStringLiteral("処遇改善加算の区分「加算Ⅴ１」は令和07年03月で終了しています。処遇改善加算を算定するには、"
+                                             "キャリアパス・履歴に令和07年04月を含む期間と有効な区分を登録してください。");
+        QTest::newRow("2025-03, Ⅴ１") << 202503 << 2 << QString();
+        QTest::newRow("2025-04, Ⅴ１") << 202504 << 2 << ended;
+        QTest::newRow("2025-03, Ⅰ") << 202503 << 6 << QString();
+        QTest::newRow("2025-04, Ⅰ") << 202504 << 6 << QString();
+        QTest::newRow("2025-04, no class")
+            << 202504 << 0
+            << QStringLiteral("処遇改善加算を算定するには、キャリアパス・履歴に令和07年04月を含む期間と区分を登録してください。");
+    }
+    void endedCareerPathClassIsToldOnOpening()
+    {
+        QFETCH(int, month);
+        QFETCH(int, kbn);
+        QFETCH(QString, told);
+        fx->wdb.exec(QStringLiteral("UPDATE M_JIGYOSYA SET SYOGU_KAIZEN = 1, SYOGU_KAIZEN_START_MONTH = 201204 WHERE JIGYOSYA_ID = 3"));
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_CAREER_PATH (CAREER_ID, JIGYOSYA_ID, KOUFU, START_YMONTH, END_YMONTH, "
+                                    "CAREER_PASS_KBN) VALUES (1, 3, 1, 202406, 999999, %1)")
+                         .arg(kbn));
+        fx->rec.clear();
+        TFormServiceJisseki_H2404* f = openForm(month);
+        QVERIFY(f);
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), told.isEmpty() ? QStringList{} : QStringList{told});
     }
 };
 

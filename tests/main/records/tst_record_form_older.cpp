@@ -424,6 +424,81 @@ private slots:
         QCOMPARE(f->PanelHutan->text(), QStringLiteral("9,300"));
     }
 
+    // A mobility month of 5,000 yen: an amount after management above it, typed (refused on
+    // leaving the box) or stored, keeps every mobility form open with the box's message and the
+    // box focused, and nothing is saved; put right, the month closes and claims what is due.
+    void mobilityAmountAboveTheMonthsCostRefusesTheClose_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("typed");   // empty: the stored amount as loaded
+        QTest::addColumn<int>("stored");      // the month row's amount, 0: no row
+        QTest::newRow("H1810 typed") << "H1810" << 200610 << "6000" << 0;
+        QTest::newRow("H1904 typed") << "H1904" << 200704 << "6000" << 0;
+        QTest::newRow("H1910 stored") << "H1910" << 200710 << "" << 6000;
+        QTest::newRow("H1910 in 2011 typed") << "H1910" << 201102 << "1234567" << 0;
+        QTest::newRow("H2404 typed") << "H2404" << 202305 << "6000" << 0;
+        QTest::newRow("H2404 stored") << "H2404" << 202305 << "" << 5001;
+    }
+    void mobilityAmountAboveTheMonthsCostRefusesTheClose()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, month);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        rows->line(1, kOffice, 2, kRiyousya, month * 100 + 5, 1, QStringLiteral(" 9:00"), QStringLiteral("14:00"), 1, 121111,
+                   500, 0, 10);
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2 AND SERVICE_YMONTH = %1").arg(month);
+        if (stored > 0)
+            fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                        "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                        "VALUES (%1, 2, %2, 1, %3, 500, 0, %4)")
+                             .arg(kOffice)
+                             .arg(kRiyousya)
+                             .arg(month)
+                             .arg(stored));
+        const auto open = [] { return FormServiceJisseki_H2404 ? FormServiceJisseki_H2404 : openOlderForm(); };
+        QVERIFY(recordstest::chooseOnList(list, month));
+        drive::click(list->BitBtnGaisyutu);
+        TFormServiceJissekiFrame* f = open();
+        QVERIFY(f);
+        QCOMPARE(QString::fromLatin1(f->profile().Name), form);
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("5,000"));
+        const QString refusal = QStringLiteral("上限管理後調整額は総費用（5,000円）以下の金額を入力してください。");
+        if (!typed.isEmpty()) {
+            // Typed and left once (the field tells its leaving once).
+            fx->rec.clear();
+            drive::type(f->SaNumJogenKekka, typed);
+            emit f->SaNumJogenKekka->editingFinished();
+            drive::settle();
+            QCOMPARE(fx->rec.texts(), QStringList{refusal});  // refused on leaving the box
+        }
+        const QString amount = f->SaNumJogenKekka->text();
+        QVERIFY(!amount.isEmpty());
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY(open() == f);  // still open
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{refusal});
+        QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+        QCOMPARE(f->SaNumJogenKekka->text(), amount);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*)") + row).toInt(), stored > 0 ? 1 : 0);
+        if (stored > 0)
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), stored);
+        if (form == QLatin1String("H2404") && stored == 0)
+            shot(f, QStringLiteral("record_form_mobility_amount_above_cost"));
+        // Put right, the month closes and claims the cost less the amount.
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("500"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY2(!open(), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 500);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 4500);
+    }
+
     // A month row that cannot be written keeps the form open after its message, on every
     // revision of the frame; the next close writes it.
     void failedMonthSaveKeepsTheFormOpen_data()

@@ -434,6 +434,47 @@ private slots:
         QCOMPARE(fx->rec.last().text, QStringLiteral("時間帯は１５分単位で入力してください。"));
     }
 
+    // Mobility under the quarter-hour rules is billed by the half hour: a band cell "00:00"
+    // (one quarter hour, billed as nothing) is refused as "00:15" is, a grid left empty is
+    // refused for its want of a band, and neither writes a line; "00:30" is saved.
+    void mobilityBandCellOfNoHalfHourIsRefused_data()
+    {
+        QTest::addColumn<int>("profile");  // 0: 2012-04, 1: 2015-04
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("message");  // empty: saved
+        const QString halfHours = QStringLiteral("３０分単位での時間を入力してください。");
+        QTest::newRow("2012-04 00:00") << 0 << "00:00" << halfHours;
+        QTest::newRow("2015-04 00:00") << 1 << "00:00" << halfHours;
+        QTest::newRow("2015-04 00:15") << 1 << "00:15" << halfHours;
+        QTest::newRow("2015-04 empty") << 1 << "" << QStringLiteral("時間帯を入力してください。");
+        QTest::newRow("2015-04 00:30") << 1 << "00:30" << "";
+    }
+    void mobilityBandCellOfNoHalfHourIsRefused()
+    {
+        QFETCH(int, profile);
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        const int month = profile == 0 ? kH2404Month : kR0304Month;
+        TFormEntKyotaku f(profile == 0 ? EntryProfileH2404() : EntryProfileH2704(), fx->context(month, {2}, 2));
+        QVERIFY(f.Prepare(0, 2, {}, {}, 0, 0, 0, 0, 0));
+        f.show();
+        fillVisit(&f, "9:00", "10:00");
+        drive::tick(f.BitCheckJikanTai, true);
+        for (int c = 0; c < BandCount; ++c)
+            f.GridTime->item(0, c)->setText(c == 1 ? cell : QString());
+        fx->rec.clear();
+        drive::click(f.BitBtnServiceSave);
+        if (message.isEmpty()) {
+            QVERIFY2(f.result() == 1, qPrintable(fx->rec.texts().join(QStringLiteral("|"))));
+            QCOMPARE(fx->count(QStringLiteral("JIGYO_SERVICE_ID = 2 AND SERVICE_POINT > 0")), 1);
+            return;
+        }
+        QVERIFY(f.isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{message});
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.GridTime));
+        QCOMPARE(fx->count(QStringLiteral("1 = 1")), 0);
+    }
+
     void mobilityShowsTheCoPaymentGroup()
     {
         auto ctx = fx->context(kR0304Month, {2, 3}, 2);

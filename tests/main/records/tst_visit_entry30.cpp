@@ -384,6 +384,56 @@ private slots:
             QCOMPARE(fx->count(day + QStringLiteral(" AND SERVICE_CODE = 111110 AND SERVICE_POINT = 250")), 1);
     }
 
+    // 時間帯変更 ticked with every band cell empty: a mobility visit of no half hour is refused
+    // with the grid focused and nothing written, on every dialog of the 30-minute rules. Home
+    // care finds no code for it, as it always did.
+    void emptyBandGridOfAMobilityVisitIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const QString noBand = QStringLiteral("時間帯を入力してください。");
+        QTest::newRow("H1810 mobility") << QStringLiteral("H1810") << 200611 << 2 << noBand;
+        QTest::newRow("H1904 mobility") << QStringLiteral("H1904") << 200705 << 2 << noBand;
+        QTest::newRow("H1910 mobility") << QStringLiteral("H1910") << 200801 << 2 << noBand;
+        QTest::newRow("H1910 mobility in 2011") << QStringLiteral("H1910") << 201103 << 2 << noBand;
+        QTest::newRow("H2104 mobility") << QStringLiteral("H2104") << 200906 << 2 << noBand;
+        QTest::newRow("H2110 mobility") << QStringLiteral("H2110") << 201001 << 2 << noBand;
+        QTest::newRow("H2210 mobility") << QStringLiteral("H2210") << 201105 << 2 << noBand;
+        QTest::newRow("H1910 home care") << QStringLiteral("H1910") << 200801 << 1
+                                         << QStringLiteral("サービスコードは取得できませんでした。");
+    }
+    void emptyBandGridOfAMobilityVisitIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, month);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        fx->code(month, 1, 2, 111120, 400);
+        std::unique_ptr<TFormEntKyotaku> f(entryNamed(name).Create(fx->context(month, {6}, kind)));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 6, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::enter(f->EditStart, QStringLiteral("9:00"));
+        drive::enter(f->EditEnd, QStringLiteral("10:00"));
+        drive::tick(f->BitCheckJikanTai, true);
+        for (int c = 0; c < BandCount; ++c)
+            f->GridTime->item(0, c)->setText(QString());
+        fx->rec.clear();
+        drive::click(f->BitBtnServiceSave);
+        drive::settle();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{message});
+        if (kind == 2)
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->GridTime));
+        QCOMPARE(fx->count(QStringLiteral("1 = 1")), 0);
+        if (name == QLatin1String("H2210") && kind == 2)
+            recordstest::shot(f.get(), QStringLiteral("visit_entry30_mobility_no_band"));
+    }
+
     void drivingVisitOfThe2007_10Dialog()
     {
         constexpr int month = 200801;

@@ -157,6 +157,48 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MONTH")), 0);
     }
 
+    // The office number of a line is ten ASCII digits: anything else typed into the box is
+    // refused by "追加" with the box's one message and the box focused, and nothing is added.
+    // The box takes ten characters, so an eleventh digit never reaches the line.
+    void officeNumberOfTenDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("added");  // the line's office number; empty: refused
+        QTest::newRow("letters") << "ABCDEFGHIJ" << "";
+        QTest::newRow("full-width digits") << QStringLiteral("１３２００００００６") << "";
+        QTest::newRow("blank inside") << "13200 0006" << "";
+        QTest::newRow("blank ahead") << " 132000006" << "";
+        QTest::newRow("ten blanks") << "          " << "";
+        QTest::newRow("hyphen") << "13-2000006" << "";
+        QTest::newRow("nine digits") << "132000000" << "";
+        QTest::newRow("eleven digits") << "13200000061" << "1320000006";
+        QTest::newRow("ten digits") << "1320000006" << "1320000006";
+    }
+    void officeNumberOfTenDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, added);
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(int(form->Lines.size()), 1);
+        rec->clear();
+        drive::enter(form->EditJigyousyoNo, typed);
+        drive::enter(form->EditSouhiyou, QStringLiteral("50000"));
+        drive::enter(form->EditFutan, QStringLiteral("7200"));
+        drive::enter(form->EditKekkaFutan, QStringLiteral("7200"));
+        QVERIFY(drive::click(form->btnAdd));
+        if (added.isEmpty()) {
+            QCOMPARE(rec->texts(), QStringList{QStringLiteral("事業所番号は１０桁で入力して下さい。")});
+            QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->EditJigyousyoNo));
+            QCOMPARE(int(form->Lines.size()), 1);
+            QCOMPARE(form->GridJisseki->cell(1, 1), QString());
+        } else {
+            QCOMPARE(rec->texts(), QStringList{});
+            QCOMPARE(int(form->Lines.size()), 2);
+            QCOMPARE(form->GridJisseki->cell(1, 1), added);
+        }
+    }
+
     // An amount a result cannot hold, typed into its box: "追加" refuses it with the box's
     // message and focuses the box; nothing is added or stored. 2,147,483,647 is taken as typed.
     void amountsThatDoNotFitAreRefused_data()

@@ -464,69 +464,38 @@ public:
 
     const std::string& output() const { return output_; }
 
-    // Ends a wait whose query the server answered with an error: the job's own error, or the
-    // connection lost. The server is asked a while longer whether the job still runs, so that
-    // the caller knows whether the job has ended; then the error is thrown.
-    [[noreturn]] void failed(const ISC_STATUS* status)
-    {
-        const std::string text = withOutput(statusText(status), output_);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            const char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0, isc_info_end};
-            const char items[] = {isc_info_svc_running, isc_info_svc_line};
-            char reply[8192];
-            std::memset(reply, 0, sizeof reply);
-            ISC_STATUS_ARRAY again{};
-            if (isc_service_query(again, &handle_, nullptr, sizeof send, send, sizeof items, items, sizeof reply,
-                                  reply)) {
-                // A further error of the job is read again; a lost connection ends the look.
-                if (again[1] == isc_network_error || again[1] == isc_net_read_err || again[1] == isc_net_write_err
-                    || again[1] == isc_bad_svc_handle)
-                    break;
-                std::this_thread::sleep_for(kPollInterval);
-                continue;
-            }
-            bool running = true;
-            bool runningKnown = false;
-            bool gotLine = false;
-            ReplyItems replyItems(reply, sizeof reply);
-            char item = 0;
-            while (replyItems.next(item)) {
-                if (item == isc_info_svc_running) {
-                    std::uint32_t value = 0;
-                    if (!replyItems.integer(value))
-                        break;
-                    running = value != 0;
-                    runningKnown = true;
-                } else if (item == isc_info_svc_line) {
-                    const char* line = nullptr;
-                    std::size_t len = 0;
-                    if (replyItems.block(line, len) != ReplyItems::Block::Ok)
-                        break;
-                    gotLine = appendLine(output_, line, len) || gotLine;
-                } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
-                           || item == isc_info_truncated) {
-                } else {
-                    break;
-                }
-            }
-            if (!runningKnown)
-                break;
-            if (!running && !gotLine) {
-                ended_ = true;
-                break;
-            }
-            if (!gotLine)
-                std::this_thread::sleep_for(kPollInterval);
-        }
-        throw QuillockError(text);
-    }
 
     static std::string withOutput(const std::string& err, const std::string& output)
     {
         if (output.empty() || output.find(err) != std::string::npos)
             return err;
         return err + "\n" + output;
+    }
+
+    // Ends a wait whose query failed. A status of the server's own (the job's error, gbak's
+    // report that it exits on it) is the job's end; a connection to the service manager lost
+    // on the way says nothing of the job, which may still run on the server.
+    [[noreturn]] void failed(const ISC_STATUS* status)
+    {
+        if (!connectionLost(status[1]))
+            ended_ = true;
+        throw QuillockError(withOutput(statusText(status), output_));
+    }
+
+    static bool connectionLost(ISC_STATUS code)
+    {
+        switch (code) {
+        case isc_network_error:
+        case isc_net_connect_err:
+        case isc_net_connect_listen_err:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_bad_svc_handle:
+            return true;
+        default:
+            return false;
+        }
     }
 
 private:
@@ -1218,7 +1187,7 @@ int QUILLOCK_CALL QuillockCreationDate(const char* database, char* text, int siz
     }
 }
 
-unsigned QUILLOCK_CALL QuillockHoldNew(const char* database)
+unsigned QUILLOCK_CALL QuillockHoldNew(const char* database, int overwrite)
 {
     t_lastError.clear();
     try {
@@ -1233,6 +1202,11 @@ unsigned QUILLOCK_CALL QuillockHoldNew(const char* database)
         dpb.push_back(2);
         dpb.push_back(0);
         dpb.push_back(0);
+        if (overwrite) {
+            dpb.push_back(static_cast<char>(isc_dpb_overwrite));
+            dpb.push_back(1);
+            dpb.push_back(1);
+        }
         ISC_STATUS_ARRAY status{};
         isc_db_handle db = 0;
         if (isc_create_database(status, 0, path.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0))

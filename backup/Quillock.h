@@ -111,8 +111,9 @@ QUILLOCK_API int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int rea
 QUILLOCK_API unsigned QUILLOCK_CALL QuillockHold(const char* database);
 // Creates the new database `database` in single-user shutdown, held from its first moment by
 // the returned attachment (its only one) until QuillockRelease: a handle, or 0 when it could
-// not be created (a file of that name exists, for one).
-QUILLOCK_API unsigned QUILLOCK_CALL QuillockHoldNew(const char* database);
+// not be created (a file of that name exists, for one). With `overwrite` != 0 a file of that
+// name that no attachment uses is made anew.
+QUILLOCK_API unsigned QUILLOCK_CALL QuillockHoldNew(const char* database, int overwrite);
 // Ends a held attachment; with `dropDatabase` != 0 the database is dropped through it.
 // 0 when done, -1 failed (the attachment is ended all the same).
 QUILLOCK_API int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase);

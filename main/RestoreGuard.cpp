@@ -31,20 +31,21 @@ QString RestoreRunFileFor(const QString& workingFile)
     return workingFile.left(cut + 1) + QStringLiteral("RESTORING_") + workingFile.mid(cut + 1);
 }
 
-bool RestoreRunHeld(const QString& working)
+namespace {
+
+// Whether the run marker of `working` is there, read from its header without an attachment
+// (a PC that attached to it would take its one place). A marker a run left when it broke off
+// keeps PCs out too, until the next login clears up after that run.
+bool runMarkerThere(const QString& working)
 {
     try {
-        const int state = backupLibrary().probe(RestoreRunFileFor(working));
-        // Refused as shut down: its one attachment is the running restore's.
-        return (state & DbShut) && !(state & DbOpens);
+        return (backupLibrary().header(RestoreRunFileFor(working)) & DbExists) != 0;
     } catch (const nb::db::DbError&) {
         throw;  // no answer
     } catch (const std::exception&) {
-        return false;  // nothing the server can open: no restore holds it
+        return false;  // no database the server can read: no marker
     }
 }
-
-namespace {
 
 // Whether a restore's copy beside the working database is marked complete (read-only): the
 // restore is then replacing the working database, or was broken off while it did.
@@ -72,7 +73,7 @@ bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
     if (e.noAnswerSeconds() > 0)
         return false;
     try {
-        if (RestoreRunHeld(working))
+        if (runMarkerThere(working))
             return true;
     } catch (const std::exception&) {
         return false;
@@ -109,8 +110,8 @@ void InstallRestoreGuard()
     std::call_once(once, [] {
         nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
             // Shut down: a restore holds it, or is between two of its steps. From its count
-            // to its last message a restore holds its run marker.
-            if (ShutdownModeOf(c) != 0 || RestoreRunHeld(c.databaseName()) || copyComplete(c.databaseName()))
+            // to its last message a restore keeps its run marker there.
+            if (ShutdownModeOf(c) != 0 || runMarkerThere(c.databaseName()) || copyComplete(c.databaseName()))
                 throw RestoreRefusal();
         });
     });

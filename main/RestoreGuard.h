@@ -22,20 +22,17 @@ bool IsRestoreRefusal(const std::exception& e);
 // runs; there and openable, the run that made it has ended (its PC went) and the marker is
 // only left over.
 QString RestoreRunFileFor(const QString& workingFile);
-// Whether a running restore holds the run marker of the server database `working`. Throws
-// DbError when the server does not answer.
-bool RestoreRunHeld(const QString& working);
 
 // The check every attachment of this program to a server database passes right after the
 // attach, before its first statement (TDM1 installs it; installing again does nothing): a
-// database in shutdown, one whose restore's run marker is held, or one beside a restore copy
+// database in shutdown, one beside a restore's run marker, or one beside a restore copy
 // marked complete, is a restore's, and the attachment is given up at once with
 // RestoreRefusal(). The restore's own attachments run under nb::db::Connection::Unchecked.
 void InstallRestoreGuard();
 // The shutdown mode (0: online) of the database `c` is attached to. Throws DbError.
 int ShutdownModeOf(nb::db::Connection& c);
 // Whether the attach to the server database `working` that failed with `e` was refused
-// because a restore keeps the database closed (its run marker held, shut down, or being
+// because a restore keeps the database closed (its run marker there, shut down, or being
 // replaced beside its complete copy).
 bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e);
 

@@ -120,9 +120,9 @@ BackupLibrary makeDefaultLibrary()
         if (QuillockRelease(h, drop ? 1 : 0) < 0 && drop)
             throw std::runtime_error(QuillockLastError());
     };
-    lib.holdNew = [credentials](const QString& db) {
+    lib.holdNew = [credentials](const QString& db, bool overwrite) {
         credentials();
-        const unsigned h = QuillockHoldNew(QFile::encodeName(db).constData());
+        const unsigned h = QuillockHoldNew(QFile::encodeName(db).constData(), overwrite ? 1 : 0);
         if (!h)
             throw std::runtime_error(QuillockLastError());
         return h;
@@ -156,7 +156,7 @@ BackupLibrary makeDefaultLibrary()
     lib.setReadOnly = [](const QString&, bool) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.hold = [](const QString&) -> unsigned { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.release = [](unsigned, bool) {};
-    lib.holdNew = lib.hold;
+    lib.holdNew = [](const QString&, bool) -> unsigned { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.created = [](const QString&) -> QString { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.lastRestore = [] { return 0; };
 #endif
@@ -507,6 +507,11 @@ QString restoreFailureText(const std::exception& e, const QString& folderText, c
     return text;
 }
 
+// How long a restore tries to shut the database down and hold it while PCs sent away by
+// the guard come and go, and how long its count waits for such a PC to leave.
+constexpr int kTakeWaitMs = 3000;
+constexpr int kCountWaitMs = 1000;
+
 // The working database shut down for a restore and its one attachment held: no other PC
 // attaches until it is released, and it is brought online again at the end unless it then
 // holds a half-replaced database.
@@ -539,14 +544,22 @@ public:
                 return false;
             }
         };
-        for (int round = 0; round < 4; ++round) {
+        // While the run marker is there, a PC that attaches is sent away by the guard within
+        // milliseconds: the shutdown is tried again for a while.
+        QElapsedTimer t;
+        t.start();
+        for (int round = 0; round < 4;) {
             if (!shut()) {
                 try {
                     backupLibrary().shutDown(db);
                 } catch (const std::exception&) {
+                    if (t.elapsed() > kTakeWaitMs)
+                        return false;
+                    QThread::msleep(20);
                     continue;
                 }
             }
+            ++round;
             online_ = true;
             unsigned h = 0;
             for (int attempt = 0; attempt <= 20 && !h; ++attempt) {
@@ -711,6 +724,45 @@ private:
     QElapsedTimer read_;
 };
 
+// The other connections to the database that stay: those made before the run marker was
+// there (a PC that attached since is sent away by the guard at once, whatever the count
+// finds of it), counted again for a moment while one of them is there, as a PC that was
+// just saving leaves within milliseconds. Throws when the database cannot be opened.
+int othersThatStay(const QString& database)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    QDateTime since;
+    {
+        nb::db::Transaction tr(c);
+        nb::db::Query q(c, &tr);
+        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
+        q.open();
+        since = q.fieldByName(QStringLiteral("T")).asDateTime();
+        q.close();
+        tr.commit();
+    }
+    QElapsedTimer counting;
+    counting.start();
+    for (;;) {
+        nb::db::Transaction tr(c);
+        nb::db::Query q(c, &tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 "
+                                "AND MON$TIMESTAMP < :SINCE"));
+        q.paramByName(QStringLiteral("SINCE")).setDateTime(since);
+        q.open();
+        const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+        q.close();
+        tr.commit();
+        if (n == 0 || counting.elapsed() > kCountWaitMs) {
+            c.close();
+            return n;
+        }
+        QThread::msleep(50);
+    }
+}
+
 // Drops a restore's copy whose replace never began, through its hold; a copy that cannot
 // be dropped now loses its mark of completeness, so that nobody finishes a restore from it.
 void dropCopy(ServerHold& copy, const QString& work)
@@ -740,18 +792,23 @@ public:
     {
         BackupLibrary& lib = backupLibrary();
         const QString marker = RestoreRunFileFor(working);
+        bool overwrite = false;
         for (int attempt = 0; attempt < 40; ++attempt) {
             try {
-                handle_ = lib.holdNew(marker);
+                handle_ = lib.holdNew(marker, overwrite);
                 return true;
             } catch (const std::exception&) {
             }
+            overwrite = false;
             int state = DbMissing;
             try {
                 state = lib.probe(marker);
             } catch (const nb::db::DbError&) {
                 throw;  // no answer
             } catch (const std::exception&) {
+                // There, but no database the engine opens (cut short as it was made or
+                // dropped): made anew, unless an attachment uses it.
+                overwrite = true;
             }
             if (state & DbOpens) {
                 try {
@@ -759,7 +816,8 @@ public:
                 } catch (const std::exception&) {
                 }
             }
-            QThread::msleep(50);
+            if (!overwrite)
+                QThread::msleep(50);
         }
         return false;
     }
@@ -809,7 +867,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     int others = 0;
     bool exists = true;
     try {
-        others = OtherConnections(working);
+        others = othersThatStay(working);
     } catch (const std::exception&) {
         exists = false;  // no working database on the server yet: nothing to disturb
     }

@@ -44,8 +44,9 @@ struct BackupLibrary {
     std::function<unsigned(const QString& database)> hold;
     std::function<void(unsigned hold, bool drop)> release;
     // Creates a new database in single-user shutdown, held from its first moment by the
-    // returned attachment (release as for hold); throws when it cannot be made.
-    std::function<unsigned(const QString& database)> holdNew;
+    // returned attachment (release as for hold); with `overwrite` a file of that name that no
+    // attachment uses is made anew. Throws when it cannot be made.
+    std::function<unsigned(const QString& database, bool overwrite)> holdNew;
     // The creation date and time of the database from its header page, to the second,
     // without an attachment; "" when there is no such file; throws when it cannot be read.
     std::function<QString(const QString& database)> created;

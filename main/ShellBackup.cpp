@@ -403,9 +403,8 @@ void RemoveOlderAsideCopies(const QString& working)
         QFile::remove(dir.filePath(name));
 }
 
-// The upgrader after a restore, and the closing message; `ended` runs between the two (the
-// restore's run ends there).
-BackupOutcome finishRestore(const BackupUi& ui, int dataIndex, const std::function<void()>& ended = {})
+// The upgrader after a restore, and the closing message.
+BackupOutcome finishRestore(const BackupUi& ui, int dataIndex)
 {
     // The restored file is brought up to date as at login, and recorded the same way.
     UpgraderCheck upgrade;
@@ -416,8 +415,6 @@ BackupOutcome finishRestore(const BackupUi& ui, int dataIndex, const std::functi
         upgrade.ok = !r.started || r.ok;
         upgrade.message = r.output.isEmpty() ? r.failure : r.output;
     }
-    if (ended)
-        ended();
     if (!upgrade.ok) {
         const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
         if (ui.warning)
@@ -782,7 +779,7 @@ void dropCopy(ServerHold& copy, const QString& work)
 }
 
 // A restore's run marker, held from before the restore counts the other connections until
-// its last message (and dropped then).
+// its last message has been read (and dropped then).
 class RunMarker {
 public:
     ~RunMarker() { end(); }
@@ -856,7 +853,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     dm.Disconnect();
     RunMarker run;
     const auto refuse = [&](const QString& text) {
-        run.end();
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.error(text);
@@ -960,7 +956,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         if (finished.finished) {
             if (noticeShown && ui.closeNotice) ui.closeNotice();
             noticeShown = false;
-            return finishRestore(ui, dataIndex, [&] { run.end(); });
+            return finishRestore(ui, dataIndex);
         }
         // Not now: this program keeps the database's one attachment until it ends, so that
         // not even its own next access opens it; the next login finishes the restore.
@@ -969,7 +965,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
                 g_keptShutDown = lib.hold(working);
         } catch (const std::exception&) {
         }
-        run.end();
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.error(restoreFailureText(e, folderText, working,
@@ -1001,7 +996,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     if (end == ReplaceEnd::RestoredShutDown) {
         // Shut down and held by nobody once the run has ended: the next login brings it
         // online, and runs the upgrader as every login does.
-        run.end();
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.information(RestoreDoneNextLoginText());
@@ -1011,7 +1005,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     pause(ui.pauseMs);
     if (ui.closeNotice) ui.closeNotice();
     noticeShown = false;
-    return finishRestore(ui, dataIndex, [&] { run.end(); });
+    return finishRestore(ui, dataIndex);
 }
 
 // Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed

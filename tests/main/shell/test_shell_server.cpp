@@ -787,12 +787,13 @@ Told toldOf(BackupOutcome outcome, const QStringList& said)
 // A crowd of PCs around restores: the old data carries the marker row, the backup does not.
 // Each restore's words are checked against the database, and every save a PC was told
 // committed is in it, but those committed before the count of a restore that replaced the
-// data. Restores go on past `restores` until one met the replace's job failing on its last
+// data. Restores go on past `wanted` until one met the replace's job failing on its last
 // step (a PC in the one place as the job brings the database online), within `limitMs`.
 struct CrowdedRestores {
     ShellServerTest* test = nullptr;
     int wanted = 10;
-    qint64 limitMs = 100000;
+    bool untilOnlineStepFails = true;
+    qint64 limitMs = 80000;
     std::function<void()> readPcs;          // reads what the PCs said so far
     std::function<QList<int>()> toldSaved;  // every save a PC was told committed so far
     std::function<void(Told)> afterEach;
@@ -835,7 +836,7 @@ struct CrowdedRestores {
         QSet<int> mayBeGone;  // committed before the count of a restore that replaced the data
         QElapsedTimer t;
         t.start();
-        while ((restores < wanted || onlineStepFailures == 0) && t.elapsed() < limitMs) {
+        while ((restores < wanted || (untilOnlineStepFails && onlineStepFailures == 0)) && t.elapsed() < limitMs) {
             if (markers(test->working) == 0)
                 addMarker(test->working);
             test->said.clear();
@@ -939,6 +940,7 @@ TEST_F(ShellServerTest, TwoPcsLoggingInAroundTenRestoresNeverCompleteARestoreTol
     }
     CrowdedRestores crowd;
     crowd.test = this;
+    crowd.untilOnlineStepFails = false;  // a login never takes the database's one place
     int finished = 0;
     crowd.readPcs = [&] {
         for (LoginPc& pc : pcs)

@@ -18,9 +18,9 @@ bool IsRestoreRefusal(const std::exception& e);
 
 // The restore's run marker beside the working file ("RESTORING_" + its name, in its folder):
 // a small database that a restore through the server makes in single-user shutdown and
-// holds from before it counts the other connections until its last message. Held, a restore
-// runs; there and openable, the run that made it has ended (its PC went) and the marker is
-// only left over.
+// holds from before it counts the other connections until its last message has been closed.
+// Held, a restore runs; there and openable, the run that made it has ended (its PC went) and
+// the marker is only left over.
 QString RestoreRunFileFor(const QString& workingFile);
 
 // The check every attachment of this program to a server database passes right after the

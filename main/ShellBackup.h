@@ -117,10 +117,10 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
 
 // What a login through a server finds of a restore of the database `working`, and what it
 // did about it. A restore that runs holds its run marker (RestoreRunFileFor) from before its
-// count to its last message: the login is then told RestoreRunningText(); a marker that
-// opens was left by a run that ended, and the login holds it while it clears up after that
-// run, then drops it. A restore through the server keeps the database shut down, holding its one
-// attachment, until it has built and checked its copy "TEMP_..." (then marked read-only,
+// count until its last message has been closed: the login is then told RestoreRunningText();
+// a marker that opens was left by a run that ended, and the login holds it while it clears
+// up after that run, then drops it. A restore through the server keeps the database shut
+// down, holding its one attachment, until it has built and checked its copy "TEMP_..." (then marked read-only,
 // shut down and held likewise) and replaced the database from the backup. A restore that
 // runs is waited for; one that was broken off is cleared up: a copy not yet complete is
 // dropped and the old database brought online, a complete checked copy is made the working

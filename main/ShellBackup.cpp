@@ -913,6 +913,9 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
             }
         }
     }
+    // The working database's creation date before the replace (this PC holds it: it stays as
+    // it is until then); the copy is built meanwhile.
+    const DateBeforeReplace before(working);
     withRetries([&] {
         if (overLeftover)
             lib.replace(work, source);
@@ -939,7 +942,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     }
 
     // The server replaces the working database from the same, now proven, backup.
-    const DateBeforeReplace before(working);
     ReplaceEnd end = ReplaceEnd::Refused;
     try {
         held.release();

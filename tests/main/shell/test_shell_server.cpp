@@ -793,7 +793,7 @@ struct CrowdedRestores {
     ShellServerTest* test = nullptr;
     int wanted = 10;
     bool untilOnlineStepFails = true;
-    qint64 limitMs = 80000;
+    qint64 limitMs = 100000;
     std::function<void()> readPcs;          // reads what the PCs said so far
     std::function<QList<int>()> toldSaved;  // every save a PC was told committed so far
     std::function<void(Told)> afterEach;

@@ -509,6 +509,8 @@ QString restoreFailureText(const std::exception& e, const QString& folderText, c
 constexpr int kTakeWaitMs = 3000;
 constexpr int kCountWaitMs = 1000;
 
+bool bringOnlineWhileOthersLeave(const QString& database);
+
 // The working database shut down for a restore and its one attachment held: no other PC
 // attaches until it is released, and it is brought online again at the end unless it then
 // holds a half-replaced database.
@@ -522,7 +524,7 @@ public:
         }
         if (online_) {
             try {
-                backupLibrary().bringOnline(db_);
+                bringOnlineWhileOthersLeave(db_);
             } catch (...) {
             }
         }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -40,6 +41,8 @@ std::string g_user = kDefaultUser;
 std::string g_password = kDefaultPassword;
 
 thread_local std::string t_lastError;
+// What the calling thread's last restore export saw of its job (QUILLOCK_RESTORE_* flags).
+thread_local int t_lastRestore = 0;
 
 // Seconds the calls that look at a database's state wait for the server (0: no limit).
 std::atomic<int> g_waitLimit{0};
@@ -311,7 +314,8 @@ public:
     // output lines; an error status of any reply ends the wait with that error.
     void wait()
     {
-        std::string output;
+        std::string& output = output_;
+        output.clear();
         for (;;) {
             const char send[] = {isc_info_svc_timeout, 0, 0, 0, 0};  // do not block for output
             // The state first, then the output: once the service is seen stopped, the line
@@ -322,7 +326,7 @@ public:
             ISC_STATUS_ARRAY status{};
             if (isc_service_query(status, &handle_, nullptr, sizeof send, send, sizeof items, items,
                                   sizeof reply, reply))
-                throw QuillockError(withOutput(statusText(status), output));
+                failed(status);
             bool gotLine = false;
             bool sawLineItem = false;
             bool notReady = false;
@@ -356,13 +360,19 @@ public:
             // Finished: the server says the service no longer runs (or, where it cannot say,
             // the output has ended) and no output is left to read.
             const bool finished = runningKnown ? !running : (sawLineItem && !notReady);
-            if (finished && !gotLine)
+            if (finished && !gotLine) {
+                ended_ = runningKnown;
                 break;
+            }
             if (!gotLine)
                 std::this_thread::sleep_for(kPollInterval);
         }
-        output_ = output;
     }
+
+    // Whether the server said that the job no longer runs (it finished, or ended with the
+    // error it reported); false when that was not seen (the connection to the service
+    // manager was lost, for one).
+    bool ended() const { return ended_; }
 
     // Receives the backup the service writes to its standard output and writes it to `fd`,
     // until the service has finished. An error status of any reply ends it with that error.
@@ -409,7 +419,8 @@ public:
     // collects its output lines, until the service has finished.
     void streamIn(int fd)
     {
-        std::string output;
+        std::string& output = output_;
+        output.clear();
         std::size_t want = 0;
         std::vector<char> chunk;
         std::vector<char> reply(16384);
@@ -434,7 +445,7 @@ public:
             ISC_STATUS_ARRAY status{};
             if (isc_service_query(status, &handle_, nullptr, static_cast<unsigned short>(send.size()), send.data(),
                                   sizeof items, items, static_cast<unsigned short>(reply.size()), reply.data()))
-                throw QuillockError(withOutput(statusText(status), output));
+                failed(status);
             want = 0;
             bool gotLine = false;
             bool notReady = false;
@@ -467,15 +478,17 @@ public:
                     break;
                 }
             }
-            if (want == 0 && !gotLine && (runningKnown ? !running : !notReady))
+            if (want == 0 && !gotLine && (runningKnown ? !running : !notReady)) {
+                ended_ = runningKnown;
                 break;
+            }
             if (want == 0 && !gotLine)
                 std::this_thread::sleep_for(kPollInterval);
         }
-        output_ = output;
     }
 
     const std::string& output() const { return output_; }
+
 
     static std::string withOutput(const std::string& err, const std::string& output)
     {
@@ -484,9 +497,36 @@ public:
         return err + "\n" + output;
     }
 
+    // Ends a wait whose query failed. A status of the server's own (the job's error, gbak's
+    // report that it exits on it) is the job's end; a connection to the service manager lost
+    // on the way says nothing of the job, which may still run on the server.
+    [[noreturn]] void failed(const ISC_STATUS* status)
+    {
+        if (!connectionLost(status[1]))
+            ended_ = true;
+        throw QuillockError(withOutput(statusText(status), output_));
+    }
+
+    static bool connectionLost(ISC_STATUS code)
+    {
+        switch (code) {
+        case isc_network_error:
+        case isc_net_connect_err:
+        case isc_net_connect_listen_err:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_bad_svc_handle:
+            return true;
+        default:
+            return false;
+        }
+    }
+
 private:
     isc_svc_handle handle_ = 0;
     std::string output_;
+    bool ended_ = false;
 };
 
 std::string argText(const char* p, const char* what)
@@ -725,7 +765,9 @@ bool readState(isc_db_handle& db, short& shutdownMode, short& readOnly)
     return ok;
 }
 
-int headerState(const std::string& database)
+// The header page report of `database` from the service manager (gstat's work, without an
+// attachment); false when there is no such file.
+bool headerReport(const std::string& database, std::string& out)
 {
     const Target t = databaseTarget(database);
     std::vector<char> request;
@@ -742,25 +784,46 @@ int headerState(const std::string& database)
         svc.wait();
     } catch (const QuillockError& e) {
         if (missing(e.what()))
-            return QUILLOCK_DB_MISSING;
+            return false;
         throw;
     }
     svc.detach();
-    const std::string& out = svc.output();
+    out = svc.output();
     if (missing(out))
-        return QUILLOCK_DB_MISSING;
+        return false;
     if (out.find("header page") == std::string::npos && out.find("Attributes") == std::string::npos)
         throw QuillockError("unexpected header report of the service manager:\n" + lastLines(out, 3));
+    return true;
+}
+
+// The value of the header report's line that begins with `name`, or "" when it has none.
+std::string headerValue(const std::string& out, const char* name)
+{
+    const std::size_t at = out.find(name);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t end = out.find('\n', at);
+    std::string value = out.substr(at + std::strlen(name),
+                                   end == std::string::npos ? std::string::npos : end - at - std::strlen(name));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!value.empty() && blank(value.front()))
+        value.erase(value.begin());
+    while (!value.empty() && blank(value.back()))
+        value.pop_back();
+    return value;
+}
+
+int headerState(const std::string& database)
+{
+    std::string out;
+    if (!headerReport(database, out))
+        return QUILLOCK_DB_MISSING;
     int state = QUILLOCK_DB_EXISTS;
-    const std::size_t at = out.find("Attributes");
-    if (at != std::string::npos) {
-        const std::size_t end = out.find('\n', at);
-        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.find("read only") != std::string::npos)
-            state |= QUILLOCK_DB_READONLY;
-        if (line.find("maintenance") != std::string::npos || line.find("shutdown") != std::string::npos)
-            state |= QUILLOCK_DB_SHUT;
-    }
+    const std::string line = headerValue(out, "Attributes");
+    if (line.find("read only") != std::string::npos)
+        state |= QUILLOCK_DB_READONLY;
+    if (line.find("maintenance") != std::string::npos || line.find("shutdown") != std::string::npos)
+        state |= QUILLOCK_DB_SHUT;
     return state;
 }
 
@@ -837,13 +900,28 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
     if (job != Job::Backup && !streamed)
         quiet = std::make_unique<QuietStdin>();
     Service svc(t.serviceName);
-    svc.start(request);
-    if (streamed && job == Job::Backup)
-        svc.streamOut(local->get());
-    else if (streamed)
-        svc.streamIn(local->get());
-    else
-        svc.wait();
+    // What the caller may know of a restore's job: whether the server said it ended, and how
+    // far its report came (also when it failed).
+    const auto report = [&svc, job] {
+        if (job == Job::Backup)
+            return;
+        t_lastRestore = (svc.ended() ? QUILLOCK_RESTORE_ENDED : 0)
+            | (svc.output().find(kRestoreCreatedLine) != std::string::npos ? QUILLOCK_RESTORE_CREATED : 0)
+            | (svc.output().find(kRestoreEndLine) != std::string::npos ? QUILLOCK_RESTORE_FINISHED : 0);
+    };
+    try {
+        svc.start(request);
+        if (streamed && job == Job::Backup)
+            svc.streamOut(local->get());
+        else if (streamed)
+            svc.streamIn(local->get());
+        else
+            svc.wait();
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
     svc.detach();
     if (job == Job::Backup) {
         if (streamed) {
@@ -873,6 +951,7 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
 void run(Job job, const char* databaseArg, const char* backupArg)
 {
     t_lastError.clear();
+    t_lastRestore = 0;
     try {
         const std::string database = argText(databaseArg, "database path");
         const std::string backup = argText(backupArg, "backup file path");
@@ -1127,6 +1206,72 @@ int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase)
 }
 
 const char* QUILLOCK_CALL QuillockLastError(void) { return t_lastError.c_str(); }
+
+int QUILLOCK_CALL QuillockLastRestore(void)
+{
+    const int flags = t_lastRestore;
+    t_lastRestore = 0;
+    return flags;
+}
+
+int QUILLOCK_CALL QuillockCreationDate(const char* database, char* text, int size)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        if (!text || size <= 0)
+            throw QuillockError("no room for the creation date given");
+        ensureLockFolder();
+        const std::string date = withinLimit([path] {
+            std::string out;
+            if (!headerReport(path, out))
+                return std::string();
+            const std::string value = headerValue(out, "Creation date");
+            if (value.empty())
+                throw QuillockError("the header report of the service manager gives no creation date:\n"
+                                    + lastLines(out, 3));
+            return value;
+        });
+        if (date.empty())
+            return 0;
+        std::snprintf(text, static_cast<std::size_t>(size), "%s", date.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return -1;
+    }
+}
+
+unsigned QUILLOCK_CALL QuillockHoldNew(const char* database, int overwrite)
+{
+    t_lastError.clear();
+    try {
+        const std::string path = argText(database, "database path");
+        ensureLockFolder();
+        std::vector<char> dpb = loginBlock();
+        // Made in single-user shutdown: from its first moment this attachment is its only one.
+        dpb.push_back(static_cast<char>(isc_dpb_shutdown));
+        dpb.push_back(1);
+        dpb.push_back(static_cast<char>(isc_dpb_shut_attachment | isc_dpb_shut_single));
+        dpb.push_back(static_cast<char>(isc_dpb_shutdown_delay));
+        dpb.push_back(2);
+        dpb.push_back(0);
+        dpb.push_back(0);
+        if (overwrite) {
+            dpb.push_back(static_cast<char>(isc_dpb_overwrite));
+            dpb.push_back(1);
+            dpb.push_back(1);
+        }
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle db = 0;
+        if (isc_create_database(status, 0, path.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0))
+            throw QuillockError(statusText(status));
+        return db;
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
+        return 0;
+    }
+}
 
 void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password)
 {

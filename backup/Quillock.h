@@ -62,6 +62,14 @@ QUILLOCK_API void QUILLOCK_CALL FireForceRestore(const char* database, const cha
 // made anew by it. A replace over a database that another attachment holds ends that way.
 #define QUILLOCK_NOTHING_CREATED "the server created no database"
 
+// What the calling thread's last backup-library restore (FireRestore, FireForceRestore) saw
+// of its job on the server, as bit flags, read once: the call clears them.
+#define QUILLOCK_RESTORE_ENDED 1     // the server said the job no longer runs (it finished or
+                                     // ended with its error); not set when that was not seen
+#define QUILLOCK_RESTORE_CREATED 2   // its report says that it created the database
+#define QUILLOCK_RESTORE_FINISHED 4  // its report reached its end line: the data was all restored
+QUILLOCK_API int QUILLOCK_CALL QuillockLastRestore(void);
+
 // Drops the database `database` (a local path or "host/port:path") when it opens: 1 when it
 // was dropped, 0 when there was no database that opens, -1 when the drop failed (the reason
 // in QuillockLastError(): another connection uses it, for one). Restores use it to remove
@@ -93,6 +101,11 @@ QUILLOCK_API int QUILLOCK_CALL QuillockProbeDatabase(const char* database);
 // header says; -1 when the server could not be asked.
 QUILLOCK_API int QUILLOCK_CALL QuillockDatabaseHeader(const char* database);
 
+// The creation date and time of `database` from its header page, as the service manager
+// gives it (to the second), read without an attachment: 1 with the text in `text` (at most
+// `size` bytes with its end), 0 when there is no such file, -1 when it could not be read.
+QUILLOCK_API int QUILLOCK_CALL QuillockCreationDate(const char* database, char* text, int size);
+
 // Shuts `database` down to single-user mode through the service manager: from then on the
 // engine lets one attachment in at a time, of SYSDBA or the owner. Refused (-1) when any
 // attachment exists: nobody is cut off. 0 when done.
@@ -108,6 +121,11 @@ QUILLOCK_API int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int rea
 // Holds an attachment to `database` (of a shut-down one, its only one) until
 // QuillockRelease: a handle, or 0 when the attachment failed.
 QUILLOCK_API unsigned QUILLOCK_CALL QuillockHold(const char* database);
+// Creates the new database `database` in single-user shutdown, held from its first moment by
+// the returned attachment (its only one) until QuillockRelease: a handle, or 0 when it could
+// not be created (a file of that name exists, for one). With `overwrite` != 0 a file of that
+// name that no attachment uses is made anew.
+QUILLOCK_API unsigned QUILLOCK_CALL QuillockHoldNew(const char* database, int overwrite);
 // Ends a held attachment; with `dropDatabase` != 0 the database is dropped through it.
 // 0 when done, -1 failed (the attachment is ended all the same).
 QUILLOCK_API int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase);
@@ -122,6 +140,7 @@ QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);
 QUILLOCK_API void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password);
 
 // Sets how long QuillockCheckLogin, QuillockProbeDatabase, QuillockDatabaseHeader,
+// QuillockCreationDate,
 // QuillockDropDatabase and QuillockBringOnline wait for a server that does not answer, in seconds (0, as shipped: no
 // limit). A call still waiting then fails (-1) with the text "the database server did not
 // answer within N seconds"; its work may still be done by the server once it answers. The

@@ -1,6 +1,6 @@
 #include "DataModule1.h"
 
-#include "ShellBackup.h"
+#include "RestoreGuard.h"
 #include "ShellPlatform.h"
 #include "platform/win/Registry.h"
 

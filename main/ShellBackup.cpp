@@ -23,6 +23,7 @@
 #include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
 
+#include <exception>
 #include <mutex>
 
 #ifdef NB_HAVE_QUILLOCK
@@ -126,6 +127,27 @@ BackupLibrary makeDefaultLibrary()
         if (QuillockRelease(h, drop ? 1 : 0) < 0 && drop)
             throw std::runtime_error(QuillockLastError());
     };
+    lib.holdNew = [credentials](const QString& db, bool overwrite) {
+        credentials();
+        const unsigned h = QuillockHoldNew(QFile::encodeName(db).constData(), overwrite ? 1 : 0);
+        if (!h)
+            throw std::runtime_error(QuillockLastError());
+        return h;
+    };
+    lib.created = [credentials](const QString& db) {
+        credentials();
+        char text[128] = {};
+        const int found = QuillockCreationDate(QFile::encodeName(db).constData(), text, sizeof text);
+        if (found < 0)
+            libraryFailure();
+        return found ? QString::fromUtf8(text) : QString();
+    };
+    lib.lastRestore = [] {
+        const int seen = QuillockLastRestore();
+        return ((seen & QUILLOCK_RESTORE_ENDED) ? RestoreJobEnded : 0)
+            | ((seen & QUILLOCK_RESTORE_CREATED) ? RestoreJobCreated : 0)
+            | ((seen & QUILLOCK_RESTORE_FINISHED) ? RestoreJobFinished : 0);
+    };
 #else
     const auto missing = [](const QString&, const QString&) {
         throw std::runtime_error("バックアップライブラリが組み込まれていません。");
@@ -142,6 +164,9 @@ BackupLibrary makeDefaultLibrary()
     lib.setReadOnly = [](const QString&, bool) { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.hold = [](const QString&) -> unsigned { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
     lib.release = [](unsigned, bool) {};
+    lib.holdNew = [](const QString&, bool) -> unsigned { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.created = [](const QString&) -> QString { throw std::runtime_error("バックアップライブラリが組み込まれていません。"); };
+    lib.lastRestore = [] { return 0; };
 #endif
     return lib;
 }
@@ -421,28 +446,15 @@ void makeOwnerOnly(const QString& path)
 
 } // namespace
 
-QString RestoreRunningText()
-{
-    return QStringLiteral("他のパソコンでリストアを行っているため、データベースを使用できません。\n"
-                          "リストアが終わってから、もう一度ログインしてください。");
-}
-
-nb::db::DbError RestoreRefusal()
-{
-    return nb::db::DbError(RestoreRunningText());
-}
-
-bool IsRestoreRefusal(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const nb::db::DbError*>(&e))
-        return db->message() == RestoreRunningText();
-    return QString::fromUtf8(e.what()) == RestoreRunningText();
-}
-
 QString RestoreRefusedInUseText()
 {
     return QStringLiteral("他のパソコンがデータベースを使っていたため、リストアは行いませんでした。データは元のままです。"
                           "すべてのパソコンでプログラムを終了してから、もう一度リストアしてください。");
+}
+
+QString RestoreDoneNextLoginText()
+{
+    return QStringLiteral("リストアは終了しました。データベースは次のログインで使えるようになります。");
 }
 
 QString RestoreLeftoverCopyText(const QString& copy)
@@ -450,71 +462,6 @@ QString RestoreLeftoverCopyText(const QString& copy)
     return QStringLiteral("サーバーのフォルダーに途中までのリストアのファイル「%1」が残っています。"
                           "サーバーのパソコンでこのファイルを削除してください。")
         .arg(copy);
-}
-
-namespace {
-
-// Whether a restore's copy beside the working database is marked complete (read-only): the
-// restore is then replacing the working database, or was broken off while it did.
-bool copyComplete(const QString& working)
-{
-    try {
-        const int copy = backupLibrary().header(RestoreWorkFileFor(working));
-        return (copy & DbExists) && (copy & DbReadOnly);
-    } catch (const nb::db::DbError&) {
-        throw;  // no answer
-    } catch (const std::exception&) {
-        return false;  // no copy the server can read: none that is complete
-    }
-}
-
-bool isShutdownRefusal(const nb::db::DbError& e)
-{
-    return e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive);
-}
-
-} // namespace
-
-bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e)
-{
-    if (e.noAnswerSeconds() > 0)
-        return false;
-    if (isShutdownRefusal(e))
-        return true;
-    if (e.networkFailure())
-        return false;
-    if (nb::db::IsLoginRefused(e))
-        return false;  // the login refused
-    // While the server replaces the database the file is briefly no database at all.
-    try {
-        return copyComplete(working);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-int ShutdownModeOf(nb::db::Connection& c)
-{
-    nb::db::Transaction tr(c);
-    nb::db::Query q(c, &tr);
-    q.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS M FROM MON$DATABASE"));
-    q.open();
-    const int mode = q.eof() ? 0 : q.fieldByName(QStringLiteral("M")).asInteger();
-    q.close();
-    tr.commit();
-    return mode;
-}
-
-void InstallRestoreGuard()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
-            // Shut down: a restore holds it, or is between two of its steps.
-            if (ShutdownModeOf(c) != 0 || copyComplete(c.databaseName()))
-                throw RestoreRefusal();
-        });
-    });
 }
 
 namespace {
@@ -565,6 +512,13 @@ QString restoreFailureText(const std::exception& e, const QString& folderText, c
     return text;
 }
 
+// How long a restore tries to shut the database down and hold it while PCs sent away by
+// the guard come and go, and how long its count waits for such a PC to leave.
+constexpr int kTakeWaitMs = 3000;
+constexpr int kCountWaitMs = 1000;
+
+bool bringOnlineWhileOthersLeave(const QString& database);
+
 // The working database shut down for a restore and its one attachment held: no other PC
 // attaches until it is released, and it is brought online again at the end unless it then
 // holds a half-replaced database.
@@ -578,7 +532,7 @@ public:
         }
         if (online_) {
             try {
-                backupLibrary().bringOnline(db_);
+                bringOnlineWhileOthersLeave(db_);
             } catch (...) {
             }
         }
@@ -597,14 +551,22 @@ public:
                 return false;
             }
         };
-        for (int round = 0; round < 4; ++round) {
+        // While the run marker is there, a PC that attaches is sent away by the guard within
+        // milliseconds: the shutdown is tried again for a while.
+        QElapsedTimer t;
+        t.start();
+        for (int round = 0; round < 4;) {
             if (!shut()) {
                 try {
                     backupLibrary().shutDown(db);
                 } catch (const std::exception&) {
+                    if (t.elapsed() > kTakeWaitMs)
+                        return false;
+                    QThread::msleep(20);
                     continue;
                 }
             }
+            ++round;
             online_ = true;
             unsigned h = 0;
             for (int attempt = 0; attempt <= 20 && !h; ++attempt) {
@@ -664,65 +626,147 @@ void withRetries(const std::function<void()>& job)
     }
 }
 
-// How long a replace is tried again while another attachment is in the working database.
+// How long a replace is tried again while another attachment is in the working database,
+// and how long a replaced database is tried to be brought online.
 constexpr int kReplaceWaitMs = 6000;
 // The pause between two tries: a PC sent away by the guard leaves within a few milliseconds,
 // and every try starts a restore job on the server.
 constexpr int kReplaceRetryMs = 200;
+// The header's creation date is given to the second: a replace begun this long after the
+// old date was read creates a database whose date differs from it.
+constexpr int kNewDateMs = 1100;
 
-// Whether a replace failed before it began because another attachment was in the database:
-// the engine refused to create the database over one in use, or refused the restore's own
-// attach to the shut-down database whose one place another attachment had taken.
-bool refusedAsInUse(const QString& text)
+// The working database's creation date ("" when it cannot be read: then no try proves that
+// it created nothing).
+QString creationDate(const QString& database)
 {
-    static const QRegularExpression shutAtAttach(QStringLiteral("database [^\\n]* shutdown"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    return text.contains(QLatin1String("object DATABASE is in use"), Qt::CaseInsensitive)
-        || shutAtAttach.match(text).hasMatch();
-}
-
-// Whether the server ended a replace before it created any database, without a word of its
-// own (as it does with a database that another attachment holds; the backup itself was
-// proven by the restore of the copy just before), and the working database is still there:
-// then the replace never began either. A replace that got as far as dropping the working
-// database began, whatever its report says.
-bool endedBeforeReplacing(const QString& text, const QString& working)
-{
-#ifdef NB_HAVE_QUILLOCK
-    if (!text.contains(QLatin1String(QUILLOCK_NOTHING_CREATED)))
-        return false;
     try {
-        // Held by another attachment (refused as shut down) or free: it is there.
-        return backupLibrary().probe(working) != DbMissing;
+        return backupLibrary().created(database);
     } catch (const std::exception&) {
-        return false;
+        return QString();
     }
-#else
-    Q_UNUSED(text);
-    Q_UNUSED(working);
-    return false;
-#endif
 }
 
-// Runs the replace of the working database, and again while another attachment is in the
-// way: a PC that attaches while the restore lets go of the database leaves again at once
-// (the restore guard). false when the database stayed in use: the replace never began.
-bool replaceWhileOthersLeave(const QString& working, const std::function<void()>& job)
+// What a replace of the working database came to.
+enum class ReplaceEnd {
+    Replaced,          // the working database holds the backup, online
+    Refused,           // every try provably created nothing: the old database is as it was
+    RestoredShutDown,  // it holds the whole backup but stays shut down: the next login brings it online
+};
+
+// Brings the database online, again while another attachment keeps its one place (a PC that
+// attaches is sent away by the guard within milliseconds); false when it stayed shut down.
+bool bringOnlineWhileOthersLeave(const QString& database)
 {
     QElapsedTimer t;
     t.start();
     for (;;) {
         try {
-            job();
+            backupLibrary().bringOnline(database);
             return true;
-        } catch (const std::exception& e) {
-            const QString text = QString::fromUtf8(e.what());
-            if (!refusedAsInUse(text) && !endedBeforeReplacing(text, working))
-                throw;
+        } catch (const std::exception&) {
             if (t.elapsed() > kReplaceWaitMs)
                 return false;
-            QThread::msleep(kReplaceRetryMs);
+            QThread::msleep(100);
         }
+    }
+}
+
+// Runs the replace of the working database, whose creation date was `oldDate` before it, and
+// reads what a failed try did from the database itself: a try whose job the server ended
+// with the old date still in the header created nothing (another attachment was in the way:
+// it is tried again, for a while); a new date with the whole backup restored is the replaced
+// database, which is brought online. Anything else (the job's end not seen, a new database
+// cut short, no database or no date) is thrown as the try's failure.
+ReplaceEnd replaceReadingTheOutcome(const QString& working, const QString& oldDate, const std::function<void()>& job)
+{
+    BackupLibrary& lib = backupLibrary();
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        lib.lastRestore();  // what an earlier call saw is no part of this try
+        std::exception_ptr failure;
+        try {
+            job();
+            return ReplaceEnd::Replaced;
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        const int seen = lib.lastRestore();
+        if (!(seen & RestoreJobEnded) || oldDate.isEmpty())
+            std::rethrow_exception(failure);
+        const QString now = creationDate(working);
+        if (now.isEmpty())
+            std::rethrow_exception(failure);
+        if (now == oldDate) {
+            // Nothing began: the old database is whole.
+            if (t.elapsed() > kReplaceWaitMs)
+                return ReplaceEnd::Refused;
+            QThread::msleep(kReplaceRetryMs);
+            continue;
+        }
+        if (!(seen & RestoreJobFinished))
+            std::rethrow_exception(failure);
+        // The job restored the whole backup and ended on its last step, the bring-online
+        // (another attachment had taken the one place for that moment).
+        return bringOnlineWhileOthersLeave(working) ? ReplaceEnd::Replaced : ReplaceEnd::RestoredShutDown;
+    }
+}
+
+// Notes the working database's creation date before its replace, and waits until a database
+// created from then on has another date.
+class DateBeforeReplace {
+public:
+    explicit DateBeforeReplace(const QString& working) : date_(creationDate(working)) { read_.start(); }
+    const QString& date() const { return date_; }
+    void waitForNewDate() const
+    {
+        const qint64 left = kNewDateMs - read_.elapsed();
+        if (left > 0)
+            QThread::msleep(static_cast<unsigned long>(left));
+    }
+
+private:
+    QString date_;
+    QElapsedTimer read_;
+};
+
+// The other connections to the database that stay: those made before the run marker was
+// there (a PC that attached since is sent away by the guard at once, whatever the count
+// finds of it), counted again for a moment while one of them is there, as a PC that was
+// just saving leaves within milliseconds. Throws when the database cannot be opened.
+int othersThatStay(const QString& database)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    QDateTime since;
+    {
+        nb::db::Transaction tr(c);
+        nb::db::Query q(c, &tr);
+        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
+        q.open();
+        since = q.fieldByName(QStringLiteral("T")).asDateTime();
+        q.close();
+        tr.commit();
+    }
+    QElapsedTimer counting;
+    counting.start();
+    for (;;) {
+        nb::db::Transaction tr(c);
+        nb::db::Query q(c, &tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 "
+                                "AND MON$TIMESTAMP < :SINCE"));
+        q.paramByName(QStringLiteral("SINCE")).setDateTime(since);
+        q.open();
+        const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+        q.close();
+        tr.commit();
+        if (n == 0 || counting.elapsed() > kCountWaitMs) {
+            c.close();
+            return n;
+        }
+        QThread::msleep(50);
     }
 }
 
@@ -744,28 +788,92 @@ void dropCopy(ServerHold& copy, const QString& work)
     }
 }
 
+// A restore's run marker, held from before the restore counts the other connections until
+// its last message has been read (and dropped then).
+class RunMarker {
+public:
+    ~RunMarker() { end(); }
+    // Makes and holds the marker of `working`; a marker that a run which ended left is
+    // dropped first. false when another restore runs (or a login clears up after one).
+    bool take(const QString& working)
+    {
+        BackupLibrary& lib = backupLibrary();
+        const QString marker = RestoreRunFileFor(working);
+        bool overwrite = false;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            try {
+                handle_ = lib.holdNew(marker, overwrite);
+                return true;
+            } catch (const std::exception&) {
+            }
+            overwrite = false;
+            int state = DbMissing;
+            try {
+                state = lib.probe(marker);
+            } catch (const nb::db::DbError&) {
+                throw;  // no answer
+            } catch (const std::exception&) {
+                // There, but no database the engine opens (cut short as it was made or
+                // dropped): made anew, unless an attachment uses it.
+                overwrite = true;
+            }
+            if (state & DbOpens) {
+                try {
+                    lib.release(lib.hold(marker), true);
+                } catch (const std::exception&) {
+                }
+            }
+            if (!overwrite)
+                QThread::msleep(50);
+        }
+        return false;
+    }
+    // The run has ended: from here on a login may clear up after it.
+    void end()
+    {
+        const unsigned h = handle_;
+        handle_ = 0;
+        if (h) {
+            try {
+                backupLibrary().release(h, true);
+            } catch (const std::exception&) {
+                // Its attachment has ended: the next login drops what is left.
+            }
+        }
+    }
+
+private:
+    unsigned handle_ = 0;
+};
+
+ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun);
+
 BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
                                    const BackupUi& ui, int dataIndex, bool& noticeShown)
 {
     BackupLibrary& lib = backupLibrary();
     const QString folderText = QFileInfo(source).absolutePath();
+    // Other PCs would lose their connection, or keep writing into the old database: the
+    // restore waits until they have ended the program. From before the count to the last
+    // message the restore holds its run marker, and the guard keeps every PC out; the
+    // database stays shut down while this PC holds its one attachment and builds the copy;
+    // a PC that attaches while the replace needs the place is refused by the restore guard
+    // and leaves at once.
+    nb::db::Connection::Unchecked own;
+    dm.Disconnect();
+    RunMarker run;
     const auto refuse = [&](const QString& text) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.error(text);
         return BackupOutcome::Refused;
     };
-    // Other PCs would lose their connection, or keep writing into the old database: the
-    // restore waits until they have ended the program. From the count to the end the
-    // database stays shut down: this PC holds its one attachment while it builds the copy;
-    // a PC that attaches while the replace needs the place is refused by the restore guard
-    // and leaves at once, as does one that attaches beside the complete copy.
-    nb::db::Connection::Unchecked own;
-    dm.Disconnect();
+    if (!run.take(working))
+        return refuse(RestoreRunningText());
     int others = 0;
     bool exists = true;
     try {
-        others = OtherConnections(working);
+        others = othersThatStay(working);
     } catch (const std::exception&) {
         exists = false;  // no working database on the server yet: nothing to disturb
     }
@@ -815,6 +923,9 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
             }
         }
     }
+    // The working database's creation date before the replace (this PC holds it: it stays as
+    // it is until then); the copy is built meanwhile.
+    const DateBeforeReplace before(working);
     withRetries([&] {
         if (overLeftover)
             lib.replace(work, source);
@@ -825,8 +936,8 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     try {
         CheckRestoredDatabase(work);
         // The checked copy is marked complete (read-only) and held like the working
-        // database: a login that finds it unheld knows that a restore was broken off after
-        // its copy was complete, and finishes the restore from it.
+        // database: a login that finds it unheld, once the run marker is gone, knows that a
+        // restore was broken off after its copy was complete, and finishes the restore from it.
         lib.setReadOnly(work, true);
         if (!copy.take(work))
             throw std::runtime_error("リストアしたデータベースを保持できませんでした。");
@@ -841,18 +952,19 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     }
 
     // The server replaces the working database from the same, now proven, backup.
-    held.release();
-    held.keepShutDown();
-    bool replaced = false;
+    ReplaceEnd end = ReplaceEnd::Refused;
     try {
-        replaced = replaceWhileOthersLeave(working, [&] { lib.replace(working, source); });
-        if (replaced)
+        held.release();
+        held.keepShutDown();
+        before.waitForNewDate();
+        end = replaceReadingTheOutcome(working, before.date(), [&] { lib.replace(working, source); });
+        if (end == ReplaceEnd::Replaced)
             CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
         // The working name may hold a half-restored database: it stays shut down, and the
         // checked copy stays. It is finished from the copy at once, as a login would.
         copy.release();
-        const ServerRestoreCheck finished = CheckServerRestore(working);
+        const ServerRestoreCheck finished = checkServerRestore(working, true);
         if (finished.finished) {
             if (noticeShown && ui.closeNotice) ui.closeNotice();
             noticeShown = false;
@@ -872,7 +984,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
                                                    "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
         return BackupOutcome::Failed;
     }
-    if (!replaced) {
+    if (end == ReplaceEnd::Refused) {
         // Another attachment stayed in the database: the replace never began, and the old
         // database is whole. It is brought online and the copy goes: nobody finishes this
         // restore over what was saved meanwhile.
@@ -890,13 +1002,18 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         }
         return refuse(RestoreRefusedInUseText());
     }
-    held.bringOnlineAtEnd();
-    try {
-        copy.release(true);
-    } catch (const std::exception&) {
-        // A copy that cannot be dropped now is finished again (to the same data) by the
-        // next login or dropped by the next restore.
+    // The data is restored: the copy goes (a copy that stayed would be finished again by a
+    // login, over what was saved since).
+    dropCopy(copy, work);
+    if (end == ReplaceEnd::RestoredShutDown) {
+        // Shut down and held by nobody once the run has ended: the next login brings it
+        // online, and runs the upgrader as every login does.
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        ui.information(RestoreDoneNextLoginText());
+        return BackupOutcome::Done;
     }
+    held.bringOnlineAtEnd();
     pause(ui.pauseMs);
     if (ui.closeNotice) ui.closeNotice();
     noticeShown = false;
@@ -917,6 +1034,7 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
             throw std::runtime_error("一時フォルダを作成できません。");
         QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString fbk = QDir(tmp.path()).filePath(QStringLiteral("restore.fbk"));
+        const DateBeforeReplace before(working);
         lib.backup(work, fbk);
         try {
             copyHold = lib.hold(work);
@@ -924,10 +1042,16 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
             r.stop = RestoreRunningText();  // another PC is finishing it
             return r;
         }
-        if (!replaceWhileOthersLeave(working, [&] { lib.replace(working, fbk); }))
+        before.waitForNewDate();
+        const ReplaceEnd end = replaceReadingTheOutcome(working, before.date(), [&] { lib.replace(working, fbk); });
+        if (end == ReplaceEnd::Refused)
             throw std::runtime_error(
                 "データベースを他のパソコンなどが使用中のため、この操作はできません。"
                 "他のパソコンでこのシステムを終了してから、もう一度操作してください。");
+        if (end == ReplaceEnd::RestoredShutDown)
+            // Restored, but shut down still: the copy stays, and the next login finishes
+            // again (to the same data).
+            throw std::runtime_error("データベースを使用できる状態にできませんでした。");
         // The backup of the read-only copy restores read-only.
         lib.setReadOnly(working, false);
         CheckRestoredDatabase(working);
@@ -975,7 +1099,26 @@ QString serverSidePath(const QString& database)
 
 } // namespace
 
-ServerRestoreCheck CheckServerRestore(const QString& working)
+namespace {
+
+// The run marker a login holds while it clears up after a restore whose run has ended; it
+// is dropped when the login is done with it.
+class LeftMarker {
+public:
+    ~LeftMarker()
+    {
+        if (handle_) {
+            try {
+                backupLibrary().release(handle_, true);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    unsigned handle_ = 0;
+};
+
+// `ownRun`: the restore itself finishes its own run (its marker is its own).
+ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
 {
     nb::db::Connection::Unchecked own;
     BackupLibrary& lib = backupLibrary();
@@ -995,6 +1138,32 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
         r.stop = nb::db::EngineMessage(e);
         return r;
     };
+    // The run marker first: held, a restore runs, and nothing of its files is touched; one
+    // that opens was left by a run that has ended, and is held while this login clears up.
+    LeftMarker left;
+    if (!ownRun) {
+        const QString marker = RestoreRunFileFor(working);
+        int state = DbMissing;
+        try {
+            state = lib.probe(marker);
+        } catch (const nb::db::DbError& e) {
+            return noAnswer(e);
+        } catch (const std::exception&) {
+            // nothing the server can open under that name
+        }
+        if (heldElsewhere(state)) {
+            r.stop = RestoreRunningText();
+            return r;
+        }
+        if (state & DbOpens) {
+            try {
+                left.handle_ = lib.hold(marker);
+            } catch (const std::exception&) {
+                r.stop = RestoreRunningText();  // taken just now: a restore begins, or another login clears up
+                return r;
+            }
+        }
+    }
     // The headers first, which take nothing from a restore's job on the server. Only the
     // database a restore holds while it works on the other is then attached to: the copy
     // once it is complete (read-only), the working database while the copy is built.
@@ -1084,6 +1253,13 @@ ServerRestoreCheck CheckServerRestore(const QString& working)
         // The connect step says what is wrong.
     }
     return r;
+}
+
+} // namespace
+
+ServerRestoreCheck CheckServerRestore(const QString& working)
+{
+    return checkServerRestore(working, false);
 }
 
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,

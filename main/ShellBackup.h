@@ -3,6 +3,7 @@
 // window: file names, the checks and questions in their order, the library calls, and the
 // swap of a restored file into place.
 
+#include "RestoreGuard.h"
 #include "ShellPlatform.h"
 #include "platform/db/Database.h"
 
@@ -46,6 +47,22 @@ struct BackupLibrary {
     // that fails; the attachment ends all the same).
     std::function<unsigned(const QString& database)> hold;
     std::function<void(unsigned hold, bool drop)> release;
+    // Creates a new database in single-user shutdown, held from its first moment by the
+    // returned attachment (release as for hold); with `overwrite` a file of that name that no
+    // attachment uses is made anew. Throws when it cannot be made.
+    std::function<unsigned(const QString& database, bool overwrite)> holdNew;
+    // The creation date and time of the database from its header page, to the second,
+    // without an attachment; "" when there is no such file; throws when it cannot be read.
+    std::function<QString(const QString& database)> created;
+    // What the library saw of its last restore's job on this thread (RestoreSeen flags),
+    // read once: the call clears them. 0 after a restore call that never reached the library.
+    std::function<int()> lastRestore;
+};
+// The flags of BackupLibrary::lastRestore.
+enum RestoreSeen : int {
+    RestoreJobEnded = 1,     // the server said the job no longer runs
+    RestoreJobCreated = 2,   // its report says that it created the database
+    RestoreJobFinished = 4,  // its report reached its end line: the data was all restored
 };
 // The flags of BackupLibrary::probe.
 enum DbState : int {
@@ -103,8 +120,11 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
                          const BackupUi& ui, int dataIndex = -1);
 
 // What a login through a server finds of a restore of the database `working`, and what it
-// did about it. A restore through the server keeps the database shut down, holding its one
-// attachment, until it has built and checked its copy "TEMP_..." (then marked read-only,
+// did about it. A restore that runs holds its run marker (RestoreRunFileFor) from before its
+// count until its last message has been closed: the login is then told RestoreRunningText();
+// a marker that opens was left by a run that ended, and the login holds it while it clears
+// up after that run, then drops it. A restore through the server keeps the database shut
+// down, holding its one attachment, until it has built and checked its copy "TEMP_..." (then marked read-only,
 // shut down and held likewise) and replaced the database from the backup. A restore that
 // runs is waited for; one that was broken off is cleared up: a copy not yet complete is
 // dropped and the old database brought online, a complete checked copy is made the working
@@ -118,27 +138,12 @@ struct ServerRestoreCheck {
     QString notice;         // not empty: the login goes on and says this
 };
 ServerRestoreCheck CheckServerRestore(const QString& working);
-// What a PC is told while a restore through the server keeps the database closed.
-QString RestoreRunningText();
-
-// The check every attachment of this program to a server database passes right after the
-// attach, before its first statement (TDM1 installs it; installing again does nothing): a
-// database in shutdown, or one beside a restore copy marked complete, is a restore's, and
-// the attachment is given up at once with RestoreRefusal(). The restore's own attachments
-// run under nb::db::Connection::Unchecked.
-void InstallRestoreGuard();
-// The shutdown mode (0: online) of the database `c` is attached to. Throws DbError.
-int ShutdownModeOf(nb::db::Connection& c);
-// The failure of an attachment that a restore keeps out (its text RestoreRunningText()).
-nb::db::DbError RestoreRefusal();
-bool IsRestoreRefusal(const std::exception& e);
-// Whether the attach to the server database `working` that failed with `e` was refused
-// because a restore keeps the database closed (shut down, or being replaced beside its
-// complete copy).
-bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e);
 // What a restore is told when its replace of the working database was refused, after its
 // retries, because another attachment was in the database: the restore never began.
 QString RestoreRefusedInUseText();
+// What a restore is told when the server restored the whole backup into the working database
+// but the database could not be brought online in time: the next login does that.
+QString RestoreDoneNextLoginText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

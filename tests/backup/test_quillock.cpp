@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 
 using nb::db::Connection;
 using nb::db::Query;
@@ -373,4 +376,79 @@ TEST_F(QuillockTest, ShutdownHoldAndHeaderThroughALoopbackServer)
     ASSERT_NE(0u, again);
     EXPECT_EQ(0, QuillockRelease(again, 1)) << QuillockLastError();
     EXPECT_EQ(QUILLOCK_DB_MISSING, QuillockDatabaseHeader(path.constData()));
+}
+
+// What a replace through the server did, read from the database and the job: a replace that
+// another attachment keeps out ends on the server without touching the database (its date
+// stays); one that runs makes the database anew (a new date) and restores all of it. A
+// database made held in single-user shutdown lets nobody else in from its first moment.
+TEST_F(QuillockTest, TheOutcomeOfAReplaceThroughALoopbackServerIsReadFromTheDatabase)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+    const QString db = server.remote(QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FDB")));
+    makeDatabase(db, 10, QStringLiteral("鯖"));
+    const QByteArray path = db.toUtf8();
+    const QByteArray none = server.remote(QDir(server.dir()).filePath(QStringLiteral("none.fdb"))).toUtf8();
+    const QByteArray fbk = this->path("db.fbk").toUtf8();
+    FireBuckup(path.constData(), fbk.constData());
+
+    char date[128] = {};
+    EXPECT_EQ(0, QuillockCreationDate(none.constData(), date, sizeof date)) << QuillockLastError();
+    ASSERT_EQ(1, QuillockCreationDate(path.constData(), date, sizeof date)) << QuillockLastError();
+    const std::string before = date;
+    EXPECT_FALSE(before.empty());
+
+    struct Case {
+        const char* what;
+        bool keptOut;  // another attachment holds the database in single-user shutdown
+        int seen;
+        bool newDate;
+    };
+    const Case cases[] = {
+        {"kept out", true, QUILLOCK_RESTORE_ENDED, false},
+        {"replaced", false, QUILLOCK_RESTORE_ENDED | QUILLOCK_RESTORE_CREATED | QUILLOCK_RESTORE_FINISHED, true},
+    };
+    std::string last = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned other = 0;
+        if (c.keptOut) {
+            ASSERT_EQ(0, QuillockShutDown(path.constData())) << QuillockLastError();
+            other = QuillockHold(path.constData());
+            ASSERT_NE(0u, other) << QuillockLastError();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a new second
+        bool threw = false;
+        try {
+            FireForceRestore(path.constData(), fbk.constData());
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        EXPECT_EQ(c.keptOut, threw);
+        EXPECT_EQ(c.seen, QuillockLastRestore());
+        EXPECT_EQ(0, QuillockLastRestore());  // read once
+        if (other) {
+            EXPECT_EQ(0, QuillockRelease(other, 0));
+            EXPECT_EQ(1, QuillockBringOnline(path.constData())) << QuillockLastError();
+        }
+        ASSERT_EQ(1, QuillockCreationDate(path.constData(), date, sizeof date)) << QuillockLastError();
+        EXPECT_EQ(c.newDate, last != date) << last << " / " << date;
+        last = date;
+        EXPECT_EQ(10, readContents(db).count);
+    }
+
+    // Made held: refused to everyone else as shut down, dropped through its hold.
+    const QByteArray marker = server.remote(QDir(server.dir()).filePath(QStringLiteral("RESTORING_DB.FDB"))).toUtf8();
+    const unsigned held = QuillockHoldNew(marker.constData(), 0);
+    ASSERT_NE(0u, held) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_SHUT, QuillockProbeDatabase(marker.constData()));
+    EXPECT_EQ(QUILLOCK_DB_EXISTS | QUILLOCK_DB_SHUT, QuillockDatabaseHeader(marker.constData()));
+    EXPECT_EQ(0u, QuillockHoldNew(marker.constData(), 1));  // in use: not made anew
+    EXPECT_EQ(0, QuillockRelease(held, 1)) << QuillockLastError();
+    EXPECT_EQ(QUILLOCK_DB_MISSING, QuillockDatabaseHeader(marker.constData()));
 }

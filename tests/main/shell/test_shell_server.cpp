@@ -18,14 +18,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -110,7 +115,11 @@ struct LibraryRestorer {
     ~LibraryRestorer() { backupLibrary() = saved; }
 };
 
+struct CrowdedRestores;
+
 class ShellServerTest : public ::testing::Test {
+    friend struct CrowdedRestores;
+
 protected:
     void SetUp() override
     {
@@ -574,12 +583,16 @@ struct SavingPc {
     QList<int> saved;
     QStringList told;
 
-    void start(const QString& db, const QString& stop)
+    // `firstId`: the first id it saves (PCs side by side save ids of their own); between two
+    // saves it pauses `pauseMs` (30), or a random time of `pauseMs`..`pauseToMs`.
+    void start(const QString& db, const QString& stop, int firstId = 5000000, int pauseMs = 30, int pauseToMs = 0)
     {
         stopFile = stop;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("NB_SAVER_CHILD_DB"), db);
         env.insert(QStringLiteral("NB_SAVER_CHILD_STOP"), stop);
+        env.insert(QStringLiteral("NB_SAVER_CHILD_FIRST"), QString::number(firstId));
+        env.insert(QStringLiteral("NB_SAVER_CHILD_PAUSE"), QStringLiteral("%1-%2").arg(pauseMs).arg(std::max(pauseMs, pauseToMs)));
         process.setProcessEnvironment(env);
         process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                       {QStringLiteral("--gtest_filter=ShellServerChild.ReconnectsAndSaves")});
@@ -690,6 +703,325 @@ TEST_F(ShellServerTest, APcThatReconnectsNeverSavesIntoARestore)
     EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
     std::printf("saved %d, %d while restoring, told %d times\n", int(pc.saved.size()), int(savedDuring.size()),
                 int(pc.told.size()));
+}
+
+// The PCs' saves (ids from 2000000 on) that the database holds.
+QSet<int> savedIdsIn(const QString& database)
+{
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    nb::db::Query q(c);
+    q.setSql(QStringLiteral("SELECT SICHOSON_ID AS ID FROM M_SICHOSON WHERE SICHOSON_ID >= :FROM"));
+    q.paramByName(QStringLiteral("FROM")).setInteger(2000000);
+    q.open();
+    QSet<int> ids;
+    for (; !q.eof(); q.next())
+        ids.insert(q.fieldByName(QStringLiteral("ID")).asInteger());
+    q.close();
+    c.defaultTransaction().commit();
+    return ids;
+}
+
+// A PC at the login window as a program of its own (ShellServerChild.LogsInAgainAndAgain):
+// it presses ログイン every 5-50 ms and says what the login did ("FINISHED" when it finished
+// a restore, "IN" when it got in, "TOLD <text>").
+struct LoginPc {
+    QProcess process;
+    QByteArray out;
+    int finished = 0;
+    QStringList told;
+
+    void start(const QString& folder, const QString& db, const QString& stop)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_LOGIN_CHILD_FOLDER"), folder);
+        env.insert(QStringLiteral("NB_LOGIN_CHILD_DB"), db);
+        env.insert(QStringLiteral("NB_LOGIN_CHILD_STOP"), stop);
+        process.setProcessEnvironment(env);
+        process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      {QStringLiteral("--gtest_filter=ShellServerChild.LogsInAgainAndAgain")});
+    }
+    // The logins that finished a restore since the last read.
+    int read()
+    {
+        process.waitForReadyRead(0);
+        out += process.readAllStandardOutput();
+        int fresh = 0;
+        int nl;
+        while ((nl = out.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(out.left(nl));
+            out.remove(0, nl + 1);
+            if (line == QLatin1String("FINISHED"))
+                ++fresh;
+            else if (line.startsWith(QLatin1String("TOLD ")))
+                told << line.mid(5).replace(QLatin1Char('|'), QLatin1Char('\n'));
+        }
+        finished += fresh;
+        return fresh;
+    }
+};
+
+// What a restore through the server told its clerk, and what the database then holds.
+enum class Told { CountRefused, InUse, Done, NextLoginOnline, NextLoginCompletes, OtherFailure, Unknown };
+
+Told toldOf(BackupOutcome outcome, const QStringList& said)
+{
+    if (said.size() != 1)
+        return Told::Unknown;
+    const QString& t = said[0];
+    if (outcome == BackupOutcome::Refused && t.startsWith(QStringLiteral("他のパソコンなどから ")))
+        return Told::CountRefused;
+    if (outcome == BackupOutcome::Refused && t == RestoreRefusedInUseText())
+        return Told::InUse;
+    if (outcome == BackupOutcome::Done && t == QStringLiteral("リストアは正常に終了しました。"))
+        return Told::Done;
+    if (outcome == BackupOutcome::Done && t == QStringLiteral("リストアは終了しました。データベースは次のログインで使えるようになります。"))
+        return Told::NextLoginOnline;
+    if (outcome == BackupOutcome::Failed && t.contains(QStringLiteral("そのときに、そのデータでリストアを完了します。")))
+        return Told::NextLoginCompletes;
+    if (outcome == BackupOutcome::Failed)
+        return Told::OtherFailure;
+    return Told::Unknown;
+}
+
+// A crowd of PCs around restores: the old data carries the marker row, the backup does not.
+// Each restore's words are checked against the database, and every save a PC was told
+// committed is in it, but those committed before the count of a restore that replaced the
+// data. Restores go on past `wanted` until one met the replace's job failing on its last
+// step (a PC in the one place as the job brings the database online), within `limitMs`.
+struct CrowdedRestores {
+    ShellServerTest* test = nullptr;
+    int wanted = 10;
+    bool untilOnlineStepFails = true;
+    qint64 limitMs = 100000;
+    std::function<void()> readPcs;          // reads what the PCs said so far
+    std::function<QList<int>()> toldSaved;  // every save a PC was told committed so far
+    std::function<void(Told)> afterEach;
+
+    int restores = 0;
+    int onlineStepFailures = 0;
+    QMap<Told, int> outcomes;
+
+    void run()
+    {
+        LibraryRestorer restorer;
+        BackupLibrary& lib = backupLibrary();
+        int copyFrom = -1;  // the saves told committed when the restore's copy began
+        const auto copy = lib.restore;
+        lib.restore = [&](const QString& db, const QString& fbk) {
+            // The database is closed from the count on; what a PC was told before is on its way.
+            QThread::msleep(200);
+            readPcs();
+            copyFrom = int(toldSaved().size());
+            copy(db, fbk);
+        };
+        bool replaceThrew = false;
+        const auto replace = lib.replace;
+        lib.replace = [&](const QString& db, const QString& fbk) {
+            try {
+                replace(db, fbk);
+            } catch (...) {
+                replaceThrew = true;
+                throw;
+            }
+        };
+        const auto seen = lib.lastRestore;
+        lib.lastRestore = [&] {
+            const int v = seen();
+            if (replaceThrew && (v & RestoreJobFinished) && (v & RestoreJobEnded))
+                ++onlineStepFailures;
+            replaceThrew = false;
+            return v;
+        };
+        QSet<int> mayBeGone;  // committed before the count of a restore that replaced the data
+        QElapsedTimer t;
+        t.start();
+        while ((restores < wanted || (untilOnlineStepFails && onlineStepFailures == 0)) && t.elapsed() < limitMs) {
+            if (markers(test->working) == 0)
+                addMarker(test->working);
+            test->said.clear();
+            copyFrom = -1;
+            const BackupOutcome outcome = RunRestore(test->dm, QStringLiteral("本社"), test->at("backup"), test->ui);
+            const Told told = toldOf(outcome, test->said);
+            readPcs();
+            ++outcomes[told];
+            if (told == Told::CountRefused)
+                continue;
+            SCOPED_TRACE("restore " + std::to_string(restores) + ": " + test->said.join('|').toStdString());
+            ++restores;
+            if (told == Told::NextLoginOnline || told == Told::NextLoginCompletes) {
+                LoginHooks hooks;
+                WorkingDatabasePrep prep;
+                QElapsedTimer w;
+                w.start();
+                do {
+                    prep = PrepareWorkingDatabase(test->serverFolder(), hooks);
+                } while (!prep.stop.isEmpty() && w.elapsed() < 20000 && (QThread::msleep(100), true));
+                EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+            }
+            const bool replaced = told == Told::Done || told == Told::NextLoginOnline || told == Told::NextLoginCompletes;
+            EXPECT_TRUE(replaced || told == Told::InUse || told == Told::OtherFailure)
+                << int(outcome) << " " << test->said.join('|').toStdString();
+            EXPECT_EQ(replaced ? 0 : 1, markers(test->working));
+            EXPECT_EQ(0, shutdownMode(test->working));
+            if (replaced && copyFrom >= 0) {
+                const QList<int> all = toldSaved();
+                for (int i = 0; i < copyFrom && i < all.size(); ++i)
+                    mayBeGone.insert(all[i]);
+            }
+            readPcs();
+            const QSet<int> held = savedIdsIn(test->working);
+            QList<int> lost;
+            for (int id : toldSaved())
+                if (!mayBeGone.contains(id) && !held.contains(id))
+                    lost << id;
+            EXPECT_TRUE(lost.isEmpty()) << lost.size() << " saves told committed are missing";
+            if (afterEach)
+                afterEach(told);
+        }
+        std::printf("%d restores (%d refused at the count), %d in use, %d done, %d done for the next login, %d completed "
+                    "by the next login, %d failed; the replace's job failed on its last step %d times\n",
+                    restores, outcomes.value(Told::CountRefused), outcomes.value(Told::InUse), outcomes.value(Told::Done),
+                    outcomes.value(Told::NextLoginOnline), outcomes.value(Told::NextLoginCompletes),
+                    outcomes.value(Told::OtherFailure), onlineStepFailures);
+        EXPECT_GE(restores, wanted);
+        EXPECT_EQ(0, outcomes.value(Told::Unknown));
+    }
+};
+
+// Three PCs whose program connects, is sent away and connects again every 5-30 ms, saving
+// whenever it gets in, around ten restores: what the clerk is told is what the database holds.
+TEST_F(ShellServerTest, ThreeReconnectingPcsAroundTenRestoresNeverMakeTheClerkBelieveWhatIsNotSo)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[3];
+    for (int i = 0; i < 3; ++i) {
+        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    QElapsedTimer t;
+    t.start();
+    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty() || pcs[2].saved.isEmpty()) && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(pcs[2].saved.isEmpty());
+    QList<int> saved;
+    CrowdedRestores crowd;
+    crowd.test = this;
+    crowd.readPcs = [&] {
+        for (SavingPc& pc : pcs)
+            saved += pc.read();
+    };
+    crowd.toldSaved = [&] { return saved; };
+    crowd.run();
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    QStringList other;
+    for (SavingPc& pc : pcs)
+        for (const QString& told : pc.told)
+            if (told != RestoreRunningText() && !other.contains(told))
+                other << told;
+    EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+}
+
+// Two PCs at the login window pressing ログイン every 5-50 ms around ten restores: a login
+// completes a restore only when its clerk was told that the next login would.
+TEST_F(ShellServerTest, TwoPcsLoggingInAroundTenRestoresNeverCompleteARestoreToldFailed)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    LoginPc pcs[2];
+    for (LoginPc& pc : pcs) {
+        pc.start(serverFolder(), working, at("stop"));
+        ASSERT_TRUE(pc.process.waitForStarted(10000));
+    }
+    CrowdedRestores crowd;
+    crowd.test = this;
+    crowd.untilOnlineStepFails = false;  // a login never takes the database's one place
+    int finished = 0;
+    crowd.readPcs = [&] {
+        for (LoginPc& pc : pcs)
+            finished += pc.read();
+    };
+    crowd.toldSaved = [] { return QList<int>(); };
+    crowd.afterEach = [&](Told told) {
+        // What a login finished since the restore before this one's words was promised.
+        QThread::msleep(300);
+        crowd.readPcs();
+        EXPECT_TRUE(finished == 0 || told == Told::NextLoginCompletes) << finished << " logins completed it";
+        finished = 0;
+    };
+    crowd.run();
+    {
+        QFile f(at("stop"));
+        f.open(QIODevice::WriteOnly);
+    }
+    for (LoginPc& pc : pcs) {
+        pc.process.waitForFinished(20000);
+        pc.read();
+    }
+    QStringList other;
+    for (LoginPc& pc : pcs)
+        for (const QString& told : pc.told)
+            if (told != RestoreRunningText() && !other.contains(told))
+                other << told;
+    EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+}
+
+// A restore of an older schema's backup runs the upgrader over the restored data: no PC's save
+// lands in it before the restore has given its last message.
+TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnded)
+{
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    makeWorking();  // the seed's schema: the upgrader has work to do
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    QElapsedTimer t;
+    t.start();
+    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(pcs[1].saved.isEmpty());
+    // The restored data holds no PC's save until the restore's last message.
+    int landedAfterUpgrade = -1, landedAtLastMessage = -1;
+    bool upgraded = false;
+    ui.runUpgrader = [&](const QString& program) {
+        const ProgramRun r = runAndWait(program);
+        upgraded = true;
+        landedAfterUpgrade = int(savedIdsIn(working).size());
+        return r;
+    };
+    const auto last = [&](const QString& text) {
+        said << text;
+        if (upgraded)
+            landedAtLastMessage = int(savedIdsIn(working).size());
+    };
+    ui.information = last;
+    ui.warning = last;
+    BackupOutcome outcome = BackupOutcome::Refused;
+    t.restart();
+    while (outcome == BackupOutcome::Refused && t.elapsed() < 60000) {
+        said.clear();
+        outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+    }
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
+    ASSERT_TRUE(upgraded) << said.join('|').toStdString();
+    EXPECT_EQ(0, landedAfterUpgrade);
+    EXPECT_EQ(0, landedAtLastMessage);
 }
 
 // An attachment that stays in the database when the replace needs it: the replace never
@@ -864,9 +1196,14 @@ TEST(ShellServerChild, ReconnectsAndSaves)
     if (db.isEmpty())
         GTEST_SKIP() << "run by the reconnect test only";
     const QString stop = qEnvironmentVariable("NB_SAVER_CHILD_STOP");
+    const int first = qEnvironmentVariableIsSet("NB_SAVER_CHILD_FIRST") ? qEnvironmentVariableIntValue("NB_SAVER_CHILD_FIRST")
+                                                                        : 5000000;
+    const QStringList pause = qEnvironmentVariable("NB_SAVER_CHILD_PAUSE", QStringLiteral("30-30")).split(QLatin1Char('-'));
+    const int pauseFrom = pause.value(0).toInt();
+    const int pauseTo = std::max(pauseFrom, pause.value(1).toInt());
     TDM1 dm;
     dm.DatabaseName = db;
-    for (int id = 5000000; !QFileInfo::exists(stop); ++id) {
+    for (int id = first; !QFileInfo::exists(stop); ++id) {
         try {
             TDM1::Work work(dm);
             nb::db::Query q(work.db(), &work.tr());
@@ -881,7 +1218,40 @@ TEST(ShellServerChild, ReconnectsAndSaves)
         std::fflush(stdout);
         // The connection goes: the next save connects again, as after a lost connection.
         dm.Disconnect();
-        QThread::msleep(30);
+        QThread::msleep(static_cast<unsigned long>(pauseFrom + QRandomGenerator::global()->bounded(pauseTo - pauseFrom + 1)));
     }
 }
 
+
+// A PC at the login window of TwoPcsLoggingInAroundTenRestoresNeverCompleteARestoreToldFailed:
+// run only as its child process.
+TEST(ShellServerChild, LogsInAgainAndAgain)
+{
+    const QString folder = qEnvironmentVariable("NB_LOGIN_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the login crowd test only";
+    const QString stop = qEnvironmentVariable("NB_LOGIN_CHILD_STOP");
+    const auto say = [](const QString& line) {
+        std::printf("%s\n", QString(line).replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8().constData());
+        std::fflush(stdout);
+    };
+    while (!QFileInfo::exists(stop)) {
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);
+        if (prep.restoreFinished)
+            say(QStringLiteral("FINISHED"));
+        if (!prep.stop.isEmpty()) {
+            say(QStringLiteral("TOLD ") + prep.stop);
+        } else {
+            TDM1 dm;
+            dm.DatabaseName = qEnvironmentVariable("NB_LOGIN_CHILD_DB");
+            try {
+                dm.Connect();
+                say(QStringLiteral("IN"));
+            } catch (const std::exception& e) {
+                say(QStringLiteral("TOLD ") + QString::fromUtf8(e.what()));
+            }
+        }
+        QThread::msleep(static_cast<unsigned long>(5 + QRandomGenerator::global()->bounded(46)));
+    }
+}

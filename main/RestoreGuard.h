@@ -1,0 +1,39 @@
+#pragma once
+// The restore guard: what keeps every PC out of a server database while a restore through
+// the server works on it, and how a PC tells that a restore keeps it closed. The data module
+// installs it; the restore and the login use the same names.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <exception>
+
+namespace nb::shell {
+
+// What a PC is told while a restore through the server keeps the database closed.
+QString RestoreRunningText();
+// The failure of an attachment that a restore keeps out (its text RestoreRunningText()).
+nb::db::DbError RestoreRefusal();
+bool IsRestoreRefusal(const std::exception& e);
+
+// The restore's run marker beside the working file ("RESTORING_" + its name, in its folder):
+// a small database that a restore through the server makes in single-user shutdown and
+// holds from before it counts the other connections until its last message has been closed.
+// Held, a restore runs; there and openable, the run that made it has ended (its PC went) and
+// the marker is only left over.
+QString RestoreRunFileFor(const QString& workingFile);
+
+// The check every attachment of this program to a server database passes right after the
+// attach, before its first statement (TDM1 installs it; installing again does nothing): a
+// database in shutdown, one beside a restore's run marker, or one beside a restore copy
+// marked complete, is a restore's, and the attachment is given up at once with
+// RestoreRefusal(). The restore's own attachments run under nb::db::Connection::Unchecked.
+void InstallRestoreGuard();
+// The shutdown mode (0: online) of the database `c` is attached to. Throws DbError.
+int ShutdownModeOf(nb::db::Connection& c);
+// Whether the attach to the server database `working` that failed with `e` was refused
+// because a restore keeps the database closed (its run marker there, shut down, or being
+// replaced beside its complete copy).
+bool RestoreKeepsClosed(const QString& working, const nb::db::DbError& e);
+
+} // namespace nb::shell

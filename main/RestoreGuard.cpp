@@ -1,6 +1,7 @@
 #include "RestoreGuard.h"
 
 #include "ShellBackup.h"
+#include "platform/db/EngineMessages.h"
 
 #include <algorithm>
 #include <mutex>

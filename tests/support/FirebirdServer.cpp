@@ -148,6 +148,16 @@ bool FirebirdServer::thaw()
 
 bool FirebirdServer::running() const { return proc_ && proc_->state() == QProcess::Running; }
 
+bool FirebirdServer::ended()
+{
+    if (!proc_ || proc_->state() == QProcess::NotRunning)
+        return true;
+    if (frozen_)
+        return false;
+    // Without an event loop the process's end is only seen by asking for it.
+    return proc_->waitForFinished(0);
+}
+
 bool FirebirdServer::prepare(QString* error)
 {
     dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/nb-fbserver-XXXXXX"));

@@ -30,6 +30,7 @@ public:
     bool freeze();
     bool thaw();
     bool running() const;
+    bool ended();  // the server process has ended (a crash included) without stop()
 
     int port() const { return port_; }
     const QString& password() const { return password_; }

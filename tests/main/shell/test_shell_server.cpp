@@ -1028,10 +1028,6 @@ TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnde
 // begins, the old data stays online whole and nothing of the restore is left to finish.
 TEST_F(ShellServerTest, AReplaceRefusedAsInUseLeavesTheOldDataOnline)
 {
-    makeWorking();
-    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
-    addMarker(working);  // saved after the backup
-    said.clear();
     LibraryRestorer restorer;
     unsigned otherProgram = 0;
     const auto replace = backupLibrary().replace;
@@ -1042,7 +1038,37 @@ TEST_F(ShellServerTest, AReplaceRefusedAsInUseLeavesTheOldDataOnline)
             otherProgram = backupLibrary().hold(db);
         replace(db, fbk);
     };
-    EXPECT_EQ(BackupOutcome::Refused, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui))
+    // The loopback server process itself now and then dies (a segmentation fault inside the
+    // engine) while it refuses replaces over a database another attachment holds. The restore
+    // then rightly says that the next login completes it, which is not what this test is
+    // about: the scenario runs again, from nothing, on the restarted server.
+    BackupOutcome outcome = BackupOutcome::Done;
+    for (int attempt = 1;; ++attempt) {
+        makeWorking();
+        ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
+        addMarker(working);  // saved after the backup
+        said.clear();
+        otherProgram = 0;
+        outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        if (outcome == BackupOutcome::Refused || attempt == 3 || !server.ended())
+            break;
+        std::fprintf(stderr, "the test server died during attempt %d; it runs again\n", attempt);
+        if (otherProgram) {
+            try {
+                backupLibrary().release(otherProgram, false);
+            } catch (const std::exception&) {
+                // its server is gone
+            }
+        }
+        dm.Disconnect();
+        QString why;
+        ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+        for (const QString& f : serverFiles())
+            QFile::remove(onServer(f.toLatin1().constData()));
+        QDir(at("backup")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(at("backup")));
+    }
+    EXPECT_EQ(BackupOutcome::Refused, outcome)
         << said.join('|').toStdString() << fileBytes(RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"))).toStdString();
     ASSERT_NE(0u, otherProgram);
     backupLibrary().release(otherProgram, false);

@@ -120,6 +120,13 @@ void TFormLogin::setStatus(const QString& text)
 
 void TFormLogin::btnLoginClick()
 {
+    if (loginRunning_)
+        return;  // pressed again while this login runs: it goes on as it is
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(loginRunning_);
     try {
         if (cmbData->count() == 0) {
             nb::shell::showError(QStringLiteral("データの選択が出来ないため終了します。"));

@@ -50,6 +50,9 @@ private:
     int previousIndex_ = 0;
     QString previousDatabase_;
     bool previousConnected_ = false;
+    // A login is running: the status line and the connect pause let clicks through, and a
+    // second login on the same connection must not start inside the first.
+    bool loginRunning_ = false;
 };
 
 extern TFormLogin* FormLogin;

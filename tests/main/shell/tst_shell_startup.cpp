@@ -154,6 +154,47 @@ private slots:
         menu.hide();
     }
 
+    // ログイン pressed again and again while a login runs (its connect pause lets the clicks
+    // through) starts no second login inside the first: each click returns at once and the
+    // first login ends as it would alone.
+    void clicksWhileTheLoginRunsStartNoSecondLogin()
+    {
+        nb::win::MessageRecorder rec;
+        rec.answer(nb::win::MsgResult::Yes);
+        DM1->Disconnect();
+        TFormMenu menu;
+        FormMenu = &menu;
+        TFormLogin::ConnectPauseMs = 400;
+        QList<qint64> clickMs;
+        QElapsedTimer sinceFirst;
+        QTimer clicker;
+        clicker.setInterval(60);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (!FormLogin || clickMs.size() >= 4)
+                return;
+            QElapsedTimer t;
+            t.start();
+            QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
+            clickMs << t.elapsed();
+        });
+        QTimer::singleShot(0, [&] {
+            sinceFirst.start();
+            clicker.start();
+            QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
+            clicker.stop();
+        });
+        menu.FormCreate();
+        TFormLogin::ConnectPauseMs = 0;
+        FormMenu = nullptr;
+        const bool connected = DM1->Connected();
+        DM1->Disconnect();  // the next test starts without a connection
+        QVERIFY(!nb::shell::TerminateRequested());
+        QVERIFY(connected);
+        QVERIFY2(clickMs.size() >= 2, qPrintable(QString::number(clickMs.size())));
+        for (qint64 ms : clickMs)
+            QVERIFY2(ms < 200, qPrintable(QStringLiteral("a click took %1 ms").arg(ms)));
+    }
+
     // Last: ending the program also ends every later modal loop of this process.
     void cancelAtStartEndsTheProgram()
     {

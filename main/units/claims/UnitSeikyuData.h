@@ -146,6 +146,11 @@ struct TStatementInput {
     // recipient's rows of the month holds: the statement is written without their contract
     // records and the clerk is told.
     QStringList MissingContracts;
+    // The numbers the recipient list shows for the statement's later month rows where they
+    // differ from its first row's (the older form at a mobility-support office lists the
+    // certificate number and keys its statements by the mobility number): a tick on any of
+    // them claims the statement, as one on its first row's number does.
+    QStringList OtherListNumbers;
 };
 
 } // namespace nb::claims

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace nb::claims {
 
 QString TSeikyuLeftOut::Message() const {
@@ -162,8 +164,12 @@ TSeikyuRunResult CreateSeikyuFile_Old(const TSeikyuRunInput& in) {
     const QSet<QString> checked(in.Checked.begin(), in.Checked.end());
     QSet<int> refused;
     for (const TStatementInput& r : in.Recipients) {
-        // The older form's list always shows the certificate number.
-        if (!checked.contains(r.Recipient.JyukyusyaNo)) continue;
+        // The older form's list always shows the certificate number; a statement of rows
+        // under two certificate numbers is claimed when either is ticked.
+        if (!checked.contains(r.Recipient.JyukyusyaNo) &&
+            std::none_of(r.OtherListNumbers.begin(), r.OtherListNumbers.end(),
+                         [&](const QString& n) { return checked.contains(n); }))
+            continue;
         if (leaveOutRefused(r, r.Recipient.JyukyusyaNo, refused, res)) continue;
         if (r.Meisai.empty()) continue;
         try {

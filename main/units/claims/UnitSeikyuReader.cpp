@@ -441,12 +441,21 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     month.paramByName(QStringLiteral("SERVICE_YMONTH")).setInteger(m);
     month.paramByName(QStringLiteral("JIGYOSYA_ID")).setInteger(officeId);
     month.open();
-    std::set<std::tuple<int, int, QString>> seen;
+    std::map<std::tuple<int, int, QString>, std::size_t> seen;  // statement key -> its index
     TFields row(month);
     for (; !month.eof(); month.next()) {
         const int id = intOf(row, "RIYOUSYA_ID");
         const QString number = textOf(row, byMobilityNo ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO");
-        if (!seen.insert({id, intOf(row, "SIKYU_SICHOSON_ID"), number}).second) continue;
+        const auto [at, first] = seen.try_emplace({id, intOf(row, "SIKYU_SICHOSON_ID"), number}, in.Recipients.size());
+        if (!first) {
+            // A later row of the statement: the number the list shows for it ticks the
+            // statement too (the older form's list at a mobility-support office).
+            TStatementInput& s = in.Recipients[at->second];
+            const QString listed = textOf(row, mobility ? "GAISYUTU_JYUKYUSYA_NO" : "JYUKYUSYA_NO");
+            const QString& own = mobility ? s.Recipient.GaisyutuJyukyusyaNo : s.Recipient.JyukyusyaNo;
+            if (listed != own && !s.OtherListNumbers.contains(listed)) s.OtherListNumbers << listed;
+            continue;
+        }
         TStatementInput s;
         TSeikyuRecipient& r = s.Recipient;
         r.RiyousyaId = id;
@@ -473,7 +482,9 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
     const QSet<QString> checkedNumbers(checked.begin(), checked.end());
     std::vector<TStatementInput*> read;
     for (TStatementInput& s : in.Recipients)
-        if (checkedNumbers.contains(mobility ? s.Recipient.GaisyutuJyukyusyaNo : s.Recipient.JyukyusyaNo))
+        if (checkedNumbers.contains(mobility ? s.Recipient.GaisyutuJyukyusyaNo : s.Recipient.JyukyusyaNo) ||
+            std::any_of(s.OtherListNumbers.begin(), s.OtherListNumbers.end(),
+                        [&](const QString& n) { return checkedNumbers.contains(n); }))
             read.push_back(&s);
     const bool byOffice = way == TSeikyuReadWay::ByOffice ||
                           (way == TSeikyuReadWay::Chosen && ReadsSeikyuByOffice(read.size(), in.Recipients.size()));

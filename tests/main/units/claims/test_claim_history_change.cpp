@@ -825,3 +825,39 @@ TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeKeysStatementsByTheMobilityNu
         EXPECT_EQ(resultSides(result.FileBytes).size(), 2u);
     }
 }
+
+// At a mobility-support office the older form keys a recipient whose rows differ only in the
+// certificate number as one statement, while its list shows each row's certificate number:
+// a tick on either number claims that statement, the same bytes as both ticked.
+TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeClaimsAStatementTickedByAnyOfItsNumbers) {
+    constexpr int month = 200708;
+    nb::test::WorkingDatabase wdb;
+    addOffices(wdb, {131016, "1000000904", "2000000950"}, {131016, "1000000944", "2000000950"},
+               {{kMobility, 1, 1, {6}}, {kMobility, 2, 2, {20}}}, month);
+    const std::vector<std::pair<const char*, QStringList>> ticks{
+        {"both numbers", {QStringLiteral("1000000904"), QStringLiteral("1000000944")}},
+        {"first row's number", {QStringLiteral("1000000904")}},
+        {"second row's number", {QStringLiteral("1000000944")}},
+    };
+    std::string both;
+    for (const auto& [name, checked] : ticks) {
+        for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+            SCOPED_TRACE(std::string(name) + (way == TSeikyuReadWay::ByOffice ? " by office" : " by recipient"));
+            const TSeikyuRunResult claim = CreateSeikyuFile_Old(
+                ReadSeikyuInput(wdb.connection(), month, 0, kMobility, checked, TSeikyuForm::Older, way));
+            ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+            EXPECT_EQ(leftOutMessages(claim), QStringList{});
+            if (both.empty()) {
+                both = claim.FileBytes;
+                // Both totals in the one statement of the mobility number.
+                EXPECT_NE(both.find("2000000950"), std::string::npos);
+                EXPECT_EQ(both.find("2000000901"), std::string::npos);
+            }
+            EXPECT_EQ(claim.FileBytes, both);
+        }
+    }
+    // A number of no row of the statement still claims nothing.
+    const TSeikyuRunResult none = CreateSeikyuFile_Old(ReadSeikyuInput(
+        wdb.connection(), month, 0, kMobility, {QStringLiteral("1000000950")}, TSeikyuForm::Older, TSeikyuReadWay::ByRecipient));
+    EXPECT_FALSE(none.ok());
+}

@@ -803,6 +803,7 @@ public:
         for (int attempt = 0; attempt < 40; ++attempt) {
             try {
                 handle_ = lib.holdNew(marker, overwrite);
+                marker_ = marker;
                 return true;
             } catch (const std::exception&) {
             }
@@ -833,17 +834,38 @@ public:
     {
         const unsigned h = handle_;
         handle_ = 0;
-        if (h) {
+        if (!h)
+            return;
+        try {
+            backupLibrary().release(h, true);
+            return;
+        } catch (const std::exception&) {
+        }
+        // The drop was refused while the server read the marker's header for a PC's guard
+        // (its attachment is gone now): held again and dropped, for a moment; what is left
+        // after that the next login drops.
+        BackupLibrary& lib = backupLibrary();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2000) {
+            QThread::msleep(50);
             try {
-                backupLibrary().release(h, true);
+                if (!(lib.probe(marker_) & DbOpens))
+                    return;  // gone, or held by a login that clears up after this run
             } catch (const std::exception&) {
-                // Its attachment has ended: the next login drops what is left.
+                return;  // nothing the engine opens, or no answer: the next login sees to it
+            }
+            try {
+                lib.release(lib.hold(marker_), true);
+                return;
+            } catch (const std::exception&) {
             }
         }
     }
 
 private:
     unsigned handle_ = 0;
+    QString marker_;
 };
 
 ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun);

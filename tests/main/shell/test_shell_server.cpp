@@ -1196,6 +1196,9 @@ TEST(ShellServerChild, RunsOneRestore)
     backupLibrary().restore = [&](const QString& d, const QString& f) {
         say("COPY");
         copy(d, f);
+        // A kill up to half a second after COPY lands while the copy is built or checked,
+        // never after it was marked complete, however fast the server builds it.
+        QThread::msleep(800);
     };
     const auto replace = backupLibrary().replace;
     backupLibrary().replace = [&](const QString& d, const QString& f) {

@@ -165,6 +165,9 @@ const char* statementId(const TSeikyuContext& ctx) {
     return SelectSeikyuLayout(ctx.ServiceMonth, ctx.Office.SienKubunId) == TSeikyuLayout::L121 ? "L121" : "J121";
 }
 
+// 10.00 yen a unit, as the record's unit price cell holds it (yen × 1000).
+constexpr int kMobilityUnitPriceTimes1000 = 10000;
+
 int unitPriceTimes10(const TSeikyuContext& ctx, bool monthWariai) {
     if (!monthWariai)
         return UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10;
@@ -388,7 +391,9 @@ void MakeMeisaiSyukei_L(const TSeikyuContext& ctx, const TStatementInput& in, co
     rec.SetInt(9, 1);
     rec.SetInt(10, t.JissekiUsedSu);
     rec.SetInt(11, t.ServiceTotalYen);
-    rec.SetInt(12, unitPriceTimes10(ctx, false));
+    // A mobility month's cost is its units at 10.00 yen, whatever the office's region class or
+    // ratio: the record states the price its own amounts are computed with.
+    rec.SetInt(12, kMobilityUnitPriceTimes1000);
     rec.SetInt(13, 90);
     rec.SetInt(14, t.SienhiTotalYen);
     rec.SetInt(15, mulDiv(t.SienhiTotalYen, 9, 10));

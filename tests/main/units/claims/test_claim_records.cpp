@@ -1,8 +1,12 @@
 // The statement records' smaller rules: supply amounts of contracts, the contract-entry
-// search, layout periods.
+// search, layout periods, the mobility totals record's unit price.
 
+#include "ClaimInputText.h"
 #include "claims/UnitKeiyakuEntry.h"
 #include "claims/UnitMeisaiRecords.h"
+#include "platform/text/Cp932.h"
+#include "records/UnitMonthTotal.h"
+#include "records/UnitMonthTotalEra.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +80,72 @@ TEST(ClaimRecords, ContractEntries) {
     EXPECT_EQ(kisai(FindKeiyakuEntry(TKeiyakuPath::H1910, 200710, mixed, pairs)), (std::vector<int>{1}));
     EXPECT_EQ(kisai(FindKeiyakuEntry(TKeiyakuPath::H1904, 200705, mixed, pairs)), (std::vector<int>{1, 2}));
     EXPECT_EQ(kisai(FindKeiyakuEntry(TKeiyakuPath::H1810, 200612, mixed, pairs)), (std::vector<int>{1, 2, 3}));
+}
+
+// A visit of 570 units at a mobility-support office of region class 3, whatever ratio the
+// office carries: the record form prices it 5,700 yen (units × 10). The claim's totals record
+// states that cost for those units, and the unit price its amounts are computed with:
+// 10.00 yen (10000), so units × unit price / 1000 is the total cost.
+TEST(ClaimRecords, MobilityTotalsRecordStatesThePriceOfItsOwnAmounts) {
+    struct Row { int month; const char* office; } rows[] = {
+        {202407, "wariai=0 monthwariai=1000"},
+        {202407, "wariai=1000"},
+        {201004, "wariai=0"},
+        {201004, "wariai=1000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.month) + " " + r.office);
+        nb::records::TMonthLineSums lines;
+        lines.TotalPoint = lines.KihonPoint = 570;
+        lines.LineCount = 1;
+        int units = 0, cost = 0, claimed = 0, copay = 0, dflt = 0;
+        if (const auto* era = nb::records::MonthTotalEraFor(nb::records::KindIdou, r.month)) {
+            nb::records::TMonthTotalEraInput in;
+            in.Kind = nb::records::KindIdou;
+            in.YMonth = r.month;
+            in.Lines = lines;
+            in.GaisyutuGendoYen = 9300;
+            const auto t = nb::records::CalcMonthTotalsEra(*era, in);
+            units = t.TotalPoint, cost = t.SouhiyouYen, claimed = t.SeikyuYen, copay = t.HonninRiyousyaHutan;
+            dflt = t.RiyousyaHutanDefault;
+        } else {
+            nb::records::TMonthTotalInput in;
+            in.Kind = nb::records::KindIdou;
+            in.YMonth = r.month;
+            in.Lines = lines;
+            in.GaisyutuGendoYen = 9300;
+            const auto t = nb::records::CalcMonthTotals(in);
+            units = t.ServiceTotal, cost = t.SienhiTotalYen, claimed = t.SienhiSeikyuYen, copay = t.HonninRiyousyaHutan;
+            dflt = t.RiyousyaHutanDefault;
+        }
+        ASSERT_EQ(units, 570);
+        ASSERT_EQ(cost, 5700);
+        const QString input =
+            QStringLiteral("run month=%1 claim=%2 checked=2000000001\n"
+                           "office id=2 no=1310000002 name=移動支援 sien=2 tiiki=3 %3\n"
+                           "recipient id=9 name=立花 no=1000000009 gno=2000000001 kana=ﾀﾁﾊﾞﾅ sikyu=131016 teido=2 start=20080401\n"
+                           "total id=91 jigyo=2 used=1 units=%4 cost=%5 claimed=%6 copay=%7 default=%8 cap=9300\n"
+                           "meisai code=999999 count=1 point=570\n")
+                .arg(r.month)
+                .arg(r.month * 100 + 101)
+                .arg(QString::fromLatin1(r.office))
+                .arg(units)
+                .arg(cost)
+                .arg(claimed)
+                .arg(copay)
+                .arg(dflt);
+        const TSeikyuRunResult res = CreateSeikyuFile(nb::claims::test::ParseClaimInput(input));
+        ASSERT_TRUE(res.ok()) << res.StopMessage.toStdString();
+        ASSERT_TRUE(res.LeftOut.empty());
+        QStringList totals;
+        for (const QString& line : nb::text::fromCp932(QByteArray::fromStdString(res.FileBytes)).split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral("\"L121\",04,"))) totals = line.split(QLatin1Char(','));
+        ASSERT_GE(totals.size(), 15) << res.FileBytes;
+        // After the frame's record kind, cell n of the record: 11 units, 12 unit price, 14 total cost.
+        const int recUnits = totals[11].toInt(), price = totals[12].toInt(), recCost = totals[14].toInt();
+        EXPECT_EQ(recUnits, units);
+        EXPECT_EQ(price, 10000);
+        EXPECT_EQ(recCost, cost);
+        EXPECT_EQ(static_cast<long long>(recUnits) * price / 1000, recCost);
+    }
 }

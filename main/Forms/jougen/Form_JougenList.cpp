@@ -598,6 +598,10 @@ void TFormJougenList::BitBtnSaveClick()
         box(problem->Message, MsgKind::Error, MsgButtons::Ok, MsgResult::Ok, false);
         if (problem->Field == TJougenField::Sakusei) ComboBoxSakusei->setFocus();
         if (problem->Field == TJougenField::Kekka) EditKekka->setFocus();
+        if (problem->Line) {
+            GridJisseki->setCurrentDataRow(*problem->Line);
+            GridJisseki->setFocus();
+        }
         return;
     }
     TJougenHead head;

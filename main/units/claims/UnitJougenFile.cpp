@@ -5,6 +5,8 @@
 #include "platform/text/Cp932.h"
 #include "UnitStrConv.h"
 
+#include <algorithm>
+
 namespace nb::claims {
 
 namespace {
@@ -38,6 +40,15 @@ void setId(TRecord& r, int cell, const QString& value, const QString& column) {
     if (b.size() > r.Layout().Cell(cell).width)
         throw EJougenError(QStringLiteral("%1「%2」が %3 桁を超えています。").arg(column, value).arg(r.Layout().Cell(cell).width));
     r.SetText(cell, b);
+}
+
+// A line's office number: ten ASCII digits, as the results entry takes it. A line stored
+// before the entry refused other numbers leaves its recipient out, never goes into the file.
+void setOfficeNo(TRecord& r, int cell, const QString& value) {
+    const QString column = QStringLiteral("事業所番号");
+    setId(r, cell, value, column);
+    if (!IsJougenOfficeNo(value))
+        throw EJougenError(QStringLiteral("%1「%2」は 10 桁の数字ではありません。").arg(column, value));
 }
 
 std::string format(const TRecord& r) {
@@ -75,7 +86,7 @@ std::vector<std::string> buildRecipient(int month, const TJougenResult& j) {
         setId(r, 6, j.ManagingOfficeNo, QStringLiteral("上限額管理事業所番号"));
         setId(r, 7, j.JyukyusyaNo, QStringLiteral("受給者番号"));
         r.SetInt(8, l.LineNo);
-        setId(r, 9, l.JigyousyoNo, QStringLiteral("事業所番号"));
+        setOfficeNo(r, 9, l.JigyousyoNo);
         r.SetInt(10, l.Souhiyou);
         r.SetInt(11, l.Futan);
         r.SetInt(12, l.KekkaFutan);
@@ -85,6 +96,11 @@ std::vector<std::string> buildRecipient(int month, const TJougenResult& j) {
 }
 
 } // namespace
+
+bool IsJougenOfficeNo(const QString& number) {
+    const auto asciiDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    return number.size() == 10 && std::all_of(number.begin(), number.end(), asciiDigit);
+}
 
 QString JougenOfficeMessage(const QString& name) {
     return name + QStringLiteral("さんの上限管理事業者に異常があります。\n\r上限管理データの作成を中止します。");

@@ -7,8 +7,8 @@
 // The run stops before any file is chosen when nothing is checked, when the month has no
 // results, when a checked recipient's managing office has no number, and when no checked
 // recipient has office lines (no file of control and end record only). A recipient whose
-// number is longer than its field or holds a character the file cannot carry is left out,
-// named with the reason.
+// number is longer than its field or holds a character the file cannot carry, or who has a
+// line whose office number is not ten ASCII digits, is left out, named with the reason.
 
 #include "claims/UnitSeikyuFile.h"
 
@@ -57,6 +57,11 @@ struct TJougenRunInput {
 };
 
 TSeikyuRunResult CreateJougenFile(const TJougenRunInput& in);
+
+// What an office line's office number field holds: ten ASCII digits, nothing else. The
+// results entry takes no other number, and the run leaves out a recipient whose stored line
+// holds one.
+bool IsJougenOfficeNo(const QString& number);
 
 // "<name>さんの上限管理事業者に異常があります。" LF CR "上限管理データの作成を中止します。"
 QString JougenOfficeMessage(const QString& name);

@@ -56,6 +56,11 @@ QString sumMessage()
 
 bool fits(long long v) { return v >= 0 && v <= kJougenMaxYen; }
 
+QString officeNoMessage()
+{
+    return QStringLiteral("事業所番号は１０桁で入力して下さい。");
+}
+
 } // namespace
 
 std::optional<long long> JougenAmount(const QString& text)
@@ -67,9 +72,8 @@ std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int ge
 {
     std::vector<TJougenProblem> out;
     // The result file's office number is a number field: ten ASCII digits, nothing else.
-    const auto asciiDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    if (in.JigyousyoNo.size() != 10 || !std::all_of(in.JigyousyoNo.begin(), in.JigyousyoNo.end(), asciiDigit))
-        out.push_back({QStringLiteral("事業所番号は１０桁で入力して下さい。"), TJougenField::JigyousyoNo});
+    if (!IsJougenOfficeNo(in.JigyousyoNo))
+        out.push_back({officeNoMessage(), TJougenField::JigyousyoNo});
     // One message per box, naming it: a box that holds no whole number, or one outside what
     // a result can hold (a negative amount, or one above kJougenMaxYen, which would be stored
     // as another value).
@@ -147,6 +151,11 @@ std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QStr
     const int kekka = static_cast<int>(JougenAmount(kekkaText).value_or(0));
     if (kekka < 1 || kekka > 3)
         return TJougenProblem{QStringLiteral("上限額管理結果は１～３までの数字を入力して下さい。"), TJougenField::Kekka};
+    // A line stored before the line check refused such a number comes back with the result;
+    // the result file cannot carry it.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!IsJougenOfficeNo(lines[i].JigyousyoNo))
+            return TJougenProblem{officeNoMessage(), std::nullopt, static_cast<int>(i)};
     // Each line fits on its own; their sums, the head's amounts, must fit as well.
     const TJougenSums s = SumLines(lines);
     if (s.Souhiyou > kJougenMaxYen || s.Futan > kJougenMaxYen || s.KekkaFutan > kJougenMaxYen)

@@ -5,6 +5,7 @@
 // The rules take and return plain values; the store functions run in the caller's
 // transaction and never commit (the action's one unit of work does).
 
+#include "claims/UnitJougenFile.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -29,7 +30,9 @@ enum class TJougenField { JigyousyoNo, Souhiyou, Futan, KekkaFutan, Sakusei, Kek
 struct TJougenProblem {
     QString Message;
     std::optional<TJougenField> Field;  // the field to focus
+    std::optional<int> Line = std::nullopt;  // the line to select (0 the first)
 };
+
 
 // The inputs of one office line as the boxes hold them.
 struct TJougenLineInput {
@@ -70,7 +73,9 @@ TJougenSums SumLines(const std::vector<TJougenOfficeLine>& lines);
 std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenOfficeLine>& lines, int gendoYen);
 
 // The checks of "登録" in order: a line still being typed, no creation kind (0), a result
-// outside 1 to 3, a sum over the lines above kJougenMaxYen, then ValidateResult.
+// outside 1 to 3, a line whose office number is not IsJougenOfficeNo (the first such line,
+// also when it was stored before the line check refused such numbers), a sum over the lines
+// above kJougenMaxYen, then ValidateResult.
 std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QString& kekkaText,
                                         const std::vector<TJougenOfficeLine>& lines, int gendoYen);
 

@@ -6,6 +6,7 @@
 #include "Form_JougenList.h"
 #include "DataModule1.h"
 #include "UnitShare.h"
+#include "claims/UnitSeikyuReader.h"
 #include "platform/win/MessageBox.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using nb::win::MsgResult;
@@ -290,6 +292,89 @@ private slots:
                  2147483647LL);
         QCOMPARE(wdb->scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")).toLongLong(),
                  2147483647LL);
+    }
+
+    // A result stored with a line whose office number is not ten ASCII digits (typed before
+    // "追加" refused such numbers): the result run leaves the recipient out, naming him and the
+    // number, and writes no file; "登録" refuses the result with the line check's message and
+    // selects that line, the stored rows as they were. Corrected through "編集", it is saved
+    // and written. A line of ten digits is saved and written at once.
+    void storedOfficeNumberNotOfTenDigits_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("letters") << "ABCDEFGHIJ";
+        QTest::newRow("blank ahead") << " 132000006";
+        QTest::newRow("hyphen") << "1320-00006";
+        QTest::newRow("nine digits") << "132000006";
+        QTest::newRow("ten digits") << "1320000006";
+    }
+    void storedOfficeNumberNotOfTenDigits()
+    {
+        QFETCH(QString, number);
+        const bool good = number == QLatin1String("1320000006");
+        wdb->exec(QStringLiteral("UPDATE M_RIYOUSYA SET SIKYU_SICHOSON_ID = 131016 WHERE RIYOUSYA_ID = 9"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                 "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 3, 202405, 1, 2, 350000, 37200, 37200)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                 "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 1, '1310000005', '本事業所', "
+                                 "300000, 30000, 30000)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                 "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 2, '%1', '', 50000, 7200, 7200)")
+                      .arg(number));
+        const QString stored = QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9 AND LINE_NO = 2 "
+                                              "AND JIGYOUSYO_NO = '%1'").arg(number);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("JOUGEN.CSV"));
+        const auto run = [&] {
+            QFile::remove(path);
+            return nb::claims::WriteJougenFile(dm->db(), 202405, 20240601, 5, {QStringLiteral("0000000009")},
+                                               [&] { return path; });
+        };
+        const QByteArray written = "2,4,\"J411\",02,202405,131016,1310000005,\"0000000009\",2,1320000006,50000,7200,7200\r\n";
+
+        auto o = run();
+        if (good) {
+            QCOMPARE(int(o.Kind), int(nb::claims::TSeikyuWriteOutcome::Written));
+            QVERIFY(o.Run.LeftOut.empty());
+        } else {
+            QCOMPARE(int(o.Kind), int(nb::claims::TSeikyuWriteOutcome::Stopped));
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(int(o.Run.LeftOut.size()), 1);
+            QCOMPARE(o.Run.LeftOut[0].RecipientNo, QStringLiteral("0000000009"));
+            QCOMPARE(o.Run.LeftOut[0].Name, QStringLiteral("甲野太郎"));
+            QCOMPARE(o.Run.LeftOut[0].Reason, QStringLiteral("事業所番号「%1」は 10 桁の数字ではありません。").arg(number));
+        }
+
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(int(form->Lines.size()), 2);
+        QCOMPARE(form->GridJisseki->cell(1, 1), number);
+        drive::selectRow(form->GridJisseki, 0);
+        QVERIFY(drive::click(form->BitBtnSave));
+        if (!good) {
+            QCOMPARE(rec->texts(), QStringList{QStringLiteral("事業所番号は１０桁で入力して下さい。")});
+            QVERIFY(form->Editing);
+            QCOMPARE(form->GridJisseki->currentDataRow(), 1);
+            QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->GridJisseki));
+            QCOMPARE(scalar(stored), 1);
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+            // The clerk corrects the line: it is saved and goes into the file.
+            drive::doubleClickRow(form->GridJisseki, 1);
+            drive::enter(form->EditJigyousyoNo, QStringLiteral("1320000006"));
+            QVERIFY(drive::click(form->btnEdit));
+            rec->clear();
+            QVERIFY(drive::click(form->BitBtnSave));
+        }
+        QCOMPARE(rec->count(), 0);
+        QVERIFY(!form->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9 AND LINE_NO = 2 "
+                                       "AND JIGYOUSYO_NO = '1320000006'")), 1);
+        o = run();
+        QCOMPARE(int(o.Kind), int(nb::claims::TSeikyuWriteOutcome::Written));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(written));
     }
 
     void monthDeleteActsOnTheMonthShown()

@@ -461,9 +461,10 @@ void TFormJougenList::BitBtnEditClick()
 
 void TFormJougenList::offerMonthSouhiyou()
 {
-    // The stored lines of this database's own offices whose total cost is no longer the
-    // office's month total cost: both figures are named and the month's is offered. Taking it
-    // changes the lines of the form; the stored result changes only with "登録".
+    // The stored lines of this database's own offices whose total cost or co-payments are no
+    // longer what the office's claim of the month carries: both figures of each are named and
+    // the month's are offered. Taking them changes the lines of the form; the stored result
+    // changes only with "登録", after its checks.
     std::vector<TJougenOwnLine> own;
     if (!read([&](auto& db, auto* tr) { own = ReadJougenOwnLines(db, *tr, JougenMonth, RiyousyaId); })) return;
     std::vector<TJougenOwnLine> gaps;
@@ -473,7 +474,8 @@ void TFormJougenList::offerMonthSouhiyou()
     if (offer.isEmpty() || box(offer, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, false) != MsgResult::Yes) return;
     for (const TJougenOwnLine& g : gaps)
         for (TJougenOfficeLine& l : Lines)
-            if (l.JigyousyoNo == g.JigyousyoNo && l.Souhiyou == g.Souhiyou) l.Souhiyou = g.MonthSouhiyou;
+            if (l.JigyousyoNo == g.JigyousyoNo && l.Souhiyou == g.Souhiyou && l.Futan == g.Futan && l.KekkaFutan == g.KekkaFutan)
+                TakeJougenMonthFigures(g, l.Souhiyou, l.Futan, l.KekkaFutan);
     LinesChanged = true;
     refillLines();
 }

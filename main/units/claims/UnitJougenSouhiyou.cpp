@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 
 namespace nb::claims {
@@ -12,20 +14,30 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
                                                int riyousyaId) {
     // The own offices by their number as stored: the lines are matched here rather than by
     // the engine's comparison, which ignores trailing blanks.
-    std::multimap<QString, std::pair<int, QString>> offices;
+    struct TOffice {
+        int Id = 0;
+        QString Name;
+        bool Mobility = false;
+    };
+    std::multimap<QString, TOffice> offices;
     {
         nb::db::Query q(db, &tr);
-        q.setSql(QStringLiteral("SELECT JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME FROM M_JIGYOSYA "
+        q.setSql(QStringLiteral("SELECT JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID FROM M_JIGYOSYA "
                                 "WHERE TAJIGYOUSYO = 0 AND JIGYOSYA_NO1 IS NOT NULL ORDER BY JIGYOSYA_ID"));
         for (q.open(); !q.eof(); q.next())
-            offices.emplace(q.field(1).asString(), std::pair{q.field(0).asInteger(), q.field(2).asString()});
+            offices.emplace(q.field(1).asString(), TOffice{q.field(0).asInteger(), q.field(2).asString(), q.field(3).asInteger() == 2});
         q.close();
     }
     if (offices.empty()) return {};
 
-    // The month totals of the recipients with a result this month, per recipient and office.
+    // The month totals of the recipients with a result this month, per recipient and office,
+    // in the order the claim takes them.
     struct TOfficeMonth {
         long long Souhiyou = 0;
+        long long Futan = 0;
+        bool FutanKnown = true;  // every total holds both co-payment figures
+        bool First = true;
+        std::optional<long long> KekkaFutan;  // the first total's, when it holds a result 1-3
         std::vector<std::pair<QString, QString>> Numbers;
     };
     std::map<std::pair<int, int>, TOfficeMonth> months;
@@ -33,11 +45,13 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
         nb::db::Query q(db, &tr);
         q.setSql(QStringLiteral(
             "SELECT T.RIYOUSYA_ID, T.JIGYOSYA_ID, T.SIENHI_TOTAL_YEN, T.JISSEKI_USED_SU, R.JYUKYUSYA_NO, "
-            "R.GAISYUTU_JYUKYUSYA_NO "
+            "R.GAISYUTU_JYUKYUSYA_NO, T.RIYOUSYA_HUTAN_DEFAULT, T.RIYOUSYA_JOUGEN_GAKU, T.JOGEN_KANRI_KEKKA, "
+            "T.JOGEN_KANRI_GAKU "
             "FROM R_SERVICE_TOTAL T "
             "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
             "WHERE T.SERVICE_YMONTH = :M AND (:ID = 0 OR T.RIYOUSYA_ID = :ID2) "
-            "AND T.RIYOUSYA_ID IN (SELECT K.RIYOUSYA_ID FROM R_JOUGEN_KANRI_MONTH K WHERE K.JOUGEN_MONTH = :M2)"));
+            "AND T.RIYOUSYA_ID IN (SELECT K.RIYOUSYA_ID FROM R_JOUGEN_KANRI_MONTH K WHERE K.JOUGEN_MONTH = :M2) "
+            "ORDER BY T.R_SERVICE_TOTAL_ID"));
         q.paramByName(QStringLiteral("M")).setInteger(month);
         q.paramByName(QStringLiteral("M2")).setInteger(month);
         q.paramByName(QStringLiteral("ID")).setInteger(riyousyaId);
@@ -45,6 +59,15 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
         for (q.open(); !q.eof(); q.next()) {
             TOfficeMonth& m = months[{q.field(0).asInteger(), q.field(1).asInteger()}];
             m.Souhiyou += q.field(2).asInt64();
+            if (q.field(6).isNull() || q.field(7).isNull())
+                m.FutanKnown = false;
+            else
+                m.Futan += std::min(q.field(6).asInt64(), q.field(7).asInt64());
+            if (m.First) {
+                m.First = false;
+                const int kekka = q.field(8).isNull() ? 0 : q.field(8).asInteger();
+                if (kekka >= 1 && kekka <= 3) m.KekkaFutan = q.field(9).isNull() ? 0 : q.field(9).asInt64();
+            }
             if (q.field(3).asInteger() > 0) {
                 std::pair<QString, QString> numbers{q.field(4).asString(), q.field(5).asString()};
                 if (std::find(m.Numbers.begin(), m.Numbers.end(), numbers) == m.Numbers.end())
@@ -58,7 +81,7 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral(
         "SELECT K.RIYOUSYA_ID, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, R.RIYOUSYA_FUTAN_JIGYOUSYO, L.LINE_NO, "
-        "L.JIGYOUSYO_NO, L.SOUHIYOU "
+        "L.JIGYOUSYO_NO, L.SOUHIYOU, L.FUTAN, L.KEKKA_FUTAN "
         "FROM R_JOUGEN_KANRI_MONTH K "
         "INNER JOIN R_JOUGEN_KANRI_MEISAI L ON (L.RIYOUSYA_ID = K.RIYOUSYA_ID AND L.JOUGEN_MONTH = K.JOUGEN_MONTH) "
         "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = K.RIYOUSYA_ID AND R.HISTORY_NO = K.HISTORY_NO) "
@@ -79,10 +102,16 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
             l.LineNo = q.field(4).asInteger();
             l.JigyousyoNo = number;
             l.Souhiyou = q.field(6).asInt64();
-            l.JigyosyaId = it->second.first;
-            l.JigyosyaName = it->second.second;
+            l.Futan = q.field(7).asInt64();
+            l.KekkaFutan = q.field(8).asInt64();
+            l.JigyosyaId = it->second.Id;
+            l.JigyosyaName = it->second.Name;
             if (const auto m = months.find({l.RiyousyaId, l.JigyosyaId}); m != months.end()) {
                 l.MonthSouhiyou = m->second.Souhiyou;
+                if (!it->second.Mobility) {
+                    if (m->second.FutanKnown) l.MonthFutan = m->second.Futan;
+                    l.MonthKekkaFutan = m->second.KekkaFutan;
+                }
                 l.ClaimNumbers = m->second.Numbers;
             }
             out.push_back(std::move(l));
@@ -132,29 +161,64 @@ QString officeText(const TJougenOwnLine& l) {
     return name.isEmpty() ? QStringLiteral("事業所番号『%1』").arg(l.JigyousyoNo) : QStringLiteral("事業所『%1』").arg(name);
 }
 
-QString figures(const TJougenOwnLine& l) {
-    return QStringLiteral("%1の総費用額が %2ですが、実績の総費用額は %3です。")
-        .arg(officeText(l), yenText(l.Souhiyou), yenText(l.MonthSouhiyou));
+// One sentence for each figure of the line that differs from the month, with what differs.
+struct TGapTexts {
+    QStringList Sentences;
+    QStringList Figures;  // the names of the figures that differ, in their order
+};
+
+TGapTexts gapTexts(const std::vector<TJougenOwnLine>& gaps, const std::function<QString(const TJougenOwnLine&)>& lead) {
+    struct TFigure {
+        const char* Name;
+        bool (TJougenOwnLine::*Differs)() const;
+        long long (*Stored)(const TJougenOwnLine&);
+        long long (*Month)(const TJougenOwnLine&);
+    };
+    static const TFigure figures[] = {
+        {"総費用額", &TJougenOwnLine::souhiyouDiffers, [](const TJougenOwnLine& l) { return l.Souhiyou; },
+         [](const TJougenOwnLine& l) { return l.MonthSouhiyou; }},
+        {"利用者負担額", &TJougenOwnLine::futanDiffers, [](const TJougenOwnLine& l) { return l.Futan; },
+         [](const TJougenOwnLine& l) { return l.MonthFutan.value_or(0); }},
+        {"管理結果後利用者負担額", &TJougenOwnLine::kekkaFutanDiffers, [](const TJougenOwnLine& l) { return l.KekkaFutan; },
+         [](const TJougenOwnLine& l) { return l.MonthKekkaFutan.value_or(0); }},
+    };
+    TGapTexts out;
+    bool differs[std::size(figures)] = {};
+    for (const TJougenOwnLine& l : gaps)
+        for (std::size_t f = 0; f < std::size(figures); ++f) {
+            if (!(l.*figures[f].Differs)()) continue;
+            const QString name = QString::fromUtf8(figures[f].Name);
+            out.Sentences << lead(l) + QStringLiteral("%1の%2が %3ですが、実績の%2は %4です。")
+                                           .arg(officeText(l), name, yenText(figures[f].Stored(l)), yenText(figures[f].Month(l)));
+            differs[f] = true;
+        }
+    for (std::size_t f = 0; f < std::size(figures); ++f)
+        if (differs[f]) out.Figures << QString::fromUtf8(figures[f].Name);
+    return out;
 }
 
 } // namespace
 
 QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps) {
-    if (gaps.empty()) return {};
-    QStringList lines;
-    for (const TJougenOwnLine& l : gaps)
-        lines << QStringLiteral("%1 さんの上限管理結果は、").arg(l.RiyousyaName) + figures(l);
-    return lines.join(QStringLiteral("\n\r")) +
-           QStringLiteral("\n\r上限管理結果と請求の総費用額が一致しません。このまま作成しますか？");
+    const TGapTexts t =
+        gapTexts(gaps, [](const TJougenOwnLine& l) { return QStringLiteral("%1 さんの上限管理結果は、").arg(l.RiyousyaName); });
+    if (t.Sentences.isEmpty()) return {};
+    return t.Sentences.join(QStringLiteral("\n\r")) +
+           QStringLiteral("\n\r上限管理結果と請求の%1が一致しません。このまま作成しますか？").arg(t.Figures.join(QStringLiteral("・")));
 }
 
 QString JougenSouhiyouOffer(const std::vector<TJougenOwnLine>& gaps) {
-    QStringList lines;
-    for (const TJougenOwnLine& l : gaps)
-        if (l.differs()) lines << QStringLiteral("上限管理結果の") + figures(l);
-    if (lines.isEmpty()) return {};
-    return lines.join(QStringLiteral("\n\r")) +
-           QStringLiteral("\n\r実績の総費用額を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）");
+    const TGapTexts t = gapTexts(gaps, [](const TJougenOwnLine&) { return QStringLiteral("上限管理結果の"); });
+    if (t.Sentences.isEmpty()) return {};
+    return t.Sentences.join(QStringLiteral("\n\r")) +
+           QStringLiteral("\n\r実績の%1を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）")
+               .arg(t.Figures.join(QStringLiteral("・")));
+}
+
+void TakeJougenMonthFigures(const TJougenOwnLine& gap, long long& souhiyou, long long& futan, long long& kekkaFutan) {
+    if (gap.souhiyouDiffers()) souhiyou = gap.MonthSouhiyou;
+    if (gap.futanDiffers()) futan = *gap.MonthFutan;
+    if (gap.kekkaFutanDiffers()) kekkaFutan = *gap.MonthKekkaFutan;
 }
 
 } // namespace nb::claims

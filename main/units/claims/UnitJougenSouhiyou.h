@@ -1,12 +1,18 @@
 #pragma once
-// A stored upper-limit result against the month as it stands now: the total cost (総費用額)
-// a result's line holds for one of this database's own offices, beside that office's month
-// total cost for the recipient (the sum of its month totals' SIENHI_TOTAL_YEN, the figure its
-// claim file carries). A result saved before a visit was added or changed keeps the figure of
-// its day, so the result file would report one total cost while the claim of the same month
-// carries another; the claim data form asks before it writes either file, and the results
-// entry offers the current figure. Only the total cost is held against the month: a line's
-// co-payments differ from the month total after management on purpose.
+// A stored upper-limit result against the month as it stands now: a line the result holds for
+// one of this database's own offices, beside the figures that office's claim of the month
+// carries for the recipient. A result saved before a visit was added or changed keeps the
+// figures of its day, so the result file would report one amount while the claim of the same
+// month carries another; the claim data form asks before it writes either file, and the
+// results entry offers the current figures. Three figures are held against the month:
+//   - the total cost (総費用額): the sum of the office's month totals' SIENHI_TOTAL_YEN;
+//   - the co-payment before management (利用者負担額): the sum over them of
+//     min(RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU), the claim's totals records carry it;
+//   - where the month's first total (as the claim orders them) holds a management result 1-3,
+//     the amount after management (管理結果後利用者負担額): that total's JOGEN_KANRI_GAKU, which
+//     the claim's basic record carries.
+// A mobility-support office's claim carries neither co-payment, and a total without its
+// co-payment figures is one the claim refuses: there the total cost alone is held.
 //
 // The reader takes bound parameters and runs in the caller's transaction; the rest takes and
 // returns plain values.
@@ -15,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,14 +38,23 @@ struct TJougenOwnLine {
     int LineNo = 0;
     QString JigyousyoNo;       // the line's office number as stored
     long long Souhiyou = 0;    // the line's total cost
+    long long Futan = 0;       // the line's co-payment before management
+    long long KekkaFutan = 0;  // the line's co-payment after management
     int JigyosyaId = 0;        // the own office of that number
     QString JigyosyaName;
     long long MonthSouhiyou = 0;  // the office's month total cost for the recipient
+    // The co-payment before management and the amount after management the office's claim
+    // carries for the recipient; none where it carries none (see above).
+    std::optional<long long> MonthFutan;
+    std::optional<long long> MonthKekkaFutan;
     // The certificate and mobility numbers of the history rows of the recipient's month
     // totals with delivered days at the office: the numbers its claim run keys it by.
     std::vector<std::pair<QString, QString>> ClaimNumbers;
 
-    bool differs() const { return Souhiyou != MonthSouhiyou; }
+    bool souhiyouDiffers() const { return Souhiyou != MonthSouhiyou; }
+    bool futanDiffers() const { return MonthFutan && Futan != *MonthFutan; }
+    bool kekkaFutanDiffers() const { return MonthKekkaFutan && KekkaFutan != *MonthKekkaFutan; }
+    bool differs() const { return souhiyouDiffers() || futanDiffers() || kekkaFutanDiffers(); }
 };
 
 // The own-office lines of the results of `month` (YYYYMM), of every recipient or, with
@@ -59,10 +75,12 @@ std::vector<TJougenOwnLine> JougenResultRunGaps(const std::vector<TJougenOwnLine
 std::vector<TJougenOwnLine> JougenClaimRunGaps(const std::vector<TJougenOwnLine>& lines, int officeId,
                                                const QStringList& checked, bool byMobilityNumber);
 
-// The run's question before its file is chosen, naming each recipient with the office and
-// both figures; empty when there is nothing to ask.
+// The run's question before its file is chosen: a sentence for each figure that differs,
+// naming the recipient, the office and both figures; empty when there is nothing to ask.
 QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps);
 // The results entry's offer for the lines of the result it opened; empty when none differs.
 QString JougenSouhiyouOffer(const std::vector<TJougenOwnLine>& gaps);
+// The line as the offer leaves it: each figure that differs replaced by the month's.
+void TakeJougenMonthFigures(const TJougenOwnLine& gap, long long& souhiyou, long long& futan, long long& kekkaFutan);
 
 } // namespace nb::claims

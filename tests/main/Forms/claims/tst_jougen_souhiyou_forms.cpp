@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 #include <QtTest>
 
 using namespace nb::test::drive;
@@ -57,11 +59,15 @@ class TestJougenSouhiyouForms : public QObject {
 
     void exec(const QString& sql) { wdb->exec(sql); }
     int scalar(const QString& sql) { return wdb->scalar(sql).toInt(); }
-    // The result's line for office 901 holds `souhiyou`; nothing of the month is claimed yet.
-    void setLine(int souhiyou)
+    // The result's line for office 901 holds `souhiyou` and the co-payments `futan` before and
+    // `kekka` after management (the head their sums with office 950's line); nothing of the
+    // month is claimed yet.
+    void setLine(int souhiyou, int futan = 3873, int kekka = 3873)
     {
-        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET SOUHIYOU = %1 WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1").arg(souhiyou));
-        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MONTH SET SOUHIYOU = %1 + 50000 WHERE RIYOUSYA_ID = 70").arg(souhiyou));
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET SOUHIYOU = %1, FUTAN = %2, KEKKA_FUTAN = %3 "
+                            "WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1").arg(souhiyou).arg(futan).arg(kekka));
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MONTH SET SOUHIYOU = %1 + 50000, FUTAN = %2 + 5000, KEKKA_FUTAN = %3 + 5000 "
+                            "WHERE RIYOUSYA_ID = 70").arg(souhiyou).arg(futan).arg(kekka));
         exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 0"));
         { TDM1::Work w(*DM1); w.commit(); }  // the program's reads see the change
     }
@@ -108,13 +114,13 @@ private slots:
                             "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
                             "USED_SERVICE_SU, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) "
                             "VALUES (70, 1, 1, 1, 1, 901, 600, 20240401, 0, 0, 1, 1, 0)"));
-        // The result as it was saved: office 901's line pre-filled from the month of that day,
-        // and office 950's line.
+        // The result as it was saved: office 901's line with the month's co-payments and the
+        // total cost of that day, and office 950's line.
         exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
-                            "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (70, 1, 202502, 1, 2, 82492, 8249, 8249)"));
+                            "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (70, 1, 202502, 1, 2, 82492, 8873, 8873)"));
         exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
                             "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) "
-                            "VALUES (70, 202502, 1, '1310000901', 'ひまわり居宅介護', 32492, 3249, 3249)"));
+                            "VALUES (70, 202502, 1, '1310000901', 'ひまわり居宅介護', 32492, 3873, 3873)"));
         exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
                             "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) "
                             "VALUES (70, 202502, 2, '1320000950', 'あおば居宅介護', 50000, 5000, 5000)"));
@@ -192,7 +198,7 @@ private slots:
         QCOMPARE(fileBytes(path), fileBytes(plain));
         // The result file still carries the line as it was stored.
         if (kind == 3)
-            QVERIFY(fileBytes(path).contains(QStringLiteral(",1,1310000901,%1,3249,3249\r\n").arg(line).toLatin1()));
+            QVERIFY(fileBytes(path).contains(QStringLiteral(",1,1310000901,%1,3873,3873\r\n").arg(line).toLatin1()));
     }
 
     // The older claim data form's claim run of office 901 asks the same, after its question
@@ -252,12 +258,12 @@ private slots:
         QVERIFY(click(form->BitBtnEdit));
         QCOMPARE(rec.count(), 2);
         QCOMPARE(rec.last().text, kOffer);
-        const QStringList want[] = {{"1", "1310000901", "ひまわり居宅介護", "38,738", "3,249", "3,249"},
+        const QStringList want[] = {{"1", "1310000901", "ひまわり居宅介護", "38,738", "3,873", "3,873"},
                                     {"2", "1320000950", "あおば居宅介護", "50,000", "5,000", "5,000"}};
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 6; ++c) QCOMPARE(form->GridJisseki->cell(r, c), want[r][c]);
         QCOMPARE(form->PanelGoukeiSouhiyou->text(), QStringLiteral("88,738 円"));
-        QCOMPARE(form->PanelGoukeiFutan->text(), QStringLiteral("8,249 円"));
+        QCOMPARE(form->PanelGoukeiFutan->text(), QStringLiteral("8,873 円"));
         QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 32492);
         if (const QString p = shotPath("jougen_souhiyou_entry"); !p.isEmpty()) grabPng(form, p);
 
@@ -266,7 +272,7 @@ private slots:
         QCOMPARE(rec.count(), 2);
         QVERIFY(!form->Editing);
         QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 38738);
-        QCOMPARE(scalar(QStringLiteral("SELECT FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3249);
+        QCOMPARE(scalar(QStringLiteral("SELECT FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3873);
         QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 70")), 88738);
         selectRow(form->GridList, 0);
         QVERIFY(click(form->BitBtnEdit));
@@ -274,6 +280,91 @@ private slots:
         QVERIFY(click(form->BitBtnCancel));
         delete form.data();
         ServiceYMonth = 0;
+    }
+
+    // The line saved before the visit holds one or more of the three figures office 901's
+    // claim carries (38,738 total cost; 3,873 co-payment; 3,873 after management, result 2):
+    // the claim run and the result run ask with a sentence for each differing figure, the entry
+    // offers them all, and after Yes and "登録" the line holds the month's figures, no run asks
+    // and the result file carries them.
+    void eachFigureOfTheClaimIsHeldAgainstTheMonth_data()
+    {
+        QTest::addColumn<int>("souhiyou");
+        QTest::addColumn<int>("futan");
+        QTest::addColumn<int>("kekka");
+        QTest::addColumn<QStringList>("sentences");  // what follows the office in each sentence
+        QTest::addColumn<QString>("figures");        // the closing's names
+        const QString cost = QStringLiteral("の総費用額が 32,492 円ですが、実績の総費用額は 38,738 円です。");
+        const QString copay = QStringLiteral("の利用者負担額が 3,249 円ですが、実績の利用者負担額は 3,873 円です。");
+        const QString after =
+            QStringLiteral("の管理結果後利用者負担額が 3,249 円ですが、実績の管理結果後利用者負担額は 3,873 円です。");
+        QTest::newRow("co-payment") << 38738 << 3249 << 3873 << QStringList{copay} << QStringLiteral("利用者負担額");
+        QTest::newRow("after management") << 38738 << 3873 << 3249 << QStringList{after}
+                                          << QStringLiteral("管理結果後利用者負担額");
+        QTest::newRow("all three") << 32492 << 3249 << 3249 << QStringList{cost, copay, after}
+                                   << QStringLiteral("総費用額・利用者負担額・管理結果後利用者負担額");
+    }
+    void eachFigureOfTheClaimIsHeldAgainstTheMonth()
+    {
+        QFETCH(int, souhiyou);
+        QFETCH(int, futan);
+        QFETCH(int, kekka);
+        QFETCH(QStringList, sentences);
+        QFETCH(QString, figures);
+        setLine(souhiyou, futan, kekka);
+        QStringList question, offer;
+        for (const QString& s : sentences) {
+            question << QStringLiteral("甲野　太郎 さんの上限管理結果は、事業所『ひまわり居宅介護』") + s;
+            offer << QStringLiteral("上限管理結果の事業所『ひまわり居宅介護』") + s;
+        }
+        question << QStringLiteral("上限管理結果と請求の%1が一致しません。このまま作成しますか？").arg(figures);
+        offer << QStringLiteral("実績の%1を上限管理結果の行に入れますか？").arg(figures)
+              << QStringLiteral("（上限管理結果は『登録』で保存されます。）");
+        const QString sep = QStringLiteral("\n\r");
+        const QString path = out.filePath(QStringLiteral("FIGURES_%1.CSV").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const auto run = [&](int kind, const QString& want) {
+            auto* form = new TFormSeikyuSichosonFD_H1910;
+            form->SetSeikyuCondition(202502, 20250301, static_cast<unsigned char>(kind), 901);
+            click(form->btnSelectAll);
+            QFile::remove(path);
+            auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+            nb::win::MessageRecorder rec;
+            if (!want.isEmpty()) rec.answer(MsgResult::No);
+            click(form->BitBtnDataCreate);
+            nb::win::setSaveDialogHook(previous);
+            delete form;
+            QCOMPARE(rec.texts(), want.isEmpty() ? QStringList{kSaveTo} : QStringList{want});
+            QCOMPARE(QFile::exists(path), want.isEmpty());
+        };
+        // The claim run and the result run of office 901 ask; No writes nothing.
+        run(1, question.join(sep));
+        run(3, question.join(sep));
+
+        ServiceYMonth = 202502;
+        QPointer<TFormJougenList> entry = new TFormJougenList(nullptr);
+        entry->show();
+        nb::win::MessageRecorder rec;
+        selectRow(entry->GridList, 0);
+        rec.answer(MsgResult::Yes);
+        QVERIFY(click(entry->BitBtnEdit));
+        QCOMPARE(rec.texts(), QStringList{offer.join(sep)});
+        for (int c = 3; c < 6; ++c)
+            QCOMPARE(entry->GridJisseki->cell(0, c), (QStringList{"38,738", "3,873", "3,873"}[c - 3]));
+        QCOMPARE(entry->PanelGoukeiFutan->text(), QStringLiteral("8,873 円"));
+        QCOMPARE(entry->PanelKanrigoFutan->text(), QStringLiteral("8,873 円"));
+        QVERIFY(click(entry->BitBtnSave));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!entry->Editing);
+        delete entry.data();
+        ServiceYMonth = 0;
+        QCOMPARE(scalar(QStringLiteral("SELECT FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3873);
+        QCOMPARE(scalar(QStringLiteral("SELECT KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3873);
+        QCOMPARE(scalar(QStringLiteral("SELECT KEKKA_FUTAN FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 70")), 8873);
+
+        // Nothing is asked any more, and the result file carries the month's figures.
+        run(3, QString());
+        QVERIFY(fileBytes(path).contains(",1,1310000901,38738,3873,3873\r\n"));
+        run(1, QString());
     }
 
     // With a real screen and NB_SCREENSHOT_DIR: the claim run's question and the results
@@ -284,6 +375,46 @@ private slots:
         if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs NB_SCREENSHOT_DIR and a screen");
         setLine(32492);
+        const QStringList grabbed = grabQuestions(dir, {{QStringLiteral("jougen_souhiyou_question"), [] { claimRun(); }},
+                                                        {QStringLiteral("jougen_souhiyou_offer"), [] { openEntry(); }}});
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
+    }
+    // The same for a line whose three figures all differ from the month.
+    void figuresQuestionAsShown()
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs NB_SCREENSHOT_DIR and a screen");
+        setLine(32492, 3249, 3249);
+        const QStringList grabbed = grabQuestions(dir, {{QStringLiteral("jougen_figures_question"), [] { claimRun(); }},
+                                                        {QStringLiteral("jougen_figures_offer"), [] { openEntry(); }}});
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_figures_question"), QStringLiteral("jougen_figures_offer")}));
+    }
+
+private:
+    static void claimRun()
+    {
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, 1, 901);
+        click(form->btnSelectAll);
+        click(form->BitBtnDataCreate);
+        delete form;
+    }
+    static void openEntry()
+    {
+        ServiceYMonth = 202502;
+        auto* entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        selectRow(entry->GridList, 0);
+        click(entry->BitBtnEdit);
+        delete entry;
+        ServiceYMonth = 0;
+    }
+    // Runs each step while the message box it shows is saved as <dir>/<name>.png and answered
+    // No; the names of the boxes saved.
+    QStringList grabQuestions(const QString& dir, const std::vector<std::pair<QString, std::function<void()>>>& steps)
+    {
         QString name;
         QStringList grabbed;
         QTimer poll;
@@ -295,23 +426,12 @@ private slots:
                 if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
         });
         poll.start(300);
-        auto* form = new TFormSeikyuSichosonFD_H1910;
-        form->SetSeikyuCondition(202502, 20250301, 1, 901);
-        click(form->btnSelectAll);
-        name = QStringLiteral("jougen_souhiyou_question");
-        click(form->BitBtnDataCreate);
-        delete form;
-        ServiceYMonth = 202502;
-        auto* entry = new TFormJougenList(nullptr);
-        entry->resize(1366, 740);
-        entry->show();
-        selectRow(entry->GridList, 0);
-        name = QStringLiteral("jougen_souhiyou_offer");
-        click(entry->BitBtnEdit);
+        for (const auto& [n, step] : steps) {
+            name = n;
+            step();
+        }
         poll.stop();
-        delete entry;
-        ServiceYMonth = 0;
-        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
+        return grabbed;
     }
 };
 

@@ -359,6 +359,9 @@ private slots:
             QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->GridJisseki));
             QCOMPARE(scalar(stored), 1);
             QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9")), 2);
+            if (qEnvironmentVariableIsSet("NB_SHOT_DIR"))
+                drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_refused_%1.png")
+                                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
             // The clerk corrects the line: it is saved and goes into the file.
             drive::doubleClickRow(form->GridJisseki, 1);
             drive::enter(form->EditJigyousyoNo, QStringLiteral("1320000006"));

@@ -1794,6 +1794,10 @@ bool TFormServiceJissekiFrame::eventFilter(QObject* o, QEvent* e)
 
 void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
 {
+    // A form whose close went through has saved its month: the box that loses the focus as
+    // the form goes neither says nor saves anything more.
+    if (closing_)
+        return;
     const std::optional<int> v = jogenKekkaValue();
     if (!v)
         return;

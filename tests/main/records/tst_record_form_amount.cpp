@@ -260,6 +260,8 @@ private slots:
             QCOMPARE(r.claim, r.cost - typed);
             return;
         }
+        if (form == QLatin1String("H2404") && typed == 8000)
+            shot(f, QStringLiteral("record_form_mobility_amount_above_the_cost_after_delete"));
         // Above the cost: written as an empty box (the 2006-10 rules store an empty box as 0):
         // the month's own share under the ceiling, the claim the rest.
         if (form == QLatin1String("H1810"))
@@ -384,6 +386,8 @@ private slots:
             QCOMPARE(r.claim, r.cost - typed);
             return;
         }
+        if (action == QLatin1String("result 3"))
+            shot(f, QStringLiteral("record_form_home_care_amount_above_the_cost_result_3"));
         // Result 3 with an empty box charges nothing and claims the cost; the close then asks
         // for an amount within the month's co-payment.
         QVERIFY2(r.amount.isNull(), qPrintable(r.amount.toString()));

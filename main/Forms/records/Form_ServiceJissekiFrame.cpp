@@ -1111,14 +1111,8 @@ std::optional<int> TFormServiceJissekiFrame::jogenKekkaValue() const
     return v;
 }
 
-void TFormServiceJissekiFrame::CalcMonthTotals()
+void TFormServiceJissekiFrame::computeTotals(bool boxEmpty)
 {
-    if (profile_.Band) {
-        bandCalcTotals();
-        return;
-    }
-    LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
-                                 TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
     if (profile_.Era) {
         TMonthTotalEraInput e;
         e.Kind = ServiceKind;
@@ -1132,6 +1126,8 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
         e.JogenKanriGaku = jogenKekkaValue();
         if (ServiceKind == KindIdou)
             e.JogenKanriGaku = IntOf(SaNumJogenKekka);  // a typed amount below 0 counts as none
+        if (boxEmpty)
+            e.JogenKanriGaku.reset();
         e.Grant.SyoguKaizen = KeiyakuInfo.SyoguKaizen;
         e.Grant.SyoguKaizenStartMonth = KeiyakuInfo.SyoguKaizenStartMonth;
         e.Grant.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
@@ -1161,29 +1157,47 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
         Totals = t;
         plButtonUtieake->setEnabled(EraTotals.SyoguKaizenFlag);
     } else {
-    TMonthTotalInput in;
-    in.Kind = ServiceKind;
-    in.YMonth = JissekiYMonth;
-    in.Lines = LineSums;
-    in.TiikiWariai = KeiyakuInfo.TiikiWariai;
-    in.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
-    in.BaseUp = KeiyakuInfo.BaseUp;
-    in.BaseUpRate = KeiyakuInfo.BaseUpRate;
-    in.SyoguKaizenRateOld = KeiyakuInfo.SyoguKaizenRate;
-    in.CareerClass = KeiyakuInfo.CareerPath;
-    in.CareerPathFound = CareerPath.CareerPathFound;
-    in.SyoguKaizen2 = CareerPath.SyoguKaizen2;
-    in.SyoguKaizenFactor = CareerPath.Factor;
-    in.SyoguKaizenRate = CareerPath.Rate;
-    in.TokuteiKasanClass = CareerPath.TokuteiKasanClass;
-    in.TokuteiRate = CareerPath.TokuteiRate;
-    in.Tatemono = RiyousyaInfo.Tatemono;
-    in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
-    in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
-    in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
-    in.JogenKanriGaku = jogenKekkaValue();
-    Totals = profile_.Totals(in);
+        TMonthTotalInput in;
+        in.Kind = ServiceKind;
+        in.YMonth = JissekiYMonth;
+        in.Lines = LineSums;
+        in.TiikiWariai = KeiyakuInfo.TiikiWariai;
+        in.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
+        in.BaseUp = KeiyakuInfo.BaseUp;
+        in.BaseUpRate = KeiyakuInfo.BaseUpRate;
+        in.SyoguKaizenRateOld = KeiyakuInfo.SyoguKaizenRate;
+        in.CareerClass = KeiyakuInfo.CareerPath;
+        in.CareerPathFound = CareerPath.CareerPathFound;
+        in.SyoguKaizen2 = CareerPath.SyoguKaizen2;
+        in.SyoguKaizenFactor = CareerPath.Factor;
+        in.SyoguKaizenRate = CareerPath.Rate;
+        in.TokuteiKasanClass = CareerPath.TokuteiKasanClass;
+        in.TokuteiRate = CareerPath.TokuteiRate;
+        in.Tatemono = RiyousyaInfo.Tatemono;
+        in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
+        in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
+        in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+        in.JogenKanriGaku = boxEmpty ? std::nullopt : jogenKekkaValue();
+        Totals = profile_.Totals(in);
     }
+}
+
+void TFormServiceJissekiFrame::CalcMonthTotals()
+{
+    if (profile_.Band) {
+        bandCalcTotals();
+        return;
+    }
+    LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
+                                 TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+    // An amount after management above the month's total cost is refused by its box: while the
+    // box holds one, the month is computed (and written, writeMonthTotalRow) as with an empty
+    // box. The cost does not depend on the amount, so it is known after the first computation.
+    computeTotals(false);
+    const std::optional<int> typed = jogenKekkaValue();
+    jogenKekkaAboveCost_ = typed && *typed > Totals.SienhiTotalYen;
+    if (jogenKekkaAboveCost_)
+        computeTotals(true);
 
     PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
     btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
@@ -1273,21 +1287,28 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
         rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
         rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     };
+    // An amount above the month's total cost as the lines stand in `tr` (CalcMonthTotals just
+    // computed them from there) is written as an empty box, as it was computed: no row takes an
+    // amount its box refuses, nor a charge or claim computed from one.
+    const bool boxEmpty = jogenKekkaAboveCost_;
+    const std::optional<int> typed = boxEmpty ? std::nullopt : jogenKekkaValue();
     // A result that needs the settled amount while the field is empty: the month save refuses
     // it, and a visit saved meanwhile (which writes the month row from the lines) keeps the
-    // amount the row holds instead of charging the recipient nothing.
+    // amount the row holds instead of charging the recipient nothing, while it is within the
+    // month's cost.
     const bool amountMissing = JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
-                                                     jogenKekkaValue().has_value());
+                                                     typed.has_value());
     const auto amount = [&]() -> std::optional<int> {
-        if (amountMissing)
-            return StoredJogenKanriGaku(
-                db, tr, TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
-        return jogenKekkaValue();
+        if (!amountMissing)
+            return typed;
+        const std::optional<int> stored = StoredJogenKanriGaku(
+            db, tr, TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+        return stored && *stored <= Totals.SienhiTotalYen ? stored : std::nullopt;
     };
     if (profile_.Era) {
         TMonthTotalEraRecord rec;
         fillCommon(rec);
-        rec.JogenKanriGaku = amountMissing ? amount() : std::optional<int>(IntOf(SaNumJogenKekka));
+        rec.JogenKanriGaku = amountMissing ? amount() : boxEmpty ? std::nullopt : IntOf(SaNumJogenKekka);
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);
@@ -1517,6 +1538,11 @@ void TFormServiceJissekiFrame::BitBtnDelAllClick()
     if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A mobility month's amount after management goes with the month's row: the box is
+    // emptied with it (kept when the delete fails). Home care keeps its amount, which the
+    // close asks for again when it is empty.
+    const bool emptiesBox = !profile_.Band && ServiceKind == KindIdou;
+    const QString boxText = SaNumJogenKekka->text();
     const bool ok = runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
         DeleteJissekiMonth(w.db(), w.tr(), MonthKey());
         // The first revision's month delete removes both payers' cap-reached days too.
@@ -1524,9 +1550,13 @@ void TFormServiceJissekiFrame::BitBtnDelAllClick()
             ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 1);
             ClearCapDay(w.db(), w.tr(), JissekiYMonth, RiyousyaInfo.RiyousyaId, 2);
         }
+        if (emptiesBox)
+            SaNumJogenKekka->clear();
         WriteMonthTotalFromLines(w.db(), w.tr());
     }, windowTitle());
     QApplication::restoreOverrideCursor();
+    if (!ok && emptiesBox)
+        SaNumJogenKekka->setText(boxText);
     if (ok) {
         if (ServiceKind == KindIdou || twoPayers())
             HonninHutanOver_ = HonninHutanOverYobi_ = 0;
@@ -1764,6 +1794,10 @@ bool TFormServiceJissekiFrame::eventFilter(QObject* o, QEvent* e)
 
 void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
 {
+    // A form whose close went through has saved its month: the box that loses the focus as
+    // the form goes neither says nor saves anything more.
+    if (closing_)
+        return;
     const std::optional<int> v = jogenKekkaValue();
     if (!v)
         return;

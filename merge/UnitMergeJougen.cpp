@@ -13,9 +13,35 @@ using namespace detail;
 
 namespace {
 
+// The municipality and management office of a result or office row as the key cuts them
+// (cells 6 and 7 of a result, 5 and 6 of an office line): an office line is held to those of
+// the result it joins.
+struct TPrepPlace {
+    uint8_t muniLength = 0, officeLength = 0;
+    char muni[6] = {}, office[10] = {};
+    std::string_view Muni() const { return std::string_view(muni, muniLength); }
+    std::string_view Office() const { return std::string_view(office, officeLength); }
+};
+
+struct TPrepLimits : TPrepSource {
+    std::vector<TPrepPlace> places; // one per row, in row order
+    void Place(std::string_view muniCell, std::string_view officeCell) {
+        TPrepPlace& k = places.emplace_back();
+        const std::string_view muni = cut(muniCell, 6), office = cut(officeCell, 10);
+        k.muniLength = static_cast<uint8_t>(muni.size());
+        k.officeLength = static_cast<uint8_t>(office.size());
+        std::memcpy(k.muni, muni.data(), muni.size());
+        std::memcpy(k.office, office.data(), office.size());
+    }
+    void StopAt(uint32_t row, uint8_t kind) {
+        Stop(row, kind);
+        places.emplace_back();
+    }
+};
+
 // The upper-limit result rows of one source: grouped by month and recipient, each line
 // formatted as it goes out.
-void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
+void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
     p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
     TRowReader rows(csv);
@@ -38,12 +64,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                 // A data line cut before its kind can be told (its identifier or its kind missing,
                 // empty or blank): the merge stops at it.
                 if (cutBeforeItsKind(heads, head)) {
-                    p.Stop(static_cast<uint32_t>(r), 0);
+                    p.StopAt(static_cast<uint32_t>(r), 0);
                     return;
                 }
                 if (heads < 3 || head[2] != "J411") continue;
                 if (heads < 4) {
-                    p.Stop(static_cast<uint32_t>(r), 0);
+                    p.StopAt(static_cast<uint32_t>(r), 0);
                     return;
                 }
                 const std::string_view kindText = head[3];
@@ -59,12 +85,13 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                                                                  &count, head, kHead, true);
                 if (formatted || count >= 0) {
                     if (count < recipientCell + 1) {
-                        p.Stop(static_cast<uint32_t>(r), kind);
+                        p.StopAt(static_cast<uint32_t>(r), kind);
                         return;
                     }
                     joinKey(key, {cut(head[4], 6), cut(head[recipientCell], 10)});
                     TPrepGroup& g = p.Group(key);
                     TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+                    p.Place(head[recipientCell - 2], head[recipientCell - 1]);
                     if (kind == 1 && !g.hasBasic) {
                         // The group's first basic row is the one its result is made from.
                         const std::string_view muni = cut(head[6], 6);
@@ -82,13 +109,13 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
         }
         const TCsvRow& row = rows.Get(r);
         if (cutBeforeItsKind(row)) {
-            p.Stop(static_cast<uint32_t>(r), 0);
+            p.StopAt(static_cast<uint32_t>(r), 0);
             return;
         }
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
         if (row.Count() < 4) {
             // A line of a result without its kind: the merge stops at it.
-            p.Stop(static_cast<uint32_t>(r), 0);
+            p.StopAt(static_cast<uint32_t>(r), 0);
             return;
         }
         const std::string_view kindText = row.CellAt(3);
@@ -96,7 +123,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             // A line of another kind is passed over where it is whole, as far as the cells the
             // results are keyed on; one cut before them stops the merge as a cut line does.
             if (row.Count() < 8) {
-                p.Stop(static_cast<uint32_t>(r), 0);
+                p.StopAt(static_cast<uint32_t>(r), 0);
                 return;
             }
             continue;
@@ -104,12 +131,13 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;
         if (row.Count() < recipientCell + 1) {
-            p.Stop(static_cast<uint32_t>(r), kind);
+            p.StopAt(static_cast<uint32_t>(r), kind);
             return;
         }
         joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
         TPrepGroup& g = p.Group(key);
         TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        p.Place(row.CellAt(recipientCell - 2), row.CellAt(recipientCell - 1));
         if (kind == 1) {
             if (!g.hasBasic) {
                 // The group's first basic row is the one its result is made from.
@@ -138,15 +166,17 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
 
 // Joins a part of a source's upper-limit result rows to the parts before it: rows of one key
 // are one group.
-void joinJougen(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
+void joinJougen(TPrepLimits& into, TPrepLimits& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
+    if (partNo == 1) reserveForParts(into.places, parts);
     joinPart(into, part, partNo, parts,
-             [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; });
+             [](const TPrepLimits&, const TPrepGroup&, const TPrepLimits&, const TPrepGroup&) { return true; });
+    into.places.insert(into.places.end(), part.places.begin(), part.places.end());
 }
 
 } // namespace
 
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
-    std::vector<TPrepSource> prepared(src.files.size());
+    std::vector<TPrepLimits> prepared(src.files.size());
     auto work = prepInParts(prepared, prepJougen, joinJougen);
     TOpenedSources sources(src, csv, work);
     TMergeResult result;
@@ -162,21 +192,43 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     ReserveReady(kihons, groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
     index.Reserve(groups);
+    std::vector<uint32_t> detailLines;
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
-        TPrepSource& p = prepared[f];
+        TPrepLimits& p = prepared[f];
         for (TPrepGroup& g : p.groups) {
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
                 // A row without its kind is held to the cells of the shorter kind, the office line.
                 throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
+            // The lines of the group's office rows, which placing the rows replaces by their result.
+            detailLines.clear();
+            for (uint32_t i = g.first; i < g.first + g.count; ++i)
+                if (p.rows[i].kind == 2) detailLines.push_back(p.rows[i].row);
             placeGroupRows(p, g, index, kihons, reader, path,
                            "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。",
                            JougenKihonLayout(), 15, JougenMeisaiLayout(), 12, TNumberCells::Every,
                            [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
+            // An office line holds the municipality and management office of the result it joins.
+            for (uint32_t i = g.first, d = 0; i < g.first + g.count; ++i) {
+                if (p.rows[i].kind != 2) continue;
+                const int line = static_cast<int>(detailLines[d++]);
+                const TKihon& k = kihons[p.rows[i].row];
+                const TPrepPlace &own = p.places[i], &result = prepared[k.source].places[k.index];
+                const bool muniDiffers = own.Muni() != result.Muni();
+                if (!muniDiffers && own.Office() == result.Office()) continue;
+                const char* caption = muniDiffers ? "市町村番号" : "上限額管理事業所番号";
+                const std::string_view v = muniDiffers ? own.Muni() : own.Office();
+                const std::string_view w = muniDiffers ? result.Muni() : result.Office();
+                fail(path, line,
+                     std::string(caption) + "「" + toDisplay(v) + "」が、この行の上限管理結果の基本情報の行（ファイル「" +
+                         sources.Path(k.source) + "」の " +
+                         std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目）の" + caption + "「" +
+                         toDisplay(w) + "」と違います。");
+            }
         }
         throwIfDamaged(reader);
         sources.Done(f);
@@ -202,7 +254,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         next[k] = at + 1;
         at += 1 + kihons[k].details;
     }
-    for (const TPrepSource& p : prepared)
+    for (const TPrepLimits& p : prepared)
         for (const TPrepRow& row : p.rows)
             if (row.kind == 2) result.lines.Set(next[row.row]++, p.Payload(row));
     keepStores(prepared, result);

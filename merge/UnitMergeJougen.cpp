@@ -221,13 +221,13 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                 const bool muniDiffers = own.Muni() != result.Muni();
                 if (!muniDiffers && own.Office() == result.Office()) continue;
                 const char* caption = muniDiffers ? "市町村番号" : "上限額管理事業所番号";
-                const std::string_view v = muniDiffers ? own.Muni() : own.Office();
                 const std::string_view w = muniDiffers ? result.Muni() : result.Office();
+                const std::string where = (k.source == f ? std::string() : "ファイル「" + sources.Path(k.source) + "」の ") +
+                                          std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目";
                 fail(path, line,
-                     std::string(caption) + "「" + toDisplay(v) + "」が、この行の上限管理結果の基本情報の行（ファイル「" +
-                         sources.Path(k.source) + "」の " +
-                         std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目）の" + caption + "「" +
-                         toDisplay(w) + "」と違います。");
+                     std::string(caption) + "「" + toDisplay(reader.GetRow(line)[muniDiffers ? 5 : 6]) +
+                         "」が、この行の上限管理結果の基本情報の行（" + where + "）の" + caption + "「" + toDisplay(w) +
+                         "」と違います。");
             }
         }
         throwIfDamaged(reader);

@@ -489,7 +489,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     for (int k = 0; k < 4; ++k) {
                         const std::string_view v = k < 3 ? groupCells[k] : recipient;
                         if (v == statementCells[k]) continue;
-                        fail(path, r, std::string(kCaptions[k]) + "「" + toDisplay(v) + "」が、この行の明細書の基本情報の行（" +
+                        const std::string own(reader.GetRow(r)[4 + k]);
+                        fail(path, r, std::string(kCaptions[k]) + "「" + toDisplay(own) + "」が、この行の明細書の基本情報の行（" +
                                           std::to_string(statementRow + 1) + " 行目）の" + kCaptions[k] + "「" +
                                           toDisplay(statementCells[k]) + "」と違います。");
                     }

@@ -6,6 +6,7 @@
 #include "merge/TItemList.h"
 
 #include <array>
+#include <cstring>
 
 namespace nb::merge {
 
@@ -30,8 +31,8 @@ struct TPrepLimits : TPrepSource {
         const std::string_view muni = cut(muniCell, 6), office = cut(officeCell, 10);
         k.muniLength = static_cast<uint8_t>(muni.size());
         k.officeLength = static_cast<uint8_t>(office.size());
-        std::memcpy(k.muni, muni.data(), muni.size());
-        std::memcpy(k.office, office.data(), office.size());
+        if (!muni.empty()) std::memcpy(k.muni, muni.data(), muni.size());
+        if (!office.empty()) std::memcpy(k.office, office.data(), office.size());
     }
     void StopAt(uint32_t row, uint8_t kind) {
         Stop(row, kind);

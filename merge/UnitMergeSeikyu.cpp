@@ -7,6 +7,7 @@
 #include "merge/UnitSeikyuClass.h"
 
 #include <array>
+#include <cstring>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -117,7 +118,7 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             const std::string_view recipient = cut(recipientCell, 10);
             TPrepRecipient& k = p.recipients.emplace_back();
             k.length = static_cast<uint8_t>(recipient.size());
-            std::memcpy(k.bytes, recipient.data(), recipient.size());
+            if (!recipient.empty()) std::memcpy(k.bytes, recipient.data(), recipient.size());
         }
         const std::string_view month = cut(monthCell, 6), muni = cut(muniCell, 6), office = cut(officeCell, 10);
         joinKey(key, {month, muni, office});

@@ -20,23 +20,62 @@ namespace {
 struct TPrepPlace {
     uint8_t muniLength = 0, officeLength = 0;
     char muni[6] = {}, office[10] = {};
+    TPrepPlace() = default;
+    TPrepPlace(std::string_view muniCell, std::string_view officeCell) {
+        const std::string_view m = cut(muniCell, 6), o = cut(officeCell, 10);
+        muniLength = static_cast<uint8_t>(m.size());
+        officeLength = static_cast<uint8_t>(o.size());
+        if (!m.empty()) std::memcpy(muni, m.data(), m.size());
+        if (!o.empty()) std::memcpy(office, o.data(), o.size());
+    }
     std::string_view Muni() const { return std::string_view(muni, muniLength); }
     std::string_view Office() const { return std::string_view(office, officeLength); }
+    bool operator==(const TPrepPlace& o) const { return Muni() == o.Muni() && Office() == o.Office(); }
+};
+
+// What a group's rows hold of their places: the first result row's (the one a new result is
+// made from) and the office rows', or that the office rows differ among themselves.
+struct TGroupPlaces {
+    TPrepPlace basic, detail;
+    bool hasBasic = false, hasDetail = false, mixed = false;
+    void Add(uint8_t kind, std::string_view muniCell, std::string_view officeCell) {
+        if (kind == 1) {
+            if (!hasBasic) basic = TPrepPlace(muniCell, officeCell);
+            hasBasic = true;
+        } else if (!hasDetail) {
+            detail = TPrepPlace(muniCell, officeCell);
+            hasDetail = true;
+        } else if (!mixed && (detail.Muni() != cut(muniCell, 6) || detail.Office() != cut(officeCell, 10))) {
+            mixed = true;
+        }
+    }
+    // The rows of `later` go on after these, in one group.
+    void Join(const TGroupPlaces& later) {
+        if (!hasBasic && later.hasBasic) {
+            basic = later.basic;
+            hasBasic = true;
+        }
+        if (!hasDetail) {
+            detail = later.detail;
+            hasDetail = later.hasDetail;
+            mixed = later.mixed;
+        } else if (later.hasDetail) {
+            mixed = mixed || later.mixed || !(detail == later.detail);
+        }
+    }
 };
 
 struct TPrepLimits : TPrepSource {
-    std::vector<TPrepPlace> places; // one per row, in row order
-    void Place(std::string_view muniCell, std::string_view officeCell) {
-        TPrepPlace& k = places.emplace_back();
-        const std::string_view muni = cut(muniCell, 6), office = cut(officeCell, 10);
-        k.muniLength = static_cast<uint8_t>(muni.size());
-        k.officeLength = static_cast<uint8_t>(office.size());
-        if (!muni.empty()) std::memcpy(k.muni, muni.data(), muni.size());
-        if (!office.empty()) std::memcpy(k.office, office.data(), office.size());
+    std::vector<TGroupPlaces> places; // one per group
+    // Row `r` of `kind` added to the last group, with its place.
+    TPrepRow& AddAt(uint32_t r, uint8_t kind, std::string_view muniCell, std::string_view officeCell) {
+        if (places.size() < groups.size()) places.resize(groups.size());
+        places.back().Add(kind, muniCell, officeCell);
+        return Add(r, kind);
     }
     void StopAt(uint32_t row, uint8_t kind) {
         Stop(row, kind);
-        places.emplace_back();
+        places.resize(groups.size());
     }
 };
 
@@ -91,8 +130,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
                     }
                     joinKey(key, {cut(head[4], 6), cut(head[recipientCell], 10)});
                     TPrepGroup& g = p.Group(key);
-                    TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
-                    p.Place(head[recipientCell - 2], head[recipientCell - 1]);
+                    TPrepRow& out = p.AddAt(static_cast<uint32_t>(r), kind, head[recipientCell - 2], head[recipientCell - 1]);
                     if (kind == 1 && !g.hasBasic) {
                         // The group's first basic row is the one its result is made from.
                         const std::string_view muni = cut(head[6], 6);
@@ -137,8 +175,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
         }
         joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
         TPrepGroup& g = p.Group(key);
-        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
-        p.Place(row.CellAt(recipientCell - 2), row.CellAt(recipientCell - 1));
+        TPrepRow& out = p.AddAt(static_cast<uint32_t>(r), kind, row.CellAt(recipientCell - 2), row.CellAt(recipientCell - 1));
         if (kind == 1) {
             if (!g.hasBasic) {
                 // The group's first basic row is the one its result is made from.
@@ -169,9 +206,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
 // are one group.
 void joinJougen(TPrepLimits& into, TPrepLimits& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
     if (partNo == 1) reserveForParts(into.places, parts);
-    joinPart(into, part, partNo, parts,
-             [](const TPrepLimits&, const TPrepGroup&, const TPrepLimits&, const TPrepGroup&) { return true; });
-    into.places.insert(into.places.end(), part.places.begin(), part.places.end());
+    const bool continued = joinPart(into, part, partNo, parts,
+                                    [](const TPrepLimits&, const TPrepGroup&, const TPrepLimits&, const TPrepGroup&) {
+                                        return true;
+                                    }).first;
+    if (continued) into.places.back().Join(part.places.front());
+    into.places.insert(into.places.end(), part.places.begin() + (continued ? 1 : 0), part.places.end());
 }
 
 } // namespace
@@ -186,6 +226,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         uint32_t source, index; // its row
         uint64_t sortKey;
         uint32_t sortLength, details;
+        TPrepPlace place; // of its result row
     };
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
@@ -193,43 +234,60 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     ReserveReady(kihons, groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
     index.Reserve(groups);
-    std::vector<uint32_t> detailLines;
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
         TPrepLimits& p = prepared[f];
-        for (TPrepGroup& g : p.groups) {
+        for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
+            const TPrepGroup& g = p.groups[gi];
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
                 // A row without its kind is held to the cells of the shorter kind, the office line.
                 throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
-            // The lines of the group's office rows, which placing the rows replaces by their result.
-            detailLines.clear();
-            for (uint32_t i = g.first; i < g.first + g.count; ++i)
-                if (p.rows[i].kind == 2) detailLines.push_back(p.rows[i].row);
-            placeGroupRows(p, g, index, kihons, reader, path,
-                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。",
-                           JougenKihonLayout(), 15, JougenMeisaiLayout(), 12, TNumberCells::Every,
-                           [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
-            // An office line holds the municipality and management office of the result it joins.
-            for (uint32_t i = g.first, d = 0; i < g.first + g.count; ++i) {
-                if (p.rows[i].kind != 2) continue;
-                const int line = static_cast<int>(detailLines[d++]);
-                const TKihon& k = kihons[p.rows[i].row];
-                const TPrepPlace &own = p.places[i], &result = prepared[k.source].places[k.index];
-                const bool muniDiffers = own.Muni() != result.Muni();
-                if (!muniDiffers && own.Office() == result.Office()) continue;
-                const char* caption = muniDiffers ? "市町村番号" : "上限額管理事業所番号";
-                const std::string_view w = muniDiffers ? result.Muni() : result.Office();
-                const std::string where = (k.source == f ? std::string() : "ファイル「" + sources.Path(k.source) + "」の ") +
-                                          std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目";
-                fail(path, line,
-                     std::string(caption) + "「" + toDisplay(reader.GetRow(line)[muniDiffers ? 5 : 6]) +
-                         "」が、この行の上限管理結果の基本情報の行（" + where + "）の" + caption + "「" + toDisplay(w) +
-                         "」と違います。");
+            // The group's rows against the results read before: the first result row of a new
+            // key makes its result, later copies are passed over, and an office row needs a
+            // result of its key before it, whose municipality and management office it holds.
+            const std::string_view key = p.Key(g);
+            const uint64_t hash = keyHash(key);
+            uint32_t found = index.Find(key, hash);
+            const TGroupPlaces& places = p.places[gi];
+            int compare = -1; // whether the office rows are compared one by one (once known)
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 1) {
+                    if (found != TKeyIndex::kNone) continue;
+                    if (row.flags & kSlow) throwRowRefusal(reader, path, r, JougenKihonLayout(), 15, TNumberCells::Every);
+                    found = static_cast<uint32_t>(kihons.size());
+                    kihons.push_back({static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0, places.basic});
+                    index.Add(key, hash, found);
+                    continue;
+                }
+                if (found == TKeyIndex::kNone)
+                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
+                if (row.flags & kSlow) throwRowRefusal(reader, path, r, JougenMeisaiLayout(), 12, TNumberCells::Every);
+                const TKihon& k = kihons[found];
+                if (compare < 0) compare = places.mixed || !(places.detail == k.place) ? 1 : 0;
+                if (compare) {
+                    const TCsvRow& cells = reader.GetRow(r);
+                    const TPrepPlace own(cells.CellAt(5), cells.CellAt(6));
+                    if (!(own == k.place)) {
+                        const bool muniDiffers = own.Muni() != k.place.Muni();
+                        const char* caption = muniDiffers ? "市町村番号" : "上限額管理事業所番号";
+                        const std::string where =
+                            (k.source == f ? std::string() : "ファイル「" + sources.Path(k.source) + "」の ") +
+                            std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目";
+                        fail(path, r,
+                             std::string(caption) + "「" + toDisplay(cells.CellAt(muniDiffers ? 5 : 6)) +
+                                 "」が、この行の上限管理結果の基本情報の行（" + where + "）の" + caption + "「" +
+                                 toDisplay(muniDiffers ? k.place.Muni() : k.place.Office()) + "」と違います。");
+                    }
+                }
+                row.row = found;
             }
+            kihons[found].details += g.details;
         }
         throwIfDamaged(reader);
         sources.Done(f);

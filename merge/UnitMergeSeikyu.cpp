@@ -406,6 +406,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             // The claim of the group's month and municipality, made with its first statement.
             uint32_t claimAt = claimIndex.Find(claimKey, claimHash);
             const std::string_view office = groupCells[2];
+            bool headHeld = false; // the group's month, municipality and office are the statement's
             for (uint32_t i = g.first; i < g.first + g.count; ++i) {
                 TPrepRow& row = p.rows[i];
                 const int r = static_cast<int>(row.row);
@@ -448,6 +449,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     statementCells[2] = parts[0];
                     statementCells[3] = parts[1];
                     statementRow = r;
+                    headHeld = false;
                     const uint32_t found = statementIndex.Find(skey, ps.hash);
                     if (found == TKeyIndex::kNone) {
                         current = static_cast<uint32_t>(statements.size());
@@ -486,6 +488,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 // cut them) are those of its statement's basic row.
                 const std::string_view recipient = p.recipients[nextRecipient++].View();
                 auto holdToStatement = [&] {
+                    // The group's cells are compared once with each statement's.
+                    if (headHeld && recipient == statementCells[3]) return;
                     static const char* const kCaptions[4] = {"サービス提供年月", "市町村番号", "事業所番号", "受給者証番号"};
                     for (int k = 0; k < 4; ++k) {
                         const std::string_view v = k < 3 ? groupCells[k] : recipient;
@@ -495,6 +499,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                           std::to_string(statementRow + 1) + " 行目）の" + kCaptions[k] + "「" +
                                           toDisplay(statementCells[k]) + "」と違います。");
                     }
+                    headHeld = true;
                 };
                 if (row.kind != 6) {
                     if (row.flags & kSlow) {

@@ -1,5 +1,7 @@
-// The merge of service provision records: one record per month, recipient and code, its detail
-// lines gathered from every file in read order.
+// The merge of service provision records: every basic line of a file begins a record of its
+// own, and the n-th record of a month, municipality, office, recipient and code in a later file
+// is the n-th record of that key read before; the detail lines of each record gathered from
+// every file in read order.
 
 #include "merge/UnitMergeParts.h"
 
@@ -11,8 +13,8 @@ using namespace detail;
 
 namespace {
 
-// The service provision record rows of one source: grouped by month, recipient and code
-// (and the month's own text, which decides the layout), each line formatted as it goes out
+// The service provision record rows of one source: grouped by month, municipality, office,
+// recipient and code (and the month's own text, which decides the layout), each line formatted as it goes out
 // where its cells allow, else kept as a record.
 void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
     p.rows.reserve(static_cast<std::size_t>(to - from));
@@ -67,7 +69,7 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
         if (kindText != "01" && kindText != "02") continue;
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const std::string_view month = head[4];
-        joinKey(key, {cut(month, 6), cut(head[7], 10), cut(head[8], 4)});
+        joinKey(key, {cut(month, 6), cut(head[5], 6), cut(head[6], 10), cut(head[7], 10), cut(head[8], 4)});
         const bool newMonth = p.groups.empty() || month != monthText;
         TPrepGroup& g = p.Group(key, newMonth);
         if (newMonth || g.count == 0) {
@@ -114,9 +116,10 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
             }
         }
         if (!row) row = &rows.Get(r);
-        // A cell count other than the layout's, or an empty number cell: refused where the
-        // merge meets the row.
-        if (row->Count() != lastCell + 1 || unreadableNumber(layout, *row, lastCell, TNumberCells::EmptyOnly) >= 0) {
+        // A cell count other than the layout's, or a number cell that is not a whole number
+        // (the record writer writes every number as digits): refused where the merge meets
+        // the row.
+        if (row->Count() != lastCell + 1 || unreadableNumber(layout, *row, lastCell, TNumberCells::Every) >= 0) {
             out.flags = kSlow;
             continue;
         }
@@ -168,16 +171,28 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     auto work = prepInParts(prepared, prepJisseki, joinJisseki);
     TOpenedSources sources(src, csv, work);
     TMergeResult result;
-    // The records in the order they were first read: where their first row is.
+    // The records in the order they were first read: where their first row is, and the next
+    // record of the same key.
     struct TKihon {
         uint32_t source, row;
         uint32_t details;
+        uint32_t next;
     };
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
     for (const TPrepSource& p : prepared) groups += p.groups.size();
-    ReserveReady(kihons, groups); // at most one record per group of rows
-    TKeyIndex index; // month, recipient, code
+    ReserveReady(kihons, groups);
+    // The records of each key, and what the file being read has made of them: the record its
+    // detail lines go under (that of its last basic line of the key), and the record its next
+    // basic line of the key repeats.
+    struct TKeyRecords {
+        uint32_t first, last;
+        uint32_t file, current, upcoming;
+    };
+    constexpr uint32_t kNone = TKeyIndex::kNone;
+    std::vector<TKeyRecords> keys;
+    ReserveReady(keys, groups);
+    TKeyIndex index; // month, municipality, office, recipient, code
     index.Reserve(groups);
     bool layoutSet = false, late = false;
     // Where the first line of the layout in use was read, for the message on a mix.
@@ -189,6 +204,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
         TPrepSource& p = prepared[f];
+        const auto file = static_cast<uint32_t>(f);
         for (TPrepGroup& g : p.groups) {
             const int r0 = static_cast<int>(p.rows[g.first].row);
             if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, r0, 8);
@@ -205,13 +221,57 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             }
             if (!g.isLate && !g.monthIsNumber)
                 fail(path, r0, "サービス提供年月「" + toDisplay(reader.GetRow(r0)[4]) + "」が数値ではありません。");
-            placeGroupRows(
-                p, g, index, kihons, reader, path,
-                "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号・コード）がその前にありません。",
-                late ? JissekiKihonLayoutR0304() : JissekiKihonLayout(), late ? 173 : JissekiKihonLastCell(g.month),
-                late ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout(), late ? 114 : JissekiMeisaiLastCell(g.month),
-                TNumberCells::EmptyOnly,
-                [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, 0}; });
+            const TRecordLayout& kihonLayout = late ? JissekiKihonLayoutR0304() : JissekiKihonLayout();
+            const TRecordLayout& meisaiLayout = late ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout();
+            const int kihonLast = late ? 173 : JissekiKihonLastCell(g.month);
+            const int meisaiLast = late ? 114 : JissekiMeisaiLastCell(g.month);
+            const std::string_view key = p.Key(g);
+            const uint64_t hash = keyHash(key);
+            uint32_t slot = index.Find(key, hash);
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 1) {
+                    if (row.flags & kSlow) throwRowRefusal(reader, path, r, kihonLayout, kihonLast, TNumberCells::Every);
+                    if (slot == kNone) {
+                        slot = static_cast<uint32_t>(keys.size());
+                        keys.push_back({kNone, kNone, kNone, kNone, kNone});
+                        index.Add(key, hash, slot);
+                    }
+                    TKeyRecords& k = keys[slot];
+                    if (k.file != file) {
+                        k.file = file;
+                        k.current = kNone;
+                        k.upcoming = k.first;
+                    }
+                    if (k.upcoming != kNone) {
+                        // A record read before, in an earlier file: this basic line is dropped.
+                        k.current = k.upcoming;
+                        k.upcoming = kihons[k.upcoming].next;
+                    } else {
+                        const auto made = static_cast<uint32_t>(kihons.size());
+                        kihons.push_back({file, i, 0, kNone});
+                        if (k.last != kNone) kihons[k.last].next = made;
+                        else k.first = made;
+                        k.last = made;
+                        k.current = made;
+                    }
+                    continue;
+                }
+                // A detail line goes under the last basic line of its key before it in its file;
+                // before any in its file, under the first record of its key read before.
+                uint32_t record = kNone;
+                if (slot != kNone) {
+                    const TKeyRecords& k = keys[slot];
+                    record = k.file == file && k.current != kNone ? k.current : k.first;
+                }
+                if (record == kNone)
+                    fail(path, r,
+                         "この明細の行に対応する基本情報の行（同じサービス提供年月・市町村番号・事業所番号・受給者証番号・コード）がその前にありません。");
+                if (row.flags & kSlow) throwRowRefusal(reader, path, r, meisaiLayout, meisaiLast, TNumberCells::Every);
+                row.row = record;
+                ++kihons[record].details;
+            }
         }
         throwIfDamaged(reader);
         sources.Done(f);

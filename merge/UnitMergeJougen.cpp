@@ -6,6 +6,7 @@
 #include "merge/TItemList.h"
 
 #include <array>
+#include <cstring>
 
 namespace nb::merge {
 
@@ -13,9 +14,74 @@ using namespace detail;
 
 namespace {
 
+// The municipality and management office of a result or office row as the key cuts them
+// (cells 6 and 7 of a result, 5 and 6 of an office line): an office line is held to those of
+// the result it joins.
+struct TPrepPlace {
+    uint8_t muniLength = 0, officeLength = 0;
+    char muni[6] = {}, office[10] = {};
+    TPrepPlace() = default;
+    TPrepPlace(std::string_view muniCell, std::string_view officeCell) {
+        const std::string_view m = cut(muniCell, 6), o = cut(officeCell, 10);
+        muniLength = static_cast<uint8_t>(m.size());
+        officeLength = static_cast<uint8_t>(o.size());
+        if (!m.empty()) std::memcpy(muni, m.data(), m.size());
+        if (!o.empty()) std::memcpy(office, o.data(), o.size());
+    }
+    std::string_view Muni() const { return std::string_view(muni, muniLength); }
+    std::string_view Office() const { return std::string_view(office, officeLength); }
+    bool operator==(const TPrepPlace& o) const { return Muni() == o.Muni() && Office() == o.Office(); }
+};
+
+// What a group's rows hold of their places: the first result row's (the one a new result is
+// made from) and the office rows', or that the office rows differ among themselves.
+struct TGroupPlaces {
+    TPrepPlace basic, detail;
+    bool hasBasic = false, hasDetail = false, mixed = false;
+    void Add(uint8_t kind, std::string_view muniCell, std::string_view officeCell) {
+        if (kind == 1) {
+            if (!hasBasic) basic = TPrepPlace(muniCell, officeCell);
+            hasBasic = true;
+        } else if (!hasDetail) {
+            detail = TPrepPlace(muniCell, officeCell);
+            hasDetail = true;
+        } else if (!mixed && (detail.Muni() != cut(muniCell, 6) || detail.Office() != cut(officeCell, 10))) {
+            mixed = true;
+        }
+    }
+    // The rows of `later` go on after these, in one group.
+    void Join(const TGroupPlaces& later) {
+        if (!hasBasic && later.hasBasic) {
+            basic = later.basic;
+            hasBasic = true;
+        }
+        if (!hasDetail) {
+            detail = later.detail;
+            hasDetail = later.hasDetail;
+            mixed = later.mixed;
+        } else if (later.hasDetail) {
+            mixed = mixed || later.mixed || !(detail == later.detail);
+        }
+    }
+};
+
+struct TPrepLimits : TPrepSource {
+    std::vector<TGroupPlaces> places; // one per group
+    // Row `r` of `kind` added to the last group, with its place.
+    TPrepRow& AddAt(uint32_t r, uint8_t kind, std::string_view muniCell, std::string_view officeCell) {
+        if (places.size() < groups.size()) places.resize(groups.size());
+        places.back().Add(kind, muniCell, officeCell);
+        return Add(r, kind);
+    }
+    void StopAt(uint32_t row, uint8_t kind) {
+        Stop(row, kind);
+        places.resize(groups.size());
+    }
+};
+
 // The upper-limit result rows of one source: grouped by month and recipient, each line
 // formatted as it goes out.
-void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
+void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
     p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
     TRowReader rows(csv);
@@ -38,12 +104,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                 // A data line cut before its kind can be told (its identifier or its kind missing,
                 // empty or blank): the merge stops at it.
                 if (cutBeforeItsKind(heads, head)) {
-                    p.Stop(static_cast<uint32_t>(r), 0);
+                    p.StopAt(static_cast<uint32_t>(r), 0);
                     return;
                 }
                 if (heads < 3 || head[2] != "J411") continue;
                 if (heads < 4) {
-                    p.Stop(static_cast<uint32_t>(r), 0);
+                    p.StopAt(static_cast<uint32_t>(r), 0);
                     return;
                 }
                 const std::string_view kindText = head[3];
@@ -59,12 +125,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
                                                                  &count, head, kHead, true);
                 if (formatted || count >= 0) {
                     if (count < recipientCell + 1) {
-                        p.Stop(static_cast<uint32_t>(r), kind);
+                        p.StopAt(static_cast<uint32_t>(r), kind);
                         return;
                     }
                     joinKey(key, {cut(head[4], 6), cut(head[recipientCell], 10)});
                     TPrepGroup& g = p.Group(key);
-                    TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+                    TPrepRow& out = p.AddAt(static_cast<uint32_t>(r), kind, head[recipientCell - 2], head[recipientCell - 1]);
                     if (kind == 1 && !g.hasBasic) {
                         // The group's first basic row is the one its result is made from.
                         const std::string_view muni = cut(head[6], 6);
@@ -82,13 +148,13 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
         }
         const TCsvRow& row = rows.Get(r);
         if (cutBeforeItsKind(row)) {
-            p.Stop(static_cast<uint32_t>(r), 0);
+            p.StopAt(static_cast<uint32_t>(r), 0);
             return;
         }
         if (row.Count() < 3 || row.CellAt(2) != "J411") continue;
         if (row.Count() < 4) {
             // A line of a result without its kind: the merge stops at it.
-            p.Stop(static_cast<uint32_t>(r), 0);
+            p.StopAt(static_cast<uint32_t>(r), 0);
             return;
         }
         const std::string_view kindText = row.CellAt(3);
@@ -96,7 +162,7 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
             // A line of another kind is passed over where it is whole, as far as the cells the
             // results are keyed on; one cut before them stops the merge as a cut line does.
             if (row.Count() < 8) {
-                p.Stop(static_cast<uint32_t>(r), 0);
+                p.StopAt(static_cast<uint32_t>(r), 0);
                 return;
             }
             continue;
@@ -104,12 +170,12 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;
         if (row.Count() < recipientCell + 1) {
-            p.Stop(static_cast<uint32_t>(r), kind);
+            p.StopAt(static_cast<uint32_t>(r), kind);
             return;
         }
         joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
         TPrepGroup& g = p.Group(key);
-        TPrepRow& out = p.Add(static_cast<uint32_t>(r), kind);
+        TPrepRow& out = p.AddAt(static_cast<uint32_t>(r), kind, row.CellAt(recipientCell - 2), row.CellAt(recipientCell - 1));
         if (kind == 1) {
             if (!g.hasBasic) {
                 // The group's first basic row is the one its result is made from.
@@ -138,15 +204,20 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepSource& p) {
 
 // Joins a part of a source's upper-limit result rows to the parts before it: rows of one key
 // are one group.
-void joinJougen(TPrepSource& into, TPrepSource& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
-    joinPart(into, part, partNo, parts,
-             [](const TPrepSource&, const TPrepGroup&, const TPrepSource&, const TPrepGroup&) { return true; });
+void joinJougen(TPrepLimits& into, TPrepLimits& part, std::size_t partNo, std::size_t parts, TCsvFile&) {
+    if (partNo == 1) reserveForParts(into.places, parts);
+    const bool continued = joinPart(into, part, partNo, parts,
+                                    [](const TPrepLimits&, const TPrepGroup&, const TPrepLimits&, const TPrepGroup&) {
+                                        return true;
+                                    }).first;
+    if (continued) into.places.back().Join(part.places.front());
+    into.places.insert(into.places.end(), part.places.begin() + (continued ? 1 : 0), part.places.end());
 }
 
 } // namespace
 
 TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
-    std::vector<TPrepSource> prepared(src.files.size());
+    std::vector<TPrepLimits> prepared(src.files.size());
     auto work = prepInParts(prepared, prepJougen, joinJougen);
     TOpenedSources sources(src, csv, work);
     TMergeResult result;
@@ -155,6 +226,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         uint32_t source, index; // its row
         uint64_t sortKey;
         uint32_t sortLength, details;
+        TPrepPlace place; // of its result row
     };
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
@@ -166,17 +238,56 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
-        TPrepSource& p = prepared[f];
-        for (TPrepGroup& g : p.groups) {
+        TPrepLimits& p = prepared[f];
+        for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
+            const TPrepGroup& g = p.groups[gi];
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
                 // A row without its kind is held to the cells of the shorter kind, the office line.
                 throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
-            placeGroupRows(p, g, index, kihons, reader, path,
-                           "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。",
-                           JougenKihonLayout(), 15, JougenMeisaiLayout(), 12, TNumberCells::Every,
-                           [&](uint32_t i) { return TKihon{static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0}; });
+            // The group's rows against the results read before: the first result row of a new
+            // key makes its result, later copies are passed over, and an office row needs a
+            // result of its key before it, whose municipality and management office it holds.
+            const std::string_view key = p.Key(g);
+            const uint64_t hash = keyHash(key);
+            uint32_t found = index.Find(key, hash);
+            const TGroupPlaces& places = p.places[gi];
+            int compare = -1; // whether the office rows are compared one by one (once known)
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                TPrepRow& row = p.rows[i];
+                const int r = static_cast<int>(row.row);
+                if (row.kind == 1) {
+                    if (found != TKeyIndex::kNone) continue;
+                    if (row.flags & kSlow) throwRowRefusal(reader, path, r, JougenKihonLayout(), 15, TNumberCells::Every);
+                    found = static_cast<uint32_t>(kihons.size());
+                    kihons.push_back({static_cast<uint32_t>(f), i, g.sortKey, g.sortLength, 0, places.basic});
+                    index.Add(key, hash, found);
+                    continue;
+                }
+                if (found == TKeyIndex::kNone)
+                    fail(path, r, "この明細の行に対応する基本情報の行（同じサービス提供年月・受給者証番号）がその前にありません。");
+                if (row.flags & kSlow) throwRowRefusal(reader, path, r, JougenMeisaiLayout(), 12, TNumberCells::Every);
+                const TKihon& k = kihons[found];
+                if (compare < 0) compare = places.mixed || !(places.detail == k.place) ? 1 : 0;
+                if (compare) {
+                    const TCsvRow& cells = reader.GetRow(r);
+                    const TPrepPlace own(cells.CellAt(5), cells.CellAt(6));
+                    if (!(own == k.place)) {
+                        const bool muniDiffers = own.Muni() != k.place.Muni();
+                        const char* caption = muniDiffers ? "市町村番号" : "上限額管理事業所番号";
+                        const std::string where =
+                            (k.source == f ? std::string() : "ファイル「" + sources.Path(k.source) + "」の ") +
+                            std::to_string(prepared[k.source].rows[k.index].row + 1) + " 行目";
+                        fail(path, r,
+                             std::string(caption) + "「" + toDisplay(cells.CellAt(muniDiffers ? 5 : 6)) +
+                                 "」が、この行の上限管理結果の基本情報の行（" + where + "）の" + caption + "「" +
+                                 toDisplay(muniDiffers ? k.place.Muni() : k.place.Office()) + "」と違います。");
+                    }
+                }
+                row.row = found;
+            }
+            kihons[found].details += g.details;
         }
         throwIfDamaged(reader);
         sources.Done(f);
@@ -202,7 +313,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
         next[k] = at + 1;
         at += 1 + kihons[k].details;
     }
-    for (const TPrepSource& p : prepared)
+    for (const TPrepLimits& p : prepared)
         for (const TPrepRow& row : p.rows)
             if (row.kind == 2) result.lines.Set(next[row.row]++, p.Payload(row));
     keepStores(prepared, result);

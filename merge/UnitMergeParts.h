@@ -1,7 +1,7 @@
 #pragma once
 // What the three merges share: the sources opened, checked and prepared in parts on the
 // reading threads and the parts joined in order (TOpenedSources, TPrepInParts, joinPart), the
-// prepared rows and their groups, the key index, and the placing of a group's rows. Each merge
+// prepared rows and their groups, and the key index. Each merge
 // (UnitMergeSeikyu.cpp, UnitMergeJisseki.cpp, UnitMergeJougen.cpp) prepares its own rows with
 // these and places its lines; only the merges include this header.
 
@@ -608,39 +608,6 @@ void keepStores(TSources& prepared, TMergeResult& result) {
         if (p.store) result.lines.KeepStore(std::move(p.store));
         for (auto& j : p.joinedStores) result.lines.KeepStore(std::move(j));
     }
-}
-
-// Places one group of a source's rows (a record row and its detail rows, one key) against the
-// records already read: the first record row of a new key becomes a record (`newKihon`), later
-// copies of it are passed over, a detail row needs a record of its key before it. Rows marked
-// with wrong cells (their count, or a number cell of those `numbers` says) are read again here,
-// so their refusal falls in file order. The detail rows then only say whose they are, and the
-// record counts them.
-template <class Kihon, class NewKihon>
-void placeGroupRows(TPrepSource& p, const TPrepGroup& g, TKeyIndex& index, std::vector<Kihon>& kihons,
-                    TCsvFile& reader, const std::string& path, const char* noRecordMessage,
-                    const TRecordLayout& kihonLayout, int kihonLastCell, const TRecordLayout& meisaiLayout,
-                    int meisaiLastCell, TNumberCells numbers, NewKihon newKihon) {
-    const std::string_view key = p.Key(g);
-    const uint64_t hash = keyHash(key);
-    uint32_t found = index.Find(key, hash);
-    for (uint32_t i = g.first; i < g.first + g.count; ++i) {
-        const TPrepRow& row = p.rows[i];
-        const int r = static_cast<int>(row.row);
-        if (row.kind == 1) {
-            if (found != TKeyIndex::kNone) continue;
-            if (row.flags & kSlow) throwRowRefusal(reader, path, r, kihonLayout, kihonLastCell, numbers);
-            found = static_cast<uint32_t>(kihons.size());
-            kihons.push_back(newKihon(i));
-            index.Add(key, hash, found);
-        } else {
-            if (found == TKeyIndex::kNone) fail(path, r, noRecordMessage);
-            if (row.flags & kSlow) throwRowRefusal(reader, path, r, meisaiLayout, meisaiLastCell, numbers);
-        }
-    }
-    for (uint32_t i = g.first; i < g.first + g.count; ++i)
-        if (p.rows[i].kind == 2) p.rows[i].row = found;
-    kihons[found].details += g.details;
 }
 
 } // namespace nb::merge::detail

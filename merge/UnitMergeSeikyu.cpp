@@ -7,6 +7,7 @@
 #include "merge/UnitSeikyuClass.h"
 
 #include <array>
+#include <cstring>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -41,11 +42,19 @@ struct TPrepTotals {
     int32_t v[7];
     bool totalsResult;
 };
+// The recipient's certificate number (cell 7) of a days, detail, totals, contract or grant row,
+// as the key cuts it: the merge holds it to that of the row's statement.
+struct TPrepRecipient {
+    uint8_t length = 0;
+    char bytes[10] = {};
+    std::string_view View() const { return std::string_view(bytes, length); }
+};
 
 struct TPrepClaims : TPrepSource {
     std::vector<TPrepStatement> statements; // one per well-formed basic row, in row order
     std::vector<TPrepTotals> totals;        // one per well-formed totals row, in row order
     std::vector<uint32_t> monthMuni;        // per group: length of the claim key in its key
+    std::vector<TPrepRecipient> recipients; // one per row of kinds 02 to 06, in row order
     // The management result of the last well-formed basic row so far (none: false), whether
     // the rows had one, and how many totals rows came before the first (formatted for none).
     bool totalsResult = false, sawBasic = false;
@@ -101,8 +110,16 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
     constexpr int kHead = 7;      // the cells every row of a statement has at least
     std::string_view head[27];    // the cells a row is grouped by and read for, as they are cut
     // The row's group (month, municipality and office: the claim it makes), the row added to it.
-    auto place = [&](std::string_view monthCell, std::string_view muniCell, std::string_view officeCell, int r,
-                     uint8_t kind) -> TPrepRow& {
+    // A row of kinds 02 to 06 keeps its recipient too (`recipientCell`: none for a row cut
+    // before it, which is refused for its cells).
+    auto place = [&](std::string_view monthCell, std::string_view muniCell, std::string_view officeCell,
+                     std::string_view recipientCell, int r, uint8_t kind) -> TPrepRow& {
+        if (kind >= 2) {
+            const std::string_view recipient = cut(recipientCell, 10);
+            TPrepRecipient& k = p.recipients.emplace_back();
+            k.length = static_cast<uint8_t>(recipient.size());
+            if (!recipient.empty()) std::memcpy(k.bytes, recipient.data(), recipient.size());
+        }
         const std::string_view month = cut(monthCell, 6), muni = cut(muniCell, 6), office = cut(officeCell, 10);
         joinKey(key, {month, muni, office});
         const uint32_t claimKeyLength = static_cast<uint32_t>(month.size() + 1 + muni.size());
@@ -133,13 +150,13 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                     const int lastCell = kind == 2 ? 13 : 12;
                     int count = -1;
                     const bool formatted = FormatLineDirect(layout, line, csv.Separator(), csv.Delimiter(), csv.CSVFlags(),
-                                                            csv.DelStr(), lastCell, false, scratch, &count, head, kHead);
+                                                            csv.DelStr(), lastCell, false, scratch, &count, head, kHead + 1);
                     if (formatted || count >= 0) {
                         if (count < kHead) {
                             p.Stop(static_cast<uint32_t>(r), 0);
                             return;
                         }
-                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        TPrepRow& out = place(head[4], head[5], head[6], count > kHead ? head[7] : std::string_view(), r, kind);
                         if (count != lastCell + 1) out.flags = kSlow;
                         else if (scratch != payloadOf(line)) {
                             p.SetView(out, line);
@@ -171,7 +188,7 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                             p.Stop(static_cast<uint32_t>(r), 0);
                             return;
                         }
-                        TPrepRow& out = place(head[4], head[5], head[6], r, kind);
+                        TPrepRow& out = place(head[4], head[5], head[6], count > kHead ? head[7] : std::string_view(), r, kind);
                         if (count != lastCell + 1) {
                             out.flags = kSlow;
                             continue;
@@ -209,7 +226,8 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             return;
         }
         const uint8_t kind = statementKind(row.CellAt(3));
-        TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), r, kind);
+        TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), row.Count() > 7 ? row.CellAt(7) : std::string_view(),
+                              r, kind);
         auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
             using TRec = decltype(recType);
             if (row.Count() != lastCell + 1 || unreadableNumber(layout, row, lastCell, kNumbers) >= 0) {
@@ -318,6 +336,7 @@ void joinSeikyu(TPrepClaims& into, TPrepClaims& part, std::size_t partNo, std::s
         reserveForParts(into.statements, parts);
         reserveForParts(into.totals, parts);
         reserveForParts(into.monthMuni, parts);
+        reserveForParts(into.recipients, parts);
     }
     const auto [continued, keyBase] = joinPart(into, part, partNo, parts,
         [](const TPrepClaims& a, const TPrepGroup&, const TPrepClaims& b, const TPrepGroup&) {
@@ -328,6 +347,7 @@ void joinSeikyu(TPrepClaims& into, TPrepClaims& part, std::size_t partNo, std::s
         into.statements.push_back(st);
     }
     into.totals.insert(into.totals.end(), part.totals.begin(), part.totals.end());
+    into.recipients.insert(into.recipients.end(), part.recipients.begin(), part.recipients.end());
     into.monthMuni.insert(into.monthMuni.end(), part.monthMuni.begin() + (continued ? 1 : 0), part.monthMuni.end());
     if (part.sawBasic) into.totalsResult = part.totalsResult;
     into.sawBasic = into.sawBasic || part.sawBasic;
@@ -367,41 +387,69 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
         TPrepClaims& p = prepared[f];
-        std::size_t nextStatement = 0;
+        std::size_t nextStatement = 0, nextRecipient = 0;
         uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
+        // The month, municipality, office and recipient of this file's last basic row, and its
+        // line: every other row of its statement holds the same.
+        std::string_view statementCells[4];
+        int statementRow = 0;
         for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
             const TPrepGroup& g = p.groups[gi];
             if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, static_cast<int>(p.rows[g.first].row), 6);
             const std::string_view key = p.Key(g);
             const std::string_view claimKey = key.substr(0, p.monthMuni[gi]);
             const uint64_t claimHash = keyHash(claimKey);
+            const std::size_t monthEnd = std::min(claimKey.find('\x1f'), claimKey.size());
+            const std::string_view groupCells[3] = {claimKey.substr(0, monthEnd),
+                                                    claimKey.substr(std::min(monthEnd + 1, claimKey.size())),
+                                                    key.substr(std::min<std::size_t>(p.monthMuni[gi] + 1, key.size()))};
+            // The claim of the group's month and municipality, made with its first statement.
             uint32_t claimAt = claimIndex.Find(claimKey, claimHash);
-            if (claimAt == TKeyIndex::kNone) {
-                // The claim's cells as the group's first row has them.
-                const TCsvRow& row = reader.GetRow(static_cast<int>(p.rows[g.first].row));
-                const int i = seikyu->SeikyuKihon.Add();
-                TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(i);
-                claim->Rec.SetText(2, claimId);
-                claim->Rec.SetText(3, "01");
-                claim->Rec.SetText(4, cut(row[4], 6));
-                claim->Rec.SetText(5, cut(row[5], 6));
-                claim->Rec.SetText(6, cut(row[6], 10));
-                claimAt = static_cast<uint32_t>(i);
-                claimIndex.Add(claimKey, claimHash, claimAt);
-            }
-            TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(static_cast<int>(claimAt));
-            const std::string_view office = key.substr(p.monthMuni[gi] + 1);
+            const std::string_view office = groupCells[2];
+            bool headHeld = false; // the group's month, municipality and office are the statement's
             for (uint32_t i = g.first; i < g.first + g.count; ++i) {
                 TPrepRow& row = p.rows[i];
                 const int r = static_cast<int>(row.row);
-                if (row.kind == 0) continue;
+                if (row.kind == 0) {
+                    // A line of a kind no statement has: left out, and the clerk told.
+                    if (src.warning)
+                        src.warning(lineRef(path, r) + "種別「" + toDisplay(reader.GetRow(r)[3]) +
+                                    "」は明細書の行の種別（01～06）ではありません。この行は結合したファイルに入れません。");
+                    continue;
+                }
                 if (row.kind == 1) {
                     if (row.flags & kSlow) throwRowRefusal(reader, path, r, MeisaiKihonLayout(), 36, kNumbers);
+                    if (claimAt == TKeyIndex::kNone) {
+                        const int ci = seikyu->SeikyuKihon.Add();
+                        TSeikyuKihonItem* made = seikyu->SeikyuKihon.Items(ci);
+                        made->Rec.SetText(2, claimId);
+                        made->Rec.SetText(3, "01");
+                        made->Rec.SetText(4, groupCells[0]);
+                        made->Rec.SetText(5, groupCells[1]);
+                        made->Rec.SetText(6, office);
+                        claimAt = static_cast<uint32_t>(ci);
+                        claimIndex.Add(claimKey, claimHash, claimAt);
+                    }
+                    TSeikyuKihonItem* claim = seikyu->SeikyuKihon.Items(static_cast<int>(claimAt));
                     if (claim->Rec.Text(6) != office)
                         fail(path, r, "事業所番号「" + toDisplay(office) + "」が、同じサービス提供年月と市町村の他の明細書の事業所番号「" +
                                           toDisplay(claim->Rec.Text(6)) + "」と違います。");
                     TPrepStatement& ps = p.statements[nextStatement++];
                     const std::string_view skey = std::string_view(p.keys).substr(ps.keyOffset, ps.keyLength);
+                    // office, recipient, month, municipality
+                    std::string_view parts[4];
+                    std::size_t from = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const std::size_t end = k == 3 ? skey.size() : std::min(skey.find('\x1f', from), skey.size());
+                        parts[k] = skey.substr(std::min(from, skey.size()), end - std::min(from, skey.size()));
+                        from = end + 1;
+                    }
+                    statementCells[0] = parts[2];
+                    statementCells[1] = parts[3];
+                    statementCells[2] = parts[0];
+                    statementCells[3] = parts[1];
+                    statementRow = r;
+                    headHeld = false;
                     const uint32_t found = statementIndex.Find(skey, ps.hash);
                     if (found == TKeyIndex::kNone) {
                         current = static_cast<uint32_t>(statements.size());
@@ -436,6 +484,23 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     const std::string kindText(reader.GetRow(r)[3]);
                     fail(path, r, "明細書の基本情報（種別 01）より前に、その明細の行（種別 " + toDisplay(kindText) + "）があります。");
                 }
+                // The row's month, municipality, office and recipient (cells 4 to 7, as the keys
+                // cut them) are those of its statement's basic row.
+                const std::string_view recipient = p.recipients[nextRecipient++].View();
+                auto holdToStatement = [&] {
+                    // The group's cells are compared once with each statement's.
+                    if (headHeld && recipient == statementCells[3]) return;
+                    static const char* const kCaptions[4] = {"サービス提供年月", "市町村番号", "事業所番号", "受給者証番号"};
+                    for (int k = 0; k < 4; ++k) {
+                        const std::string_view v = k < 3 ? groupCells[k] : recipient;
+                        if (v == statementCells[k]) continue;
+                        const std::string own(reader.GetRow(r)[4 + k]);
+                        fail(path, r, std::string(kCaptions[k]) + "「" + toDisplay(own) + "」が、この行の明細書の基本情報の行（" +
+                                          std::to_string(statementRow + 1) + " 行目）の" + kCaptions[k] + "「" +
+                                          toDisplay(statementCells[k]) + "」と違います。");
+                    }
+                    headHeld = true;
+                };
                 if (row.kind != 6) {
                     if (row.flags & kSlow) {
                         const TRecordLayout& layout = row.kind == 2   ? MeisaiNisuLayout()
@@ -444,12 +509,14 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                                                       : KeiyakuLayout();
                         throwRowRefusal(reader, path, r, layout, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, kNumbers);
                     }
+                    holdToStatement();
                     ++statements[current].rows[row.kind - 2];
                     continue;
                 }
                 // A grant row: the grant claims are made as it is read.
                 const TCsvRow& cells = reader.GetRow(r);
                 requireCells(cells, 10, path, r, true);
+                holdToStatement();
                 int32_t code;
                 if (!TryParseInt(cells[8], code))
                     fail(path, r, "特別給付の種類コード「" + toDisplay(cells[8]) + "」が数値ではありません。");
@@ -626,13 +693,16 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 for (int c = 9; c <= 15; ++c) d.SetInt(c, v[c]);
             }
         }
+        // The claim counts its statements (copies joined count once, a statement of several
+        // kinds once); each detail counts the totals lines of its kind.
         int32_t v[25] = {};
+        const auto statementCount = static_cast<int64_t>(claimStatements[static_cast<std::size_t>(ci)].size());
+        sum(v[8], statementCount);
+        sum(v[18], statementCount);
         for (int k = 0; k < claim->Meisai.Count(); ++k) {
             const TSeikyuMeisaiRec& d = claim->Meisai.Items(k)->Rec;
             sum(v[7], static_cast<int64_t>(d.Int(12)) + d.Int(13) + d.Int(15));
-            sum(v[8], d.Int(9));
             for (int c = 9; c <= 14; ++c) sum(v[c], d.Int(c + 1));
-            sum(v[18], d.Int(9));
             for (int c = 19; c <= 24; ++c) sum(v[c], d.Int(c - 9));
         }
         for (int c = 7; c <= 24; ++c) claim->Rec.SetInt(c, v[c]);

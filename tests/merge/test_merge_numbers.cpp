@@ -116,7 +116,47 @@ const Case kCases[] = {
     {"claim line with a blank kind", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 3, "\"  \"",
      "種別が空です。"},
 
-    // Service provision records: their sources hold every number.
+    // A statement's other lines hold its month, municipality, office and recipient (as the
+    // keys cut them): a line of another stops the merge, naming the statement's basic line.
+    {"claim days line of another month", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 4, "202405",
+     "サービス提供年月「202405」が、この行の明細書の基本情報の行（4 行目）のサービス提供年月「202404」と違います。"},
+    {"claim detail line, month with a letter O", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 4, "2O2404",
+     "サービス提供年月「2O2404」が、この行の明細書の基本情報の行（4 行目）のサービス提供年月「202404」と違います。"},
+    {"claim totals line, month in full-width digits", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 4,
+     "\x82\x51\x82\x4F\x82\x51\x82\x53\x82\x4F\x82\x53", "サービス提供年月「２０２４０４」が、この行の明細書の基本情報の行（4 行目）のサービス提供年月「202404」と違います。"},
+    {"claim totals line of another municipality", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 5, "131024",
+     "市町村番号「131024」が、この行の明細書の基本情報の行（4 行目）の市町村番号「131016」と違います。"},
+    {"claim contract line of another office", kClaims, kClaimGolden, 1, "J121", "05", Change::Cell, 6, "1312345679",
+     "事業所番号「1312345679」が、この行の明細書の基本情報の行（4 行目）の事業所番号「1312345678」と違います。"},
+    {"claim days line of another recipient", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 7,
+     "\"0000000002\"", "受給者証番号「0000000002」が、この行の明細書の基本情報の行（4 行目）の受給者証番号「0000000001」と違います。"},
+    {"claim grant line of another recipient", kClaims, "seikyu_grant_claims", 1, "J121", "06", Change::Cell, 7,
+     "\"0000000099\"", "受給者証番号「0000000099」が、この行の明細書の基本情報の行（2 行目）の受給者証番号「0000000011」と違います。"},
+    {"claim days line, month longer than its field", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 4,
+     "2024041", nullptr, "202404"},
+    // A statement line of a kind no statement has is left out (and told), even in a municipality
+    // of no statement.
+    {"claim line of kind 07 in a municipality of no statement", kClaims, kClaimGolden, 1, "J121", "03",
+     Change::Payload, 0, "\"J121\",07,202404,999999,1312345678,\"0000000001\"", nullptr},
+
+    // Service provision records: their sources hold every number, each as digits.
+    {"record start time with a letter O", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 15, "O900",
+     "開始時間「O900」が数値ではありません。"},
+    {"record day in full-width digits", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 10, "\x82\x50",
+     "日付「１」が数値ではありません。"},
+    {"record workers, a letter", kRecords, kRecordGolden, 2, "J611", "02", Change::Cell, 20, "x",
+     "派遣人数「x」が数値ではありません。"},
+    {"record basic cell, decimal", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 9, "1.5",
+     "10 項目目「1.5」が数値ではありません。"},
+    {"record basic cell past 32 bits", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 12, "99999999999",
+     "13 項目目「99999999999」が大きすぎて読めません。"},
+    // A detail line of another month, municipality or office has no record of its key.
+    {"record detail line of another month", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 4, "201911",
+     "この明細の行に対応する基本情報の行（同じサービス提供年月・市町村番号・事業所番号・受給者証番号・コード）がその前にありません。"},
+    {"record detail line of another municipality", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 5, "132012",
+     "この明細の行に対応する基本情報の行（同じサービス提供年月・市町村番号・事業所番号・受給者証番号・コード）がその前にありません。"},
+    {"record detail line of another office", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 6, "1312345679",
+     "この明細の行に対応する基本情報の行（同じサービス提供年月・市町村番号・事業所番号・受給者証番号・コード）がその前にありません。"},
     {"record start time empty", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 15, "",
      "開始時間が空です。"},
     {"record basic cell empty", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 9, "", "10 項目目が空です。"},
@@ -147,6 +187,11 @@ const Case kCases[] = {
      Change::CutLast, 0, "", "管理結果後利用者負担額が空です。"},
     {"result office line cut after the comma before its last cell", kLimits, kLimitGolden, 1, "J411", "02",
      Change::CutLast, 0, "", "管理結果後利用者負担額が空です。"},
+    // An office line holds the municipality and management office of the result it joins.
+    {"result office line of another municipality", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 5, "131016",
+     "市町村番号「131016」が、この行の上限管理結果の基本情報の行（2 行目）の市町村番号「132012」と違います。"},
+    {"result office line of another management office", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 6,
+     "1310000002", "上限額管理事業所番号「1310000002」が、この行の上限管理結果の基本情報の行（2 行目）の上限額管理事業所番号「1310000001」と違います。"},
     {"result with a plus", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 13, "+50000", nullptr, "50000"},
     {"result with a minus", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 10, "-30000", nullptr, "-30000"},
     // A line of another kind is passed over only where it holds the cells the results are keyed

@@ -428,3 +428,89 @@ TEST_F(MergeSources, MergeOnOneProcessorKeepsToItAndGivesTheSameFile) {
     EXPECT_EQ(onOne, onAll);
     EXPECT_EQ(onAll.substr(0, 12), "1,1,0,18000,");
 }
+
+namespace {
+
+// Service provision record lines made from the first basic and detail line of a golden's
+// merged file (lines as the merge writes them): the municipality and recipient given, a detail
+// line marked by its day (cell 10).
+struct TRecordLines {
+    std::vector<std::string> basic, detail;
+    TRecordLines() {
+        std::ifstream in(fs::path(NB_MERGE_GOLDEN_DIR) / "jisseki_from_201910" / "expected.CSV", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            std::vector<std::string> cells(1);
+            for (char c : text.substr(at, end - at)) {
+                if (c == ',') cells.emplace_back();
+                else cells.back().push_back(c);
+            }
+            if (cells.size() > 3 && cells[2] == "\"J611\"" && cells[3] == "01" && basic.empty()) basic = cells;
+            if (cells.size() > 3 && cells[2] == "\"J611\"" && cells[3] == "02" && detail.empty()) detail = cells;
+            at = end + 2;
+        }
+    }
+    static std::string payload(std::vector<std::string> cells, const char* muni, const char* recipient) {
+        cells[5] = muni;
+        cells[7] = std::string("\"") + recipient + "\"";
+        std::string s;
+        for (std::size_t i = 2; i < cells.size(); ++i) s += (i > 2 ? "," : "") + cells[i];
+        return s;
+    }
+    std::string Basic(const char* muni, const char* recipient) const { return payload(basic, muni, recipient); }
+    std::string Detail(const char* muni, const char* recipient, int day) const {
+        std::vector<std::string> cells = detail;
+        cells[10] = std::to_string(day);
+        return payload(cells, muni, recipient);
+    }
+};
+
+// A framed record file of the payloads.
+std::string recordFile(const std::vector<std::string>& payloads) {
+    std::string s = "1,1,0," + std::to_string(payloads.size()) + ",\"J61\",0,1312345678,0,\"1\",201911,\r\n";
+    int n = 1;
+    for (const std::string& p : payloads) s += "2," + std::to_string(++n) + "," + p + "\r\n";
+    return s + "3," + std::to_string(n + 1) + "\r\n";
+}
+
+} // namespace
+
+// Every basic line of a record file begins a record of its own, even of a key met before in
+// the file (two kinds of one recipient at one office carry the same cells 4 to 8), and a
+// recipient's records under two municipalities are two records; a detail line goes under the
+// last basic line of its key before it in its file. In a later file the n-th record of a key
+// is the n-th of that key read before (its basic line dropped, its lines after the earlier
+// record's), a record past those is a new one, and a detail line before any basic line of its
+// key in its file goes under the first record of its key. However the files are read in
+// parts, the merged file is the same.
+TEST_F(MergeSources, RecordsOfOneKeyStayApartInAFileAndRepeatByTheirPlaceAcrossFiles) {
+    const TRecordLines l;
+    ASSERT_FALSE(l.basic.empty());
+    ASSERT_FALSE(l.detail.empty());
+    const char *a = "0000000041", *b = "0000000042";
+    const std::string first = recordFile({l.Basic("131016", a), l.Detail("131016", a, 1), l.Basic("131016", a),
+                                          l.Detail("131016", a, 2), l.Basic("132012", a), l.Detail("132012", a, 3),
+                                          l.Basic("131016", b), l.Detail("131016", b, 4)});
+    const std::string second = recordFile({l.Detail("132012", a, 5), l.Basic("131016", a), l.Detail("131016", a, 6),
+                                           l.Basic("131016", a), l.Detail("131016", a, 7), l.Basic("131016", a),
+                                           l.Detail("131016", a, 8), l.Detail("131016", b, 9)});
+    const std::string merged =
+        recordFile({l.Basic("131016", a), l.Detail("131016", a, 1), l.Detail("131016", a, 6), l.Basic("131016", a),
+                    l.Detail("131016", a, 2), l.Detail("131016", a, 7), l.Basic("132012", a), l.Detail("132012", a, 3),
+                    l.Detail("132012", a, 5), l.Basic("131016", b), l.Detail("131016", b, 4), l.Detail("131016", b, 9),
+                    l.Basic("131016", a), l.Detail("131016", a, 8)});
+    for (const int rows : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE("rows per part " + std::to_string(rows));
+        for (const bool both : {false, true}) {
+            TMergeSources src;
+            src.files.push_back(write("1.csv", first));
+            if (both) src.files.push_back(write("2.csv", second));
+            src.rowsPerPart = rows;
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            const std::string got = MergedFileText(RunMerge(TMergeKind::Jisseki, src, csv));
+            EXPECT_TRUE(got == (both ? merged : first)) << (both ? "both files" : "the first alone") << "\n" << got;
+        }
+    }
+}

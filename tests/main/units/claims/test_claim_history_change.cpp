@@ -7,6 +7,7 @@
 #include "claims/UnitJissekiFile.h"
 #include "claims/UnitJougenFile.h"
 #include "claims/UnitSeikyuReader.h"
+#include "merge/UnitMerge.h"
 #include "platform/text/Cp932.h"
 #include "UnitKyufuMeisai.h"
 #include "UnitKyufuMeisaiQuery.h"
@@ -16,9 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
 // Keys as their text in a failure.
@@ -860,4 +865,223 @@ TEST(ClaimHistoryChange, OlderFormAtAMobilityOfficeClaimsAStatementTickedByAnyOf
     const TSeikyuRunResult none = CreateSeikyuFile_Old(ReadSeikyuInput(
         wdb.connection(), month, 0, kMobility, {QStringLiteral("1000000950")}, TSeikyuForm::Older, TSeikyuReadWay::ByRecipient));
     EXPECT_FALSE(none.ok());
+}
+
+namespace {
+
+// --- the claim data form's files merged back by the merge tool ------------------------------
+
+namespace fs = std::filesystem;
+
+// A month total of `rid` at `office` (kind, register row, days, management result) with a visit
+// line on each of its days.
+void addTotal(nb::test::WorkingDatabase& wdb, int id, int rid, int office, int kind, int history,
+              const std::vector<int>& days, int result) {
+    const int units = 200 * static_cast<int>(days.size());
+    wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                            "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, "
+                            "SIENHI_TOTAL_YEN, SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                            "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, 0, 0, 9300, %11, 0)")
+                 .arg(id).arg(office).arg(kind).arg(rid).arg(history).arg(kMonth)
+                 .arg(days.size()).arg(units).arg(units * 1072 / 100).arg(units * 1072 / 100 * 9 / 10).arg(result));
+    int line = id * 100;
+    for (const int day : days)
+        wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                "RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, "
+                                "SERVICE_NAME, SERVICE_POINT, START_JIKAN, END_JIKAN, HELPER_NUMBER, "
+                                "SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, UNTEN) VALUES (%1, %2, %3, %4, %5, %6, 1, %7, "
+                                "'X', 200, '10:00', '11:00', 1, 4, 1, 0)")
+                     .arg(++line).arg(office).arg(kind).arg(rid).arg(history).arg(kMonth * 100 + day)
+                     .arg(kind == 1 ? 111111 : 121111));
+}
+
+// The offices of addOffices with, besides STAYS (kinds 1 at 901 and 902, kind 2 at the
+// mobility-support office) and MOVED (managed, 131016 at 901, 132012 at 902 and the
+// mobility-support office): TWOKINDS (930), managed, with totals of kinds 1 and 2 at 901 and a
+// result that holds a line of another office besides 901's; UNMANAGED (960), not managed, who
+// moved from 131016 to 132012 within the month, its kind-1 total at 901 under the first row
+// and its kind-2 total there under the second (and a kind-1 total at 902 under the second);
+// LATER (955), managed, of 132012. The kana order (by id) lists the results of 131016 before
+// those of 132012 and meets the claim kinds of each municipality in code order, and each half
+// of every office's list writes something.
+void addMergeMonth(nb::test::WorkingDatabase& wdb) {
+    addOffices(wdb, {131016, "1000000950", "2000000950"}, {132012, "1000000950", "2000000950"},
+               {{901, 1, 1, {1, 2}}, {902, 1, 2, {3, 4}}, {kMobility, 2, 2, {20}}});
+    auto recipient = [&](int id, int history, const char* name, int sichoson, const char* futan) {
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, "
+                                "GAISYUTU_JYUKYUSYA_NO, KANA, SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, "
+                                "KYOTAKU_SUPPLY_START_DATE, RIYOUSYA_FUTAN_JIGYOUSYO, HONNIN_GENDO_YEN) "
+                                "VALUES (%1, %2, '%3', '1000000%1', '2000000%1', 'KANA%1', %4, 3, 20060401, %5, 9300)")
+                     .arg(id).arg(history).arg(QString::fromLatin1(name)).arg(sichoson)
+                     .arg(QString::fromLatin1(futan)));
+    };
+    recipient(930, 1, "TWOKINDS", 131016, "901");
+    recipient(960, 1, "UNMANAGED", 131016, "NULL");
+    recipient(960, 2, "UNMANAGED", 132012, "NULL");
+    recipient(955, 1, "LATER", 132012, "901");
+    addTotal(wdb, 9501, 930, 901, 1, 1, {6, 7}, 1);
+    addTotal(wdb, 9502, 930, 901, 2, 1, {8}, 1);
+    addTotal(wdb, 9503, 960, 901, 1, 1, {9}, 0);
+    addTotal(wdb, 9504, 960, 901, 2, 2, {21}, 0);
+    addTotal(wdb, 9505, 960, 902, 1, 2, {23}, 0);
+    addTotal(wdb, 9506, 955, 901, 1, 1, {10}, 1);
+    // Every recipient is listed: its supply periods cover the month.
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20060401, KYOTAKU_SUPPLY_END_DATE = 20991231, "
+                            "GAISYUTU_SUPPLY_START_DATE = 20060401, GAISYUTU_SUPPLY_END_DATE = 20991231"));
+    wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                            "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (930, 1, %1, 1, 2, 9000, 900, 600)")
+                 .arg(kMonth));
+    int line = 0;
+    for (const char* office : {"1310000901", "1320000950"})
+        wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (930, %1, %2, '%3', 4500, 450, 300)")
+                     .arg(kMonth).arg(++line).arg(QString::fromLatin1(office)));
+    wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
+                            "KANRI_KEKKA, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (955, 1, %1, 1, 1, 2144, 214, 214)")
+                 .arg(kMonth));
+    wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                            "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (955, %1, 1, '1310000901', 2144, 214, 214)")
+                 .arg(kMonth));
+}
+
+enum class TFormFile { Claim, Record, Result };
+
+// One run of the claim data form writing `file` of `office` for the ticked recipients: the
+// bytes written.
+std::string writtenFile(nb::db::Connection& db, TFormFile file, int office, const QStringList& ticked,
+                        const fs::path& path) {
+    const auto choose = [&] { return QString::fromStdString(path.string()); };
+    const int claimDate = 20230610;
+    const TSeikyuWriteOutcome o = file == TFormFile::Claim    ? WriteSeikyuFile(db, kMonth, claimDate, office, ticked, choose)
+                                  : file == TFormFile::Record ? WriteJissekiFile(db, kMonth, claimDate, office, ticked, choose)
+                                                              : WriteJougenFile(db, kMonth, claimDate, office, ticked, choose);
+    EXPECT_TRUE(o.Kind == TSeikyuWriteOutcome::Written) << o.Kind << " " << o.Message.toStdString();
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files merged as the merge tool merges them: each checked as the main window checks a
+// file before it lists it, merged in list order, and written. The merged file's bytes, and the
+// warnings shown.
+std::string mergedByTheTool(TFormFile file, const std::vector<fs::path>& sources, const fs::path& out,
+                            std::vector<std::string>* warnings) {
+    namespace m = nb::merge;
+    const m::TMergeKind kind = file == TFormFile::Claim    ? m::TMergeKind::Seikyu
+                               : file == TFormFile::Record ? m::TMergeKind::Jisseki
+                                                           : m::TMergeKind::Jougen;
+    const char* kindName = file == TFormFile::Claim    ? "請求情報"
+                           : file == TFormFile::Record ? "サービス実績記録票情報"
+                                                       : "利用者負担上限額管理結果票情報";
+    m::TCsvFile csv;
+    csv.SetCSVFlags(m::coDelimi | m::coDelStr | m::coAutoLoad | m::coStrData | m::co24Time | m::coYYYYDate);
+    m::TMergeSources src;
+    for (const fs::path& p : sources) {
+        const m::TSourceCheckResult r = m::CheckSourceFile(kind, kindName, src.files, p.string(), csv);
+        EXPECT_TRUE(r.accepted) << r.message;
+        if (!r.claimId.empty() && src.files.empty()) {
+            src.claimId = r.claimId;
+            src.statementId = r.statementId;
+        }
+        src.files.push_back(p.string());
+    }
+    src.warning = [&](const std::string& w) { warnings->push_back(w); };
+    try {
+        m::WriteMergedFile(out.string(), m::RunMerge(kind, src, csv));
+    } catch (const m::EMergeError& e) {
+        ADD_FAILURE() << e.what();
+        return {};
+    }
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first line where two files differ, for a failure.
+std::string firstDifference(const std::string& got, const std::string& expected) {
+    std::size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    const std::size_t from = got.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t begin = from == std::string::npos ? 0 : from + 1;
+    auto lineAt = [&](const std::string& s) { return s.substr(begin, s.find('\r', begin) - begin); };
+    return "\n  got:      " + lineAt(got) + "\n  expected: " + lineAt(expected);
+}
+
+// The recipients' numbers of a list in its (kana) order, each once.
+template <class TRow>
+QStringList listNumbers(const std::vector<TRow>& rows, bool mobility) {
+    QStringList out;
+    for (const TRow& r : rows) {
+        QString n = r.JyukyusyaNo;
+        if constexpr (std::is_same_v<TRow, TSeikyuListRow>)
+            if (mobility) n = r.GaisyutuJyukyusyaNo;
+        if (!out.contains(n.trimmed())) out << n.trimmed();
+    }
+    return out;
+}
+
+} // namespace
+
+// Every file the claim data form writes for a month comes back from the merge tool as itself:
+// the claim, service provision record and upper-limit result files of each office, merged
+// alone, are byte for byte the file written; and the month written in two runs (the first
+// half of the list ticked in the first run, the rest in the second, the first run's file
+// listed first) merges into the file of one run with everything ticked. The month holds a
+// recipient with two kinds at one office, recipients who moved within the month (managed and
+// not), a managed recipient with another office's result, and a mobility-support office.
+TEST(ClaimHistoryChange, EveryFileOfTheClaimDataFormMergesBackAsItselfAndTwoRunsAsOne) {
+    nb::test::WorkingDatabase wdb;
+    addMergeMonth(wdb);
+    char tmpl[] = "/tmp/claims-merge-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    struct TRun {
+        TFormFile File;
+        int Office;
+    };
+    const TRun runs[] = {{TFormFile::Claim, 901},  {TFormFile::Record, 901}, {TFormFile::Result, 901},
+                         {TFormFile::Claim, 902},  {TFormFile::Record, 902}, {TFormFile::Claim, kMobility}};
+    int n = 0;
+    std::map<std::pair<int, int>, std::string> written;
+    for (const TRun& run : runs) {
+        const char* fileName = run.File == TFormFile::Claim ? "claim" : run.File == TFormFile::Record ? "record" : "result";
+        SCOPED_TRACE(std::string(fileName) + " file of office " + std::to_string(run.Office));
+        const bool mobility = run.Office == kMobility;
+        const QStringList list = run.File == TFormFile::Result
+                                     ? listNumbers(ReadJougenList(wdb.connection(), kMonth, run.Office), false)
+                                     : listNumbers(ReadSeikyuList(wdb.connection(), kMonth, run.Office), mobility);
+        ASSERT_GE(list.size(), 2) << list.join(QLatin1Char(' ')).toStdString();
+        const std::string tag = std::to_string(++n);
+        const std::string whole = writtenFile(wdb.connection(), run.File, run.Office, list, dir / (tag + "-all.CSV"));
+        ASSERT_FALSE(whole.empty());
+        written[std::make_pair(static_cast<int>(run.File), run.Office)] = whole;
+
+        std::vector<std::string> warnings;
+        const std::string alone = mergedByTheTool(run.File, {dir / (tag + "-all.CSV")}, dir / (tag + "-alone-merged.CSV"), &warnings);
+        EXPECT_TRUE(alone == whole) << "merged alone differs from the file written" << firstDifference(alone, whole);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+        const qsizetype half = (list.size() + 1) / 2;
+        const QStringList first = list.mid(0, half), second = list.mid(half);
+        writtenFile(wdb.connection(), run.File, run.Office, first, dir / (tag + "-first.CSV"));
+        writtenFile(wdb.connection(), run.File, run.Office, second, dir / (tag + "-second.CSV"));
+        warnings.clear();
+        const std::string two = mergedByTheTool(run.File, {dir / (tag + "-first.CSV"), dir / (tag + "-second.CSV")},
+                                                dir / (tag + "-two-merged.CSV"), &warnings);
+        EXPECT_TRUE(two == whole) << "two runs merged differ from the file of one run" << firstDifference(two, whole);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+    // The month shows what it is for: office 901's record file holds TWOKINDS' two basic
+    // records (one per kind) and UNMANAGED's under each municipality; its claim file holds
+    // UNMANAGED's two statements, and its result file TWOKINDS' line of the other office.
+    auto fileOf = [&](TFormFile file, int office) { return written[std::make_pair(static_cast<int>(file), office)]; };
+    const TSides records = recordSides(fileOf(TFormFile::Record, 901));
+    EXPECT_EQ(records.at(QStringLiteral("131016/1000000930")).Statements, 2);
+    EXPECT_EQ(records.at(QStringLiteral("131016/1000000960")).Statements, 1);
+    EXPECT_EQ(records.at(QStringLiteral("132012/1000000960")).Statements, 1);
+    const TSides claims = claimSides(fileOf(TFormFile::Claim, 901));
+    EXPECT_EQ(claims.at(QStringLiteral("131016/1000000930")).Statements, 1);
+    EXPECT_EQ(claims.at(QStringLiteral("131016/1000000960")).Statements, 1);
+    EXPECT_EQ(claims.at(QStringLiteral("132012/1000000960")).Statements, 1);
+    EXPECT_NE(fileOf(TFormFile::Result, 901).find("1320000950"), std::string::npos);
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }

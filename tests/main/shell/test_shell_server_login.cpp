@@ -1,7 +1,9 @@
 // The login and the forms of a PC whose data entry is on a Firebird server, against a private
-// server on loopback: a server that refuses the user name or password says so at once; a PC
-// whose login gave up on a server that does not answer ends at once; a master whose list
-// could not be read is not left open with an empty list.
+// server on loopback: a server that refuses the user name or password says so at once, and
+// wrong logins in a row are each told what to check; a PC whose login gave up on a server that
+// does not answer ends at once; a master whose list could not be read is not left open with an
+// empty list; a server that is away is told in the program's words only; a restore whose
+// server is killed before its replace says that the data is unchanged.
 
 #include "DataModule1.h"
 #include "Form_Login.h"

@@ -113,6 +113,27 @@ std::string sqlStateOf(const ISC_STATUS* status)
     return std::string(state, ::strnlen(state, 5));
 }
 
+// Whether a failed call's status holds the engine's code for a database that is shut down
+// (or for an attachment ended by a shutdown).
+bool holdsShutdown(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        if (p[0] == isc_arg_gds && (p[1] == isc_shutdown || p[1] == isc_att_shutdown))
+            return true;
+        // Every item is a kind and a value, but for the interpreted string with its length.
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+// The failure of a call the server refused: `text` and what the status says.
+QuillockError statusError(const std::string& text, const ISC_STATUS* status)
+{
+    QuillockError e(text, sqlStateOf(status));
+    e.setDatabaseShutDown(holdsShutdown(status));
+    return e;
+}
+
 // Where the job runs: the service manager's name and the paths as that manager sees them.
 struct Target {
     std::string serviceName;
@@ -307,7 +328,7 @@ public:
         ISC_STATUS_ARRAY status{};
         if (isc_service_start(status, &handle_, nullptr, static_cast<unsigned short>(request.size()),
                               request.data()))
-            throw QuillockError(statusText(status));
+            throw statusError(statusText(status), status);
     }
 
     // Waits until the service has finished, asking every 50 ms. Collects the service's
@@ -387,7 +408,7 @@ public:
             ISC_STATUS_ARRAY status{};
             if (isc_service_query(status, &handle_, nullptr, sizeof send, send, sizeof items, items,
                                   static_cast<unsigned short>(reply.size()), reply.data()))
-                throw QuillockError(statusText(status));
+                throw statusError(statusText(status), status);
             std::size_t got = 0;
             bool more = false;
             ReplyItems replyItems(reply.data(), reply.size());
@@ -504,7 +525,7 @@ public:
     {
         if (!connectionLost(status[1]))
             ended_ = true;
-        throw QuillockError(withOutput(statusText(status), output_));
+        throw statusError(withOutput(statusText(status), output_), status);
     }
 
     static bool connectionLost(ISC_STATUS code)
@@ -623,7 +644,7 @@ void checkOpens(const std::string& database)
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     if (isc_attach_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
-        throw QuillockError("the restored database cannot be opened:\n" + statusText(status));
+        throw statusError("the restored database cannot be opened:\n" + statusText(status), status);
     ISC_STATUS_ARRAY ignored{};
     isc_detach_database(ignored, &db);
 }

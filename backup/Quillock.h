@@ -41,8 +41,14 @@ public:
     QuillockError(const std::string& message, const std::string& sqlState);
     ~QuillockError() override;
     const std::string& sqlState() const { return sqlState_; }
+    // Whether the server's status says that the database is shut down, or the attachment
+    // ended by a shutdown (the engine's codes isc_shutdown, isc_att_shutdown): a job whose
+    // database another attachment held in single-user shutdown, for one.
+    bool databaseShutDown() const { return shutDown_; }
+    void setDatabaseShutDown(bool on) { shutDown_ = on; }
 private:
     std::string sqlState_;
+    bool shutDown_ = false;
 };
 
 extern "C" {

@@ -105,8 +105,12 @@ nb::db::Connection& TDM1::db()
         try {
             Connect();
         } catch (nb::db::DbError& e) {
+            // A server that cannot be reached or does not answer is told by its sentence,
+            // also when this module had ended its connection itself.
             if (lost_ && !nb::shell::IsRestoreRefusal(e))
                 e.markConnectionLost();
+            else if (IBDatabase1.isRemote() && e.serverAway())
+                e.markServerAway();
             throw;
         }
     }

@@ -48,7 +48,9 @@ public:
     // that meets it, with the Japanese sentence that says so; its unit of work is lost with
     // it on the server. The next action that asks for the connection outside a Work (and
     // every outermost Work) gives the broken one up and connects once more; a connect that
-    // fails then says the same, and the action after tries again.
+    // fails then says the same, and the action after tries again. A connect to a server that
+    // cannot be reached or does not answer fails with the sentence that says so (without the
+    // engine's text, which goes to standard error), also after Disconnect.
     nb::db::Connection& db();
 
     // One user action's database work: starts the transaction, commit() makes it permanent,

@@ -62,9 +62,10 @@ bool copyComplete(const QString& working)
     }
 }
 
+// The engine's code says that the database is shut down.
 bool isShutdownRefusal(const nb::db::DbError& e)
 {
-    return e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive);
+    return e.databaseShutDown();
 }
 
 } // namespace

@@ -495,15 +495,20 @@ QString writeRestoreLog(const QString& folderText, const QString& working, const
 
 // What the clerk is told of a failed restore: one sentence that says what happened (and
 // what became of the data); the engine's own report goes to the log file beside the backup.
+// `dataUnchanged`: the restore failed before it began to replace the working database, and
+// the text says that the data is as it was (where the failure's sentence does not say so).
 QString restoreFailureText(const std::exception& e, const QString& folderText, const QString& working,
-                           const QString& outcome = {})
+                           const QString& outcome = {}, bool dataUnchanged = false)
 {
     const QString full = errorText(e);
     const QString sentence = sentenceOf(full);
     QString text = QStringLiteral("リストアに失敗しました。\n\r") + sentence;
     if (!outcome.isEmpty())
         text += QLatin1Char('\n') + outcome;
-    const QString engine = QString::fromUtf8(e.what());
+    if (dataUnchanged && !sentence.contains(QStringLiteral("そのまま残っています")))
+        text += QStringLiteral("\nデータは元のままです。");
+    const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+    const QString engine = db ? db->engineText() : QString::fromUtf8(e.what());
     if (full != sentence || engine != sentence) {
         const QString log = writeRestoreLog(folderText, working, full + QLatin1Char('\n') + engine);
         if (!log.isEmpty())
@@ -610,9 +615,21 @@ private:
 // again (CheckServerRestore).
 unsigned g_keptShutDown = 0;
 
+// Whether the server's status of a failure says that the database is shut down.
+bool shutDownFailure(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const nb::db::DbError*>(&e))
+        return db->databaseShutDown();
+#ifdef NB_HAVE_QUILLOCK
+    if (const auto* job = dynamic_cast<const QuillockError*>(&e))
+        return job->databaseShutDown();
+#endif
+    return false;
+}
+
 // A server's restore job runs the database in single-user shutdown and attaches more than
 // once; a login that looks at the database just then takes the one place and the job fails
-// with "shutdown". Such a job is run again (the backup is the same).
+// as shut down. Such a job is run again (the backup is the same).
 void withRetries(const std::function<void()>& job)
 {
     for (int attempt = 0;; ++attempt) {
@@ -620,7 +637,7 @@ void withRetries(const std::function<void()>& job)
             job();
             return;
         } catch (const std::exception& e) {
-            if (attempt == 2 || !QString::fromUtf8(e.what()).contains(QLatin1String("shutdown"), Qt::CaseInsensitive))
+            if (attempt == 2 || !shutDownFailure(e))
                 throw;
         }
     }
@@ -870,8 +887,10 @@ private:
 
 ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun);
 
+// `replaceBegun` is set once the working database may have been touched: a failure thrown
+// before that left the data as it was.
 BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
-                                   const BackupUi& ui, int dataIndex, bool& noticeShown)
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun)
 {
     BackupLibrary& lib = backupLibrary();
     const QString folderText = QFileInfo(source).absolutePath();
@@ -975,6 +994,7 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
 
     // The server replaces the working database from the same, now proven, backup.
     ReplaceEnd end = ReplaceEnd::Refused;
+    replaceBegun = true;
     try {
         held.release();
         held.keepShutDown();
@@ -1157,7 +1177,7 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
     const auto heldElsewhere = [](int state) { return state >= 0 && (state & DbShut) && !(state & DbOpens); };
     const auto noAnswer = [&r](const nb::db::DbError& e) {
         r = ServerRestoreCheck();
-        r.stop = nb::db::EngineMessage(e);
+        r.stop = LoginNoAnswerText(e);
         return r;
     };
     // The run marker first: held, a restore runs, and nothing of its files is touched; one
@@ -1296,6 +1316,7 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         QFile::remove(work);
 
     bool noticeShown = false;
+    bool replaceBegun = false;
     try {
         if (ui.showNotice) {
             ui.showNotice(QStringLiteral("リストア中です．．．．．\n\rしばらくお待ちください。"));
@@ -1309,7 +1330,7 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
                 QStringLiteral("バックアップファイル「%1」が見つかりません。").arg(source).toStdString());
 
         if (server)
-            return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown);
+            return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown, replaceBegun);
 
         try {
             backupLibrary().restore(work, source);
@@ -1327,6 +1348,7 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         noticeShown = false;
 
         dm.Disconnect();
+        replaceBegun = true;
 
         // Swap the restored file in with one rename over the working name, so that the entry
         // never is without a working database. The old working file is kept first under an
@@ -1362,7 +1384,7 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        ui.error(restoreFailureText(e, folderText, working));
+        ui.error(restoreFailureText(e, folderText, working, QString(), !replaceBegun));
         return BackupOutcome::Failed;
     }
 }

@@ -55,6 +55,25 @@ int LoadServiceYMonth(QString* writeError)
     return month;
 }
 
+QString LoginNoAnswerText(int seconds)
+{
+    return QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。"
+                          "サーバーとネットワークを確認してから、もう一度ログインしてください。\n"
+                          "続けて何度かログインに失敗したあとは、サーバーがユーザー名またはパスワードを"
+                          "受け付けないという返事を遅らせるため、この表示になることもあります。"
+                          "設定ファイル「%2」の [SOFTWARE\\NOBELSA\\Database] にある UserName と Password も"
+                          "確かめてください。")
+        .arg(seconds)
+        .arg(nb::win::settingsFilePath());
+}
+
+QString LoginNoAnswerText(const nb::db::DbError& e)
+{
+    if (!e.told())
+        nb::db::KeepForSupport(e.engineText());
+    return LoginNoAnswerText(e.noAnswerSeconds());
+}
+
 namespace {
 
 bool isServerFolder(const QString& folder) { return folder.contains(QLatin1Char(':')); }
@@ -155,7 +174,7 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
         // A server that does not answer, or a database a restore has closed since the
         // check, stops the login with what it is; anything else the connect step reports.
         if (e.noAnswerSeconds() > 0 || IsRestoreRefusal(e))
-            prep.stop = IsRestoreRefusal(e) ? RestoreRunningText() : nb::db::EngineMessage(e);
+            prep.stop = IsRestoreRefusal(e) ? RestoreRunningText() : LoginNoAnswerText(e);
         return prep;
     } catch (const std::exception&) {
         // The server cannot be asked: the connect step reports it.
@@ -347,7 +366,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                 if (hooks.status)
                     hooks.status(QString());
                 res.outcome = LoginOutcome::Stopped;
-                res.message = nb::db::EngineMessage(e);
+                res.message = LoginNoAnswerText(e);
                 return res;
             }
         } catch (const std::exception&) {
@@ -445,7 +464,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
         if (db && db->noAnswerSeconds() > 0)
-            return stopped(nb::db::EngineMessage(*db));
+            return stopped(LoginNoAnswerText(*db));
         if (db && nb::db::IsLoginRefused(*db))
             return refused();
         // Through a server a restore may have closed the database since the check above,

@@ -15,6 +15,10 @@
 
 class TDM1;
 
+namespace nb::db {
+class DbError;
+}
+
 namespace nb::shell {
 
 inline constexpr const char* kWorkingDbName = "DB_NOBELSA2012.FDB";
@@ -99,6 +103,14 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
 // What the clerk is told when the server refused the user name or password of the settings
 // (the login ends with the status line of a connect that failed).
 QString LoginRefusedText();
+// What the clerk is told when the server gave no answer to a step of the login within the
+// wait limit (`seconds`): that, and the other cause it can be, a refusal of the user name or
+// password that the server delays after several wrong logins in a row (named by the
+// settings as LoginRefusedText names them).
+QString LoginNoAnswerText(int seconds);
+// The same for the failure `e` of a step (its noAnswerSeconds()); the engine's or the backup
+// library's text goes to standard error for support.
+QString LoginNoAnswerText(const nb::db::DbError& e);
 
 // The single steps, for the dialog and for tests.
 struct WorkingDatabasePrep {

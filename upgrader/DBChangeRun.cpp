@@ -642,7 +642,7 @@ bool restoreKeepsClosed(Connection& conn, const QString& database, const Credent
     try {
         c.open(copy, credentials.user, credentials.password);
     } catch (const DbError& e) {
-        return e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive);
+        return e.databaseShutDown();
     }
     bool complete = false;
     try {

@@ -78,6 +78,16 @@ bool holdsNetworkFailure(const ISC_STATUS* vec) {
     return false;
 }
 
+// Whether a status vector holds the engine's code for a database that is shut down (or for
+// an attachment ended by a shutdown).
+bool holdsShutdown(const ISC_STATUS* vec) {
+    for (const ISC_STATUS* p = vec; *p != isc_arg_end;) {
+        if (p[0] == isc_arg_gds && (p[1] == isc_shutdown || p[1] == isc_att_shutdown)) return true;
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 // Collects the server's text and SQLCODE from a failed call.
 [[noreturn]] void throwStatus(IStatus* status, const QString& context = {}) {
     const ISC_STATUS* vec = status->getErrors();
@@ -92,6 +102,7 @@ bool holdsNetworkFailure(const ISC_STATUS* vec) {
     if (!context.isEmpty()) msg = context + QLatin1Char('\n') + msg;
     DbError e(msg, sqlCode, gds);
     e.setNetworkFailure(holdsNetworkFailure(vec));
+    e.setDatabaseShutDown(holdsShutdown(vec));
     char state[6] = {};
     fb_sqlstate(state, vec);
     e.setSqlState(QString::fromLatin1(state, int(::strnlen(state, 5))));
@@ -199,14 +210,25 @@ qint64 pow10i(int n) {
 
 DbError::DbError(const QString& message, int sqlCode, std::intptr_t gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), what_(message.toStdString()),
-      sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+      sqlCode_(sqlCode), gdsCode_(gdsCode), engineText_(message) {}
 
 void DbError::markConnectionLost(bool atCommit) {
     if (lost_) return;
     lost_ = true;
     atCommit_ = atCommit;
-    message_ = ConnectionLostText(message_, atCommit, noAnswer_);
+    const bool away = serverAway();
+    if (away) KeepForSupport(engineText_);
+    message_ = ConnectionLostText(away ? QString() : message_, atCommit, noAnswer_);
     what_ = message_.toStdString();
+    told_ = true;
+}
+
+void DbError::markServerAway() {
+    if (told_ || !serverAway()) return;
+    KeepForSupport(engineText_);
+    message_ = ServerAwayText(noAnswer_);
+    what_ = message_.toStdString();
+    told_ = true;
 }
 
 namespace {
@@ -778,6 +800,8 @@ void Connection::Impl::ensureOpen() {
         try {
             st.check(context);
         } catch (DbError& e) {
+            // No server went away under an embedded database (its engine is missing).
+            if (isLocalPath(database)) e.setNetworkFailure(false);
             // The client library says "connection rejected" when it gave up waiting.
             if (timed && std::chrono::steady_clock::now() - started >=
                              std::chrono::seconds(queryTimeout) - std::chrono::milliseconds(200))

@@ -50,14 +50,34 @@ public:
     // error, connection lost or shut down) anywhere in its status.
     bool networkFailure() const { return network_; }
     void setNetworkFailure(bool on) { network_ = on; }
+    // Whether the engine's status says that the database is shut down, or that the
+    // attachment ended by a shutdown (isc_shutdown, isc_att_shutdown): an attach that a
+    // database in single-user shutdown refused, for one.
+    bool databaseShutDown() const { return shutDown_; }
+    void setDatabaseShutDown(bool on) { shutDown_ = on; }
+    // Whether the server could not be reached or did not answer: no answer within the limit
+    // (noAnswerSeconds()), or a broken connection that no shutdown explains.
+    bool serverAway() const { return noAnswer_ > 0 || (network_ && !shutDown_); }
     // Whether the failure cost an open connection (see Connection::connectionLost).
     bool connectionLost() const { return lost_; }
     // Marks the failure as the loss of the connection: message() and what() become the
-    // Japanese sentence that says so, with the engine's text after it for support.
-    // `atCommit`: the connection broke while committing, so whether the work was saved is
-    // not known. A failure that is no answer (noAnswerSeconds()) gets the sentence that the
-    // server does not answer.
+    // Japanese sentence that says so. `atCommit`: the connection broke while committing, so
+    // whether the work was saved is not known. A failure that is no answer
+    // (noAnswerSeconds()) gets the sentence that the server does not answer. Where the
+    // server could not be reached or did not answer (serverAway()) the sentence stands
+    // alone and the engine's text goes to standard error for support (engineText() keeps
+    // it); any other failure (a shutdown, for one) keeps the engine's text after it.
     void markConnectionLost(bool atCommit = false);
+    // A connect that failed because the server could not be reached or did not answer
+    // (serverAway()): message() and what() become the sentence that says so
+    // (ServerAwayText), alone; the engine's text goes to standard error for support.
+    void markServerAway();
+    // Whether message() is the sentence for the clerk already (markConnectionLost,
+    // markServerAway).
+    bool told() const { return told_; }
+    // The engine's own text of the failure: message() as it was thrown, kept for support
+    // once message() has become the clerk's sentence.
+    const QString& engineText() const { return engineText_; }
     // The connection broke while committing (markConnectionLost with atCommit): whether the
     // work was saved is not known.
     bool outcomeUnknown() const { return lost_ && atCommit_; }
@@ -74,7 +94,10 @@ private:
     std::string what_;
     int sqlCode_;
     std::intptr_t gdsCode_;
+    QString engineText_;
     bool network_ = false;
+    bool shutDown_ = false;
+    bool told_ = false;
     bool lost_ = false;
     bool atCommit_ = false;
     int noAnswer_ = 0;

@@ -4,6 +4,9 @@
 
 #include <ibase.h>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace nb::db {
 
 namespace {
@@ -21,7 +24,47 @@ QString withDetail(const QString& sentence, const QString& engineText)
     return sentence + QStringLiteral("\n（詳細: ") + detail + QStringLiteral("）");
 }
 
+QString networkSentence()
+{
+    return QStringLiteral("データベースサーバーとの接続が切れたか、接続できません。"
+                          "サーバーとネットワークを確認してから、もう一度操作してください。");
+}
+
+// The sentence with the engine's text after it; for a server that cannot be reached the
+// sentence alone (what the clerk can do is all in it), the engine's text kept for support.
+QString toldWithDetail(const QString& sentence, const QString& engineText)
+{
+    if (sentence == networkSentence()) {
+        KeepForSupport(engineText);
+        return sentence;
+    }
+    return withDetail(sentence, engineText);
+}
+
 } // namespace
+
+void KeepForSupport(const QString& engineText)
+{
+    // The end of a long report (a restore's whole output) says what went wrong; a restore
+    // keeps the whole in its log beside the backup.
+    constexpr qsizetype kMaxChars = 4000;
+    QString text = engineText.trimmed();
+    if (text.isEmpty())
+        return;
+    if (text.size() > kMaxChars)
+        text = QStringLiteral("…") + text.right(kMaxChars);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString ServerAwayText(int noAnswerSeconds)
+{
+    if (noAnswerSeconds > 0)
+        return QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。"
+                              "サーバーとネットワークを確認してから、もう一度操作してください。")
+            .arg(noAnswerSeconds);
+    return networkSentence();
+}
 
 QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
 {
@@ -42,8 +85,7 @@ QString EngineSentence(int sqlCode, std::intptr_t gds, const QString& text)
         || gds == isc_lost_db_connection || gds == isc_conn_lost || has(text, "connection lost")
         || has(text, "Unable to complete network request") || has(text, "Error reading data from the connection")
         || has(text, "Error writing data to the connection"))
-        return QStringLiteral("データベースサーバーとの接続が切れたか、接続できません。"
-                              "サーバーとネットワークを確認してから、もう一度操作してください。");
+        return networkSentence();
     if (gds == isc_shutdown || gds == isc_att_shutdown || has(text, "connection shutdown")
         || has(text, "database shutdown"))
         return QStringLiteral("データベースが停止されたため接続が切れました。"
@@ -139,16 +181,15 @@ QString ConnectionLostText(const QString& engineText, bool atCommit, int noAnswe
 
 QString EngineMessage(const DbError& e)
 {
-    if (e.connectionLost())
-        return e.message();  // already the sentence with the engine's text
-    if (e.noAnswerSeconds() > 0)
-        return withDetail(QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。"
-                                         "サーバーとネットワークを確認してから、もう一度操作してください。")
-                              .arg(e.noAnswerSeconds()),
-                          e.message());
+    if (e.told())
+        return e.message();  // already the sentence (with the engine's text where it helps)
+    if (e.serverAway()) {
+        KeepForSupport(e.message());
+        return ServerAwayText(e.noAnswerSeconds());
+    }
     const QString sentence = EngineSentence(e.sqlCode(), e.gdsCode(), e.message());
     if (!sentence.isEmpty())
-        return withDetail(sentence, e.message());
+        return toldWithDetail(sentence, e.message());
     if (e.sqlCode() == 0 && e.gdsCode() == 0)
         return e.message();  // this program's own text
     return withDetail(QStringLiteral("データベースの操作に失敗しました。"), e.message());
@@ -160,7 +201,7 @@ QString UserErrorText(const std::exception& e)
         return EngineMessage(*db);
     const QString text = QString::fromUtf8(e.what());
     const QString sentence = EngineSentence(0, 0, text);
-    return sentence.isEmpty() ? text : withDetail(sentence, text);
+    return sentence.isEmpty() ? text : toldWithDetail(sentence, text);
 }
 
 } // namespace nb::db

@@ -1,12 +1,15 @@
 // The login and the forms of a PC whose data entry is on a Firebird server, against a private
-// server on loopback: a server that refuses the user name or password says so at once; a PC
-// whose login gave up on a server that does not answer ends at once; a master whose list
-// could not be read is not left open with an empty list.
+// server on loopback: a server that refuses the user name or password says so at once, and
+// wrong logins in a row are each told what to check; a PC whose login gave up on a server that
+// does not answer ends at once; a master whose list could not be read is not left open with an
+// empty list; a server that is away is told in the program's words only; a restore whose
+// server is killed before its replace says that the data is unchanged.
 
 #include "DataModule1.h"
 #include "Form_Login.h"
 #include "Form_Mas_Sichoson.h"
 #include "Form_Menu.h"
+#include "ShellBackup.h"
 #include "ShellGlobals.h"
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
@@ -32,12 +35,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 using namespace nb::shell;
 
@@ -305,6 +313,265 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+// Six wrong logins in a row at the smallest limit. The server makes every fourth wrong login
+// in a row wait about as long as that limit before it refuses it: each login is told that the
+// user name or password was refused, or, where the limit ended the wait first, that the
+// server did not answer and that a delayed refusal can be the cause, by the settings' names.
+TEST_F(ServerLoginTest, EveryWrongLoginInARowIsToldToCheckTheSettings)
+{
+    nb::test::FirebirdServer server;
+    startServer(server);
+    if (HasFatalFailure())
+        return;
+    writeDatabaseSetting(QStringLiteral("Password"), QStringLiteral("not-the-password"));
+    writeDatabaseSetting(QStringLiteral("QueryTimeout"), 5);
+    const int limit = TDM1::ServerWaitLimit();
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    QStringList seen;
+    for (int login = 1; login <= 6; ++login) {
+        SCOPED_TRACE(login);
+        TDM1 pc;
+        QElapsedTimer t;
+        t.start();
+        const LoginResult r = RunLogin(pc, 0, working, hooks);
+        const qint64 took = t.elapsed();
+        EXPECT_FALSE(pc.Connected());
+        if (r.outcome == LoginOutcome::ConnectFailed) {
+            EXPECT_EQ(LoginRefusedText(), r.message);
+            seen << QStringLiteral("%1:refused %2 ms").arg(login).arg(took);
+            continue;
+        }
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("データベースサーバーが%1秒以内に応答しませんでした。").arg(limit)))
+            << r.message.toStdString();
+        for (const QString& named : {QStringLiteral("パスワード"), QStringLiteral("[SOFTWARE\\NOBELSA\\Database]"),
+                                     QStringLiteral("UserName"), QStringLiteral("Password"), nb::win::settingsFilePath()})
+            EXPECT_TRUE(r.message.contains(named)) << named.toStdString() << " in " << r.message.toStdString();
+        EXPECT_FALSE(r.message.contains(QStringLiteral("did not answer"))) << r.message.toStdString();
+        seen << QStringLiteral("%1:no answer %2 ms").arg(login).arg(took);
+        const QString shots = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, nb::win::applicationTitle(), r.message, QMessageBox::Ok);
+            box.show();
+            QTest::qWait(300);
+            box.grab().save(shots + QStringLiteral("/login_no_answer_%1.png").arg(login));
+        }
+    }
+    std::printf("%s\n", seen.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
+// Standard error of this process, kept in a file while the capture lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        if (!file_.open())
+            return;
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+// A PC whose program had ended its connection itself (as after each save of a PC that
+// reconnects) meets a server that does not answer, or is down: the action that connects, and
+// a form opened from the menu, are told the program's sentence alone; the engine's text goes
+// to standard error for support.
+TEST_F(ServerLoginTest, AConnectToAServerAwayAfterTheProgramEndedItsConnectionIsToldInJapaneseOnly)
+{
+    nb::test::FirebirdServer server;
+    startServer(server);
+    if (HasFatalFailure())
+        return;
+    writeDatabaseSetting(QStringLiteral("QueryTimeout"), 5);
+    DM1 = new TDM1;
+    DM1->DatabaseName = working;
+    ServiceYMonth = 202406;
+    FormMenu = new TFormMenu;
+    FormMenu->resize(1366, 768);
+    FormMenu->show();
+
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        QString told;
+    };
+    // The server that is down comes last: a stopped server does not come back on its port.
+    const Case cases[] = {
+        {"the server does not answer", [&] { ASSERT_TRUE(server.freeze()); }, [&] { ASSERT_TRUE(server.thaw()); },
+         nb::db::ServerAwayText(TDM1::ServerWaitLimit())},
+        {"the server is down", [&] { server.stop(); }, [] {}, nb::db::ServerAwayText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DM1->Connect();
+        ASSERT_TRUE(DM1->Connected());
+        DM1->Disconnect();
+        c.breakIt();
+        StderrCapture err;
+        QString engine;
+        try {
+            TDM1::Work work(*DM1);
+            ADD_FAILURE() << "connected";
+        } catch (const nb::db::DbError& e) {
+            EXPECT_EQ(c.told.toStdString(), e.what());
+            EXPECT_EQ(c.told.toStdString(), nb::db::EngineMessage(e).toStdString());
+            EXPECT_EQ(c.told.toStdString(), nb::db::UserErrorText(e).toStdString());
+            engine = e.engineText();
+        }
+        nb::win::MessageRecorder rec;
+        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        const QString kept = err.text();
+        c.mendIt();
+        ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();
+        EXPECT_EQ(c.told.toStdString(), rec.last().text.toStdString());
+        const QString shots = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, nb::win::applicationTitle(), rec.last().text, QMessageBox::Ok,
+                            FormMenu);
+            box.show();
+            QTest::qWait(300);
+            FormMenu->grab().save(shots + QStringLiteral("/server_away_%1.png").arg(&c - cases));
+            box.grab().save(shots + QStringLiteral("/server_away_box_%1.png").arg(&c - cases));
+        }
+        // The engine's own words, for support.
+        ASSERT_NE(c.told, engine);
+        const QString lastLine = engine.trimmed().section(QLatin1Char('\n'), -1);
+        EXPECT_FALSE(lastLine.isEmpty());
+        EXPECT_GE(kept.count(lastLine), 2) << kept.toStdString();
+    }
+    // A backup to the server that is down says the same, the backup library's words kept
+    // for support.
+    StderrCapture err;
+    QStringList said;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [&](const QString& t) { said << t; };
+    ui.error = [&](const QString& t) { said << t; };
+    ui.pauseMs = 0;
+    ASSERT_TRUE(QDir().mkpath(at("backup")));
+    EXPECT_EQ(BackupOutcome::Failed, RunBackup(*DM1, QStringLiteral("本社"), at("backup"), ui));
+    EXPECT_EQ(QStringList{QStringLiteral("バックアップは異常終了しました。再度バックアップを行ってください。\n\r")
+                          + nb::db::ServerAwayText()},
+              said);
+    EXPECT_TRUE(err.text().contains(QStringLiteral("Unable to complete network request")));
+}
+
+// The server killed (and started again) while a restore builds its copy beside the working
+// database, the restoring PC's program alive: the restore is told failed, and that the data is
+// as it was, which it is (what was saved after the backup is there), and the next login works
+// with it.
+TEST_F(ServerLoginTest, ARestoreWhoseServerIsKilledWhileItBuildsTheCopySaysTheDataIsUnchanged)
+{
+    nb::test::FirebirdServer server;
+    startServer(server);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QDir().mkpath(at("backup")));
+    TDM1 dm;
+    dm.DatabaseName = working;
+    QStringList said;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [&](const QString& t) { said << t; };
+    ui.error = [&](const QString& t) { said << t; };
+    ui.pauseMs = 0;
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const auto savedSinceTheBackup = [&] {
+        nb::db::Connection c;
+        c.open(working, dbUserName(), dbPassword());
+        nb::db::Query q(c);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM M_SICHOSON WHERE SICHOSON_ID = :ID"));
+        q.paramByName(QStringLiteral("ID")).setInteger(131016);
+        q.open();
+        const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+        q.close();
+        c.defaultTransaction().commit();
+        return n;
+    };
+    {
+        nb::db::Connection c;
+        c.open(working, dbUserName(), dbPassword());
+        nb::db::Query q(c);
+        q.setSql(QStringLiteral("INSERT INTO M_SICHOSON (SICHOSON_ID, SICHOSON_NAME) VALUES (:ID, :NAME)"));
+        q.paramByName(QStringLiteral("ID")).setInteger(131016);
+        q.paramByName(QStringLiteral("NAME")).setString(QStringLiteral("千代田区"));
+        q.execute();
+        c.defaultTransaction().commit();
+    }
+
+    // The copy's job runs; the server is killed once the copy's file is there.
+    const QString copyFile = QDir(server.dir()).filePath(QStringLiteral("data/TEMP_DB_NOBELSA2012.FDB"));
+    BackupLibrary& lib = backupLibrary();
+    const BackupLibrary kept = lib;
+    bool killedInTheJob = false;
+    lib.restore = [&](const QString& db, const QString& fbk) {
+        std::exception_ptr failure;
+        std::atomic<bool> ended{false};
+        std::thread job([&] {
+            try {
+                kept.restore(db, fbk);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ended = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!ended && !QFileInfo::exists(copyFile) && t.elapsed() < 30000)
+            QThread::msleep(2);
+        killedInTheJob = !ended;
+        QString why;
+        const bool restarted = server.restart(&why);
+        job.join();
+        EXPECT_TRUE(restarted) << why.toStdString();
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    said.clear();
+    const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+    lib = kept;
+    ASSERT_TRUE(killedInTheJob);
+    EXPECT_EQ(BackupOutcome::Failed, outcome);
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("リストアに失敗しました。\n\r") + nb::db::ServerAwayText()))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("\nデータは元のままです。"))) << said[0].toStdString();
+    EXPECT_EQ(1, savedSinceTheBackup());
+    LoginHooks hooks;
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(server.remote(QDir(server.dir()).filePath(QStringLiteral("data/"))), hooks);
+    EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    TDM1 next;
+    next.DatabaseName = working;
+    EXPECT_NO_THROW(next.Connect());
 }
 
 } // namespace

@@ -721,6 +721,9 @@ void TFormMasRiyousyaEngine::build()
     }
     dv->addWidget(PageRiyousyaInfo, 1);
     ctl->setPageSwitcher([this](int page) { PageRiyousyaInfo->setCurrentIndex(page); });
+    // The register's Enter moves on from every input, its memos included: a memo takes no
+    // line break from the keyboard.
+    ctl->setMemoEnterMovesFocus(true);
 
     // Bottom bar.
     BitBtnPrint = makeButton(QStringLiteral("BitBtnPrint"), U("印刷"));

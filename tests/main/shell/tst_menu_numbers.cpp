@@ -226,7 +226,7 @@ private slots:
             problems << QStringLiteral("%1: the form %2x%3 at %4,%5 outside the frame's %6x%7")
                             .arg(button).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())
                             .arg(area.width()).arg(area.height());
-        shot(sub, QStringLiteral("numbers_%1_%2").arg(button).arg(screen.width()));
+        shot(FormMenu, QStringLiteral("numbers_%1_%2").arg(button).arg(screen.width()));
         problems << rec.texts();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

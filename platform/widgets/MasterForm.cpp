@@ -201,7 +201,7 @@ bool MasterController::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !(w == form_ || form_->isAncestorOf(w))) return false;
     if (w->window() != form_->window()) return false;
-    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return false;
+    if (!memoEnterMovesFocus_ && (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))) return false;
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
         if (cb->view() && cb->view()->isVisible()) return false;
     }

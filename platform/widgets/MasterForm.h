@@ -122,8 +122,12 @@ public:
     bool runChecks(const std::vector<std::function<std::optional<CheckFailure>()>>& checks);
 
     // Enter moves the focus to the next enabled control of the form and is swallowed
-    // (memos keep their Enter; a button is pressed). Explicit steps override the tab order.
+    // (memos keep their Enter unless told otherwise; a button is pressed). Explicit steps
+    // override the tab order.
     void installEnterMovesFocus();
+    // Enter in a memo moves the focus as in any other input, so the keyboard puts no line
+    // break into a memo (text already stored keeps its line breaks).
+    void setMemoEnterMovesFocus(bool on) { memoEnterMovesFocus_ = on; }
     void setEnterStep(QWidget* from, QWidget* to);
 
     // Colours of entry fields by mode.
@@ -158,6 +162,7 @@ private:
     std::function<void(MasterMode)> modeHook_;
     std::function<void(int)> pages_;
     bool enterInstalled_ = false;
+    bool memoEnterMovesFocus_ = false;
 };
 
 // Opens a master form: style 0 shows it as a modal window centred on the active main window

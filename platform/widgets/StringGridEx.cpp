@@ -2,6 +2,7 @@
 #include "CornerMark.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,6 +30,9 @@ protected:
     }
 };
 
+// The blank left and right of a cell's text.
+constexpr int kCellMargin = 3;
+
 // Paints every cell aligned by its column, the selected row navy with white text, and
 // makes the editors of editable columns.
 class GridDelegate : public QStyledItemDelegate {
@@ -55,7 +59,7 @@ public:
         p->setFont(opt.font);
         QString text = index.data(Qt::DisplayRole).toString();
         if (check) text = text == QLatin1String("1") ? QStringLiteral("✓") : QString();
-        const QRect r = opt.rect.adjusted(3, 0, -3, 0);
+        const QRect r = opt.rect.adjusted(kCellMargin, 0, -kCellMargin, 0);
         p->drawText(r, int(grid_->columnAlignment(col)) | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
         p->setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -174,6 +178,24 @@ void TStringGridEx::setColumns(const std::vector<GridColumn>& columns)
         if (c.width >= 0) setColumnWidth(i, c.width);
     }
     clearRows();
+}
+
+int TStringGridEx::widenForDigits(int column, int digits)
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    const QFontMetrics fm(font());
+    int text = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        text = qMax(text, fm.horizontalAdvance(QString(digits, QLatin1Char(c))));
+    const int needed = text + 2 * kCellMargin;
+    const int grow = needed - columnWidth(column);
+    if (grow <= 0)
+        return 0;
+    setColumnWidth(column, needed);
+    if (column < int(columns_.size()))
+        columns_[column].width = needed;
+    return grow;
 }
 
 Qt::Alignment TStringGridEx::columnAlignment(int column) const

@@ -60,6 +60,10 @@ public:
     }
 
     void setColumns(const std::vector<GridColumn>& columns);
+    // Widens `column` so that a number of `digits` digits shows whole in the grid's font, its
+    // cell margins included (a column sized for another font would cut it); returns the
+    // pixels it grew by, 0 when it was wide enough.
+    int widenForDigits(int column, int digits);
     // Draws the column's data cells in `color` on white (e.g. a remark column in red).
     void setColumnTextColor(int column, const QColor& color);
     const std::vector<GridColumn>& columns() const { return columns_; }

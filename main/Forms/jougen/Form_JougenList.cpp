@@ -220,6 +220,8 @@ TFormJougenList::TFormJougenList(QWidget* owner)
     GridJisseki->setObjectName(QStringLiteral("GridJisseki"));
     GridJisseki->setMinimumRows(8);
     GridJisseki->setColumns(TStringGridEx::columnsFrom(LineColumns));
+    // The office numbers whole in the program's font.
+    GridJisseki->widenForDigits(1, 10);
     jv->addLayout(r1);
     jv->addLayout(r2);
     jv->addLayout(r3);

@@ -156,7 +156,8 @@ void TFormKeiyakuEngine::buildUi()
     for (auto& c : cols) c.bold = profile_.boldTitles;
     GridList->setColumns(cols);
     GridList->setMinimumRows(29);
-    int listWidth = 24;
+    // The recipient numbers whole in the program's font: the list grows by what that takes.
+    int listWidth = 24 + GridList->widenForDigits(1, 10);
     for (const auto& c : listCols) listWidth += c.Width > 0 ? c.Width : 0;
     GridList->setFixedWidth(listWidth);
     connect(GridList, &TStringGridEx::rowDoubleClicked, this, [this](int) {

@@ -353,6 +353,13 @@ TFormMasRiyousyaEngine::TFormMasRiyousyaEngine(QWidget* owner, const TRiyousyaPr
                              : TStringGridEx::columnsFrom(std::vector<TGridType>(
                                    std::begin(GridOlder), std::begin(GridOlder) + (profile.hasHiddenFlag ? 8 : 7))));
     GridList->setMinimumRows(29);
+    // The recipient numbers whole in the program's font: the list and the form grow by what
+    // that takes, the entry keeping its width.
+    if (const int grow = GridList->widenForDigits(1, 10)) {
+        QWidget* listPanel = GridList->parentWidget();
+        listPanel->setFixedWidth(listPanel->minimumWidth() + grow);
+        resize(width() + grow, height());
+    }
     LoadList();
     toIdle();
 }
@@ -714,6 +721,9 @@ void TFormMasRiyousyaEngine::build()
     }
     dv->addWidget(PageRiyousyaInfo, 1);
     ctl->setPageSwitcher([this](int page) { PageRiyousyaInfo->setCurrentIndex(page); });
+    // The register's Enter moves on from every input, its memos included: a memo takes no
+    // line break from the keyboard.
+    ctl->setMemoEnterMovesFocus(true);
 
     // Bottom bar.
     BitBtnPrint = makeButton(QStringLiteral("BitBtnPrint"), U("印刷"));

@@ -116,6 +116,8 @@ TFormServiceJissekiList::TFormServiceJissekiList(QWidget* parent) : QWidget(pare
     GridList->setStriped(true);
     GridList->setStripeColor(QColor(0xFF, 0xFF, 0xE1));  // clInfoBk
     GridList->setColumns(TStringGridEx::columnsFrom(JissekiListColumns()));
+    // The recipient numbers whole in the program's font (the list has room for them).
+    GridList->widenForDigits(1, 10);
 
     BitBtnEdit = new TStyledButton(QStringLiteral("利用者選択"), this);
     BitBtnEdit->setObjectName(QStringLiteral("BitBtnEdit"));

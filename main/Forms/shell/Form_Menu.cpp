@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 TFormMenu* FormMenu = nullptr;
 
 namespace {
@@ -42,6 +44,32 @@ QMap<QString, TFormMenu::FormOpener>& openers()
 }
 
 const QString kAppTitle = QStringLiteral("Nobelsaシステム");
+
+// The frame window of a child form, or nullptr for a form in a window of its own.
+QMdiSubWindow* frameWindowOf(const QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget());
+}
+
+// Whether a form the menu opened is still open: on screen, or in a frame window that is
+// minimised (the frame window hides its form then and shows only its title bar).
+bool isOpenForm(const QWidget* form)
+{
+    if (!form)
+        return false;
+    if (form->isVisible())
+        return true;
+    const QMdiSubWindow* sub = frameWindowOf(form);
+    return sub && sub->isVisible() && sub->isMinimized();
+}
+
+// The side buttons with the page each selects.
+std::array<std::pair<QPushButton*, QWidget*>, 5> sidePages(const TFormMenu* m)
+{
+    return {{{m->MainButtonJukyusya, m->TabSheetJukyusya}, {m->MainButtonJisseki, m->TabSheetJisseki},
+             {m->CuteButton2, m->TabSheetSeikyu}, {m->MainButtonMaster, m->TabSheetMaster},
+             {m->CuteButtonHosyu, m->TabSheetHosyu}}};
+}
 
 } // namespace
 
@@ -297,11 +325,7 @@ void TFormMenu::buildSheet()
     btnDataSelect = bottom("btnDataSelect", QStringLiteral("データの選択"), 415);
     BitBtnSystemEnd = bottom("BitBtnSystemEnd", QStringLiteral("システム終了"), 608);
 
-    const std::pair<QPushButton*, QWidget*> sides[] = {
-        {MainButtonJukyusya, TabSheetJukyusya}, {MainButtonJisseki, TabSheetJisseki},
-        {CuteButton2, TabSheetSeikyu}, {MainButtonMaster, TabSheetMaster},
-        {CuteButtonHosyu, TabSheetHosyu}};
-    for (const auto& [button, pageWidget] : sides) {
+    for (const auto& [button, pageWidget] : sidePages(this)) {
         QWidget* p = pageWidget;
         QPushButton* b = button;
         connect(b, &QPushButton::clicked, this, [this, b, p] {
@@ -505,13 +529,17 @@ bool TFormMenu::event(QEvent* e)
         return true;
     }
     if (e->type() == QEvent::WindowActivate && !PanelSheet->isVisible()
-        && MdiArea->subWindowList().isEmpty() && !QApplication::activeModalWidget()) {
+        && !QApplication::activeModalWidget()) {
         // The menu was activated (a click on its title or its empty frame) while a window
-        // form is open and nothing else is in the frame: the form comes back to the front,
-        // so the user is never left with a frame without buttons.
-        QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow() && !QApplication::activeModalWidget())
-                BringWindowFormForward();
+        // form is open and nothing else is in the frame, or while every form open is
+        // minimised: the form comes back to the front, so the user is never left with a
+        // frame without buttons.
+        const bool windowFormsOnly = MdiArea->subWindowList().isEmpty();
+        QTimer::singleShot(0, this, [this, windowFormsOnly] {
+            if (!isActiveWindow() || QApplication::activeModalWidget())
+                return;
+            if (!windowFormsOnly || !BringWindowFormForward())
+                RestoreMinimisedForm();
         });
     }
     return QMainWindow::event(e);
@@ -526,8 +554,8 @@ bool TFormMenu::eventFilter(QObject* watched, QEvent* e)
         return QMainWindow::eventFilter(watched, e);
     }
     if (watched == MdiArea->viewport() && e->type() == QEvent::MouseButtonPress
-        && !QApplication::activeModalWidget())
-        BringWindowFormForward();
+        && !QApplication::activeModalWidget() && !BringWindowFormForward())
+        RestoreMinimisedForm();
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -590,7 +618,7 @@ void TFormMenu::trackForm(QWidget* form, bool ownedWindow)
         // comes back once no form the menu opened is left.
         bool anyOpen = false;
         for (const QPointer<QWidget>& f : openForms_)
-            anyOpen = anyOpen || (f && f->isVisible());
+            anyOpen = anyOpen || isOpenForm(f);
         if (!anyOpen)
             ShowSheet();
     });
@@ -607,6 +635,24 @@ bool TFormMenu::BringWindowFormForward()
         return true;
     }
     return false;
+}
+
+bool TFormMenu::RestoreMinimisedForm()
+{
+    if (PanelSheet->isVisible())
+        return false;
+    // Anything shown in the frame or as a window (a form, a report preview) leaves it be.
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            return false;
+    for (const QPointer<QWidget>& f : windowForms_)
+        if (f && f->isVisible() && !f->isMinimized())
+            return false;
+    QWidget* form = NewestOpenForm();
+    if (!form)
+        return false;
+    BringFormForward(form);
+    return true;
 }
 
 void TFormMenu::ShowChild(QWidget* form, nb::win::Placement placement)
@@ -664,7 +710,7 @@ QWidget* TFormMenu::NewestOpenForm() const
 {
     for (int i = openForms_.size() - 1; i >= 0; --i) {
         QWidget* f = openForms_[i];
-        if (f && f->isVisible())
+        if (isOpenForm(f))
             return f;
     }
     return nullptr;
@@ -725,6 +771,17 @@ void TFormMenu::closeEvent(QCloseEvent* event)
         return;
     }
     ShowSheet();
+    // When the question goes, the focus comes back to the sheet's control that had it, or,
+    // when none had it (it was in a form now closed), to the window's first control: the
+    // first side button, whose focus selects its page. The side button of the page shown
+    // takes it instead, so a No leaves the sheet on that page.
+    QWidget* focus = focusWidget();
+    if (!focus || !focus->isVisible() || !PanelSheet->isAncestorOf(focus)
+        || (focus == MainButtonJukyusya && PageControl1->currentWidget() != TabSheetJukyusya)) {
+        for (const auto& [button, page] : sidePages(this))
+            if (page == PageControl1->currentWidget())
+                button->setFocus(Qt::OtherFocusReason);
+    }
     if (!nb::shell::askYesNo(QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"), true)) {
         event->ignore();
         return;

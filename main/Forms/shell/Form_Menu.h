@@ -142,11 +142,15 @@ private:
     void trackForm(QWidget* form, bool ownedWindow);
     // Brings the newest open window form to the front and activates it (false: none open).
     bool BringWindowFormForward();
+    // With the sheet hidden and every open form minimised, brings the newest one back to the
+    // front (false: something is shown, or no form is open).
+    bool RestoreMinimisedForm();
     // The program's close runs every open form's own close first: newest first, each brought
     // to the front before it is asked, stopping at the first that stays open (it refused,
     // its question was cancelled, its save failed). True when no form is left open.
     bool CloseOpenForms();
-    // The newest form the menu opened that is still on screen; nullptr when none is.
+    // The newest form the menu opened that is still open, minimised or not; nullptr when
+    // none is.
     QWidget* NewestOpenForm() const;
     // Shows `form` in front: the sheet hidden, its frame window (or its own window) restored,
     // raised and activated.

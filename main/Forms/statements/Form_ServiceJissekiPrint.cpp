@@ -148,6 +148,8 @@ TFormServiceJissekiPrint::TFormServiceJissekiPrint(QWidget* parent) : QWidget(pa
     connect(BitBtnClose, &QPushButton::clicked, this, [this] { BitBtnCloseClick(); });
 
     GridList->setColumns(TStringGridEx::columnsFrom(ListColumns()));
+    // The recipient numbers whole in the program's font (the list has room for them).
+    GridList->widenForDigits(3, 10);
     FormCreate();
 }
 

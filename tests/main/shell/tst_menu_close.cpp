@@ -17,11 +17,13 @@
 #include "tests/main/records/RecordsFixture.h"
 #include "tests/main/units/records/JissekiRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -36,6 +38,34 @@ constexpr int kOffice = recordstest::kOffice;
 constexpr int kRiyousya = recordstest::kRiyousya;
 const QString kExitQuestion = QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？");
 const QString kOfficeQuestion = QStringLiteral("登録内容を変更しています。登録しますか？");
+
+// The frame window of a child form, or nullptr.
+QMdiSubWindow* frameOf(QWidget* form)
+{
+    for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList())
+        if (sub->widget() == form)
+            return sub;
+    return nullptr;
+}
+
+// Minimises the frame window of a child form: the form is hidden then, only the window's
+// title bar is left in the frame.
+bool minimise(QWidget* form)
+{
+    QMdiSubWindow* sub = frameOf(form);
+    if (!sub)
+        return false;
+    sub->showMinimized();
+    drive::settle();
+    return sub->isMinimized() && !form->isVisible();
+}
+
+// Whether a child form is shown in front, its frame window not minimised.
+bool inFront(QWidget* form)
+{
+    QMdiSubWindow* sub = frameOf(form);
+    return sub && form->isVisible() && !sub->isMinimized() && FormMenu->MdiArea->activeSubWindow() == sub;
+}
 
 // The form of the frame window in front, or nullptr.
 QWidget* frontChild()
@@ -61,8 +91,9 @@ class TestMenuClose : public QObject {
     std::unique_ptr<recordstest::Fixture> fx;
     std::unique_ptr<jissekirows::Rows> rows;
 
-    // The record list through the menu, the recipient chosen, the home-care form opened.
-    TFormServiceJisseki_H2404* openRecordForm()
+    // The record list through the menu, the recipient chosen, the home-care form opened
+    // (or the mobility form).
+    TFormServiceJisseki_H2404* openRecordForm(bool mobility = false)
     {
         FormMenu->MainButtonJisseki->click();
         drive::click(FormMenu->pageButton(QStringLiteral("BitBtnService")));
@@ -74,7 +105,7 @@ class TestMenuClose : public QObject {
             return nullptr;
         drive::selectRow(list->GridList, row);
         drive::click(list->BitBtnEdit);
-        drive::click(list->BitBtnKyotaku);
+        drive::click(mobility ? list->BitBtnGaisyutu : list->BitBtnKyotaku);
         return FormServiceJisseki_H2404;
     }
 
@@ -217,6 +248,186 @@ private slots:
         }
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA WHERE JIGYOSYA_NAME = 'ノベルサ介護'")).toInt(),
                  offices);
+    }
+
+    // An office edited in the office master, its frame window minimised: the close brings
+    // the master back to the front for its question before the exit question comes.
+    void closeAsksAMinimisedOffice_data()
+    {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("Cancel: stays, in front") << MsgResult::Cancel << false;
+        QTest::newRow("No: discarded, closed") << MsgResult::No << true;
+    }
+    void closeAsksAMinimisedOffice()
+    {
+        QFETCH(MsgResult, answer);
+        QFETCH(bool, goesOn);
+        FormMenu->MainButtonMaster->click();
+        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
+        QVERIFY(m && m->isVisible());
+        drive::selectRow(m->GridList, 0);
+        QVERIFY(drive::click(m->BitBtnEdit));
+        const QString stored = m->JigyosyaName->text();
+        drive::enter(m->JigyosyaName, QStringLiteral("ノベルサ介護"));
+        QVERIFY(minimise(m));
+        fx->rec.clear();
+        fx->rec.answer(answer);
+        fx->rec.answer(MsgResult::No);  // the exit question: the program goes on
+        QVERIFY(!FormMenu->close());
+        drive::settle();
+        const QStringList texts = fx->rec.texts();
+        const QStringList asked = goesOn ? QStringList{kOfficeQuestion, kExitQuestion} : QStringList{kOfficeQuestion};
+        QCOMPARE(texts, asked);
+        if (goesOn) {
+            QVERIFY(!m || !m->isVisible());
+            QVERIFY(FormMenu->PanelSheet->isVisible());
+        } else {
+            QVERIFY(inFront(m));
+            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QCOMPARE(m->JigyosyaName->text(), QStringLiteral("ノベルサ介護"));
+        }
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JIGYOSYA_NAME FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 3")).toString(), stored);
+    }
+
+    // A mobility month of 5,000 yen with 6000 typed after management (refused on leaving the
+    // box), its record form minimised: the close brings it back to the front, where its own
+    // close refuses, with the box focused and nothing stored; put right, the close goes on.
+    void closeStopsAtAMinimisedRecordForm()
+    {
+        rows->office(5, QStringLiteral("1310000005"), QStringLiteral("さくら移動"), 1000, 0, 0, 2);
+        rows->keiyaku(kRiyousya, 1, 2, 1, 5, 600, 20110401);
+        rows->line(1, 5, 2, kRiyousya, 20230505, 1, QStringLiteral(" 9:00"), QStringLiteral("14:00"), 1, 121111, 500, 0, 10);
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 5 AND SERVICE_YMONTH = 202305");
+        QPointer<TFormServiceJisseki_H2404> f = openRecordForm(true);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("5,000"));
+        const QString refusal = QStringLiteral("上限管理後調整額は総費用（5,000円）以下の金額を入力してください。");
+        fx->rec.clear();
+        drive::type(f->SaNumJogenKekka, QStringLiteral("6000"));
+        emit f->SaNumJogenKekka->editingFinished();
+        drive::settle();
+        QCOMPARE(fx->rec.texts(), QStringList{refusal});
+        QVERIFY(minimise(f));
+
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        QVERIFY(!FormMenu->close());
+        drive::settle();
+        QCOMPARE(fx->rec.texts(), QStringList{refusal});
+        QVERIFY(inFront(f));
+        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*)") + row).toInt(), 0);
+        shotOfMenu(QStringLiteral("menu_close_minimised_record_form"));
+
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("500"));
+        QVERIFY(minimise(f));
+        fx->rec.clear();
+        fx->rec.answer(MsgResult::No);
+        QVERIFY(!FormMenu->close());
+        drive::settle();
+        QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
+        QVERIFY(!f);
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 4500);
+    }
+
+    // The only form open, minimised, comes back to the front when the frame's empty area is
+    // clicked or the menu is activated again; a form shown in front is left as it is.
+    void minimisedOnlyFormComesBack()
+    {
+        FormMenu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+        FormMenu->MainButtonMaster->click();
+        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
+        QVERIFY(m && m->isVisible());
+        QMdiSubWindow* sub = frameOf(m);
+        QVERIFY(sub);
+
+        // A click on the frame away from the form and its title bar.
+        QVERIFY(minimise(m));
+        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        const QPoint empty(FormMenu->MdiArea->viewport()->width() - 20, 20);
+        QVERIFY(!sub->geometry().contains(empty));
+        QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, empty);
+        drive::settle();
+        QVERIFY(inFront(m));
+        shotOfMenu(QStringLiteral("menu_minimised_form_back"));
+        // Clicked again while shown, it stays where it is.
+        const QRect placed = sub->geometry();
+        QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, empty);
+        drive::settle();
+        QVERIFY(inFront(m));
+        QCOMPARE(sub->geometry(), placed);
+
+        // The menu activated again after another window was in front.
+        QVERIFY(minimise(m));
+        QWidget other;
+        other.setGeometry(200, 200, 200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!m->isVisible());
+        FormMenu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+        QTRY_VERIFY(inFront(m));
+    }
+
+    // No to the exit question leaves the sheet on the page it showed, whether the close
+    // first closed a form opened from that page or no form was open.
+    void exitAnsweredNoKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("button");  // the page button pressed first; "" none
+        QTest::newRow("通常業務, the record list open") << "MainButtonJisseki" << "BitBtnService";
+        QTest::newRow("マスタ管理, the office master open") << "MainButtonMaster" << "BitBtnJigyosyo";
+        QTest::newRow("請求管理, nothing open") << "CuteButton2" << "";
+    }
+    void exitAnsweredNoKeepsThePage()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, button);
+        FormMenu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+        auto* sideButton = FormMenu->findChild<QPushButton*>(side);
+        QVERIFY(sideButton);
+        QTest::mouseClick(sideButton, Qt::LeftButton);
+        QWidget* page = FormMenu->PageControl1->currentWidget();
+        QVERIFY(page != FormMenu->TabSheetJukyusya);
+        if (!button.isEmpty()) {
+            QTest::mouseClick(FormMenu->pageButton(button), Qt::LeftButton);
+            drive::settle();
+            QVERIFY(!FormMenu->PanelSheet->isVisible());
+        }
+        // The question's box takes the activation while it is open and gives it back to the
+        // menu when it goes, as a box on screen does.
+        QWidget box;
+        box.setGeometry(400, 300, 300, 120);
+        fx->rec.onMessage([&box](const nb::win::MessageRequest& r) {
+            if (r.text != kExitQuestion)
+                return;
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+        });
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(MsgResult::No);
+        QVERIFY(!FormMenu->close());
+        fx->rec.onMessage({});
+        box.hide();
+        FormMenu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormMenu));
+        drive::settle();
+        QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
+        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QCOMPARE(FormMenu->PageControl1->currentWidget(), page);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->isVisible() && FormMenu->PanelSheet->isAncestorOf(focus),
+                 focus ? qPrintable(focus->objectName()) : "no focus");
+        shotOfMenu(QStringLiteral("menu_exit_no_keeps_page"));
     }
 
     // With no form open the close asks its question at once; Yes ends the program.

@@ -10,6 +10,7 @@
 #include "UnitShare.h"
 #include "tests/main/masters/MasterFormFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -490,6 +491,53 @@ private slots:
                  qPrintable(inner.join(QLatin1Char('/'))));
         form->PageRiyousyaInfo->setCurrentWidget(page);
         Fixture::shot(form, QStringLiteral("riyousya_kettei1_%1").arg(revision));
+    }
+
+    // Enter (Shift or the keypad's too) in any memo of the register moves the focus on and
+    // puts no line break into it, on each revision; a memo stored with a line break shows it
+    // and an unchanged save keeps it.
+    void memoEnterMovesTheFocus_data()
+    {
+        QTest::addColumn<int>("revision");  // 0 first, 1 2006-04, 2 2006-10
+        QTest::addColumn<int>("memos");
+        QTest::newRow("first") << 0 << 2;
+        QTest::newRow("2006-04") << 1 << 2;
+        QTest::newRow("2006-10") << 2 << 7;
+    }
+    void memoEnterMovesTheFocus()
+    {
+        QFETCH(int, revision);
+        QFETCH(int, memos);
+        const QString stored = QStringLiteral("送迎あり\n二階");
+        storedRow(1, 1, 1, QStringLiteral(", TOKKI"), QStringLiteral(", '送迎あり' || ASCII_CHAR(10) || '二階'"));
+        if (revision == 0) open<TFormMasRiyousya>();
+        else if (revision == 1) open<TFormMasRiyousya_H1804>();
+        else open<TFormMasRiyousya_H1810>();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        editRow(0);
+        QCOMPARE(form->fieldText(QStringLiteral("TOKKI")), QStringLiteral("送迎あり\n二階"));
+        const QList<QPlainTextEdit*> boxes = form->findChildren<QPlainTextEdit*>();
+        QCOMPARE(boxes.size(), memos);
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (QPlainTextEdit* memo : boxes) {
+            for (int page = 0; page < form->PageRiyousyaInfo->count(); ++page)
+                if (form->PageRiyousyaInfo->widget(page)->isAncestorOf(memo))
+                    form->PageRiyousyaInfo->setCurrentIndex(page);
+            const QString before = memo->toPlainText();
+            for (const auto& [key, modifiers] : keys) {
+                memo->setFocus(Qt::TabFocusReason);
+                memo->moveCursor(QTextCursor::End);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+                QTest::keyClick(memo, key, modifiers);
+                QVERIFY2(QApplication::focusWidget() != memo, qPrintable(memo->objectName()));
+                QVERIFY2(memo->toPlainText() == before, qPrintable(memo->objectName()));
+            }
+        }
+        QVERIFY(!form->ctl->isChanged());
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(col(QStringLiteral("TOKKI")).toString(), stored);
     }
 
     void aprilRevisionHasNoHiddenFlag()

@@ -393,11 +393,16 @@ bool TRepKyotakuKyufuMeisai::PrepareMonth(int month, const QString& office, cons
 {
     ReportMonth = month;
     ServiceYM = month;
+    QStringList leftOut;
     std::vector<TMeisaiInput> inputs = LoadKyufuMeisai(DM1->db(), profile_, month, UnitStatementShare::IdFromText(office),
-                                                       UnitStatementShare::SichosonIdFromText(sichoson));
+                                                       UnitStatementShare::SichosonIdFromText(sichoson), &leftOut);
+    // Recipients the claim leaves out are named, whether or not a statement remains.
+    if (!leftOut.isEmpty())
+        nb::win::showWarning(QStringLiteral("次の利用者は明細書に含めていません。\n\n") + leftOut.join(QLatin1Char('\n')));
     if (inputs.empty()) {
         SetInputs({});
-        nb::win::showInformation(UnitStatementShare::NoDataMessage(month));
+        if (leftOut.isEmpty())
+            nb::win::showInformation(UnitStatementShare::NoDataMessage(month));
         return false;
     }
     if (const auto error = MeisaiInputError(profile_, inputs.front())) {

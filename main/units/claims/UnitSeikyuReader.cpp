@@ -278,12 +278,15 @@ std::optional<std::vector<TSeikyuKeiyakuRow>> orderContracts(
 // those totals holds a management result (1 to 3) or one of their register rows names a
 // management office, and is left out when it is managed and those rows name two paying
 // municipalities or two certificate numbers (its one result of the month cannot follow two
-// statements). A recipient whose totals there lie under one row cannot be split, so only the
-// register rows of recipients with totals under two or more rows are read.
+// statements). The row the month's upper-limit result is saved under is one of those rows:
+// the result file names the municipality and number of that row, so a result under another
+// municipality or number than the totals cannot go with their claim either. A recipient whose
+// totals there and result lie under one row cannot be split, so only the register rows of
+// recipients with two or more rows are read.
 class TJougenSplit {
 public:
     TJougenSplit(nb::db::Connection& db, nb::db::Transaction& tr, int m)
-        : db_(db), tr_(tr), totals_(db, &tr), histories_(db, &tr), offices_(db, &tr), m_(m) {}
+        : db_(db), tr_(tr), totals_(db, &tr), heads_(db, &tr), histories_(db, &tr), offices_(db, &tr), m_(m) {}
 
     // One recipient's month, through the recipient's index.
     void readRecipient(int id) {
@@ -294,7 +297,11 @@ public:
                                           "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JISSEKI_USED_SU > 0 "
                                           "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX1))"));
         totals_.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
-        decide(readTotals(totals_));
+        if (heads_.sql().isEmpty())
+            heads_.setSql(QStringLiteral("SELECT RIYOUSYA_ID, HISTORY_NO FROM R_JOUGEN_KANRI_MONTH "
+                                         "WHERE RIYOUSYA_ID = :RIYOUSYA_ID AND JOUGEN_MONTH = :JOUGEN_MONTH"));
+        heads_.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
+        decide(readTotals(totals_), readHeads(heads_));
     }
     // The month of every recipient of the database, in one read through the month's index.
     void readMonth() {
@@ -304,7 +311,10 @@ public:
         q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA "
                                 "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND JISSEKI_USED_SU > 0 "
                                 "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))"));
-        decide(readTotals(q));
+        Query heads(db_, &tr_);
+        heads.setSql(QStringLiteral("SELECT RIYOUSYA_ID, HISTORY_NO FROM R_JOUGEN_KANRI_MONTH "
+                                    "WHERE JOUGEN_MONTH = :JOUGEN_MONTH"));
+        decide(readTotals(q), readHeads(heads));
     }
     // Whether the recipient (read before) is left out, and then whether its municipality
     // changed (the message tells a move from a changed number).
@@ -320,6 +330,7 @@ private:
         int Result = 0;
     };
     using TTotals = std::map<int, std::vector<TTotal>>;
+    using THeads = std::multimap<int, int>;  // recipient -> register row of its month's result
 
     TTotals readTotals(Query& q) {
         if (!officesRead_) {
@@ -339,7 +350,15 @@ private:
         return out;
     }
 
-    void decide(const TTotals& totals) {
+    THeads readHeads(Query& q) {
+        q.paramByName(QStringLiteral("JOUGEN_MONTH")).setInteger(m_);
+        THeads out;
+        for (q.open(); !q.eof(); q.next()) out.emplace(q.field(0).asInteger(), q.field(1).asInteger());
+        q.close();
+        return out;
+    }
+
+    void decide(const TTotals& totals, const THeads& heads) {
         for (const auto& [id, rows] : totals) {
             std::set<int> history;
             bool managed = false;
@@ -347,6 +366,8 @@ private:
                 history.insert(t.History);
                 managed = managed || (t.Result >= 1 && t.Result <= 3);
             }
+            const auto [from, to] = heads.equal_range(id);
+            for (auto h = from; h != to; ++h) history.insert(h->second);
             if (history.size() < 2) continue;
             if (histories_.sql().isEmpty())
                 histories_.setSql(QStringLiteral("SELECT HISTORY_NO, SIKYU_SICHOSON_ID, JYUKYUSYA_NO, "
@@ -367,7 +388,7 @@ private:
 
     nb::db::Connection& db_;
     nb::db::Transaction& tr_;
-    Query totals_, histories_, offices_;
+    Query totals_, heads_, histories_, offices_;
     int m_;
     bool monthRead_ = false, officesRead_ = false;
     std::set<int> read_, mobilityOffices_;
@@ -375,6 +396,21 @@ private:
 };
 
 } // namespace
+
+std::map<int, bool> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const std::vector<int>& riyousyaIds) {
+    std::map<int, bool> out;
+    if (riyousyaIds.empty()) return out;
+    nb::db::Transaction tr(db);
+    tr.start();
+    TJougenSplit jougen(db, tr, m);
+    if (riyousyaIds.size() >= kSeikyuByOfficeFrom) jougen.readMonth();
+    else
+        for (const int id : riyousyaIds) jougen.readRecipient(id);
+    for (const int id : riyousyaIds)
+        if (const std::optional<bool> moved = jougen.leftOut(id)) out[id] = *moved;
+    tr.commit();
+    return out;
+}
 
 bool ReadsSeikyuByOffice(std::size_t read, std::size_t recipients) {
     return read >= kSeikyuByOfficeFrom && read * 3 >= recipients;

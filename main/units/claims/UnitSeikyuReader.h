@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace nb::claims {
@@ -48,6 +49,13 @@ bool ReadsSeikyuByOffice(std::size_t read, std::size_t recipients);
 TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int claimDate, int officeId,
                                 const QStringList& checked, TSeikyuForm form = TSeikyuForm::Claim,
                                 TSeikyuReadWay way = TSeikyuReadWay::Chosen);
+
+// Of the recipients `riyousyaIds`, those whom the claim, record and result runs of the month
+// leave out because their upper-limit management meets a change of register row (the one
+// decision of the three runs, whatever office reads them), each with whether its paying
+// municipality changed (else its certificate number), as SplitUnderJougenMessage tells it.
+// An office of support kind 2 leaves nobody out for it: its caller does not ask.
+std::map<int, bool> ReadJougenSplitLeftOut(nb::db::Connection& db, int serviceMonth, const std::vector<int>& riyousyaIds);
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);

@@ -3,6 +3,7 @@
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
 #include "UnitMonthRead.h"
+#include "claims/UnitSeikyuReader.h"
 
 #include <QHash>
 #include <algorithm>
@@ -249,7 +250,7 @@ TMeisaiKanriOffice LoadKanriOffice(Query& q, int officeId)
 } // namespace
 
 std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiProfile& profile, int month,
-                                          int officeId, int sichosonId)
+                                          int officeId, int sichosonId, QStringList* leftOut)
 {
     const TMeisaiOffice office = LoadOffice(db, month, officeId);
     // The number a statement is claimed under (the mobility number at a mobility office).
@@ -409,9 +410,28 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
             it = kanriById.insert(k, LoadKanriOffice(kanri, k));
         in.KanriOffice = *it;
     }
+    // Whom the claim run leaves out for upper-limit management meeting a change of register
+    // row; a mobility-support office's statements carry no management result, and it claims
+    // every recipient.
+    std::map<int, bool> jougenLeftOut;
+    if (!mobility) {
+        std::vector<int> ids;
+        for (const auto& [rid, st] : statementsOf)
+            ids.push_back(rid);
+        jougenLeftOut = nb::claims::ReadJougenSplitLeftOut(db, month, ids);
+    }
     // The statements of the chosen municipality: each statement's totals are of its own.
+    auto chosen = [&](const TMeisaiInput& in) {
+        return !in.Totals.empty() && (sichosonId <= 0 || in.Recipient.SikyuSichosonId == sichosonId);
+    };
+    std::set<int> named;
+    for (const TMeisaiInput& in : inputs) {
+        const auto it = jougenLeftOut.find(in.Recipient.RiyousyaId);
+        if (leftOut && chosen(in) && it != jougenLeftOut.end() && named.insert(it->first).second)
+            *leftOut << nb::claims::SplitUnderJougenMessage(in.Recipient.RiyousyaName, it->second);
+    }
     std::erase_if(inputs, [&](const TMeisaiInput& in) {
-        return in.Totals.empty() || (sichosonId > 0 && in.Recipient.SikyuSichosonId != sichosonId);
+        return !chosen(in) || jougenLeftOut.count(in.Recipient.RiyousyaId) > 0;
     });
     return inputs;
 }

@@ -28,12 +28,16 @@
 
 #include "platform/win/SaveDialog.h"
 
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 using namespace nb::test::drive;
 using namespace UnitKyufuMeisai;
@@ -90,6 +94,50 @@ void code(nb::db::Connection& db, int supplyDate, int code, int naiyo)
 class TestStatementsDb : public QObject {
     Q_OBJECT
     std::unique_ptr<nb::test::WorkingDatabase> wdb_;
+    bool twoRowMonth_ = false;
+
+    // 2023-05 at office 1 (once): Sato on his one row; Tanaka (106) on row 1 in 世田谷区 with
+    // his home care and on row 2 in 横浜市 with his kind-2 total; Kato (107) in one municipality
+    // on row 1 (0000107) with his home care and row 2 (0000177) with his kind-2 total. Every
+    // total holds management result 1 of office 5.
+    void addTwoRowMonth()
+    {
+        if (std::exchange(twoRowMonth_, true))
+            return;
+        nb::db::Connection& db = wdb_->connection();
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(106, QStringLiteral("田中　三郎"), QStringLiteral("ﾀﾅｶ"), 1, 132012));
+        QVariantMap moved = recipient(106, QStringLiteral("田中　三郎"), QStringLiteral("ﾀﾅｶ"), 1, 141003);
+        moved["HISTORY_NO"] = 2;
+        insert(db, QStringLiteral("M_RIYOUSYA"), moved);
+        insert(db, QStringLiteral("M_RIYOUSYA"), recipient(107, QStringLiteral("加藤　五郎"), QStringLiteral("ｶﾄｳ"), 1, 132012));
+        QVariantMap renumbered = recipient(107, QStringLiteral("加藤　五郎"), QStringLiteral("ｶﾄｳ"), 1, 132012);
+        renumbered["HISTORY_NO"] = 2;
+        renumbered["JYUKYUSYA_NO"] = QStringLiteral("0000177");
+        insert(db, QStringLiteral("M_RIYOUSYA"), renumbered);
+        insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(81, 1, 1, 102, 202305, 22000));
+        visit(db, 1, 1, 102, 20230502, 111111, 250);
+        int id = 82;
+        for (const int rid : {106, 107}) {
+            insert(db, QStringLiteral("R_SERVICE_TOTAL"), total(id++, 1, 1, rid, 202305, 22000));
+            QVariantMap second = total(id++, 1, 2, rid, 202305, 11000);
+            second["RIYOUSYA_HISTORY_NO"] = 2;
+            insert(db, QStringLiteral("R_SERVICE_TOTAL"), second);
+            visit(db, 1, 1, rid, 20230503, 111111, 250);
+            insert(db, QStringLiteral("R_SERVICE_MEISAI"),
+                   {{"SERVICE_MEISAI_ID", g_lineId++}, {"JIGYOSYA_ID", 1}, {"JIGYO_SERVICE_ID", 2}, {"RIYOUSYA_ID", rid},
+                    {"RIYOUSYA_HISTORY_NO", 2}, {"SERVICE_DATE", 20230520}, {"SERVICE_CODE", 121111},
+                    {"SERVICE_NAME", QStringLiteral("家事援助")}, {"SERVICE_POINT", 300}, {"SERVICE_CHOUSEI_YEN", 0},
+                    {"HELPER_NUMBER", 1}});
+        }
+        if (const int supply = UnitHistory::GetSupplyDate(202305).value(); supply != UnitHistory::GetSupplyDate(202104).value()) {
+            code(db, supply, 111111, 1);
+            code(db, supply, 121111, 2);
+        }
+        db.defaultTransaction().commit();
+        // The data module's next reads take a fresh look at the database.
+        if (DM1->IBTransaction1.active())
+            DM1->IBTransaction1.commit();
+    }
 
 private slots:
     void initTestCase()
@@ -518,6 +566,80 @@ private slots:
         settle();
         QVERIFY(!FormServiceJissekiPrint);
         QVERIFY2(!RepKyotakuKyufuMeisai_R0304, "the dialog's reports go with it");
+    }
+
+    // 2023-05 at office 1: Tanaka moved within the month and Kato's certificate number changed,
+    // both under upper-limit management, so the claim run leaves both out; Sato prints. The
+    // statement print leaves out the same two, naming them with the claim run's sentences in
+    // one warning shown before the preview.
+    void statementsLeaveOutWhomTheClaimLeavesOut()
+    {
+        nb::db::Connection& db = wdb_->connection();
+        addTwoRowMonth();
+        nb::win::MessageRecorder rec;
+        bool previewShownAtTheWarning = true;
+        rec.onMessage([&](const nb::win::MessageRequest&) {
+            previewShownAtTheWarning = RepKyotakuKyufuMeisai_R0304 && RepKyotakuKyufuMeisai_R0304->isVisible();
+        });
+        ServiceYMonth = 202305;
+        FormServiceJissekiPrint = new TFormServiceJissekiPrint;
+        TFormServiceJissekiPrint* f = FormServiceJissekiPrint;
+        f->ShowDialog(1);
+        QVERIFY(click(f->BitBtnIdouPrint));
+        QVERIFY(RepKyotakuKyufuMeisai_R0304);
+        QVERIFY2(RepKyotakuKyufuMeisai_R0304->isVisible(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!previewShownAtTheWarning);
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Warning);
+
+        QStringList numbers;
+        for (const auto& r : nb::claims::ReadSeikyuInput(db, 202305, 0, 1, {}).Recipients)
+            numbers << r.Recipient.JyukyusyaNo;
+        const nb::claims::TSeikyuRunResult claim =
+            nb::claims::CreateSeikyuFile(nb::claims::ReadSeikyuInput(db, 202305, 20230601, 1, numbers));
+        QVERIFY(claim.ok());
+        QStringList claimLeftOut;
+        for (const nb::claims::TSeikyuLeftOut& l : claim.LeftOut)
+            claimLeftOut << l.Message();
+        QCOMPARE(claimLeftOut.size(), 2);
+        QCOMPARE(rec.last().text, QStringLiteral("次の利用者は明細書に含めていません。\n\n") + claimLeftOut.join(QLatin1Char('\n')));
+        QCOMPARE(claimLeftOut[0], nb::claims::SplitUnderJougenMessage(QStringLiteral("加藤　五郎"), false));
+        QCOMPARE(claimLeftOut[1], nb::claims::SplitUnderJougenMessage(QStringLiteral("田中　三郎"), true));
+        const auto& printed = RepKyotakuKyufuMeisai_R0304->Statements();
+        QCOMPARE(int(printed.size()), 1);
+        QCOMPARE(printed[0].Input.Recipient.RiyousyaName, QStringLiteral("佐藤　一郎"));
+
+        // Tanaka's second municipality, Sato's: the warning names Tanaka alone.
+        rec.clear();
+        QVERIFY(RepKyotakuKyufuMeisai_R0304->PrepareMonth(202305, QStringLiteral("1"), QStringLiteral("141003")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("次の利用者は明細書に含めていません。\n\n") + claimLeftOut[1]});
+        QCOMPARE(int(RepKyotakuKyufuMeisai_R0304->Statements().size()), 1);
+        f->close();
+        settle();
+        QVERIFY(!FormServiceJissekiPrint);
+    }
+
+    // With a real screen and NB_SCREENSHOT_DIR: the warning as the clerk sees it, saved to a PNG.
+    void leftOutWarningAsShown()
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs NB_SCREENSHOT_DIR and a screen");
+        addTwoRowMonth();
+        bool grabbed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            grabbed = grabbed || grabPng(box, dir + QStringLiteral("/statements_left_out.png"));
+            box->buttons().first()->click();
+        });
+        poll.start(300);
+        TRepKyotakuKyufuMeisai_R0304 rep;
+        rep.PreviewMonth(202305, 0, QStringLiteral("1"), QStringLiteral("0"), 1);
+        poll.stop();
+        QVERIFY(grabbed);
     }
 
     void recordSheetModeSteps()

@@ -1085,3 +1085,177 @@ TEST(ClaimHistoryChange, EveryFileOfTheClaimDataFormMergesBackAsItselfAndTwoRuns
     EXPECT_NE(fileOf(TFormFile::Result, 901).find("1320000950"), std::string::npos);
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
+
+namespace {
+
+// MOVED's month result head moved to its register row 2 (addOffices saves it under row 1).
+void resultUnderRow2(nb::test::WorkingDatabase& wdb) {
+    wdb.exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MONTH SET HISTORY_NO = 2 WHERE RIYOUSYA_ID = 950"));
+}
+
+// The managing office's result file of the month, and whom it left out.
+std::pair<TSides, QStringList> resultFile(nb::db::Connection& db) {
+    const TSeikyuRunResult result = CreateJougenFile(ReadJougenInput(db, kMonth, 20230601, 901, kAllNumbers));
+    EXPECT_TRUE(result.ok()) << result.StopMessage.toStdString();
+    return {resultSides(result.FileBytes), leftOutMessages(result)};
+}
+
+const QString kMovedMessage = QStringLiteral("MOVED さんは月の途中で市町村が変わり、上限額管理も受けているため、"
+                                             "請求データに含めませんでした。この利用者は手作業で請求してください。");
+const QString kRenumberedMessage = QStringLiteral("MOVED さんは月の途中で受給者証番号が変わり、上限額管理も受けているため、"
+                                                  "請求データに含めませんでした。この利用者は手作業で請求してください。");
+
+} // namespace
+
+// A managed recipient whose month result is saved under another register row than its
+// totals: where the two rows name two municipalities or two certificate numbers, it is left
+// out of the claim and record files of every office whose statements carry a management
+// result and of the managing office's result file, with the one message; the mobility-support
+// office claims and records it as today. A result under a row of the same municipality and
+// number changes no byte of any office's files.
+TEST(ClaimHistoryChange, ResultUnderAnotherRowThanTheTotalsDecidesWithThem) {
+    const QString kStays = QStringLiteral("131016/1000000901");
+    const TSide one{1, 2, {}, {}, {QStringLiteral("1")}};
+    const TSide oneDay{1, 1, {}, {}, {QStringLiteral("0")}};
+    const TSide result{0, 0, {}, {}, {QStringLiteral("1")}};
+    struct TCase {
+        const char* Name;
+        TRegisterRow Row1, Row2;
+        std::vector<TOfficeTotal> Totals;
+        QString Message;
+        TSides Mobility;  // MOVED's statements and records at the mobility-support office
+    };
+    const std::vector<TCase> cases{
+        {"moved, home care under row 1 only", {131016, "1000000950", "2000000950"}, {132012, "1000000950", "2000000950"},
+         {{901, 1, 1, {1, 2}}}, kMovedMessage, {}},
+        {"moved, a mobility total under row 2", {131016, "1000000950", "2000000950"}, {132012, "1000000950", "2000000950"},
+         {{901, 1, 1, {1, 2}}, {kMobility, 2, 2, {20}}}, kMovedMessage,
+         {{QStringLiteral("132012/2000000950"), oneDay}}},
+        {"number changed, home care under row 1 only", {131016, "1000000904", "2000000950"},
+         {131016, "1000000944", "2000000950"}, {{901, 1, 1, {1, 2}}, {902, 1, 1, {3, 4}}}, kRenumberedMessage, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addOffices(wdb, c.Row1, c.Row2, c.Totals);
+        resultUnderRow2(wdb);
+        for (const int office : {901, 902, kMobility}) {
+            SCOPED_TRACE("office " + std::to_string(office));
+            TOfficeFiles expected;
+            expected.Claim[office == kMobility ? QStringLiteral("131016/2000000901") : kStays] =
+                office == kMobility ? oneDay : one;
+            expected.Record[kStays] = TSide{1, office == kMobility ? 1 : 2, {}, {}, {}};
+            if (office == kMobility) {
+                for (const auto& [k, s] : c.Mobility) {
+                    expected.Claim[k] = s;
+                    expected.Record[QStringLiteral("132012/1000000950")] = TSide{1, 1, {}, {}, {}};
+                }
+            } else if (std::any_of(c.Totals.begin(), c.Totals.end(), [&](const TOfficeTotal& t) { return t.Office == office; })) {
+                expected.ClaimLeftOut = expected.RecordLeftOut = QStringList{c.Message};
+            }
+            EXPECT_EQ(officeFiles(wdb.connection(), office), expected);
+        }
+        EXPECT_EQ(resultFile(wdb.connection()),
+                  std::make_pair(TSides{{kStays, result}}, QStringList{c.Message}));
+    }
+
+    // One municipality and number on both rows: the result under either row, the same bytes.
+    std::map<int, std::string> before;
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "result under row 2" : "result under row 1");
+        nb::test::WorkingDatabase wdb;
+        addOffices(wdb, {131016, "1000000950", "2000000950"}, {131016, "1000000950", "2000000950"},
+                   {{901, 1, 1, {1, 2}}, {902, 1, 2, {3, 4}}, {kMobility, 2, 2, {20}}});
+        if (second) resultUnderRow2(wdb);
+        nb::db::Connection& db = wdb.connection();
+        std::map<int, std::string> files;
+        for (const int office : {901, 902, kMobility}) {
+            for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+                const TSeikyuRunResult claim =
+                    CreateSeikyuFile(ReadSeikyuInput(db, kMonth, 20230601, office, kAllNumbers, TSeikyuForm::Claim, way));
+                EXPECT_TRUE(claim.LeftOut.empty());
+                files[office * 10 + static_cast<int>(way)] = claim.FileBytes;
+            }
+            const TSeikyuRunResult record = CreateJissekiFile(ReadJissekiInput(db, kMonth, 20230601, office, kAllNumbers));
+            EXPECT_TRUE(record.LeftOut.empty());
+            files[office * 10 + 9] = record.FileBytes;
+        }
+        const TSeikyuRunResult jougen = CreateJougenFile(ReadJougenInput(db, kMonth, 20230601, 901, kAllNumbers));
+        EXPECT_TRUE(jougen.LeftOut.empty());
+        files[0] = jougen.FileBytes;
+        EXPECT_EQ(claimSides(files[9011]).at(QStringLiteral("131016/1000000950")).Results, QStringList{QStringLiteral("1")});
+        EXPECT_EQ(resultSides(files[0]).at(QStringLiteral("131016/1000000950")).Results, QStringList{QStringLiteral("1")});
+        if (second) {
+            EXPECT_EQ(files, before);
+        }
+        before = std::move(files);
+    }
+}
+
+// The printed benefit statements of every office leave out whom its claim run leaves out for
+// upper-limit management meeting a change of register row, and name them with the claim
+// run's messages; the mobility-support office prints them as it claims them. Without
+// management the recipient prints at each office as it is claimed there.
+TEST(ClaimHistoryChange, PrintedStatementsLeaveOutWhomTheClaimLeavesOut) {
+    struct TCase {
+        const char* Name;
+        std::vector<TOfficeTotal> Totals;
+    };
+    const std::vector<TCase> cases{
+        {"moved between the rows of two offices", {{901, 1, 1, {1, 2}}, {902, 1, 2, {3, 4}}, {kMobility, 2, 2, {20}}}},
+        {"split at the other office only", {{901, 1, 1, {1, 2}}, {902, 1, 1, {1, 2}}, {902, 2, 2, {20}}}},
+    };
+    auto profileOf = [](int office) {
+        return UnitKyufuMeisai::FindMeisaiProfile(office == kMobility ? QStringLiteral("TRepKyotakuKyufuMeisai_H2110")
+                                                                      : QStringLiteral("TRepKyotakuKyufuMeisai_R0304"));
+    };
+    // The printed statements by the municipality and number of their header, and the names.
+    auto printed = [&](nb::db::Connection& db, int office, int sichoson, QStringList* leftOut) {
+        const UnitKyufuMeisai::TMeisaiProfile* profile = profileOf(office);
+        EXPECT_TRUE(profile);
+        QStringList keys;
+        for (UnitKyufuMeisai::TMeisaiInput& in :
+             UnitKyufuMeisai::LoadKyufuMeisai(db, *profile, kMonth, office, sichoson, leftOut)) {
+            const UnitKyufuMeisai::TMeisaiStatement st = UnitKyufuMeisai::BuildMeisai(*profile, std::move(in));
+            const UnitKyufuMeisai::TMeisaiSheet sheet = UnitKyufuMeisai::MeisaiSheet(st, 0);
+            keys << key(sheet.text(QStringLiteral("itmSichoson")), sheet.text(QStringLiteral("itmJukyusya")));
+        }
+        keys.sort();
+        return keys;
+    };
+    for (const TCase& c : cases)
+        for (const bool managed : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (managed ? ", managed" : ", not managed"));
+            nb::test::WorkingDatabase wdb;
+            addOffices(wdb, {131016, "1000000950", "2000000950"}, {132012, "1000000950", "2000000950"}, c.Totals);
+            if (!managed) {
+                wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
+                wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 0 WHERE RIYOUSYA_ID = 950"));
+            }
+            for (const int office : {901, 902, kMobility}) {
+                SCOPED_TRACE("office " + std::to_string(office));
+                const TOfficeFiles files = officeFiles(wdb.connection(), office);
+                EXPECT_EQ(files.ClaimLeftOut.isEmpty(), !managed || office == kMobility);
+                QStringList claimed;
+                for (const auto& [k, s] : files.Claim)
+                    for (int n = 0; n < s.Statements; ++n) claimed << k;
+                QStringList leftOut;
+                EXPECT_EQ(printed(wdb.connection(), office, 0, &leftOut), claimed);
+                EXPECT_EQ(leftOut, files.ClaimLeftOut);
+                // With a municipality chosen: the left-out recipient is named only where it
+                // would have printed.
+                for (const int sichoson : {131016, 132012}) {
+                    SCOPED_TRACE("municipality " + std::to_string(sichoson));
+                    QStringList inIt;
+                    for (const QString& k : claimed)
+                        if (k.startsWith(QString::number(sichoson) + QLatin1Char('/'))) inIt << k;
+                    const bool printsThere = std::any_of(c.Totals.begin(), c.Totals.end(), [&](const TOfficeTotal& t) {
+                        return t.Office == office && (t.History == 1 ? 131016 : 132012) == sichoson;
+                    });
+                    QStringList named;
+                    EXPECT_EQ(printed(wdb.connection(), office, sichoson, &named), inIt);
+                    EXPECT_EQ(named, printsThere ? files.ClaimLeftOut : QStringList{});
+                }
+            }
+        }
+}

@@ -1080,10 +1080,11 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     dropCopy(copy, work);
     if (end == ReplaceEnd::RestoredShutDown) {
         // Shut down and held by nobody once the run has ended: the next login brings it
-        // online, and runs the upgrader as every login does.
+        // online and runs the upgrader over it before the run marker, left in place, goes.
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.information(RestoreDoneNextLoginText());
+        run.leave();
         return BackupOutcome::Done;
     }
     held.bringOnlineAtEnd();

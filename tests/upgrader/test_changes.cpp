@@ -713,5 +713,5 @@ TEST(UpgradeServer, AnAttachmentThatLeavesAtOnceDoesNotStopTheUpgrade)
     passing.join();
     EXPECT_FALSE(r.busy);
     EXPECT_FALSE(r.failed()) << failureReport(r, {}).toStdString();
-    EXPECT_NE(before, snapshot(db));
+    EXPECT_TRUE(before != snapshot(db)) << "the schema was left as it was";
 }

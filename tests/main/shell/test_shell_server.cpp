@@ -155,6 +155,9 @@ protected:
         dm.DatabaseName = working;
     }
     QStringList serverFiles() const { return QDir(serverData).entryList(QDir::Files | QDir::Hidden); }
+    // A login that clears up after a run whose marker was left over restored data of an older
+    // schema: it upgrades the data while it still holds the marker, then drops the marker.
+    void expectALoginUpgradesBeforeTheMarkerGoes();
     // The upgrader in the program folder, with the working database as data entry 0.
     void installUpgrader()
     {
@@ -1090,7 +1093,7 @@ TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
         for (SavingPc& pc : pcs)
             pc.read();
         ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
-        EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+        EXPECT_EQ("リストアは正常に終了しました。", said.join('|').toStdString());
         EXPECT_EQ(0, landedBeforeUpgrade);
         EXPECT_EQ(0, landedAfterUpgrade);
         EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
@@ -1125,7 +1128,7 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
     said.clear();
     EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
     ASSERT_TRUE(otherProgram);
-    EXPECT_EQ(QStringList{RestoreDoneNotUpgradedText()}, said);
+    EXPECT_EQ(RestoreDoneNotUpgradedText().toStdString(), said.join('|').toStdString());
     EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
     const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
     EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
@@ -1141,14 +1144,7 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
     }
 
     LoginHooks hooks;
-    QStringList told;
-    hooks.information = [&](const QString& t) { told << t; };
-    hooks.warning = [&](const QString& t) { told << t; };
-    bool markerWhileUpgrading = false;
-    hooks.runUpgrader = [&](const QString& program) {
-        markerWhileUpgrading = serverFiles().contains(marker);
-        return runAndWait(program);
-    };
+    hooks.runUpgrader = runAndWait;
     hooks.connectPauseMs = 0;
     {
         TDM1 login;
@@ -1161,7 +1157,22 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
         EXPECT_TRUE(serverFiles().contains(marker));
     }
     otherProgram->close();
-    markerWhileUpgrading = false;
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
+void ShellServerTest::expectALoginUpgradesBeforeTheMarkerGoes()
+{
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    LoginHooks hooks;
+    QStringList told;
+    hooks.information = [&](const QString& t) { told << t; };
+    hooks.warning = [&](const QString& t) { told << t; };
+    bool markerWhileUpgrading = false;
+    hooks.runUpgrader = [&](const QString& program) {
+        markerWhileUpgrading = serverFiles().contains(marker);
+        return runAndWait(program);
+    };
+    hooks.connectPauseMs = 0;
     TDM1 login;
     const LoginResult r = RunLogin(login, 0, working, hooks);
     EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
@@ -1170,6 +1181,50 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
     EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
     EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
     login.Disconnect();
+}
+
+// The replace of an older backup restored everything, but another attachment took the one
+// place as its job brought the database online, and kept it: the restore ends with the data
+// shut down and its marker in place, and the login that brings it online upgrades it before
+// any PC gets in.
+TEST_F(ShellServerTest, AnOlderBackupRestoredButLeftShutDownIsUpgradedBeforeAnyPcGetsIn)
+{
+    installUpgrader();
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    {
+        LibraryRestorer restorer;
+        BackupLibrary& lib = backupLibrary();
+        bool leftShut = false;
+        const auto replace = lib.replace;
+        const auto shutDown = lib.shutDown;
+        const auto bringOnline = lib.bringOnline;
+        const auto seen = lib.lastRestore;
+        lib.replace = [&](const QString& db, const QString& fbk) {
+            replace(db, fbk);
+            if (db == working) {
+                shutDown(db);
+                leftShut = true;
+                throw std::runtime_error("the job's bring-online was refused");
+            }
+        };
+        lib.lastRestore = [&] { return leftShut ? (RestoreJobEnded | RestoreJobFinished) : seen(); };
+        lib.bringOnline = [&](const QString& db) {
+            if (leftShut && db == working)
+                throw std::runtime_error("object in use");
+            bringOnline(db);
+        };
+        ui.runUpgrader = runAndWait;
+        said.clear();
+        EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
+        ASSERT_TRUE(leftShut);
+    }
+    EXPECT_EQ(RestoreDoneNextLoginText().toStdString(), said.join('|').toStdString());
+    EXPECT_NE(0, backupLibrary().header(working) & DbShut);
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    EXPECT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB")))
+        << serverFiles().join(' ').toStdString();
+    expectALoginUpgradesBeforeTheMarkerGoes();
 }
 
 // An attachment that stays in the database when the replace needs it: the replace never

@@ -822,6 +822,19 @@ void dropCopy(ServerHold& copy, const QString& work)
     }
 }
 
+// Ends the hold `handle` (when there is one) and leaves its database in place.
+void releaseKeeping(unsigned& handle)
+{
+    const unsigned h = handle;
+    handle = 0;
+    if (!h)
+        return;
+    try {
+        backupLibrary().release(h, false);
+    } catch (const std::exception&) {
+    }
+}
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
@@ -865,17 +878,7 @@ public:
     }
     // The run ends with its marker in place, as a run that broke off leaves it: the guard
     // keeps every PC out until a login has cleared up after the run.
-    void leave()
-    {
-        const unsigned h = handle_;
-        handle_ = 0;
-        if (h) {
-            try {
-                backupLibrary().release(h, false);
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    void leave() { releaseKeeping(handle_); }
     // The run has ended: from here on a login may clear up after it.
     void end()
     {
@@ -1193,17 +1196,7 @@ public:
         }
     }
     // The login leaves the marker in place (it is not done with the run).
-    void keep()
-    {
-        const unsigned h = handle_;
-        handle_ = 0;
-        if (h) {
-            try {
-                backupLibrary().release(h, false);
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    void keep() { releaseKeeping(handle_); }
     unsigned handle_ = 0;
 };
 

@@ -1055,7 +1055,8 @@ TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnde
 // Ten restores of an older schema's backup while two PCs keep saving, each reconnecting for
 // every save: a PC that the guard is sending away never keeps the restore's upgrade from
 // running. Every restore told done leaves the upgraded schema, and the restored data holds no
-// PC's save until its upgrade has run.
+// PC's save until its upgrade has run. (A restore whose replace a PC broke off is completed by
+// a login, as it says.)
 TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
 {
     installUpgrader();
@@ -1092,6 +1093,23 @@ TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
         }
         for (SavingPc& pc : pcs)
             pc.read();
+        if (outcome == BackupOutcome::Failed
+            && said.join('|').contains(QStringLiteral("そのときに、そのデータでリストアを完了します。"))) {
+            // A PC slipped into the one place as the replace ran: a login completes the
+            // restore from its checked copy, and upgrades it.
+            LoginHooks hooks;
+            hooks.runUpgrader = runAndWait;
+            hooks.connectPauseMs = 0;
+            LoginResult r;
+            t.restart();
+            do {
+                TDM1 login;
+                r = RunLogin(login, 0, working, hooks);
+            } while (r.outcome == LoginOutcome::Stopped && t.elapsed() < 20000 && (QThread::msleep(100), true));
+            EXPECT_NE(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+            EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+            continue;
+        }
         ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
         EXPECT_EQ("リストアは正常に終了しました。", said.join('|').toStdString());
         EXPECT_EQ(0, landedBeforeUpgrade);

@@ -411,17 +411,44 @@ void RemoveOlderAsideCopies(const QString& working)
         QFile::remove(dir.filePath(name));
 }
 
-// The upgrader after a restore, and the closing message.
-BackupOutcome finishRestore(const BackupUi& ui, int dataIndex)
+// The upgrader over restored data: brought up to date as at login, and recorded the same way.
+UpgraderCheck upgradeRestored(int dataIndex, const std::function<ProgramRun(const QString&)>& runUpgrader)
 {
-    // The restored file is brought up to date as at login, and recorded the same way.
     UpgraderCheck upgrade;
     if (dataIndex >= 0) {
-        upgrade = RunUpgraderFor(dataIndex, ui.runUpgrader);
-    } else if (ui.runUpgrader) {
-        const ProgramRun r = ui.runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        upgrade = RunUpgraderFor(dataIndex, runUpgrader);
+    } else if (runUpgrader) {
+        const ProgramRun r = runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        upgrade.ran = r.started;
         upgrade.ok = !r.started || r.ok;
+        upgrade.othersStay = !upgrade.ok && r.exitCode == kUpgraderOthersStay;
         upgrade.message = r.output.isEmpty() ? r.failure : r.output;
+    }
+    return upgrade;
+}
+
+// Whether the upgrade left the server database `working` at its older schema because other
+// connections stay in it (its line names the database).
+bool othersKeepItBehind(const UpgraderCheck& upgrade, const QString& working)
+{
+    return !working.isEmpty() && upgrade.othersStay && upgrade.message.contains(working);
+}
+
+// The upgrader after a restore, and the closing message. Through a server (`working` given):
+// where other connections stay in the restored database and keep it at an older schema,
+// `leaveMarker` is set: the run marker stays, so that no PC works in it until a login has
+// upgraded it.
+BackupOutcome finishRestore(const BackupUi& ui, int dataIndex, const QString& working = {},
+                            bool* leaveMarker = nullptr)
+{
+    const UpgraderCheck upgrade = upgradeRestored(dataIndex, ui.runUpgrader);
+    if (leaveMarker && othersKeepItBehind(upgrade, working)) {
+        *leaveMarker = true;
+        if (ui.warning)
+            ui.warning(RestoreDoneNotUpgradedText());
+        else
+            ui.error(RestoreDoneNotUpgradedText());
+        return BackupOutcome::Done;
     }
     if (!upgrade.ok) {
         const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
@@ -455,6 +482,13 @@ QString RestoreRefusedInUseText()
 QString RestoreDoneNextLoginText()
 {
     return QStringLiteral("リストアは終了しました。データベースは次のログインで使えるようになります。");
+}
+
+QString RestoreDoneNotUpgradedText()
+{
+    return QStringLiteral("リストアは終了しましたが、他のパソコンなどからの接続があるため、データはまだ更新していません。\n"
+                          "ほかのパソコンなどでプログラムを終了してから、もう一度ログインしてください。"
+                          "そのときに、データを更新します。それまでは、どのパソコンからもデータベースを使用できません。");
 }
 
 QString RestoreLeftoverCopyText(const QString& copy)
@@ -805,6 +839,19 @@ void dropCopy(ServerHold& copy, const QString& work)
     }
 }
 
+// Ends the hold `handle` (when there is one) and leaves its database in place.
+void releaseKeeping(unsigned& handle)
+{
+    const unsigned h = handle;
+    handle = 0;
+    if (!h)
+        return;
+    try {
+        backupLibrary().release(h, false);
+    } catch (const std::exception&) {
+    }
+}
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
@@ -846,6 +893,9 @@ public:
         }
         return false;
     }
+    // The run ends with its marker in place, as a run that broke off leaves it: the guard
+    // keeps every PC out until a login has cleared up after the run.
+    void leave() { releaseKeeping(handle_); }
     // The run has ended: from here on a login may clear up after it.
     void end()
     {
@@ -1010,7 +1060,11 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         if (finished.finished) {
             if (noticeShown && ui.closeNotice) ui.closeNotice();
             noticeShown = false;
-            return finishRestore(ui, dataIndex);
+            bool leave = false;
+            const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
+            if (leave)
+                run.leave();
+            return outcome;
         }
         // Not now: this program keeps the database's one attachment until it ends, so that
         // not even its own next access opens it; the next login finishes the restore.
@@ -1049,17 +1103,22 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     dropCopy(copy, work);
     if (end == ReplaceEnd::RestoredShutDown) {
         // Shut down and held by nobody once the run has ended: the next login brings it
-        // online, and runs the upgrader as every login does.
+        // online and runs the upgrader over it before the run marker, left in place, goes.
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
         ui.information(RestoreDoneNextLoginText());
+        run.leave();
         return BackupOutcome::Done;
     }
     held.bringOnlineAtEnd();
     pause(ui.pauseMs);
     if (ui.closeNotice) ui.closeNotice();
     noticeShown = false;
-    return finishRestore(ui, dataIndex);
+    bool leave = false;
+    const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
+    if (leave)
+        run.leave();
+    return outcome;
 }
 
 // Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed
@@ -1156,11 +1215,14 @@ public:
             }
         }
     }
+    // The login leaves the marker in place (it is not done with the run).
+    void keep() { releaseKeeping(handle_); }
     unsigned handle_ = 0;
 };
 
-// `ownRun`: the restore itself finishes its own run (its marker is its own).
-ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
+// `ownRun`: the restore itself finishes its own run (its marker is its own). A marker a run
+// left is held in `left` while the login clears up.
+ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun, LeftMarker& left)
 {
     nb::db::Connection::Unchecked own;
     BackupLibrary& lib = backupLibrary();
@@ -1182,7 +1244,6 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
     };
     // The run marker first: held, a restore runs, and nothing of its files is touched; one
     // that opens was left by a run that has ended, and is held while this login clears up.
-    LeftMarker left;
     if (!ownRun) {
         const QString marker = RestoreRunFileFor(working);
         int state = DbMissing;
@@ -1297,11 +1358,31 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
     return r;
 }
 
+ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
+{
+    LeftMarker left;
+    return checkServerRestore(working, ownRun, left);
+}
+
 } // namespace
 
-ServerRestoreCheck CheckServerRestore(const QString& working)
+ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex,
+                                      const std::function<ProgramRun(const QString&)>& runUpgrader)
 {
-    return checkServerRestore(working, false);
+    LeftMarker left;
+    ServerRestoreCheck r = checkServerRestore(working, false, left);
+    if (!left.handle_ || !r.stop.isEmpty() || !runUpgrader)
+        return r;
+    // The run that left the marker may have replaced the data with an older backup's before
+    // its upgrade ran, or its upgrade found other connections in the way: the upgrader runs
+    // before the marker goes. While other connections still keep the data at an older schema
+    // the marker stays, and the login stops with the upgrader's words.
+    const UpgraderCheck upgrade = upgradeRestored(dataIndex, runUpgrader);
+    if (othersKeepItBehind(upgrade, working)) {
+        left.keep();
+        r.stop = upgrade.message;
+    }
+    return r;
 }
 
 BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& folderText,

@@ -132,18 +132,27 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
 // A copy not yet complete is what a restore left that broke off while it built the copy: it
 // never stops the login; it is dropped, and one the engine cannot open stays with `notice`.
 // RestoreRunningText() stops the login only while a restore runs.
+// With `runUpgrader`, the login that clears up after a run whose marker was left runs the
+// upgrader (for data entry `dataIndex`, as RunUpgraderFor) before it drops the marker: the
+// run may have left restored data at an older schema. Where other connections keep the
+// database from its upgrade the marker stays, and the login stops with the upgrader's words.
 struct ServerRestoreCheck {
     QString stop;           // not empty: the login stops with this message
     bool finished = false;  // a broken-off restore was finished from its checked copy
     QString notice;         // not empty: the login goes on and says this
 };
-ServerRestoreCheck CheckServerRestore(const QString& working);
+ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex = -1,
+                                      const std::function<ProgramRun(const QString&)>& runUpgrader = {});
 // What a restore is told when its replace of the working database was refused, after its
 // retries, because another attachment was in the database: the restore never began.
 QString RestoreRefusedInUseText();
 // What a restore is told when the server restored the whole backup into the working database
 // but the database could not be brought online in time: the next login does that.
 QString RestoreDoneNextLoginText();
+// What a restore through the server is told when the data is restored but other connections
+// stay in the database and keep it from its upgrade: the run marker stays, every PC is kept
+// out, and the next login upgrades the data once those programs have ended.
+QString RestoreDoneNotUpgradedText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

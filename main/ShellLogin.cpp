@@ -136,7 +136,7 @@ bool serverDatabaseShutDown(TDM1& dm)
 // A new working database on a server, made from the seed in the same server folder: the
 // server backs the seed up to this PC and restores that into the working name (a restore
 // never overwrites an existing database).
-WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hooks)
+WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hooks, int dataIndex)
 {
     WorkingDatabasePrep prep;
     const QString working = folder + QLatin1String(kWorkingDbName);
@@ -144,7 +144,7 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
     const QString seed = folder + QLatin1String(kSeedDbName);
     // A restore through the server that runs keeps the database closed; one that was broken
     // off is cleared up or finished before anything opens the database.
-    const ServerRestoreCheck restore = CheckServerRestore(working);
+    const ServerRestoreCheck restore = CheckServerRestore(working, dataIndex, hooks.runUpgrader);
     if (!restore.stop.isEmpty()) {
         prep.stop = restore.stop;
         return prep;
@@ -201,10 +201,10 @@ WorkingDatabasePrep prepareOnServer(const QString& folder, const LoginHooks& hoo
 
 } // namespace
 
-WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks)
+WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks, int dataIndex)
 {
     if (isServerFolder(folder))
-        return prepareOnServer(folder, hooks);
+        return prepareOnServer(folder, hooks, dataIndex);
     WorkingDatabasePrep prep;
     const QString working = folder + QLatin1String(kWorkingDbName);
     if (QFileInfo::exists(working)) {
@@ -256,6 +256,7 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
     const ProgramRun r = run(upgrader);
     check.ran = r.started;
     check.ok = r.ok;
+    check.othersStay = !r.ok && r.exitCode == kUpgraderOthersStay;
     try {
         if (r.ok)
             writeSettingDateTime(valueName, *fileTime);
@@ -376,7 +377,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
             return refused();
     }
 
-    const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);
+    const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks, dataIndex);
     res.seedCopied = prep.copied;
     dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
     if (!prep.stop.isEmpty()) {
@@ -470,7 +471,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         // Through a server a restore may have closed the database since the check above,
         // or left it shut down when it broke off: the check clears that up.
         if (isServerFolder(folder)) {
-            const ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName);
+            const ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName, dataIndex, hooks.runUpgrader);
             if (!restore.stop.isEmpty())
                 return stopped(restore.stop);
             if (IsRestoreRefusal(e)) {
@@ -493,7 +494,7 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         // Its one attachment was free: a restore broke off, or is between two of its steps.
         // The database is never used in that state.
         dm.Disconnect();
-        ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName);
+        ServerRestoreCheck restore = CheckServerRestore(dm.DatabaseName, dataIndex, hooks.runUpgrader);
         if (restore.stop.isEmpty()) {
             try {
                 dm.Connect();

@@ -55,7 +55,13 @@ struct UpgraderCheck {
     bool ran = false;
     bool ok = true;
     QString message;  // for the user when !ok
+    // Not ok only because each database it left behind was left unchanged for the other
+    // connections that stay in it (the upgrader's exit code kUpgraderOthersStay).
+    bool othersStay = false;
 };
+// The upgrader's exit code when each database it could not bring up to date was left
+// unchanged because other connections stay in it.
+inline constexpr int kUpgraderOthersStay = 2;
 UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run);
 
 struct LoginHooks {
@@ -125,8 +131,9 @@ struct WorkingDatabasePrep {
 // Makes the working database of the data folder `folder` from its seed when there is none:
 // a local folder by a copy, a server folder ("host/port:path/") through the server. Never
 // while files of a restore stopped half-way are there; then `stop` names them. A server
-// folder is first checked for a restore that runs or was broken off (CheckServerRestore).
-WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks);
+// folder is first checked for a restore that runs or was broken off (CheckServerRestore, which
+// runs hooks.runUpgrader for entry `dataIndex` before it drops a run marker that was left).
+WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHooks& hooks, int dataIndex = -1);
 // true: it ran; `failed` (when given) tells whether it failed, `message` what the user was
 // told then.
 bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed = nullptr,

@@ -98,6 +98,8 @@ ProgramRun runProgramAndWait(const QString& program)
     run.started = r.started;
     run.ok = r.ok();
     run.output = QString::fromUtf8(r.output).trimmed();
+    if (r.started && !r.crashed)
+        run.exitCode = r.exitCode;
     if (!r.started)
         run.failure = r.errorText;
     else if (r.crashed)

@@ -36,6 +36,7 @@ struct ProgramRun {
     bool ok = false;        // it exited with code 0
     QString output;         // what it wrote on its standard output (UTF-8)
     QString failure;        // why it did not end well (empty when ok)
+    int exitCode = -1;      // its exit code when it ended by itself
 };
 // Starts a program without arguments and waits for its end while the user interface keeps
 // processing events.

@@ -95,6 +95,15 @@ public:
     }
 };
 
+// Helper step 'a' of step `no`: the rows that have no value in `column` yet take 0. Passed
+// over where the column is not there (its step could not add it).
+void zeroWhereNull(Builder& b, int no, int group, const QString& table, const QString& column)
+{
+    b.add(no, group, StepKind::Helper, table,
+          QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(table, column), 'a');
+    b.steps.back().needsColumns = QStringList{table + QLatin1Char('.') + column};
+}
+
 QStringList ints(const QString& prefix, int from, int to)
 {
     QStringList out;
@@ -255,12 +264,18 @@ std::vector<SchemaStep> build()
     b.addColumns(44, 22, QStringLiteral("M_JIGYOSYA"),
                  {QStringLiteral("TAJIGYOUSYO INTEGER"), QStringLiteral("SYAFUKU_KEIGEN INTEGER"),
                   QStringLiteral("SOUDAN_SIEN_JIGYOUSYO INTEGER"), QStringLiteral("FUTAN_JOUGEN_JIGYOUSYO INTEGER")});
+    // The office's own offices are listed by TAJIGYOUSYO = 0 and NOT_USE = 0, the values the
+    // office master saves for an own office in use: the offices that existed before these
+    // columns take them (44a, 46a), at every run, so that a database whose columns an earlier
+    // run left empty is mended too. An office saved since keeps what the clerk chose.
+    zeroWhereNull(b, 44, 22, QStringLiteral("M_JIGYOSYA"), QStringLiteral("TAJIGYOUSYO"));
     b.addColumns(45, 23, QStringLiteral("M_KYOTAKU_SERVICE_CODE"),
                  {QStringLiteral("KYOTAKU_SERVICE_JIKAN_SOUCHOU INTEGER"), QStringLiteral("KYOTAKU_SERVICE_JIKAN_NICCHUU INTEGER"),
                   QStringLiteral("KYOTAKU_SERVICE_JIKAN_YAKAN INTEGER"), QStringLiteral("KYOTAKU_SERVICE_JIKAN_SINYA INTEGER"),
                   QStringLiteral("SERVICE_MATAGI INTEGER"), QStringLiteral("SERVICE_ZOUBUN INTEGER"),
                   QStringLiteral("SERVICE_SIKAKU INTEGER")});
     b.addColumns(46, 24, QStringLiteral("M_JIGYOSYA"), {QStringLiteral("NOT_USE INTEGER")});
+    zeroWhereNull(b, 46, 24, QStringLiteral("M_JIGYOSYA"), QStringLiteral("NOT_USE"));
     b.addColumns(47, 25, QStringLiteral("M_RIYOUSYA"),
                  {QStringLiteral("GAISYUTU_SUPPLY_START_DATE INTEGER"), QStringLiteral("GAISYUTU_SUPPLY_END_DATE INTEGER"),
                   QStringLiteral("GAISYUTU_SINTAI_MINUTE INTEGER"), QStringLiteral("GAISYUTU_MINUTE INTEGER")});

@@ -6,11 +6,14 @@
 #include "platform/win/FileOps.h"
 #include "upgrader/FindFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <functional>
 #include <map>
@@ -653,19 +656,53 @@ bool restoreKeepsClosed(Connection& conn, const QString& database, const Credent
     return complete;
 }
 
-// The other attachments to the database of `conn` (other PCs, other programs).
-int otherAttachments(Connection& conn)
+// The other attachments to the database of `conn` (other PCs, other programs); with `before`,
+// only those made before that moment.
+int otherAttachments(Connection& conn, const QDateTime& before = {})
 {
     Transaction tr(conn);
     tr.setReadOnlyCommitted(true);
     Query q(conn, &tr);
     q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
-                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0")
+             + (before.isValid() ? QStringLiteral(" AND MON$TIMESTAMP < :BEFORE") : QString()));
+    if (before.isValid())
+        q.paramByName(QStringLiteral("BEFORE")).setDateTime(before);
     q.open();
     const int n = q.fieldByName(QStringLiteral("N")).asInteger();
     q.close();
     tr.commit();
     return n;
+}
+
+// How long the count of the attachments that stay waits for one that leaves.
+constexpr int kStayWaitMs = 1000;
+
+// The other attachments to the database of `conn` that stay: those made before the count
+// began, counted again for a moment while one of them is there. A PC that attaches while a
+// restore's run marker is there is sent away by its guard within milliseconds, after its
+// attach: neither it nor one that attaches later counts.
+int otherAttachmentsThatStay(Connection& conn)
+{
+    QDateTime since;
+    {
+        Transaction tr(conn);
+        tr.setReadOnlyCommitted(true);
+        Query q(conn, &tr);
+        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
+        q.open();
+        since = q.fieldByName(QStringLiteral("T")).asDateTime();
+        q.close();
+        tr.commit();
+    }
+    QElapsedTimer counting;
+    counting.start();
+    for (;;) {
+        const int n = otherAttachments(conn, since);
+        if (n == 0 || counting.elapsed() > kStayWaitMs)
+            return n;
+        QThread::msleep(50);
+    }
 }
 
 // Runs `s` in the active transaction `tr`, which the caller commits: the result of a step that
@@ -776,9 +813,12 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             // found: the schema is changed only while nobody else is connected.
             result.otherConnections = otherAttachments(conn);
             if (result.otherConnections > 0 && !schemaUpToDate(conn)) {
-                result.busy = true;
-                conn.close();
-                return result;
+                result.otherConnections = otherAttachmentsThatStay(conn);
+                if (result.otherConnections > 0) {
+                    result.busy = true;
+                    conn.close();
+                    return result;
+                }
             }
         }
         const auto& list = changeList();

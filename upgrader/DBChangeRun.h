@@ -58,9 +58,10 @@ struct DatabaseResult {
     bool noFile = false;  // a local working file that does not exist yet: nothing to do
     bool opened = false;
     QString error;      // why it could not be opened
-    // Through a server: the other connections to the database when the run began. With
-    // any, and a schema not up to date, nothing is changed (their programs would go on
-    // with statements prepared for the older schema).
+    // Through a server: the other connections to the database when the run began; for a
+    // schema not up to date, those of them that stay (a PC that a restore's guard sends away
+    // leaves within milliseconds). With any, and a schema not up to date, nothing is changed
+    // (their programs would go on with statements prepared for the older schema).
     int otherConnections = 0;
     bool busy = false;  // left unchanged for that reason
     std::vector<StepResult> steps;

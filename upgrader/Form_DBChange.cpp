@@ -121,7 +121,11 @@ void TFormDBChange::UpgradeDatabases()
     }
     if (results_.size() < static_cast<std::size_t>(DBList.size()))
         failures_ << QStringLiteral("データベースの更新が途中で終わりました。");
-    UpgradeExitCode = failures_.isEmpty() ? 0 : 1;
+    bool onlyBusy = results_.size() == static_cast<std::size_t>(DBList.size());
+    for (const DatabaseResult& r : results_)
+        if (r.failed() && !r.busy)
+            onlyBusy = false;
+    UpgradeExitCode = failures_.isEmpty() ? 0 : onlyBusy ? kExitOthersStay : 1;
     if (!failures_.isEmpty())
         ShowFailures();
     close();

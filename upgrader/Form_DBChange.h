@@ -20,8 +20,10 @@ namespace nb::upgrader {
 constexpr int WM_UPGRADE_START = 2070;
 
 // The program's exit code, set by the run: 0 when every database that exists was opened
-// and holds every change of the list, 1 otherwise.
+// and holds every change of the list; kExitOthersStay when each database it left behind was
+// left unchanged because other connections stay in it; 1 otherwise.
 extern int UpgradeExitCode;
+inline constexpr int kExitOthersStay = 2;
 
 class TFormDBChange : public QWidget {
     Q_OBJECT

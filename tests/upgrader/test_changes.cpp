@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using nb::db::Connection;
 using nb::db::Query;
 using nb::test::TempDatabase;
@@ -677,4 +681,37 @@ TEST(UpgradeServer, AnotherPcKeepsTheSchemaUnchangedUntilItIsUpToDate)
     EXPECT_FALSE(again.busy);
     EXPECT_FALSE(again.failed()) << failureReport(again, {}).toStdString();
     EXPECT_EQ(1, again.otherConnections);
+}
+
+// An attachment that leaves a moment after the run began (a PC that a restore's guard sends
+// away) does not keep a schema that is behind from its upgrade.
+TEST(UpgradeServer, AnAttachmentThatLeavesAtOnceDoesNotStopTheUpgrade)
+{
+    QString why;
+    if (seedPath().isEmpty() || !nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << "no seed database or no server: " << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    const QString file = QDir(server.dir()).filePath(kDatabaseFileName);
+    ASSERT_TRUE(copySeed(file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const QString db = server.remote(file);
+    const QStringList before = snapshot(db);
+
+    std::atomic<bool> attached{false};
+    std::thread passing([&] {
+        Connection c;
+        c.open(db, kLogin.user, kLogin.password);
+        attached = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        c.close();
+    });
+    while (!attached)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const DatabaseResult r = upgradeDatabase(db, kLogin);
+    passing.join();
+    EXPECT_FALSE(r.busy);
+    EXPECT_FALSE(r.failed()) << failureReport(r, {}).toStdString();
+    EXPECT_TRUE(before != snapshot(db)) << "the schema was left as it was";
 }

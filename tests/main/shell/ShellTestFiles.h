@@ -26,6 +26,8 @@ inline ProgramRun runAndWait(const QString& program)
         return r;
     p.waitForFinished(300000);
     r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
     r.output = QString::fromUtf8(p.readAllStandardOutput());
     if (!r.ok)
         r.failure = QStringLiteral("exit %1").arg(p.exitCode());

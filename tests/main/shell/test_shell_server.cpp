@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -154,6 +155,20 @@ protected:
         dm.DatabaseName = working;
     }
     QStringList serverFiles() const { return QDir(serverData).entryList(QDir::Files | QDir::Hidden); }
+    // A login that clears up after a run whose marker was left over restored data of an older
+    // schema: it upgrades the data while it still holds the marker, then drops the marker.
+    void expectALoginUpgradesBeforeTheMarkerGoes();
+    // The upgrader in the program folder, with the working database as data entry 0.
+    void installUpgrader()
+    {
+        const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+        QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile ini(at("program/nobelsa.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nName0=A\r\nDatabaseName0=" + working.toUtf8() + "\r\n");
+        qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    }
     QString serverFolder() const { return server.remote(serverData + QLatin1Char('/')); }
     // A working database of kFillRows rows, its backup, and then one marker (the old data).
     void makeFilledWorkingAndBackup()
@@ -705,6 +720,20 @@ TEST_F(ShellServerTest, APcThatReconnectsNeverSavesIntoARestore)
                 int(pc.told.size()));
 }
 
+// The columns of the offices' table: the seed's schema has 20, the upgraded one 41. Read as
+// the restore reads, past the guard.
+constexpr int kOlderOfficeColumns = 20;
+constexpr int kUpgradedOfficeColumns = 41;
+int officeColumns(const QString& database)
+{
+    nb::db::Connection::Unchecked past;
+    nb::db::Connection c;
+    c.open(database, dbUserName(), dbPassword());
+    const int n = int(c.columnNames(QStringLiteral("M_JIGYOSYA")).size());
+    c.close();
+    return n;
+}
+
 // The PCs' saves (ids from 2000000 on) that the database holds.
 QSet<int> savedIdsIn(const QString& database)
 {
@@ -975,11 +1004,9 @@ TEST_F(ShellServerTest, TwoPcsLoggingInAroundTenRestoresNeverCompleteARestoreTol
 // lands in it before the restore has given its last message.
 TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnded)
 {
-    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
-    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    installUpgrader();
     makeWorking();  // the seed's schema: the upgrader has work to do
+    ASSERT_EQ(kOlderOfficeColumns, officeColumns(working));
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
     for (int i = 0; i < 2; ++i) {
@@ -1022,6 +1049,200 @@ TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnde
     ASSERT_TRUE(upgraded) << said.join('|').toStdString();
     EXPECT_EQ(0, landedAfterUpgrade);
     EXPECT_EQ(0, landedAtLastMessage);
+    EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working)) << said.join('|').toStdString();
+}
+
+// Ten restores of an older schema's backup while two PCs keep saving, each reconnecting for
+// every save: a PC that the guard is sending away never keeps the restore's upgrade from
+// running. Every restore told done leaves the upgraded schema, and the restored data holds no
+// PC's save until its upgrade has run. (A restore whose replace a PC broke off is completed by
+// a login, as it says.)
+TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
+{
+    installUpgrader();
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    QElapsedTimer t;
+    t.start();
+    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty());
+    int landedBeforeUpgrade = -1, landedAfterUpgrade = -1;
+    ui.runUpgrader = [&](const QString& program) {
+        landedBeforeUpgrade = int(savedIdsIn(working).size());
+        const ProgramRun r = runAndWait(program);
+        landedAfterUpgrade = int(savedIdsIn(working).size());
+        return r;
+    };
+    for (int restore = 1; restore <= 10; ++restore) {
+        SCOPED_TRACE("restore " + std::to_string(restore));
+        BackupOutcome outcome = BackupOutcome::Refused;
+        t.restart();
+        while (outcome == BackupOutcome::Refused && t.elapsed() < 30000) {
+            said.clear();
+            landedBeforeUpgrade = landedAfterUpgrade = -1;
+            outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        }
+        for (SavingPc& pc : pcs)
+            pc.read();
+        if (outcome == BackupOutcome::Failed
+            && said.join('|').contains(QStringLiteral("そのときに、そのデータでリストアを完了します。"))) {
+            // A PC slipped into the one place as the replace ran: a login completes the
+            // restore from its checked copy, and upgrades it.
+            LoginHooks hooks;
+            hooks.runUpgrader = runAndWait;
+            hooks.connectPauseMs = 0;
+            LoginResult r;
+            t.restart();
+            do {
+                TDM1 login;
+                r = RunLogin(login, 0, working, hooks);
+            } while (r.outcome == LoginOutcome::Stopped && t.elapsed() < 20000 && (QThread::msleep(100), true));
+            EXPECT_NE(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+            EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+            continue;
+        }
+        ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
+        EXPECT_EQ("リストアは正常に終了しました。", said.join('|').toStdString());
+        EXPECT_EQ(0, landedBeforeUpgrade);
+        EXPECT_EQ(0, landedAfterUpgrade);
+        EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+    }
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    EXPECT_FALSE(pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty());
+}
+
+// Another program stays in the restored data of an older backup: its upgrade cannot run, so
+// the run marker stays and the guard keeps every PC out; the clerk is told that the data is
+// restored but not yet upgraded. A login meanwhile is told why; the first login after the
+// program has ended upgrades the data before the marker goes.
+TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilALoginUpgradesIt)
+{
+    installUpgrader();
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    LibraryRestorer restorer;
+    std::unique_ptr<nb::db::Connection> otherProgram;
+    const auto replace = backupLibrary().replace;
+    backupLibrary().replace = [&](const QString& db, const QString& fbk) {
+        replace(db, fbk);
+        if (db == working && !otherProgram) {
+            // Not this program, which its guard would send away.
+            nb::db::Connection::Unchecked past;
+            otherProgram = std::make_unique<nb::db::Connection>();
+            otherProgram->open(working, dbUserName(), dbPassword());
+        }
+    };
+    ui.runUpgrader = runAndWait;
+    said.clear();
+    EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
+    ASSERT_TRUE(otherProgram);
+    EXPECT_EQ(RestoreDoneNotUpgradedText().toStdString(), said.join('|').toStdString());
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "a PC got into the data before its upgrade";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+        }
+    }
+
+    LoginHooks hooks;
+    hooks.runUpgrader = runAndWait;
+    hooks.connectPauseMs = 0;
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("他のパソコンなどから 1 件の接続があるため、更新できませんでした。")))
+            << r.message.toStdString();
+        EXPECT_FALSE(login.Connected());
+        EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+        EXPECT_TRUE(serverFiles().contains(marker));
+    }
+    otherProgram->close();
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
+void ShellServerTest::expectALoginUpgradesBeforeTheMarkerGoes()
+{
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    LoginHooks hooks;
+    QStringList told;
+    hooks.information = [&](const QString& t) { told << t; };
+    hooks.warning = [&](const QString& t) { told << t; };
+    bool markerWhileUpgrading = false;
+    hooks.runUpgrader = [&](const QString& program) {
+        markerWhileUpgrading = serverFiles().contains(marker);
+        return runAndWait(program);
+    };
+    hooks.connectPauseMs = 0;
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
+        << int(r.outcome) << " " << r.message.toStdString() << told.join('|').toStdString();
+    EXPECT_TRUE(markerWhileUpgrading);
+    EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    login.Disconnect();
+}
+
+// The replace of an older backup restored everything, but another attachment took the one
+// place as its job brought the database online, and kept it: the restore ends with the data
+// shut down and its marker in place, and the login that brings it online upgrades it before
+// any PC gets in.
+TEST_F(ShellServerTest, AnOlderBackupRestoredButLeftShutDownIsUpgradedBeforeAnyPcGetsIn)
+{
+    installUpgrader();
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    {
+        LibraryRestorer restorer;
+        BackupLibrary& lib = backupLibrary();
+        bool leftShut = false;
+        const auto replace = lib.replace;
+        const auto shutDown = lib.shutDown;
+        const auto bringOnline = lib.bringOnline;
+        const auto seen = lib.lastRestore;
+        lib.replace = [&](const QString& db, const QString& fbk) {
+            replace(db, fbk);
+            if (db == working) {
+                shutDown(db);
+                leftShut = true;
+                throw std::runtime_error("the job's bring-online was refused");
+            }
+        };
+        lib.lastRestore = [&] { return leftShut ? (RestoreJobEnded | RestoreJobFinished) : seen(); };
+        lib.bringOnline = [&](const QString& db) {
+            if (leftShut && db == working)
+                throw std::runtime_error("object in use");
+            bringOnline(db);
+        };
+        ui.runUpgrader = runAndWait;
+        said.clear();
+        EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
+        ASSERT_TRUE(leftShut);
+    }
+    EXPECT_EQ(RestoreDoneNextLoginText().toStdString(), said.join('|').toStdString());
+    EXPECT_NE(0, backupLibrary().header(working) & DbShut);
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    EXPECT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB")))
+        << serverFiles().join(' ').toStdString();
+    expectALoginUpgradesBeforeTheMarkerGoes();
 }
 
 // An attachment that stays in the database when the replace needs it: the replace never

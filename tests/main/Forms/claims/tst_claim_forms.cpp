@@ -20,6 +20,7 @@
 #include "platform/win/SaveDialog.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WorkingDatabase.h"
+#include "upgrader/DBChangeRun.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -190,6 +191,49 @@ private slots:
         delete dlg;
         exec(QStringLiteral("UPDATE M_JIGYOSYA SET NOT_USE = 0"));
         { TDM1::Work w(*DM1); w.commit(); }
+    }
+
+    // An office of an older database, once upgraded, is one of the office's own offices in use:
+    // the selection offers it, also where an earlier upgrade had left the new columns empty.
+    void anUpgradedOlderDatabaseOffersItsOffices()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(nb::upgrader::kDatabaseFileName);
+        QVERIFY(QFile::copy(nb::test::WorkingDatabase::seedPath(), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const auto run = [&file](const QString& sql) {
+            nb::db::Connection c;
+            c.open(file, nb::test::WorkingDatabase::user(), nb::test::WorkingDatabase::password());
+            nb::test::execAndCommit(c, sql);
+            c.close();
+        };
+        run(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID) "
+                           "VALUES (801, '1310000801', 'さくら居宅介護', 1)"));
+        TDM1* own = DM1;
+        TDM1 older;
+        older.DatabaseName = file;
+        DM1 = &older;
+        const auto offered = [&]() {
+            const nb::upgrader::DatabaseResult r = nb::upgrader::upgradeDatabase(file, nb::upgrader::Credentials());
+            older.Connect();
+            auto* dlg = new TfrmSeikyuSelect(nullptr, QDate(2023, 6, 11));
+            dlg->show();
+            QStringList names;
+            for (int i = 0; i < dlg->ComboBoxJigyosya->count(); ++i)
+                names << dlg->ComboBoxJigyosya->itemText(i);
+            shot(dlg, "claim-select-upgraded");
+            delete dlg;
+            older.Disconnect();
+            return r.failed() ? QStringList{failureReport(r, {})} : names;
+        };
+        const QStringList upgraded = offered();
+        // What an earlier upgrader left: the columns, empty in the rows that were there.
+        run(QStringLiteral("UPDATE M_JIGYOSYA SET TAJIGYOUSYO = NULL, NOT_USE = NULL"));
+        const QStringList mended = offered();
+        DM1 = own;
+        QCOMPARE(upgraded, QStringList{QStringLiteral("さくら居宅介護")});
+        QCOMPARE(mended, QStringList{QStringLiteral("さくら居宅介護")});
     }
 
     void claimListTicksAndCreatesTheFile()

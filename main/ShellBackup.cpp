@@ -819,6 +819,37 @@ void dropCopy(ServerHold& copy, const QString& work)
     }
 }
 
+// Drops the run marker `marker` through its hold `h` (0: none). The drop is refused while
+// the server reads the marker's header for a PC's guard (its attachment is gone then): held
+// again and dropped, for a moment; what is left after that the next login drops.
+void dropRunMarker(unsigned h, const QString& marker)
+{
+    if (!h)
+        return;
+    try {
+        backupLibrary().release(h, true);
+        return;
+    } catch (const std::exception&) {
+    }
+    BackupLibrary& lib = backupLibrary();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) {
+        QThread::msleep(50);
+        try {
+            if (!(lib.probe(marker) & DbOpens))
+                return;  // gone, or held by a login that clears up after this run
+        } catch (const std::exception&) {
+            return;  // nothing the engine opens, or no answer: the next login sees to it
+        }
+        try {
+            lib.release(lib.hold(marker), true);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
@@ -865,33 +896,7 @@ public:
     {
         const unsigned h = handle_;
         handle_ = 0;
-        if (!h)
-            return;
-        try {
-            backupLibrary().release(h, true);
-            return;
-        } catch (const std::exception&) {
-        }
-        // The drop was refused while the server read the marker's header for a PC's guard
-        // (its attachment is gone now): held again and dropped, for a moment; what is left
-        // after that the next login drops.
-        BackupLibrary& lib = backupLibrary();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 2000) {
-            QThread::msleep(50);
-            try {
-                if (!(lib.probe(marker_) & DbOpens))
-                    return;  // gone, or held by a login that clears up after this run
-            } catch (const std::exception&) {
-                return;  // nothing the engine opens, or no answer: the next login sees to it
-            }
-            try {
-                lib.release(lib.hold(marker_), true);
-                return;
-            } catch (const std::exception&) {
-            }
-        }
+        dropRunMarker(h, marker_);
     }
 
 private:
@@ -1158,16 +1163,12 @@ namespace {
 // is dropped when the login is done with it.
 class LeftMarker {
 public:
-    ~LeftMarker()
-    {
-        if (handle_) {
-            try {
-                backupLibrary().release(handle_, true);
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    explicit LeftMarker(const QString& working) : marker_(RestoreRunFileFor(working)) {}
+    ~LeftMarker() { dropRunMarker(handle_, marker_); }
     unsigned handle_ = 0;
+
+private:
+    QString marker_;
 };
 
 // `ownRun`: the restore itself finishes its own run (its marker is its own).
@@ -1193,7 +1194,7 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
     };
     // The run marker first: held, a restore runs, and nothing of its files is touched; one
     // that opens was left by a run that has ended, and is held while this login clears up.
-    LeftMarker left;
+    LeftMarker left(working);
     if (!ownRun) {
         const QString marker = RestoreRunFileFor(working);
         int state = DbMissing;

@@ -6,6 +6,9 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -324,11 +327,22 @@ void FirebirdServer::stop()
     thaw();
     if (proc_) {
         if (proc_->state() != QProcess::NotRunning) {
-            proc_->terminate();  // SIGTERM: the server shuts down in about two seconds
-            if (!proc_->waitForFinished(15000)) {
+            // SIGTERM: the server's shutdown thread wakes its listening main thread with a
+            // SIGUSR1 to itself and leaves the rest of the shutdown to it. When that signal
+            // lands while the main thread is between two waits for a connection, the main
+            // thread goes on waiting (a minute) and the process does not end: the signal is
+            // sent again from here until it has ended.
+            proc_->terminate();
+            QElapsedTimer waited;
+            waited.start();
+            while (!proc_->waitForFinished(200) && waited.elapsed() < 15000)
+                ::kill(pid_t(proc_->processId()), SIGUSR1);
+            if (proc_->state() != QProcess::NotRunning) {
                 proc_->kill();
                 proc_->waitForFinished(5000);
             }
+            if (waited.elapsed() > 2000)
+                std::fprintf(stderr, "the test server took %lld ms to stop\n", static_cast<long long>(waited.elapsed()));
         }
         proc_.reset();
     }

@@ -786,6 +786,56 @@ Told toldOf(BackupOutcome outcome, const QStringList& said)
     return Told::Unknown;
 }
 
+// Two PCs whose program connects again every 5-30 ms, sent away by the guard while a restore
+// runs: they never take the working database's one place, so no replace job the server
+// starts is refused (a refused one can bring the server down), and every restore is done.
+TEST_F(ShellServerTest, PcsSentAwayDuringARestoreNeverGetAReplaceJobRefused)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    QElapsedTimer t;
+    t.start();
+    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(pcs[1].saved.isEmpty());
+    LibraryRestorer restorer;
+    const auto replace = backupLibrary().replace;
+    int jobs = 0, threw = 0;
+    backupLibrary().replace = [&](const QString& db, const QString& fbk) {
+        ++jobs;
+        try {
+            replace(db, fbk);
+        } catch (...) {
+            ++threw;
+            throw;
+        }
+    };
+    int restores = 0;
+    t.restart();
+    while (restores < 3 && t.elapsed() < 60000) {
+        said.clear();
+        const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        const Told told = toldOf(outcome, said);
+        if (told == Told::CountRefused)
+            continue;  // a PC was saving as the restore counted
+        ++restores;
+        EXPECT_EQ(Told::Done, told) << said.join('|').toStdString();
+    }
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    EXPECT_EQ(3, restores);
+    EXPECT_EQ(0, threw) << jobs << " replace jobs";
+    EXPECT_FALSE(server.ended()) << "the database server died";
+}
+
 // One of the test's own reads of the working database: while a login clears up after a
 // restore's run the guard refuses it with the restore-running sentence, which is true then,
 // and it is tried again, for up to 20 s.
@@ -837,12 +887,15 @@ struct CrowdedRestores {
             copy(db, fbk);
         };
         bool replaceThrew = false;
+        int replaceJobs = 0, replaceJobsThrew = 0;
         const auto replace = lib.replace;
         lib.replace = [&](const QString& db, const QString& fbk) {
+            ++replaceJobs;
             try {
                 replace(db, fbk);
             } catch (...) {
                 replaceThrew = true;
+                ++replaceJobsThrew;
                 throw;
             }
         };
@@ -901,10 +954,11 @@ struct CrowdedRestores {
                 afterEach(told);
         }
         std::printf("%d restores (%d refused at the count), %d in use, %d done, %d done for the next login, %d completed "
-                    "by the next login, %d failed; the replace's job failed on its last step %d times\n",
+                    "by the next login, %d failed; the replace's job failed on its last step %d times; %d replace "
+                    "jobs, %d of them failed\n",
                     restores, outcomes.value(Told::CountRefused), outcomes.value(Told::InUse), outcomes.value(Told::Done),
                     outcomes.value(Told::NextLoginOnline), outcomes.value(Told::NextLoginCompletes),
-                    outcomes.value(Told::OtherFailure), onlineStepFailures);
+                    outcomes.value(Told::OtherFailure), onlineStepFailures, replaceJobs, replaceJobsThrew);
         EXPECT_GE(restores, wanted);
         EXPECT_EQ(0, outcomes.value(Told::Unknown));
     }
@@ -1044,6 +1098,12 @@ TEST_F(ShellServerTest, TwoLoginsAtOneBrokenOffRestoreNeverTellThatCompletingItF
                 if (told != RestoreRunningText() && !other.contains(told))
                     other << told;
         EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+        // The next login finds nothing left to do (a run marker whose drop the PCs' looks at it
+        // kept refusing is dropped by it).
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_FALSE(prep.restoreFinished);
         EXPECT_EQ(0, markers(working));
         EXPECT_EQ(0, shutdownMode(working));
         EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());

@@ -6,9 +6,6 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
-#include <QElapsedTimer>
-
-#include <cstdio>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -327,22 +324,13 @@ void FirebirdServer::stop()
     thaw();
     if (proc_) {
         if (proc_->state() != QProcess::NotRunning) {
-            // SIGTERM: the server's shutdown thread wakes its listening main thread with a
-            // SIGUSR1 to itself and leaves the rest of the shutdown to it. When that signal
-            // lands while the main thread is between two waits for a connection, the main
-            // thread goes on waiting (a minute) and the process does not end: the signal is
-            // sent again from here until it has ended.
-            proc_->terminate();
-            QElapsedTimer waited;
-            waited.start();
-            while (!proc_->waitForFinished(200) && waited.elapsed() < 15000)
-                ::kill(pid_t(proc_->processId()), SIGUSR1);
-            if (proc_->state() != QProcess::NotRunning) {
-                proc_->kill();
-                proc_->waitForFinished(5000);
-            }
-            if (waited.elapsed() > 2000)
-                std::fprintf(stderr, "the test server took %lld ms to stop\n", static_cast<long long>(waited.elapsed()));
+            // Ended at once (SIGKILL), as restart() does: nothing of the server's own orderly
+            // shutdown is needed, its folder goes with it. That shutdown (SIGTERM) took
+            // 0.2-0.7 s, and now and then never ended: the process sat idle, no client
+            // connected and no database open, its shutdown thread waiting on the engine's,
+            // until it was killed.
+            proc_->kill();
+            proc_->waitForFinished(5000);
         }
         proc_.reset();
     }

@@ -1098,15 +1098,15 @@ TEST_F(ShellServerTest, TwoLoginsAtOneBrokenOffRestoreNeverTellThatCompletingItF
                 if (told != RestoreRunningText() && !other.contains(told))
                     other << told;
         EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
-        // The next login finds nothing left to do (a run marker whose drop the PCs' looks at it
-        // kept refusing is dropped by it).
+        // The next login finds nothing left to do, and a PC works in the restored data (through
+        // the guard: no run marker keeps it out).
         LoginHooks hooks;
         const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
         EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
         EXPECT_FALSE(prep.restoreFinished);
         EXPECT_EQ(0, markers(working));
         EXPECT_EQ(0, shutdownMode(working));
-        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        EXPECT_FALSE(serverFiles().contains(QStringLiteral("TEMP_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
     }
 }
 

@@ -110,6 +110,14 @@ void InstallRestoreGuard()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The run marker is read from its header, before the attach: while a restore runs, or
+        // a login clears up after one, a PC that would connect is sent away without taking
+        // the one place of a database the restore needs (a server job that another attachment
+        // keeps from the database is refused).
+        nb::db::Connection::setBeforeAttachCheck([](const QString& database) {
+            if (runMarkerThere(database))
+                throw RestoreRefusal();
+        });
         nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
             // Shut down: a restore holds it, or is between two of its steps. From its count
             // to its last message a restore keeps its run marker there.

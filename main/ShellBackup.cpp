@@ -677,12 +677,12 @@ void withRetries(const std::function<void()>& job)
     }
 }
 
-// How long a replace is tried again while another attachment is in the working database,
-// and how long a replaced database is tried to be brought online.
+// How long a replace waits for the working database's one place while another attachment
+// keeps it, and how long a replaced database is tried to be brought online.
 constexpr int kReplaceWaitMs = 6000;
-// The pause between two tries: a PC sent away by the guard leaves within a few milliseconds,
-// and every try starts a restore job on the server.
-constexpr int kReplaceRetryMs = 200;
+// The pause between two attaches that look whether the place is free: a PC sent away by the
+// guard leaves within a few milliseconds.
+constexpr int kPlaceRetryMs = 20;
 // The header's creation date is given to the second: a replace begun this long after the
 // old date was read creates a database whose date differs from it.
 constexpr int kNewDateMs = 1100;
@@ -723,18 +723,50 @@ bool bringOnlineWhileOthersLeave(const QString& database)
     }
 }
 
+// Waits until the one place of the shut-down database `database` is free: an attachment gets
+// in and is ended at once. A server job refused because another attachment holds the place
+// can bring the database server down, an attach that is refused never does: a job is started
+// only right after such an attach got in. false when the place stayed taken until `deadline`
+// ran out. An attach refused for another reason than an attachment in the way (no database
+// under that name, one the engine cannot open, or the database is not shut down) is no
+// hindrance: the job that follows says what is wrong.
+bool waitForThePlace(const QString& database, const QElapsedTimer& since, qint64 deadline)
+{
+    BackupLibrary& lib = backupLibrary();
+    for (;;) {
+        try {
+            lib.release(lib.hold(database), false);
+            return true;
+        } catch (const std::exception&) {
+        }
+        try {
+            const int state = lib.header(database);
+            if (!(state & DbExists) || !(state & DbShut))
+                return true;
+        } catch (const std::exception&) {
+            return true;  // the header cannot be read either
+        }
+        if (since.elapsed() > deadline)
+            return false;
+        QThread::msleep(kPlaceRetryMs);
+    }
+}
+
 // Runs the replace of the working database, whose creation date was `oldDate` before it, and
 // reads what a failed try did from the database itself: a try whose job the server ended
-// with the old date still in the header created nothing (another attachment was in the way:
-// it is tried again, for a while); a new date with the whole backup restored is the replaced
-// database, which is brought online. Anything else (the job's end not seen, a new database
-// cut short, no database or no date) is thrown as the try's failure.
+// with the old date still in the header created nothing (an attachment slipped into the one
+// place between the look and the job: the place is waited for again, for a while); a new
+// date with the whole backup restored is the replaced database, which is brought online.
+// Anything else (the job's end not seen, a new database cut short, no database or no date)
+// is thrown as the try's failure. Each try starts only once the place is seen free.
 ReplaceEnd replaceReadingTheOutcome(const QString& working, const QString& oldDate, const std::function<void()>& job)
 {
     BackupLibrary& lib = backupLibrary();
     QElapsedTimer t;
     t.start();
     for (;;) {
+        if (!waitForThePlace(working, t, kReplaceWaitMs))
+            return ReplaceEnd::Refused;  // no job since the last one that created nothing
         lib.lastRestore();  // what an earlier call saw is no part of this try
         std::exception_ptr failure;
         try {
@@ -753,7 +785,6 @@ ReplaceEnd replaceReadingTheOutcome(const QString& working, const QString& oldDa
             // Nothing began: the old database is whole.
             if (t.elapsed() > kReplaceWaitMs)
                 return ReplaceEnd::Refused;
-            QThread::msleep(kReplaceRetryMs);
             continue;
         }
         if (!(seen & RestoreJobFinished))
@@ -852,6 +883,37 @@ void releaseKeeping(unsigned& handle)
     }
 }
 
+// Drops the run marker `marker` through its hold `h` (0: none). The drop is refused while
+// the server reads the marker's header for a PC's guard (its attachment is gone then): held
+// again and dropped, for a moment; what is left after that the next login drops.
+void dropRunMarker(unsigned h, const QString& marker)
+{
+    if (!h)
+        return;
+    try {
+        backupLibrary().release(h, true);
+        return;
+    } catch (const std::exception&) {
+    }
+    BackupLibrary& lib = backupLibrary();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) {
+        QThread::msleep(50);
+        try {
+            if (!(lib.probe(marker) & DbOpens))
+                return;  // gone, or held by a login that clears up after this run
+        } catch (const std::exception&) {
+            return;  // nothing the engine opens, or no answer: the next login sees to it
+        }
+        try {
+            lib.release(lib.hold(marker), true);
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
@@ -901,33 +963,7 @@ public:
     {
         const unsigned h = handle_;
         handle_ = 0;
-        if (!h)
-            return;
-        try {
-            backupLibrary().release(h, true);
-            return;
-        } catch (const std::exception&) {
-        }
-        // The drop was refused while the server read the marker's header for a PC's guard
-        // (its attachment is gone now): held again and dropped, for a moment; what is left
-        // after that the next login drops.
-        BackupLibrary& lib = backupLibrary();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 2000) {
-            QThread::msleep(50);
-            try {
-                if (!(lib.probe(marker_) & DbOpens))
-                    return;  // gone, or held by a login that clears up after this run
-            } catch (const std::exception&) {
-                return;  // nothing the engine opens, or no answer: the next login sees to it
-            }
-            try {
-                lib.release(lib.hold(marker_), true);
-                return;
-            } catch (const std::exception&) {
-            }
-        }
+        dropRunMarker(h, marker_);
     }
 
 private:
@@ -1206,18 +1242,14 @@ namespace {
 // is dropped when the login is done with it.
 class LeftMarker {
 public:
-    ~LeftMarker()
-    {
-        if (handle_) {
-            try {
-                backupLibrary().release(handle_, true);
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    explicit LeftMarker(const QString& working) : marker_(RestoreRunFileFor(working)) {}
+    ~LeftMarker() { dropRunMarker(handle_, marker_); }
     // The login leaves the marker in place (it is not done with the run).
     void keep() { releaseKeeping(handle_); }
     unsigned handle_ = 0;
+
+private:
+    QString marker_;
 };
 
 // `ownRun`: the restore itself finishes its own run (its marker is its own). A marker a run
@@ -1293,6 +1325,18 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun, LeftM
     }
     try {
         if ((copy & DbExists) && (copy & DbReadOnly)) {
+            // A complete copy: one login at a time completes the restore from it. A login
+            // that found no run marker makes one and holds it while it looks at the copy and
+            // completes the restore (the guard keeps every PC out meanwhile); another login
+            // that finds it taken is told that a restore runs.
+            if (!ownRun && !left.handle_) {
+                try {
+                    left.handle_ = lib.holdNew(RestoreRunFileFor(working), false);
+                } catch (const std::exception&) {
+                    r.stop = RestoreRunningText();
+                    return r;
+                }
+            }
             const int held = lib.probe(work);
             if (heldElsewhere(held)) {
                 r.stop = RestoreRunningText();
@@ -1360,7 +1404,7 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun, LeftM
 
 ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
 {
-    LeftMarker left;
+    LeftMarker left(working);
     return checkServerRestore(working, ownRun, left);
 }
 
@@ -1369,7 +1413,7 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun)
 ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex,
                                       const std::function<ProgramRun(const QString&)>& runUpgrader)
 {
-    LeftMarker left;
+    LeftMarker left(working);
     ServerRestoreCheck r = checkServerRestore(working, false, left);
     if (!left.handle_ || !r.stop.isEmpty() || !runUpgrader)
         return r;

@@ -42,8 +42,7 @@ if [ "${NB_SANITIZE_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 cd "$BUILD_DIR"
 TESTS_START=$SECONDS
 status=0
-# As in test.sh: a failed test is run once more (the loopback server's own crashes).
-nb_phase "sanitizer tests" ctest --output-on-failure -j"$JOBS" --timeout 1200 --repeat until-pass:2 || status=$?
+nb_phase "sanitizer tests" ctest --output-on-failure -j"$JOBS" --timeout 1200 || status=$?
 T=$((SECONDS - TESTS_START))
 echo "sanitizer tests: $((T / 60)) min $((T % 60)) s ($(uptime | sed 's/.*load/load/'))"
 exit "$status"

@@ -412,12 +412,20 @@ Connection::AttachCheck& attachCheck() {
     static Connection::AttachCheck check;
     return check;
 }
+Connection::DatabaseCheck& beforeAttachCheck() {
+    static Connection::DatabaseCheck check;
+    return check;
+}
 thread_local int t_unchecked = 0;
 } // namespace
 
 void Connection::setAttachCheck(AttachCheck check) {
     std::lock_guard<std::mutex> lk(attachCheckMutex());
     attachCheck() = std::move(check);
+}
+void Connection::setBeforeAttachCheck(DatabaseCheck check) {
+    std::lock_guard<std::mutex> lk(attachCheckMutex());
+    beforeAttachCheck() = std::move(check);
 }
 Connection::Unchecked::Unchecked() { ++t_unchecked; }
 Connection::Unchecked::~Unchecked() { --t_unchecked; }
@@ -777,6 +785,15 @@ void Connection::open(const QString& database, const QString& user, const QStrin
 void Connection::Impl::ensureOpen() {
     if (att) return;
     if (database.isEmpty()) throw DbError(QStringLiteral("データベースが指定されていません。"));
+    if (!isLocalPath(database) && t_unchecked == 0 && !checking) {
+        DatabaseCheck before;
+        {
+            std::lock_guard<std::mutex> lk(attachCheckMutex());
+            before = beforeAttachCheck();
+        }
+        if (before)
+            before(database);
+    }
     Status st;
     if (!provider) provider = master()->getDispatcher();
     IXpbBuilder* dpb = loginDpb(st, user, password);

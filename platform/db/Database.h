@@ -192,6 +192,11 @@ public:
     // databases are never checked.
     using AttachCheck = std::function<void(Connection&)>;
     static void setAttachCheck(AttachCheck check);
+    // The part of that guard that needs no attachment, run before every attach to a server
+    // database under the same conditions: when it throws, nothing was attached (a PC it
+    // sends away never takes a place in the database) and the exception leaves open().
+    using DatabaseCheck = std::function<void(const QString& database)>;
+    static void setBeforeAttachCheck(DatabaseCheck check);
     // While one lives, this thread's attachments are not checked (the restore's own).
     class Unchecked {
     public:

@@ -324,11 +324,13 @@ void FirebirdServer::stop()
     thaw();
     if (proc_) {
         if (proc_->state() != QProcess::NotRunning) {
-            proc_->terminate();  // SIGTERM: the server shuts down in about two seconds
-            if (!proc_->waitForFinished(15000)) {
-                proc_->kill();
-                proc_->waitForFinished(5000);
-            }
+            // Ended at once (SIGKILL), as restart() does: nothing of the server's own orderly
+            // shutdown is needed, its folder goes with it. That shutdown (SIGTERM) took
+            // 0.2-0.7 s, and now and then never ended: the process sat idle, no client
+            // connected and no database open, its shutdown thread waiting on the engine's,
+            // until it was killed.
+            proc_->kill();
+            proc_->waitForFinished(5000);
         }
         proc_.reset();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A private Firebird server for tests: its own configuration folder (firebird.conf, a copy
 // of the security database with SYSDBA's password set, the character-set library), bound to
-// 127.0.0.1 on a port picked per test process, run in the foreground and stopped again with
-// SIGTERM. Databases that the server opens must lie where it can read them, e.g. in dir().
+// 127.0.0.1 on a port picked per test process, run in the foreground and ended again with
+// SIGKILL. Databases that the server opens must lie where it can read them, e.g. in dir().
 
 #include <QProcess>
 #include <QString>

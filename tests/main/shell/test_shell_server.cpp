@@ -760,9 +760,11 @@ struct LoginPc {
     int finished = 0;
     QStringList told;
 
-    void start(const QString& folder, const QString& db, const QString& stop)
+    void start(const QString& folder, const QString& db, const QString& stop, const QString& go = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!go.isEmpty())
+            env.insert(QStringLiteral("NB_LOGIN_CHILD_GO"), go);
         env.insert(QStringLiteral("NB_LOGIN_CHILD_FOLDER"), folder);
         env.insert(QStringLiteral("NB_LOGIN_CHILD_DB"), db);
         env.insert(QStringLiteral("NB_LOGIN_CHILD_STOP"), stop);
@@ -813,16 +815,88 @@ Told toldOf(BackupOutcome outcome, const QStringList& said)
     return Told::Unknown;
 }
 
+// Two PCs whose program connects again every 5-30 ms, sent away by the guard while a restore
+// runs: they never take the working database's one place, so no replace job the server
+// starts is refused (a refused one can bring the server down), and every restore is done.
+TEST_F(ShellServerTest, PcsSentAwayDuringARestoreNeverGetAReplaceJobRefused)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    QElapsedTimer t;
+    t.start();
+    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(pcs[1].saved.isEmpty());
+    LibraryRestorer restorer;
+    const auto replace = backupLibrary().replace;
+    int jobs = 0, threw = 0;
+    backupLibrary().replace = [&](const QString& db, const QString& fbk) {
+        ++jobs;
+        try {
+            replace(db, fbk);
+        } catch (...) {
+            ++threw;
+            throw;
+        }
+    };
+    int restores = 0;
+    t.restart();
+    while (restores < 3 && t.elapsed() < 60000) {
+        said.clear();
+        const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+        const Told told = toldOf(outcome, said);
+        if (told == Told::CountRefused)
+            continue;  // a PC was saving as the restore counted
+        ++restores;
+        EXPECT_EQ(Told::Done, told) << said.join('|').toStdString();
+    }
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    EXPECT_EQ(3, restores);
+    EXPECT_EQ(0, threw) << jobs << " replace jobs";
+    EXPECT_FALSE(server.ended()) << "the database server died";
+}
+
+// One of the test's own reads of the working database: while a login clears up after a
+// restore's run the guard refuses it with the restore-running sentence, which is true then,
+// and it is tried again, for up to 20 s.
+template <typename Read>
+auto onceNoRestoreRuns(Read read)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        try {
+            return read();
+        } catch (const std::exception& e) {
+            if (!IsRestoreRefusal(e) || t.elapsed() > 20000)
+                throw;
+        }
+        QThread::msleep(50);
+    }
+}
+
 // A crowd of PCs around restores: the old data carries the marker row, the backup does not.
 // Each restore's words are checked against the database, and every save a PC was told
 // committed is in it, but those committed before the count of a restore that replaced the
 // data. Restores go on past `wanted` until one met the replace's job failing on its last
-// step (a PC in the one place as the job brings the database online), within `limitMs`.
+// step (a PC in the one place as the job brings the database online), within `limitMs`; the
+// `wanted` restores themselves are run however long a loaded machine takes for them (up to
+// `wantedLimitMs`).
 struct CrowdedRestores {
     ShellServerTest* test = nullptr;
     int wanted = 10;
     bool untilOnlineStepFails = true;
     qint64 limitMs = 100000;
+    qint64 wantedLimitMs = 400000;
     std::function<void()> readPcs;          // reads what the PCs said so far
     std::function<QList<int>()> toldSaved;  // every save a PC was told committed so far
     std::function<void(Told)> afterEach;
@@ -845,12 +919,15 @@ struct CrowdedRestores {
             copy(db, fbk);
         };
         bool replaceThrew = false;
+        int replaceJobs = 0, replaceJobsThrew = 0;
         const auto replace = lib.replace;
         lib.replace = [&](const QString& db, const QString& fbk) {
+            ++replaceJobs;
             try {
                 replace(db, fbk);
             } catch (...) {
                 replaceThrew = true;
+                ++replaceJobsThrew;
                 throw;
             }
         };
@@ -865,8 +942,9 @@ struct CrowdedRestores {
         QSet<int> mayBeGone;  // committed before the count of a restore that replaced the data
         QElapsedTimer t;
         t.start();
-        while ((restores < wanted || (untilOnlineStepFails && onlineStepFailures == 0)) && t.elapsed() < limitMs) {
-            if (markers(test->working) == 0)
+        while ((restores < wanted && t.elapsed() < wantedLimitMs)
+               || (untilOnlineStepFails && onlineStepFailures == 0 && t.elapsed() < limitMs)) {
+            if (onceNoRestoreRuns([&] { return markers(test->working); }) == 0)
                 addMarker(test->working);
             test->said.clear();
             copyFrom = -1;
@@ -891,15 +969,15 @@ struct CrowdedRestores {
             const bool replaced = told == Told::Done || told == Told::NextLoginOnline || told == Told::NextLoginCompletes;
             EXPECT_TRUE(replaced || told == Told::InUse || told == Told::OtherFailure)
                 << int(outcome) << " " << test->said.join('|').toStdString();
-            EXPECT_EQ(replaced ? 0 : 1, markers(test->working));
-            EXPECT_EQ(0, shutdownMode(test->working));
+            EXPECT_EQ(replaced ? 0 : 1, onceNoRestoreRuns([&] { return markers(test->working); }));
+            EXPECT_EQ(0, onceNoRestoreRuns([&] { return shutdownMode(test->working); }));
             if (replaced && copyFrom >= 0) {
                 const QList<int> all = toldSaved();
                 for (int i = 0; i < copyFrom && i < all.size(); ++i)
                     mayBeGone.insert(all[i]);
             }
             readPcs();
-            const QSet<int> held = savedIdsIn(test->working);
+            const QSet<int> held = onceNoRestoreRuns([&] { return savedIdsIn(test->working); });
             QList<int> lost;
             for (int id : toldSaved())
                 if (!mayBeGone.contains(id) && !held.contains(id))
@@ -909,10 +987,11 @@ struct CrowdedRestores {
                 afterEach(told);
         }
         std::printf("%d restores (%d refused at the count), %d in use, %d done, %d done for the next login, %d completed "
-                    "by the next login, %d failed; the replace's job failed on its last step %d times\n",
+                    "by the next login, %d failed; the replace's job failed on its last step %d times; %d replace "
+                    "jobs, %d of them failed\n",
                     restores, outcomes.value(Told::CountRefused), outcomes.value(Told::InUse), outcomes.value(Told::Done),
                     outcomes.value(Told::NextLoginOnline), outcomes.value(Told::NextLoginCompletes),
-                    outcomes.value(Told::OtherFailure), onlineStepFailures);
+                    outcomes.value(Told::OtherFailure), onlineStepFailures, replaceJobs, replaceJobsThrew);
         EXPECT_GE(restores, wanted);
         EXPECT_EQ(0, outcomes.value(Told::Unknown));
     }
@@ -998,6 +1077,70 @@ TEST_F(ShellServerTest, TwoPcsLoggingInAroundTenRestoresNeverCompleteARestoreTol
             if (told != RestoreRunningText() && !other.contains(told))
                 other << told;
     EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+}
+
+// A restore whose replace failed is left for the next login to complete, and two PCs press
+// ログイン at the same moment: one completes it; the other is told that another PC is at
+// work on the restore, never that completing it failed.
+TEST_F(ShellServerTest, TwoLoginsAtOneBrokenOffRestoreNeverTellThatCompletingItFailed)
+{
+    makeFilledWorkingAndBackup();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (markers(working) == 0)
+            addMarker(working);  // the old data again
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), at("backup"));
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_REPLACE_FAILS"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestore")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("そのときに、そのデータでリストアを完了します。")) << out.toStdString();
+
+        const QString go = at("go") + QString::number(round);
+        const QString stop = at("stop") + QString::number(round);
+        LoginPc pcs[2];
+        for (LoginPc& pc : pcs) {
+            pc.start(serverFolder(), working, stop, go);
+            ASSERT_TRUE(pc.process.waitForStarted(10000));
+        }
+        QThread::msleep(1000);  // both wait for the file
+        QFile(go).open(QIODevice::WriteOnly);
+        QElapsedTimer t;
+        t.start();
+        while (pcs[0].finished + pcs[1].finished == 0 && t.elapsed() < 60000) {
+            for (LoginPc& pc : pcs)
+                pc.read();
+            QThread::msleep(20);
+        }
+        QThread::msleep(500);
+        QFile(stop).open(QIODevice::WriteOnly);
+        for (LoginPc& pc : pcs) {
+            pc.process.waitForFinished(20000);
+            pc.read();
+        }
+        EXPECT_EQ(1, pcs[0].finished + pcs[1].finished);
+        QStringList other;
+        for (LoginPc& pc : pcs)
+            for (const QString& told : pc.told)
+                if (told != RestoreRunningText() && !other.contains(told))
+                    other << told;
+        EXPECT_TRUE(other.isEmpty()) << other.join(QStringLiteral("\n----\n")).toStdString();
+        // The next login finds nothing left to do, and a PC works in the restored data (through
+        // the guard: no run marker keeps it out).
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_FALSE(prep.restoreFinished);
+        EXPECT_EQ(0, markers(working));
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_FALSE(serverFiles().contains(QStringLiteral("TEMP_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+    }
 }
 
 // A restore of an older schema's backup runs the upgrader over the restored data: no PC's save
@@ -1259,36 +1402,12 @@ TEST_F(ShellServerTest, AReplaceRefusedAsInUseLeavesTheOldDataOnline)
             otherProgram = backupLibrary().hold(db);
         replace(db, fbk);
     };
-    // The loopback server process itself now and then dies (a segmentation fault inside the
-    // engine) while it refuses replaces over a database another attachment holds. The restore
-    // then rightly says that the next login completes it, which is not what this test is
-    // about: the scenario runs again, from nothing, on the restarted server.
-    BackupOutcome outcome = BackupOutcome::Done;
-    for (int attempt = 1;; ++attempt) {
-        makeWorking();
-        ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
-        addMarker(working);  // saved after the backup
-        said.clear();
-        otherProgram = 0;
-        outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
-        if (outcome == BackupOutcome::Refused || attempt == 3 || !server.ended())
-            break;
-        std::fprintf(stderr, "the test server died during attempt %d; it runs again\n", attempt);
-        if (otherProgram) {
-            try {
-                backupLibrary().release(otherProgram, false);
-            } catch (const std::exception&) {
-                // its server is gone
-            }
-        }
-        dm.Disconnect();
-        QString why;
-        ASSERT_TRUE(server.restart(&why)) << why.toStdString();
-        for (const QString& f : serverFiles())
-            QFile::remove(onServer(f.toLatin1().constData()));
-        QDir(at("backup")).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(at("backup")));
-    }
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
+    addMarker(working);  // saved after the backup
+    said.clear();
+    const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+    EXPECT_FALSE(server.ended()) << "the database server died";
     EXPECT_EQ(BackupOutcome::Refused, outcome)
         << said.join('|').toStdString() << fileBytes(RestoreLogFileFor(at("backup/DB_NOBELSA2012.FBK"))).toStdString();
     ASSERT_NE(0u, otherProgram);
@@ -1307,6 +1426,71 @@ TEST_F(ShellServerTest, AReplaceRefusedAsInUseLeavesTheOldDataOnline)
     EXPECT_EQ(0, shutdownMode(working));
     EXPECT_EQ(1, markers(working));
 }
+
+// Another program takes the working database's one place just as the replace's job begins,
+// and leaves after about three seconds, or stays: a job refused because an attachment holds
+// the place can bring the database server down, so the restore starts at most that one
+// refused job and no other while the place stays taken. It ends with the backup's data once
+// the place is free, or says that the old data stays, which it then does.
+class ShellServerHolderTest : public ShellServerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShellServerHolderTest, AnAttachmentInTheReplacesWayMeetsAtMostOneRefusedJob)
+{
+    const int leavesAfterMs = GetParam();  // < 0: stays until the restore has returned
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui));
+    addMarker(working);  // saved after the backup
+    said.clear();
+    LibraryRestorer restorer;
+    const auto replace = backupLibrary().replace;
+    const auto release = backupLibrary().release;
+    unsigned otherProgram = 0;
+    std::atomic<bool> left{false};
+    std::thread leaving;
+    int jobs = 0, threw = 0;
+    backupLibrary().replace = [&](const QString& db, const QString& fbk) {
+        if (jobs++ == 0) {
+            otherProgram = backupLibrary().hold(db);
+            if (leavesAfterMs >= 0)
+                leaving = std::thread([&, h = otherProgram] {
+                    QThread::msleep(static_cast<unsigned long>(leavesAfterMs));
+                    release(h, false);
+                    left = true;
+                });
+        }
+        try {
+            replace(db, fbk);
+        } catch (...) {
+            ++threw;
+            throw;
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+    const qint64 took = t.elapsed();
+    if (leaving.joinable())
+        leaving.join();
+    if (!left && otherProgram)
+        release(otherProgram, false);
+    EXPECT_FALSE(server.ended()) << "the database server died";
+    EXPECT_LE(threw, 1) << jobs << " jobs, " << took << " ms";
+    const Told told = toldOf(outcome, said);
+    if (leavesAfterMs < 0)
+        EXPECT_EQ(Told::InUse, told) << said.join('|').toStdString();
+    else
+        EXPECT_TRUE(told == Told::Done || told == Told::InUse) << said.join('|').toStdString();
+    if (told == Told::InUse) {
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    }
+    EXPECT_EQ(told == Told::Done ? 0 : 1, markers(working));
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeavesAfterThreeSecondsOrStays, ShellServerHolderTest, ::testing::Values(3000, -1));
 
 // The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with
 // it: after the server has started again the next login works on the old data at once, and
@@ -1422,8 +1606,11 @@ TEST(ShellServerChild, RunsOneRestore)
         QThread::msleep(800);
     };
     const auto replace = backupLibrary().replace;
+    const bool replaceFails = qEnvironmentVariableIsSet("NB_RESTORE_CHILD_REPLACE_FAILS");
     backupLibrary().replace = [&](const QString& d, const QString& f) {
         say("REPLACE");
+        if (replaceFails)
+            throw std::runtime_error("Error reading data from the connection.");
         replace(d, f);
         say("CHECK");
         QThread::msleep(200);
@@ -1485,6 +1672,10 @@ TEST(ShellServerChild, LogsInAgainAndAgain)
         std::printf("%s\n", QString(line).replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8().constData());
         std::fflush(stdout);
     };
+    // The first login waits for this file, so that two PCs press ログイン at one moment.
+    const QString go = qEnvironmentVariable("NB_LOGIN_CHILD_GO");
+    while (!go.isEmpty() && !QFileInfo::exists(go) && !QFileInfo::exists(stop))
+        QThread::msleep(1);
     while (!QFileInfo::exists(stop)) {
         LoginHooks hooks;
         const WorkingDatabasePrep prep = PrepareWorkingDatabase(folder, hooks);

@@ -40,7 +40,7 @@ const QString kOfficeQuestion = QStringLiteral("登録内容を変更してい�
 // The form of the frame window in front, or nullptr.
 QWidget* frontChild()
 {
-    QMdiSubWindow* sub = FormMenu->MdiArea->activeSubWindow();
+    QMdiSubWindow* sub = MainMenu()->MdiArea->activeSubWindow();
     return sub && sub->isVisible() ? sub->widget() : nullptr;
 }
 
@@ -64,8 +64,8 @@ class TestMenuClose : public QObject {
     // The record list through the menu, the recipient chosen, the home-care form opened.
     TFormServiceJisseki_H2404* openRecordForm()
     {
-        FormMenu->MainButtonJisseki->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnService")));
+        MainMenu()->MainButtonJisseki->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnService")));
         TFormServiceJissekiList* list = FormServiceJissekiList;
         if (!list || !list->isVisible())
             return nullptr;
@@ -94,8 +94,8 @@ private slots:
         fx->code(kMonth, 1, 2, 111120, 400);
         ServiceYMonth = kMonth;
         FormMenu = new TFormMenu;
-        FormMenu->setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
-        FormMenu->show();
+        MainMenu()->setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
+        MainMenu()->show();
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
     }
     void cleanup()
@@ -132,13 +132,13 @@ private slots:
         for (int attempt = 0; attempt < 2; ++attempt) {
             fx->rec.clear();
             fx->rec.setFallbackAnswer(MsgResult::Yes);
-            QVERIFY(!FormMenu->close());
+            QVERIFY(!MainMenu()->close());
             drive::settle();
-            QVERIFY(FormMenu->isVisible());
+            QVERIFY(MainMenu()->isVisible());
             QCOMPARE(fx->rec.texts(), QStringList{refusal});
             QVERIFY(f && f->isVisible());
             QCOMPARE(frontChild(), f.data());
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
             QVERIFY(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).isNull());
             QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1276);
@@ -150,14 +150,14 @@ private slots:
         drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
         fx->rec.clear();
         fx->rec.answer(MsgResult::No);
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
         QVERIFY(!f);
         QVERIFY(!list);
-        QVERIFY(FormMenu->isVisible());
-        QVERIFY(FormMenu->PanelSheet->isVisible());
-        QTRY_VERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        QVERIFY(MainMenu()->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
+        QTRY_VERIFY(MainMenu()->MdiArea->subWindowList().isEmpty());
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 17163);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1907);
     }
@@ -180,8 +180,8 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(bool, goesOn);
         QFETCH(int, offices);
-        FormMenu->MainButtonMaster->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        MainMenu()->MainButtonMaster->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnJigyosyo")));
         QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
         QVERIFY(m && m->isVisible());
         QVERIFY(drive::click(m->BitBtnNew));
@@ -199,20 +199,20 @@ private slots:
         fx->rec.clear();
         fx->rec.answer(answer);
         fx->rec.setFallbackAnswer(MsgResult::No);  // the exit question, and any check's OK
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         const QStringList texts = fx->rec.texts();
         QVERIFY2(!texts.isEmpty() && texts.first() == kOfficeQuestion, qPrintable(texts.join(QLatin1Char('/'))));
         QCOMPARE(texts.last() == kExitQuestion, goesOn);
         QCOMPARE(texts.count(kExitQuestion), goesOn ? 1 : 0);
-        QVERIFY(FormMenu->isVisible());
+        QVERIFY(MainMenu()->isVisible());
         if (goesOn) {
             QVERIFY(!m || !m->isVisible());
-            QVERIFY(FormMenu->PanelSheet->isVisible());
+            QVERIFY(MainMenu()->PanelSheet->isVisible());
         } else {
             QVERIFY(m && m->isVisible());
             QCOMPARE(frontChild(), m.data());
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             QCOMPARE(m->JigyosyaName->text(), QStringLiteral("ノベルサ介護"));  // the entry as typed
         }
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA WHERE JIGYOSYA_NAME = 'ノベルサ介護'")).toInt(),
@@ -224,10 +224,10 @@ private slots:
     {
         fx->rec.clear();
         fx->rec.answer(MsgResult::Yes);
-        QVERIFY(FormMenu->close());
+        QVERIFY(MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
-        QVERIFY(!FormMenu->isVisible());
+        QVERIFY(!MainMenu()->isVisible());
         QVERIFY(!DM1->Connected());
     }
 };

@@ -78,12 +78,12 @@ int runProgram(int argc, char** argv)
         nb::win::ShortDateFormatScope dateFormat(QStringLiteral("yyyy/MM/dd"));
         FormMenu = new TFormMenu;
         FormMenu->setAttribute(Qt::WA_DeleteOnClose);
-        nb::win::runGuarded([] { FormMenu->FormCreate(); });
+        nb::win::runGuarded([] { MainMenu()->FormCreate(); });
     }
 
     int rc = 0;
-    if (!nb::shell::TerminateRequested() && FormMenu) {
-        FormMenu->ShowMainWindow();
+    if (!nb::shell::TerminateRequested() && MainMenu()) {
+        MainMenu()->ShowMainWindow();
         rc = app.exec();
     }
     delete FormMenu;

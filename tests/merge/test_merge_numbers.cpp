@@ -1,7 +1,7 @@
 // A merge writes only numbers that stood in its sources: a number cell it cannot read stops it
 // with the file, the line and the cell named, and no merged file is written; so does a line cut
 // where the merge would have to make up a cell, and a whole line without its identifier or its
-// kind. Files every cell of which reads merge as they always did.
+// kind. A file every cell of which reads merges into its expected file byte for byte.
 
 #include "merge/UnitMerge.h"
 #include "ScratchFolder.h"
@@ -325,8 +325,8 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
     }
 }
 
-// Files whose every number reads merge byte for byte as they always did: the older claim data
-// form's file, which leaves its zeros empty, alone as a claim source.
+// A file whose every number reads merges byte for byte into its expected file: the older claim
+// data form's file, which leaves its zeros empty, alone as a claim source.
 TEST_F(MergeNumbers, OlderClaimFormWithEmptyZerosMergesAsBefore) {
     const std::string source = readFile(fs::path(NB_CLAIMS_GOLDEN_DIR) / "older_form_200710_framed" / "expected.CSV");
     ASSERT_FALSE(source.empty());

@@ -2,7 +2,7 @@
 
 #include "BillingControls.h"
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Rep_FutanstaReceiptList2.h"
 #include "UnitShare.h"
 #include "UnitSichosonSeikyu.h"
@@ -128,7 +128,7 @@ bool TFormSeikyuFutansyaPrint::eventFilter(QObject* watched, QEvent* e)
 
 void RegisterFutansyaPrintOpener()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuFutansyaPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormSeikyuFutansyaPrint"), [](TFormHost* m, int) {
         if (!FormSeikyuFutansyaPrint)
             FormSeikyuFutansyaPrint = new TFormSeikyuFutansyaPrint(m);
         m->ShowModalForm(FormSeikyuFutansyaPrint);

@@ -2,7 +2,7 @@
 
 #include "BillingControls.h"
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Form_Seikyu_SichosonPrint.h"
 #include "Rep_DairiJuryouA4_2.h"
 #include "Rep_RiyousyaSeikyu.h"
@@ -232,7 +232,7 @@ void TFormSeikyuRyousyuPrint::closeEvent(QCloseEvent* e)
 void RegisterBillingOpeners()
 {
     RegisterBillingDocumentOpeners();
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuRyousyuPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormSeikyuRyousyuPrint"), [](TFormHost* m, int) {
         if (!FormSeikyuRyousyuPrint)
             FormSeikyuRyousyuPrint = new TFormSeikyuRyousyuPrint(m);
         m->ShowChild(FormSeikyuRyousyuPrint, nb::win::Placement::FrameCentre);

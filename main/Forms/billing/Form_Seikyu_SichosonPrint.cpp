@@ -2,7 +2,7 @@
 
 #include "BillingControls.h"
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Form_Seikyu_FutansyaPrint.h"
 #include "Form_Service_KeiyakuPrint.h"
 #include "Rep_SichosonSeikyu2.h"
@@ -226,7 +226,7 @@ void RegisterBillingDocumentOpeners()
 {
     RegisterServiceKeiyakuOpener();
     RegisterFutansyaPrintOpener();
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonPrint"), [](TFormHost* m, int) {
         if (!FormSeikyuSichosonPrint)
             FormSeikyuSichosonPrint = new TFormSeikyuSichosonPrint(m);
         m->ShowChild(FormSeikyuSichosonPrint, nb::win::Placement::FrameCentre);

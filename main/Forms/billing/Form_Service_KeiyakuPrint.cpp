@@ -2,7 +2,7 @@
 
 #include "BillingControls.h"
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Rep_ServiceKeiyaku2.h"
 #include "UnitKeiyakuData.h"
 #include "UnitKeiyakuRead.h"
@@ -356,7 +356,7 @@ void TFormServiceKeiyakuPrint::closeEvent(QCloseEvent* e)
 
 void RegisterServiceKeiyakuOpener()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormServiceKeiyakuPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormServiceKeiyakuPrint"), [](TFormHost* m, int) {
         if (!FormServiceKeiyakuPrint)
             FormServiceKeiyakuPrint = new TFormServiceKeiyakuPrint(m);
         m->ShowChild(FormServiceKeiyakuPrint, nb::win::Placement::FrameCentre);

@@ -1,7 +1,7 @@
 #include "Form_SeikyuSelect.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellGlobals.h"
 #include "UnitShare.h"
 #include "my_year.h"

@@ -1,7 +1,7 @@
 #include "Form_Seikyu_SichosonFD.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellGlobals.h"
 #include "UnitSeikyuSave.h"
 #include "UnitShare.h"

@@ -1,7 +1,7 @@
 #include "Form_Seikyu_SichosonFD_H1910.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Form_SeikyuSelect.h"
 #include "Form_Seikyu_SichosonFD.h"
 #include "UnitSeikyuSave.h"
@@ -420,14 +420,14 @@ void TFormSeikyuSichosonFD_H1910::keyPressEvent(QKeyEvent* e)
 void RegisterClaimForms()
 {
     // The older claim data form, opened for provision months before 2007-09.
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonFD"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormSeikyuSichosonFD"), [](TFormHost* m, int) {
         if (!FormSeikyuSichosonFD)
             FormSeikyuSichosonFD = new TFormSeikyuSichosonFD(m);
         m->ShowChild(FormSeikyuSichosonFD, nb::win::Placement::FrameCentre);
     });
     // The selection dialog: fresh (0) or pre-filled with the menu's SeikyuCondition (1). On
     // OK the claim data form is created when needed and given the choice.
-    TFormMenu::RegisterFormOpener(QStringLiteral("TfrmSeikyuSelect"), [](TFormMenu* m, int arg) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TfrmSeikyuSelect"), [](TFormHost* m, int arg) {
         if (!frmSeikyuSelect)
             frmSeikyuSelect = new TfrmSeikyuSelect(m);
         TfrmSeikyuSelect* dlg = frmSeikyuSelect;

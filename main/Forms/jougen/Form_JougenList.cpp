@@ -1,7 +1,7 @@
 #include "Form_JougenList.h"
 
 #include "Form_JougenListPrint.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
 #include "claims/UnitJougenSouhiyou.h"
@@ -649,7 +649,7 @@ bool TFormJougenList::FormCloseQuery()
 
 void RegisterJougenOpeners()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormJougenList"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormJougenList"), [](TFormHost* m, int) {
         if (!FormJougenList) FormJougenList = new TFormJougenList(m);
         FormJougenList->markOpenedByMenu();
         m->ShowChild(FormJougenList);

@@ -1,6 +1,6 @@
 #include "Form_JougenListPrint.h"
 
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Rep_JougenKanri.h"
 #include "UnitShare.h"
 #include "platform/report/DisplayMask.h"
@@ -188,7 +188,7 @@ void TFormJougenListPrint::BitBtnCloseClick() { close(); }
 
 void RegisterJougenPrintOpener()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormJougenListPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormJougenListPrint"), [](TFormHost* m, int) {
         if (!FormJougenListPrint) FormJougenListPrint = new TFormJougenListPrint(m);
         FormJougenListPrint->markOpenedByMenu();
         m->ShowChild(FormJougenListPrint, nb::win::Placement::FrameCentre);

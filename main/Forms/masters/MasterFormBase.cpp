@@ -1,6 +1,6 @@
 #include "MasterFormBase.h"
 
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "UnitShare.h"
 #include "platform/db/EngineMessages.h"
 #include "platform/widgets/EraDateEdit.h"

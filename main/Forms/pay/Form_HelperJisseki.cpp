@@ -6,7 +6,7 @@
 #include "Form_HelperRiyousyaList.h"
 #include "Form_HelperSetPrint.h"
 #include "Form_HelprtPrint.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "HelperPayReports.h"
 #include "Rep_HelperSyukei.h"
 #include "UnitHelperJissekiDb.h"
@@ -1127,7 +1127,7 @@ void TFormHelperJisseki::LoadMeisaiNames()
 
 void RegisterHelperPayOpeners()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormHelperJisseki"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormHelperJisseki"), [](TFormHost* m, int) {
         if (!FormHelperJisseki) FormHelperJisseki = new TFormHelperJisseki(m);
         FormHelperJisseki->markOpenedByMenu();
         m->ShowChild(FormHelperJisseki);

@@ -4,7 +4,7 @@
 #include "Form_Jukyusya_Keiyaku_H1804.h"
 #include "Form_Jukyusya_Keiyaku_H1810.h"
 
-#include "Form_Menu.h"
+#include "FormHost.h"
 
 using namespace nb::contracts;
 
@@ -32,7 +32,7 @@ TFormRiyousyaKeiyaku_H1810::~TFormRiyousyaKeiyaku_H1810()
 
 namespace {
 template <class F>
-void Open(TFormMenu* m, F*& global, nb::win::Placement placement)
+void Open(TFormHost* m, F*& global, nb::win::Placement placement)
 {
     if (!global) global = new F(m);
     global->markOpenedByMenu();
@@ -43,13 +43,13 @@ void Open(TFormMenu* m, F*& global, nb::win::Placement placement)
 void RegisterKeiyakuOpeners()
 {
     // The first revision opens centred on the frame; the later ones at its top left.
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku"), [](TFormHost* m, int) {
         Open(m, FormRiyousyaKeiyaku, nb::win::Placement::FrameCentre);
     });
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku_H1804"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku_H1804"), [](TFormHost* m, int) {
         Open(m, FormRiyousyaKeiyaku_H1804, nb::win::Placement::FrameTopLeft);
     });
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku_H1810"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormRiyousyaKeiyaku_H1810"), [](TFormHost* m, int) {
         Open(m, FormRiyousyaKeiyaku_H1810, nb::win::Placement::FrameTopLeft);
     });
 }

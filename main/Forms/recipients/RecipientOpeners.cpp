@@ -4,12 +4,12 @@
 #include "Form_Mas_Riyousya_H1804.h"
 #include "Form_Mas_RiyousyaPrint.h"
 #include "Form_Mas_Riyousya_H1810.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 
 namespace {
 // A register is a child window of the menu's frame; an open one is shown again.
 template <class Form>
-void OpenRegister(Form*& global, TFormMenu* menu)
+void OpenRegister(Form*& global, TFormHost* menu)
 {
     if (!global) global = new Form(menu);
     global->ShowMaster(1);
@@ -18,14 +18,14 @@ void OpenRegister(Form*& global, TFormMenu* menu)
 
 void RegisterRecipientOpeners()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousya"),
-                                  [](TFormMenu* m, int) { OpenRegister(FormMasRiyousya, m); });
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousya_H1804"),
-                                  [](TFormMenu* m, int) { OpenRegister(FormMasRiyousya_H1804, m); });
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousya_H1810"),
-                                  [](TFormMenu* m, int) { OpenRegister(FormMasRiyousya_H1810, m); });
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormMasRiyousya"),
+                                  [](TFormHost* m, int) { OpenRegister(FormMasRiyousya, m); });
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormMasRiyousya_H1804"),
+                                  [](TFormHost* m, int) { OpenRegister(FormMasRiyousya_H1804, m); });
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormMasRiyousya_H1810"),
+                                  [](TFormHost* m, int) { OpenRegister(FormMasRiyousya_H1810, m); });
     // The ledger's selection form is an ordinary window.
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormMasRiyousyaPrint"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormMasRiyousyaPrint"), [](TFormHost* m, int) {
         if (!FormMasRiyousyaPrint) FormMasRiyousyaPrint = new TFormMasRiyousyaPrint(m);
         FormMasRiyousyaPrint->markOpenedByMenu();
         m->ShowWindow(FormMasRiyousyaPrint);

@@ -17,7 +17,7 @@
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_Code.h"
 #include "Form_ServiceJisseki_Syogu.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellPlatform.h"
 #include "UniKokuhoCode_H2404.h"
 #include "UnitCareerPathCover.h"

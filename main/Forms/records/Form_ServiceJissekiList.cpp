@@ -1,7 +1,7 @@
 #include "Form_ServiceJissekiList.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellPlatform.h"
 #include "my_year.h"
 
@@ -441,7 +441,7 @@ void TFormServiceJissekiList::closeEvent(QCloseEvent* e)
 
 void RegisterServiceJissekiListOpener()
 {
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormServiceJissekiList"), [](TFormMenu* m, int) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormServiceJissekiList"), [](TFormHost* m, int) {
         if (!FormServiceJissekiList)
             new TFormServiceJissekiList;
         m->ShowChild(FormServiceJissekiList);

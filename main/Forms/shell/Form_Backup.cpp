@@ -1,7 +1,7 @@
 #include "Form_Backup.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Form_Message.h"
 #include "ShellBackup.h"
 #include "ShellGlobals.h"

@@ -1,7 +1,7 @@
 #include "Form_Login.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellGlobals.h"
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
@@ -217,7 +217,7 @@ void TFormLogin::btnLoginClick()
 
 void TFormLogin::btnCanelClick()
 {
-    const bool startUp = !FormMenu || !FormMenu->isVisible();
+    const bool startUp = !FormMenu || !FormMenu->IsUp();
     if (!startUp && DM1 && DM1->DatabaseName != previousDatabase_) {
         // A failed attempt left the connection on another entry while the menu still
         // names the one in use: go back to it, so no work lands in the wrong office's data.

@@ -1,7 +1,7 @@
 #include "Form_Mas_Update.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "ShellPlatform.h"
 #include "UnitMaster.h"
 #include "UnitShellRules.h"

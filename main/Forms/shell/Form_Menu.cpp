@@ -33,15 +33,12 @@
 
 #include <array>
 
-TFormMenu* FormMenu = nullptr;
+TFormMenu* MainMenu()
+{
+    return dynamic_cast<TFormMenu*>(FormMenu);
+}
 
 namespace {
-
-QMap<QString, TFormMenu::FormOpener>& openers()
-{
-    static QMap<QString, TFormMenu::FormOpener> map;
-    return map;
-}
 
 const QString kAppTitle = QStringLiteral("Nobelsaシステム");
 
@@ -73,12 +70,6 @@ std::array<std::pair<QPushButton*, QWidget*>, 5> sidePages(const TFormMenu* m)
 
 } // namespace
 
-QEvent::Type TWindowMessageEvent::eventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
 // The button sheet: lays its panels out as the form resource placed them.
 class SheetWidget : public QWidget {
 public:
@@ -93,7 +84,7 @@ private:
     TFormMenu* menu_;
 };
 
-TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
+TFormMenu::TFormMenu(QWidget* parent) : TFormHost(parent)
 {
     setObjectName(QStringLiteral("FormMenu"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -109,15 +100,15 @@ TFormMenu::TFormMenu(QWidget* parent) : QMainWindow(parent)
     static bool registered = false;
     if (!registered) {
         registered = true;
-        RegisterFormOpener(QStringLiteral("TFormBackup"), [](TFormMenu* m, int) {
+        RegisterFormOpener(QStringLiteral("TFormBackup"), [](TFormHost* m, int) {
             if (!FormBackup) FormBackup = new TFormBackup(m);
             m->ShowWindow(FormBackup, nb::win::Placement::CentreOnDesktop);
         });
-        RegisterFormOpener(QStringLiteral("TFormRestore"), [](TFormMenu* m, int) {
+        RegisterFormOpener(QStringLiteral("TFormRestore"), [](TFormHost* m, int) {
             if (!FormRestore) FormRestore = new TFormRestore(m);
             m->ShowWindow(FormRestore, nb::win::Placement::CentreOnDesktop);
         });
-        RegisterFormOpener(QStringLiteral("TFormMasUpdate"), [](TFormMenu* m, int) {
+        RegisterFormOpener(QStringLiteral("TFormMasUpdate"), [](TFormHost* m, int) {
             if (!FormMasUpdate) FormMasUpdate = new TFormMasUpdate(m);
             m->ShowWindow(FormMasUpdate);
         });
@@ -135,11 +126,6 @@ TFormMenu::~TFormMenu()
         MdiArea->viewport()->removeEventFilter(this);
     if (FormMenu == this)
         FormMenu = nullptr;
-}
-
-void TFormMenu::RegisterFormOpener(const QString& formClass, FormOpener opener)
-{
-    openers().insert(formClass, std::move(opener));
 }
 
 QPushButton* TFormMenu::addPageButton(QWidget* page, int index, const QString& name,
@@ -480,25 +466,25 @@ void TFormMenu::pageButtonClick(const QString& name)
         arg = 1;
     const QString cls = FormClassFor(name);
     lastOpened_.clear();
-    auto it = openers().constFind(cls);
-    if (it == openers().constEnd()) {
+    const FormOpener* opener = FormOpenerFor(cls);
+    if (!opener) {
         nb::shell::showNotAvailable(caption);
         return;
     }
     lastOpened_ = cls;
-    it.value()(this, arg);
+    (*opener)(this, arg);
 }
 
 void TFormMenu::openForm(const QString& formClass, const QString& caption)
 {
     lastOpened_.clear();
-    auto it = openers().constFind(formClass);
-    if (it == openers().constEnd()) {
+    const FormOpener* opener = FormOpenerFor(formClass);
+    if (!opener) {
         nb::shell::showNotAvailable(caption);
         return;
     }
     lastOpened_ = formClass;
-    it.value()(this, 0);
+    (*opener)(this, 0);
 }
 
 void TFormMenu::BitBtnSichosonReceiptClick()
@@ -512,13 +498,13 @@ void TFormMenu::WMSeikyuSelect()
 {
     // The selection dialog reopened pre-filled with SeikyuCondition (mode 1).
     lastOpened_.clear();
-    auto it = openers().constFind(QStringLiteral("TfrmSeikyuSelect"));
-    if (it == openers().constEnd()) {
+    const FormOpener* opener = FormOpenerFor(QStringLiteral("TfrmSeikyuSelect"));
+    if (!opener) {
         ShowSheet();
         return;
     }
     lastOpened_ = QStringLiteral("TfrmSeikyuSelect");
-    it.value()(this, 1);
+    (*opener)(this, 1);
 }
 
 bool TFormMenu::event(QEvent* e)

@@ -1,14 +1,11 @@
 #pragma once
 // The main menu: the main window, a multiple-document frame covered by the button sheet.
 
-#include "platform/win/WindowPlacement.h"
+#include "FormHost.h"
 
-#include <QEvent>
 #include <QList>
-#include <QMainWindow>
 #include <QMap>
 #include <QPointer>
-#include <functional>
 
 class QDialog;
 class QFrame;
@@ -18,28 +15,7 @@ class QPushButton;
 class QStackedWidget;
 class QWidget;
 
-// The claim data selection kept between the claim data form and the menu.
-struct TSeikyuCondition {
-    int TeikyoYMonth = 0;
-    int SeikyuDate = 0;
-    int JigyosyaId = 0;
-    unsigned char DataKind = 0;
-};
-
-// Window messages between forms, delivered as queued events.
-inline constexpr int WM_REFRESH_JISSEKI = 5525;
-inline constexpr int WM_SEIKYU_SELECT = 5526;
-class TWindowMessageEvent : public QEvent {
-public:
-    TWindowMessageEvent(int msg, long long wParam = 0, long long lParam = 0)
-        : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam) {}
-    static QEvent::Type eventType();
-    int Msg;
-    long long WParam;
-    long long LParam;
-};
-
-class TFormMenu : public QMainWindow {
+class TFormMenu : public TFormHost {
     Q_OBJECT
 public:
     explicit TFormMenu(QWidget* parent = nullptr);
@@ -53,7 +29,6 @@ public:
     void ShowMainWindow();
 
     QMdiArea* MdiArea = nullptr;
-    QWidget* PanelSheet = nullptr;
     QWidget* Panel1 = nullptr;
     QFrame* Panel10 = nullptr;
     QLabel* LabelVersion = nullptr;
@@ -79,8 +54,6 @@ public:
     QPushButton* btnDataSelect = nullptr;
     QPushButton* BitBtnSystemEnd = nullptr;
 
-    TSeikyuCondition SeikyuCondition;
-
     // A page button by its name (BitBtnJigyosyo, btnBackUp, ...).
     QPushButton* pageButton(const QString& name) const;
 
@@ -98,27 +71,23 @@ public:
     // Shows the button sheet again (every form the menu opened calls it when it closes; the
     // menu also shows it by itself once the last form it opened is gone). Report previews
     // still open in the frame are closed: the sheet would hide them.
-    void ShowSheet();
+    void ShowSheet() override;
     void HideSheet();
 
     // The three ways the menu opens a form. Every opener registered below uses one of them,
     // so each form gets the same placement and ownership:
     // ShowChild: a child window of the frame, with the sheet hidden; placed at the frame's
     //   top left unless told otherwise (the form's own show handler may move it again).
-    void ShowChild(QWidget* form, nb::win::Placement placement = nb::win::Placement::FrameTopLeft);
+    void ShowChild(QWidget* form, nb::win::Placement placement = nb::win::Placement::FrameTopLeft) override;
     // ShowWindow: an ordinary window owned by the menu, with the sheet hidden. It stays above
     // the menu, and a click on the menu's empty area brings it back to the front and makes
     // it the active window again. Centred on the menu unless told otherwise.
-    void ShowWindow(QWidget* form, nb::win::Placement placement = nb::win::Placement::CentreOnOwner);
+    void ShowWindow(QWidget* form, nb::win::Placement placement = nb::win::Placement::CentreOnOwner) override;
     // ShowModalForm: a modal dialog owned by the menu, the sheet untouched; returns its
     // result (QDialog::Accepted or Rejected).
-    int ShowModalForm(QDialog* dialog, nb::win::Placement placement = nb::win::Placement::CentreOnOwner);
+    int ShowModalForm(QDialog* dialog, nb::win::Placement placement = nb::win::Placement::CentreOnOwner) override;
 
-    // Forms of other parts of the program register how the menu opens them, by class name
-    // (e.g. "TFormMasJigyosya_202404"); a button whose form is not registered says that it
-    // is not available yet.
-    using FormOpener = std::function<void(TFormMenu*, int arg)>;
-    static void RegisterFormOpener(const QString& formClass, FormOpener opener);
+    // Forms register how the menu opens them through the host (TFormHost::RegisterFormOpener).
     // The form class a page button opens for the current provision month.
     QString FormClassFor(const QString& buttonName) const;
     // What the last press of a page button did: the class it opened, or "" for a notice.
@@ -167,4 +136,6 @@ private:
     bool closingForms_ = false;
 };
 
-extern TFormMenu* FormMenu;
+// The menu itself, for the program's start-up and the menu's own tests: FormMenu as a
+// TFormMenu (nullptr while there is none). The forms see it only as their host, FormMenu.
+TFormMenu* MainMenu();

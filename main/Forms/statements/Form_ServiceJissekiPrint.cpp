@@ -1,7 +1,7 @@
 #include "Form_ServiceJissekiPrint.h"
 
 #include "DataModule1.h"
-#include "Form_Menu.h"
+#include "FormHost.h"
 #include "Rep_KyotakuKyufuMeisai_H1810.h"
 #include "Rep_KyotakuKyufuMeisai_H1904.h"
 #include "Rep_KyotakuKyufuMeisai_H2110.h"
@@ -457,7 +457,7 @@ void RegisterStatementForms()
     if (done)
         return;
     done = true;
-    TFormMenu::RegisterFormOpener(QStringLiteral("TFormServiceJissekiPrint"), [](TFormMenu* menu, int mode) {
+    TFormHost::RegisterFormOpener(QStringLiteral("TFormServiceJissekiPrint"), [](TFormHost* menu, int mode) {
         if (!FormServiceJissekiPrint)
             FormServiceJissekiPrint = new TFormServiceJissekiPrint;
         menu->ShowChild(FormServiceJissekiPrint);

@@ -386,7 +386,7 @@ private slots:
 
     // 時間帯変更 ticked with every band cell empty: a mobility visit of no half hour is refused
     // with the grid focused and nothing written, on every dialog of the 30-minute rules. Home
-    // care finds no code for it, as it always did.
+    // care finds no code for it and says so.
     void emptyBandGridOfAMobilityVisitIsRefused_data()
     {
         QTest::addColumn<QString>("name");

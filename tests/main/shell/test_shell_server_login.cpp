@@ -263,8 +263,8 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
     DM1->DatabaseName = working;
     ServiceYMonth = 202406;
     FormMenu = new TFormMenu;
-    FormMenu->resize(1366, 768);
-    FormMenu->show();
+    MainMenu()->resize(1366, 768);
+    MainMenu()->show();
 
     struct Case {
         const char* name;
@@ -281,7 +281,7 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
         ASSERT_TRUE(DM1->Connected());
         c.breakIt();
         nb::win::MessageRecorder rec;
-        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        MainMenu()->pageButton(QStringLiteral("BitBtnSichoson"))->click();
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
@@ -290,17 +290,17 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
         ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();
         EXPECT_TRUE(rec.last().text.startsWith(QStringLiteral("データベースサーバー"))) << rec.last().text.toStdString();
         EXPECT_TRUE(!FormMasSichoson || !FormMasSichoson->isVisible());
-        for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList())
+        for (QMdiSubWindow* sub : MainMenu()->MdiArea->subWindowList())
             EXPECT_FALSE(sub->isVisible() && sub->widget() && sub->widget()->isVisible())
                 << sub->windowTitle().toStdString();
-        EXPECT_TRUE(FormMenu->PanelSheet->isVisible());
+        EXPECT_TRUE(MainMenu()->PanelSheet->isVisible());
         const QString shots = qEnvironmentVariable("NB_SCREENSHOT_DIR");
         if (!shots.isEmpty())
-            FormMenu->grab().save(shots + QStringLiteral("/master_not_opened_%1.png").arg(&c - cases));
+            MainMenu()->grab().save(shots + QStringLiteral("/master_not_opened_%1.png").arg(&c - cases));
 
         // The next opening reads again.
         rec.clear();
-        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        MainMenu()->pageButton(QStringLiteral("BitBtnSichoson"))->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(0, rec.count()) << rec.texts().join('|').toStdString();
         ASSERT_TRUE(FormMasSichoson);
@@ -308,7 +308,7 @@ TEST_F(ServerLoginTest, AMasterWhoseListCannotBeReadDoesNotOpenEmpty)
         EXPECT_EQ(2, FormMasSichoson->GridList->filledRows());
         EXPECT_EQ(QStringLiteral("131016"), FormMasSichoson->GridList->cell(0, 1));
         if (!shots.isEmpty())
-            FormMenu->grab().save(shots + QStringLiteral("/master_opened_again_%1.png").arg(&c - cases));
+            MainMenu()->grab().save(shots + QStringLiteral("/master_opened_again_%1.png").arg(&c - cases));
         FormMasSichoson->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -411,8 +411,8 @@ TEST_F(ServerLoginTest, AConnectToAServerAwayAfterTheProgramEndedItsConnectionIs
     DM1->DatabaseName = working;
     ServiceYMonth = 202406;
     FormMenu = new TFormMenu;
-    FormMenu->resize(1366, 768);
-    FormMenu->show();
+    MainMenu()->resize(1366, 768);
+    MainMenu()->show();
 
     struct Case {
         const char* name;
@@ -444,7 +444,7 @@ TEST_F(ServerLoginTest, AConnectToAServerAwayAfterTheProgramEndedItsConnectionIs
             engine = e.engineText();
         }
         nb::win::MessageRecorder rec;
-        FormMenu->pageButton(QStringLiteral("BitBtnSichoson"))->click();
+        MainMenu()->pageButton(QStringLiteral("BitBtnSichoson"))->click();
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
@@ -459,7 +459,7 @@ TEST_F(ServerLoginTest, AConnectToAServerAwayAfterTheProgramEndedItsConnectionIs
                             FormMenu);
             box.show();
             QTest::qWait(300);
-            FormMenu->grab().save(shots + QStringLiteral("/server_away_%1.png").arg(&c - cases));
+            MainMenu()->grab().save(shots + QStringLiteral("/server_away_%1.png").arg(&c - cases));
             box.grab().save(shots + QStringLiteral("/server_away_box_%1.png").arg(&c - cases));
         }
         // The engine's own words, for support.

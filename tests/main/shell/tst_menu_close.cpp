@@ -42,7 +42,7 @@ const QString kOfficeQuestion = QStringLiteral("登録内容を変更してい�
 // The frame window of a child form, or nullptr.
 QMdiSubWindow* frameOf(QWidget* form)
 {
-    for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList())
+    for (QMdiSubWindow* sub : MainMenu()->MdiArea->subWindowList())
         if (sub->widget() == form)
             return sub;
     return nullptr;
@@ -64,13 +64,13 @@ bool minimise(QWidget* form)
 bool inFront(QWidget* form)
 {
     QMdiSubWindow* sub = frameOf(form);
-    return sub && form->isVisible() && !sub->isMinimized() && FormMenu->MdiArea->activeSubWindow() == sub;
+    return sub && form->isVisible() && !sub->isMinimized() && MainMenu()->MdiArea->activeSubWindow() == sub;
 }
 
 // The form of the frame window in front, or nullptr.
 QWidget* frontChild()
 {
-    QMdiSubWindow* sub = FormMenu->MdiArea->activeSubWindow();
+    QMdiSubWindow* sub = MainMenu()->MdiArea->activeSubWindow();
     return sub && sub->isVisible() ? sub->widget() : nullptr;
 }
 
@@ -95,8 +95,8 @@ class TestMenuClose : public QObject {
     // (or the mobility form).
     TFormServiceJisseki_H2404* openRecordForm(bool mobility = false)
     {
-        FormMenu->MainButtonJisseki->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnService")));
+        MainMenu()->MainButtonJisseki->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnService")));
         TFormServiceJissekiList* list = FormServiceJissekiList;
         if (!list || !list->isVisible())
             return nullptr;
@@ -125,8 +125,8 @@ private slots:
         fx->code(kMonth, 1, 2, 111120, 400);
         ServiceYMonth = kMonth;
         FormMenu = new TFormMenu;
-        FormMenu->setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
-        FormMenu->show();
+        MainMenu()->setGeometry(QRect(QPoint(0, 0), QSize(1366, 768)));
+        MainMenu()->show();
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
     }
     void cleanup()
@@ -163,13 +163,13 @@ private slots:
         for (int attempt = 0; attempt < 2; ++attempt) {
             fx->rec.clear();
             fx->rec.setFallbackAnswer(MsgResult::Yes);
-            QVERIFY(!FormMenu->close());
+            QVERIFY(!MainMenu()->close());
             drive::settle();
-            QVERIFY(FormMenu->isVisible());
+            QVERIFY(MainMenu()->isVisible());
             QCOMPARE(fx->rec.texts(), QStringList{refusal});
             QVERIFY(f && f->isVisible());
             QCOMPARE(frontChild(), f.data());
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
             QVERIFY(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).isNull());
             QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1276);
@@ -181,14 +181,14 @@ private slots:
         drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
         fx->rec.clear();
         fx->rec.answer(MsgResult::No);
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
         QVERIFY(!f);
         QVERIFY(!list);
-        QVERIFY(FormMenu->isVisible());
-        QVERIFY(FormMenu->PanelSheet->isVisible());
-        QTRY_VERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        QVERIFY(MainMenu()->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
+        QTRY_VERIFY(MainMenu()->MdiArea->subWindowList().isEmpty());
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 17163);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1907);
     }
@@ -211,8 +211,8 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(bool, goesOn);
         QFETCH(int, offices);
-        FormMenu->MainButtonMaster->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        MainMenu()->MainButtonMaster->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnJigyosyo")));
         QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
         QVERIFY(m && m->isVisible());
         QVERIFY(drive::click(m->BitBtnNew));
@@ -230,20 +230,20 @@ private slots:
         fx->rec.clear();
         fx->rec.answer(answer);
         fx->rec.setFallbackAnswer(MsgResult::No);  // the exit question, and any check's OK
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         const QStringList texts = fx->rec.texts();
         QVERIFY2(!texts.isEmpty() && texts.first() == kOfficeQuestion, qPrintable(texts.join(QLatin1Char('/'))));
         QCOMPARE(texts.last() == kExitQuestion, goesOn);
         QCOMPARE(texts.count(kExitQuestion), goesOn ? 1 : 0);
-        QVERIFY(FormMenu->isVisible());
+        QVERIFY(MainMenu()->isVisible());
         if (goesOn) {
             QVERIFY(!m || !m->isVisible());
-            QVERIFY(FormMenu->PanelSheet->isVisible());
+            QVERIFY(MainMenu()->PanelSheet->isVisible());
         } else {
             QVERIFY(m && m->isVisible());
             QCOMPARE(frontChild(), m.data());
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             QCOMPARE(m->JigyosyaName->text(), QStringLiteral("ノベルサ介護"));  // the entry as typed
         }
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM M_JIGYOSYA WHERE JIGYOSYA_NAME = 'ノベルサ介護'")).toInt(),
@@ -263,8 +263,8 @@ private slots:
     {
         QFETCH(MsgResult, answer);
         QFETCH(bool, goesOn);
-        FormMenu->MainButtonMaster->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        MainMenu()->MainButtonMaster->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnJigyosyo")));
         QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
         QVERIFY(m && m->isVisible());
         drive::selectRow(m->GridList, 0);
@@ -275,17 +275,17 @@ private slots:
         fx->rec.clear();
         fx->rec.answer(answer);
         fx->rec.answer(MsgResult::No);  // the exit question: the program goes on
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         const QStringList texts = fx->rec.texts();
         const QStringList asked = goesOn ? QStringList{kOfficeQuestion, kExitQuestion} : QStringList{kOfficeQuestion};
         QCOMPARE(texts, asked);
         if (goesOn) {
             QVERIFY(!m || !m->isVisible());
-            QVERIFY(FormMenu->PanelSheet->isVisible());
+            QVERIFY(MainMenu()->PanelSheet->isVisible());
         } else {
             QVERIFY(inFront(m));
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             QCOMPARE(m->JigyosyaName->text(), QStringLiteral("ノベルサ介護"));
         }
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JIGYOSYA_NAME FROM M_JIGYOSYA WHERE JIGYOSYA_ID = 3")).toString(), stored);
@@ -313,11 +313,11 @@ private slots:
 
         fx->rec.clear();
         fx->rec.setFallbackAnswer(MsgResult::Yes);
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{refusal});
         QVERIFY(inFront(f));
-        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        QVERIFY(!MainMenu()->PanelSheet->isVisible());
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*)") + row).toInt(), 0);
         shotOfMenu(QStringLiteral("menu_close_minimised_record_form"));
@@ -326,11 +326,11 @@ private slots:
         QVERIFY(minimise(f));
         fx->rec.clear();
         fx->rec.answer(MsgResult::No);
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
         QVERIFY(!f);
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 4500);
     }
 
@@ -338,10 +338,10 @@ private slots:
     // clicked or the menu is activated again; a form shown in front is left as it is.
     void minimisedOnlyFormComesBack()
     {
-        FormMenu->activateWindow();
+        MainMenu()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FormMenu));
-        FormMenu->MainButtonMaster->click();
-        drive::click(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")));
+        MainMenu()->MainButtonMaster->click();
+        drive::click(MainMenu()->pageButton(QStringLiteral("BitBtnJigyosyo")));
         QPointer<TFormMasJigyosya_202404> m = FormMasJigyosya_202404;
         QVERIFY(m && m->isVisible());
         QMdiSubWindow* sub = frameOf(m);
@@ -349,16 +349,16 @@ private slots:
 
         // A click on the frame away from the form and its title bar.
         QVERIFY(minimise(m));
-        QVERIFY(!FormMenu->PanelSheet->isVisible());
-        const QPoint empty(FormMenu->MdiArea->viewport()->width() - 20, 20);
+        QVERIFY(!MainMenu()->PanelSheet->isVisible());
+        const QPoint empty(MainMenu()->MdiArea->viewport()->width() - 20, 20);
         QVERIFY(!sub->geometry().contains(empty));
-        QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseClick(MainMenu()->MdiArea->viewport(), Qt::LeftButton, {}, empty);
         drive::settle();
         QVERIFY(inFront(m));
         shotOfMenu(QStringLiteral("menu_minimised_form_back"));
         // Clicked again while shown, it stays where it is.
         const QRect placed = sub->geometry();
-        QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseClick(MainMenu()->MdiArea->viewport(), Qt::LeftButton, {}, empty);
         drive::settle();
         QVERIFY(inFront(m));
         QCOMPARE(sub->geometry(), placed);
@@ -371,7 +371,7 @@ private slots:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!m->isVisible());
-        FormMenu->activateWindow();
+        MainMenu()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FormMenu));
         QTRY_VERIFY(inFront(m));
     }
@@ -390,17 +390,17 @@ private slots:
     {
         QFETCH(QString, side);
         QFETCH(QString, button);
-        FormMenu->activateWindow();
+        MainMenu()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FormMenu));
-        auto* sideButton = FormMenu->findChild<QPushButton*>(side);
+        auto* sideButton = MainMenu()->findChild<QPushButton*>(side);
         QVERIFY(sideButton);
         QTest::mouseClick(sideButton, Qt::LeftButton);
-        QWidget* page = FormMenu->PageControl1->currentWidget();
-        QVERIFY(page != FormMenu->TabSheetJukyusya);
+        QWidget* page = MainMenu()->PageControl1->currentWidget();
+        QVERIFY(page != MainMenu()->TabSheetJukyusya);
         if (!button.isEmpty()) {
-            QTest::mouseClick(FormMenu->pageButton(button), Qt::LeftButton);
+            QTest::mouseClick(MainMenu()->pageButton(button), Qt::LeftButton);
             drive::settle();
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
         }
         // The question's box takes the activation while it is open and gives it back to the
         // menu when it goes, as a box on screen does.
@@ -415,17 +415,17 @@ private slots:
         });
         fx->rec.clear();
         fx->rec.setFallbackAnswer(MsgResult::No);
-        QVERIFY(!FormMenu->close());
+        QVERIFY(!MainMenu()->close());
         fx->rec.onMessage({});
         box.hide();
-        FormMenu->activateWindow();
+        MainMenu()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FormMenu));
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
-        QVERIFY(FormMenu->PanelSheet->isVisible());
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), page);
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), page);
         QWidget* focus = QApplication::focusWidget();
-        QVERIFY2(focus && focus->isVisible() && FormMenu->PanelSheet->isAncestorOf(focus),
+        QVERIFY2(focus && focus->isVisible() && MainMenu()->PanelSheet->isAncestorOf(focus),
                  focus ? qPrintable(focus->objectName()) : "no focus");
         shotOfMenu(QStringLiteral("menu_exit_no_keeps_page"));
     }
@@ -435,10 +435,10 @@ private slots:
     {
         fx->rec.clear();
         fx->rec.answer(MsgResult::Yes);
-        QVERIFY(FormMenu->close());
+        QVERIFY(MainMenu()->close());
         drive::settle();
         QCOMPARE(fx->rec.texts(), QStringList{kExitQuestion});
-        QVERIFY(!FormMenu->isVisible());
+        QVERIFY(!MainMenu()->isVisible());
         QVERIFY(!DM1->Connected());
     }
 };

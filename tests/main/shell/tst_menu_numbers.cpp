@@ -44,7 +44,7 @@ constexpr int kCellMargin = 3;
 
 QMdiSubWindow* frontFrame()
 {
-    QMdiSubWindow* sub = FormMenu->MdiArea->activeSubWindow();
+    QMdiSubWindow* sub = MainMenu()->MdiArea->activeSubWindow();
     return sub && sub->isVisible() ? sub : nullptr;
 }
 
@@ -100,7 +100,7 @@ class TestMenuNumbers : public QObject {
         nb::win::MessageRecorder rec;
         rec.setFallbackAnswer(nb::win::MsgResult::No);
         for (int round = 0; round < 3; ++round) {
-            for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList())
+            for (QMdiSubWindow* sub : MainMenu()->MdiArea->subWindowList())
                 sub->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
@@ -198,12 +198,12 @@ private slots:
         ServiceYMonth = kMonth;
         if (!FormMenu)
             FormMenu = new TFormMenu;
-        FormMenu->setGeometry(QRect(QPoint(0, 0), screen));
-        FormMenu->show();
+        MainMenu()->setGeometry(QRect(QPoint(0, 0), screen));
+        MainMenu()->show();
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
         drive::settle();
-        QVERIFY(drive::click(FormMenu->findChild<QPushButton*>(side)));
-        QVERIFY(drive::click(FormMenu->pageButton(button)));
+        QVERIFY(drive::click(MainMenu()->findChild<QPushButton*>(side)));
+        QVERIFY(drive::click(MainMenu()->pageButton(button)));
         drive::settle();
         QMdiSubWindow* sub = frontFrame();
         QVERIFY2(sub, qPrintable(rec.texts().join(QLatin1Char('/'))));
@@ -221,7 +221,7 @@ private slots:
         }
         problems << lookAt(list, button);
         // A form that fits the frame still does, lists and all.
-        const QRect area(QPoint(0, 0), FormMenu->MdiArea->viewport()->size());
+        const QRect area(QPoint(0, 0), MainMenu()->MdiArea->viewport()->size());
         if (fits && !area.contains(sub->geometry()))
             problems << QStringLiteral("%1: the form %2x%3 at %4,%5 outside the frame's %6x%7")
                             .arg(button).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())

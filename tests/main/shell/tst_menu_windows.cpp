@@ -174,22 +174,22 @@ private slots:
         rec.setFallbackAnswer(nb::win::MsgResult::No);
         ServiceYMonth = 202406;
         FormMenu = new TFormMenu;
-        FormMenu->setGeometry(QRect(QPoint(0, 0), kScreen));
-        FormMenu->show();
+        MainMenu()->setGeometry(QRect(QPoint(0, 0), kScreen));
+        MainMenu()->show();
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
 
         QStringList buttons;
-        for (int p = 0; p < FormMenu->PageControl1->count(); ++p)
-            for (QPushButton* b : FormMenu->PageControl1->widget(p)->findChildren<QPushButton*>())
-                if (b->isVisibleTo(FormMenu->PageControl1->widget(p)) && !b->objectName().isEmpty())
+        for (int p = 0; p < MainMenu()->PageControl1->count(); ++p)
+            for (QPushButton* b : MainMenu()->PageControl1->widget(p)->findChildren<QPushButton*>())
+                if (b->isVisibleTo(MainMenu()->PageControl1->widget(p)) && !b->objectName().isEmpty())
                     buttons << QString::number(p) + QLatin1Char(':') + b->objectName();
         QVERIFY(buttons.size() >= 15);
 
         for (const QString& entry : buttons) {
             const int page = entry.section(QLatin1Char(':'), 0, 0).toInt();
             const QString name = entry.section(QLatin1Char(':'), 1);
-            FormMenu->PageControl1->setCurrentIndex(page);
-            QPushButton* b = FormMenu->pageButton(name);
+            MainMenu()->PageControl1->setCurrentIndex(page);
+            QPushButton* b = MainMenu()->pageButton(name);
             if (!b || !b->isEnabled())
                 continue;
             // Modal dialogs are looked at while they are open, then closed.
@@ -203,8 +203,8 @@ private slots:
             lookAtModal(name);
 
             // Child windows of the frame: inside the frame's area, controls inside the window.
-            const QRect area(QPoint(0, 0), FormMenu->MdiArea->viewport()->size());
-            for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList()) {
+            const QRect area(QPoint(0, 0), MainMenu()->MdiArea->viewport()->size());
+            for (QMdiSubWindow* sub : MainMenu()->MdiArea->subWindowList()) {
                 if (!sub->isVisible() || !sub->widget())
                     continue;
                 if (!area.contains(sub->geometry()))
@@ -228,7 +228,7 @@ private slots:
             }
             // Everything the button opened goes again.
             for (int round = 0; round < 3; ++round) {
-                for (QMdiSubWindow* sub : FormMenu->MdiArea->subWindowList()) {
+                for (QMdiSubWindow* sub : MainMenu()->MdiArea->subWindowList()) {
                     rec.setFallbackAnswer(nb::win::MsgResult::No);
                     sub->close();
                 }
@@ -257,12 +257,12 @@ private slots:
         ServiceYMonth = 201905;
         if (!FormMenu)
             FormMenu = new TFormMenu;
-        FormMenu->setGeometry(QRect(QPoint(0, 0), kScreen));
-        FormMenu->show();
+        MainMenu()->setGeometry(QRect(QPoint(0, 0), kScreen));
+        MainMenu()->show();
         // The window manager gives the program the activation back whenever one of its boxes
         // closes; here the test does.
         auto activateMenu = [] {
-            FormMenu->activateWindow();
+            MainMenu()->activateWindow();
             return QTest::qWaitForWindowActive(FormMenu);
         };
         auto screen = [](const char* name) {
@@ -271,17 +271,17 @@ private slots:
                 return;
             QTest::qWait(100);
             QPixmap p = QGuiApplication::platformName() == QLatin1String("xcb")
-                            ? QGuiApplication::primaryScreen()->grabWindow(0) : FormMenu->grab();
+                            ? QGuiApplication::primaryScreen()->grabWindow(0) : MainMenu()->grab();
             p.save(dir + QStringLiteral("/menu_sequence_%1.png").arg(QLatin1String(name)));
         };
         auto front = [] {
-            const QList<QMdiSubWindow*> stack = FormMenu->MdiArea->subWindowList(QMdiArea::StackingOrder);
+            const QList<QMdiSubWindow*> stack = MainMenu()->MdiArea->subWindowList(QMdiArea::StackingOrder);
             return stack.isEmpty() ? static_cast<QWidget*>(nullptr) : stack.last()->widget();
         };
         QVERIFY(activateMenu());
 
-        FormMenu->MainButtonJisseki->click();
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnHelperService")), Qt::LeftButton);
+        MainMenu()->MainButtonJisseki->click();
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("btnHelperService")), Qt::LeftButton);
         QVERIFY(FormHelperJisseki);
         QPointer<TFormHelperJisseki> helper = FormHelperJisseki;
         QTimer::singleShot(0, [] {
@@ -315,24 +315,24 @@ private slots:
         screen("1_pdf_written");
         QVERIFY(preview);
         QCOMPARE(front(), preview.data());
-        QCOMPARE(FormMenu->MdiArea->activeSubWindow()->widget(), preview.data());
+        QCOMPARE(MainMenu()->MdiArea->activeSubWindow()->widget(), preview.data());
 
         QTest::mouseClick(helper->btnClose, Qt::LeftButton);
         QTRY_VERIFY(!helper);
         QTRY_VERIFY(!preview);
-        QVERIFY(FormMenu->PanelSheet->isVisible());
-        QTRY_VERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
+        QTRY_VERIFY(MainMenu()->MdiArea->subWindowList().isEmpty());
         screen("2_form_closed");
 
-        FormMenu->CuteButtonHosyu->click();
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
+        MainMenu()->CuteButtonHosyu->click();
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
         QVERIFY(FormBackup && FormBackup->isVisible());
         QTest::qWait(50);
         screen("3_backup");
-        QVERIFY(FormMenu->MdiArea->subWindowList().isEmpty());
+        QVERIFY(MainMenu()->MdiArea->subWindowList().isEmpty());
         QTest::mouseClick(FormBackup->btnCancel, Qt::LeftButton);
         QTRY_VERIFY(!FormBackup || !FormBackup->isVisible());
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
         screen("4_end");
         QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join(QLatin1Char('|'))));
     }

@@ -463,11 +463,11 @@ private slots:
         ServiceYMonth = 202404;
         DataIndex = 3;
         FormMenu = new TFormMenu;
-        FormMenu->resize(1100, 720);
-        FormMenu->show();
-        QCOMPARE(FormMenu->windowTitle(), QStringLiteral("Nobelsaシステムー【令和０６年０４月】"));
-        QCOMPARE(FormMenu->PanelMonth1->text(), QStringLiteral("提供月 令和06年04月"));
-        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("支店"));
+        MainMenu()->resize(1100, 720);
+        MainMenu()->show();
+        QCOMPARE(MainMenu()->windowTitle(), QStringLiteral("Nobelsaシステムー【令和０６年０４月】"));
+        QCOMPARE(MainMenu()->PanelMonth1->text(), QStringLiteral("提供月 令和06年04月"));
+        QCOMPARE(MainMenu()->lblDataName->text(), QStringLiteral("支店"));
 
         struct Case { int ym; const char* button; const char* cls; };
         const Case cases[] = {
@@ -481,39 +481,39 @@ private slots:
         };
         for (const Case& c : cases) {
             ServiceYMonth = c.ym;
-            QCOMPARE(FormMenu->FormClassFor(QString::fromLatin1(c.button)), QString::fromLatin1(c.cls));
+            QCOMPARE(MainMenu()->FormClassFor(QString::fromLatin1(c.button)), QString::fromLatin1(c.cls));
         }
         ServiceYMonth = 202404;
 
         // The office master opens as a child window with the sheet hidden; closing it shows
         // the sheet again.
-        FormMenu->MainButtonMaster->click();
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        MainMenu()->MainButtonMaster->click();
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), MainMenu()->TabSheetMaster);
         // Keyboard focus entering the first side button selects its page as a click does.
-        FormMenu->activateWindow();
+        MainMenu()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(FormMenu));
-        FormMenu->MainButtonJukyusya->setFocus(Qt::TabFocusReason);
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetJukyusya);
-        FormMenu->MainButtonMaster->setFocus(Qt::TabFocusReason);
-        FormMenu->MainButtonMaster->click();
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("BitBtnJigyosyo")), Qt::LeftButton);
+        MainMenu()->MainButtonJukyusya->setFocus(Qt::TabFocusReason);
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), MainMenu()->TabSheetJukyusya);
+        MainMenu()->MainButtonMaster->setFocus(Qt::TabFocusReason);
+        MainMenu()->MainButtonMaster->click();
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), MainMenu()->TabSheetMaster);
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("BitBtnJigyosyo")), Qt::LeftButton);
         QCOMPARE(rec.count(), 0);
         QVERIFY(FormMasJigyosya_202404);
-        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        QVERIFY(!MainMenu()->PanelSheet->isVisible());
         FormMasJigyosya_202404->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!FormMasJigyosya_202404);
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
 
         // The revision status form opens as a window with the sheet hidden, and its close
         // brings the sheet back.
-        FormMenu->CuteButtonHosyu->click();
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnMaster")), Qt::LeftButton);
+        MainMenu()->CuteButtonHosyu->click();
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("btnMaster")), Qt::LeftButton);
         QVERIFY(FormMasUpdate);
-        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        QVERIFY(!MainMenu()->PanelSheet->isVisible());
         FormMasUpdate->close();
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
         QCoreApplication::processEvents();
 
         // The provision-month dialog from the menu: the caption uses "－【" afterwards.
@@ -522,16 +522,16 @@ private slots:
             QTest::mouseClick(frmSeikyuMonth->BtnUp, Qt::LeftButton);
             QTest::mouseClick(frmSeikyuMonth->btnOk, Qt::LeftButton);
         });
-        QTest::mouseClick(FormMenu->plBtnSyori, Qt::LeftButton);
+        QTest::mouseClick(MainMenu()->plBtnSyori, Qt::LeftButton);
         QCOMPARE(ServiceYMonth, 202405);
-        QCOMPARE(FormMenu->windowTitle(), QStringLiteral("Nobelsaシステム－【令和０６年０５月】"));
-        QCOMPARE(FormMenu->PanelMonth2->text(), QStringLiteral("提供月 令和06年05月"));
+        QCOMPARE(MainMenu()->windowTitle(), QStringLiteral("Nobelsaシステム－【令和０６年０５月】"));
+        QCOMPARE(MainMenu()->PanelMonth2->text(), QStringLiteral("提供月 令和06年05月"));
 
         const QByteArray shots = qgetenv("NB_SHELL_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
-            FormMenu->MainButtonJukyusya->click();
+            MainMenu()->MainButtonJukyusya->click();
             QTest::qWait(100);
-            FormMenu->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/menu.png"));
+            MainMenu()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/menu.png"));
             nb::shell::ReadDataFiles();
             auto* dlg = new TFormLogin(FormMenu);
             dlg->show();
@@ -547,20 +547,20 @@ private slots:
             QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
             QTest::mouseClick(FormLogin->btnCanel, Qt::LeftButton);
         });
-        QTest::mouseClick(FormMenu->btnDataSelect, Qt::LeftButton);
+        QTest::mouseClick(MainMenu()->btnDataSelect, Qt::LeftButton);
         QVERIFY(!nb::shell::TerminateRequested());
         QCOMPARE(DataIndex, 3);
         QCOMPARE(DM1->DatabaseName, inUse);
         QVERIFY(DM1->Connected());
-        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("支店"));
+        QCOMPARE(MainMenu()->lblDataName->text(), QStringLiteral("支店"));
 
         // Answering No to the exit question keeps the menu, with the sheet shown.
         rec.clear();
         rec.answer(MsgResult::No);
-        FormMenu->HideSheet();
-        FormMenu->close();
-        QVERIFY(FormMenu->isVisible());
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        MainMenu()->HideSheet();
+        MainMenu()->close();
+        QVERIFY(MainMenu()->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
         QCOMPARE(rec.last().text, QStringLiteral("アプリケーションを終了します．．．\n\rよろしいですか？"));
     }
 
@@ -569,39 +569,39 @@ private slots:
         MessageRecorder rec;
         QVERIFY(FormMenu);
         // The menu covers the desktop's working area, as when it is maximised.
-        FormMenu->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        MainMenu()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
-        const QPoint menuCentre = FormMenu->frameGeometry().center();
-        FormMenu->CuteButtonHosyu->click();
+        const QPoint menuCentre = MainMenu()->frameGeometry().center();
+        MainMenu()->CuteButtonHosyu->click();
 
         for (const char* button : {"btnBackUp", "btnMaster"}) {
-            QTest::mouseClick(FormMenu->pageButton(QString::fromLatin1(button)), Qt::LeftButton);
-            QWidget* form = FormMenu->findChild<QWidget*>(
+            QTest::mouseClick(MainMenu()->pageButton(QString::fromLatin1(button)), Qt::LeftButton);
+            QWidget* form = MainMenu()->findChild<QWidget*>(
                 QString::fromLatin1(button) == QLatin1String("btnBackUp") ? QStringLiteral("FormBackup")
                                                                            : QStringLiteral("FormMasUpdate"));
             QVERIFY2(form, button);
             QVERIFY(form->isWindow());
             QCOMPARE(form->parentWidget(), FormMenu);   // owned by the menu
-            QVERIFY(!FormMenu->PanelSheet->isVisible());
+            QVERIFY(!MainMenu()->PanelSheet->isVisible());
             const QPoint d = form->geometry().center() - menuCentre;
             QVERIFY2(std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2,
                      qPrintable(QStringLiteral("%1: form %2,%3 %4x%5, menu %6,%7 %8x%9").arg(QLatin1String(button))
                                     .arg(form->x()).arg(form->y()).arg(form->width()).arg(form->height())
-                                    .arg(FormMenu->x()).arg(FormMenu->y()).arg(FormMenu->width()).arg(FormMenu->height())));
+                                    .arg(MainMenu()->x()).arg(MainMenu()->y()).arg(MainMenu()->width()).arg(MainMenu()->height())));
             QVERIFY(QTest::qWaitForWindowActive(form));
             shot(QLatin1String(button));
 
             // A click on the menu's empty frame, as the window system delivers it: the menu
             // is activated and gets the click; the form is back in front and active.
-            FormMenu->activateWindow();
+            MainMenu()->activateWindow();
             QCoreApplication::processEvents();
-            QTest::mouseClick(FormMenu->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(20, 300));
+            QTest::mouseClick(MainMenu()->MdiArea->viewport(), Qt::LeftButton, {}, QPoint(20, 300));
             QTRY_COMPARE(QApplication::activeWindow(), form);
             shot(QLatin1String(button) + QStringLiteral("-after-click"));
 
             form->close();
             QCoreApplication::processEvents();
-            QVERIFY(FormMenu->PanelSheet->isVisible());
+            QVERIFY(MainMenu()->PanelSheet->isVisible());
         }
         QCOMPARE(rec.count(), 0);
 
@@ -632,8 +632,8 @@ private slots:
         const QString working = DM1->DatabaseName;
 
         // The working folder itself is refused.
-        FormMenu->CuteButtonHosyu->click();
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
+        MainMenu()->CuteButtonHosyu->click();
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("btnBackUp")), Qt::LeftButton);
         QPointer<TFormBackup> b = FormBackup;
         QVERIFY(b && b->isVisible());
         QCOMPARE(b->EditFolder->text(), QDir::homePath() + QLatin1Char('/'));
@@ -673,7 +673,7 @@ private slots:
         QCOMPARE(revisionRows(13), 0);
 
         // A folder without a backup file fails and leaves the working database alone.
-        QTest::mouseClick(FormMenu->pageButton(QStringLiteral("btnRestore")), Qt::LeftButton);
+        QTest::mouseClick(MainMenu()->pageButton(QStringLiteral("btnRestore")), Qt::LeftButton);
         QPointer<TFormRestore> r = FormRestore;
         QVERIFY(r && r->isVisible());
         shot(QStringLiteral("restore"));
@@ -719,21 +719,21 @@ private slots:
         // Entry 0 holds only the seed: after the message about the region class the menu
         // shows its master page and presses 事業所マスタ, which opens the office master.
         MessageRecorder rec;
-        FormMenu->CuteButtonHosyu->click();
+        MainMenu()->CuteButtonHosyu->click();
         QTimer::singleShot(0, [] {
             FormLogin->cmbData->setCurrentIndex(0);
             QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
         });
-        QTest::mouseClick(FormMenu->btnDataSelect, Qt::LeftButton);
+        QTest::mouseClick(MainMenu()->btnDataSelect, Qt::LeftButton);
         QCOMPARE(DataIndex, 0);
-        QCOMPARE(FormMenu->lblDataName->text(), QStringLiteral("本社"));
+        QCOMPARE(MainMenu()->lblDataName->text(), QStringLiteral("本社"));
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")}));
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetMaster);
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), MainMenu()->TabSheetMaster);
         QVERIFY(FormMasJigyosya_202404);
-        QVERIFY(!FormMenu->PanelSheet->isVisible());
+        QVERIFY(!MainMenu()->PanelSheet->isVisible());
         FormMasJigyosya_202404->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
     }
 
     void secondStartEndsSilently()

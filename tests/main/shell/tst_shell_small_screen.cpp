@@ -143,23 +143,23 @@ private slots:
         nb::win::MessageRecorder rec;
         FormMenu = new TFormMenu;
         QTimer::singleShot(0, [] { QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton); });
-        FormMenu->FormCreate();
+        MainMenu()->FormCreate();
         QVERIFY(!nb::shell::TerminateRequested());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
 
         // As the program shows its main window; the first show opens the office master.
-        FormMenu->ShowMainWindow();
+        MainMenu()->ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
         QTRY_VERIFY(FormMasJigyosya_202404 && FormMasJigyosya_202404->isVisible());
         QTest::qWait(100);
-        QTRY_VERIFY(FormMenu->isMaximized());
+        QTRY_VERIFY(MainMenu()->isMaximized());
 
         // The frame: never larger than the working area, its minimum included.
-        QVERIFY2(screen.contains(FormMenu->frameGeometry()),
+        QVERIFY2(screen.contains(MainMenu()->frameGeometry()),
                  qPrintable(QStringLiteral("frame %1 on a working area of %2")
-                                .arg(describe(FormMenu->frameGeometry()), describe(screen))));
-        const QSize decoration = FormMenu->frameGeometry().size() - FormMenu->size();
-        for (const QSize min : {FormMenu->minimumSize(), FormMenu->minimumSizeHint()})
+                                .arg(describe(MainMenu()->frameGeometry()), describe(screen))));
+        const QSize decoration = MainMenu()->frameGeometry().size() - MainMenu()->size();
+        for (const QSize min : {MainMenu()->minimumSize(), MainMenu()->minimumSizeHint()})
             QVERIFY2(min.width() + decoration.width() <= screen.width()
                          && min.height() + decoration.height() <= screen.height(),
                      qPrintable(QStringLiteral("minimum %1x%2").arg(min.width()).arg(min.height())));
@@ -173,7 +173,7 @@ private slots:
 
         // Every control of the master: on the screen inside the frame's visible area, at once
         // or after scrolling the frame with scroll bars that are on the screen.
-        QMdiArea* frame = FormMenu->MdiArea;
+        QMdiArea* frame = MainMenu()->MdiArea;
         QStringList unreachable;
         int scrolledTo = 0;
         for (QWidget* w : master->findChildren<QWidget*>()) {
@@ -209,16 +209,16 @@ private slots:
         shot(QStringLiteral("small_screen_office_master_close"));
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!FormMasJigyosya_202404);
-        QVERIFY(FormMenu->PanelSheet->isVisible());
+        QVERIFY(MainMenu()->PanelSheet->isVisible());
         QCoreApplication::processEvents();
-        for (QWidget* w : {static_cast<QWidget*>(FormMenu->LabelVersion), static_cast<QWidget*>(FormMenu->PanelMonth2),
-                           static_cast<QWidget*>(FormMenu->PanelMonth1), static_cast<QWidget*>(FormMenu->PanelMenu)})
+        for (QWidget* w : {static_cast<QWidget*>(MainMenu()->LabelVersion), static_cast<QWidget*>(MainMenu()->PanelMonth2),
+                           static_cast<QWidget*>(MainMenu()->PanelMonth1), static_cast<QWidget*>(MainMenu()->PanelMenu)})
             QVERIFY2(screen.contains(globalRect(w)), qPrintable(QStringLiteral("%1 %2").arg(w->objectName(), describe(globalRect(w)))));
         shot(QStringLiteral("small_screen_menu"));
 
         rec.clear();
         rec.answer(nb::win::MsgResult::Yes);
-        FormMenu->close();
+        MainMenu()->close();
         QVERIFY(!DM1->Connected());
     }
 };

@@ -79,7 +79,7 @@ private slots:
             firstItem = FormLogin->cmbData->currentText();
             QTest::mouseClick(FormLogin->btnLogin, Qt::LeftButton);
         });
-        FormMenu->FormCreate();
+        MainMenu()->FormCreate();
         QVERIFY(!nb::shell::TerminateRequested());
         QCOMPARE(firstItem, DataFiles[0].Name);
         QCOMPARE(DataIndex, 0);
@@ -92,13 +92,13 @@ private slots:
         QVERIFY(cols.contains(QStringLiteral("TATEMONO")));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
 
-        FormMenu->show();
-        QCOMPARE(FormMenu->lblDataName->text(), DataFiles[0].Name);
-        QCOMPARE(FormMenu->LabelVersion->text(),
+        MainMenu()->show();
+        QCOMPARE(MainMenu()->lblDataName->text(), DataFiles[0].Name);
+        QCOMPARE(MainMenu()->LabelVersion->text(),
                  QStringLiteral("%1.%2.%3").arg(ProgramVersion.Major).arg(ProgramVersion.Minor).arg(ProgramVersion.Release));
-        QVERIFY(FormMenu->LabelVersion->text() != QStringLiteral("0.0.0"));
-        QCOMPARE(FormMenu->PageControl1->currentWidget(), FormMenu->TabSheetJukyusya);
-        QVERIFY(FormMenu->windowTitle().startsWith(QStringLiteral("Nobelsaシステムー【")));
+        QVERIFY(MainMenu()->LabelVersion->text() != QStringLiteral("0.0.0"));
+        QCOMPARE(MainMenu()->PageControl1->currentWidget(), MainMenu()->TabSheetJukyusya);
+        QVERIFY(MainMenu()->windowTitle().startsWith(QStringLiteral("Nobelsaシステムー【")));
 
         // The login asked for the offices' region class: the first show opens the office
         // master. It opened while the menu still had the size it was created with (a window
@@ -106,14 +106,14 @@ private slots:
         // the master has its designed client area and every control of it is in view.
         QTRY_VERIFY(FormMasJigyosya_202404 && FormMasJigyosya_202404->isVisible());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("事業者マスタの地域区分を設定してください。")});
-        FormMenu->setGeometry(QRect(0, 0, 1366, 768));
+        MainMenu()->setGeometry(QRect(0, 0, 1366, 768));
         QCoreApplication::processEvents();
         QWidget* master = FormMasJigyosya_202404;
         auto* sub = qobject_cast<QMdiSubWindow*>(master->parentWidget());
         QVERIFY(sub && sub->isVisible());
         // The designed 1060 x 650, taller only where its controls need more.
         QCOMPARE(master->size(), QSize(1060, 650).expandedTo(master->minimumSizeHint()));
-        const QRect frameView(QPoint(0, 0), FormMenu->MdiArea->viewport()->size());
+        const QRect frameView(QPoint(0, 0), MainMenu()->MdiArea->viewport()->size());
         QVERIFY2(frameView.contains(sub->geometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
             .arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
         QWidget* close = FormMasJigyosya_202404->BitBtnClose;
@@ -126,8 +126,8 @@ private slots:
         // Closing: asked, then the connection is closed.
         rec.clear();
         rec.answer(nb::win::MsgResult::Yes);
-        FormMenu->close();
-        QVERIFY(!FormMenu->isVisible());
+        MainMenu()->close();
+        QVERIFY(!MainMenu()->isVisible());
         QVERIFY(!DM1->Connected());
     }
 
@@ -201,7 +201,7 @@ private slots:
         nb::win::MessageRecorder rec;
         FormMenu = new TFormMenu;
         QTimer::singleShot(0, [] { QTest::mouseClick(FormLogin->btnCanel, Qt::LeftButton); });
-        FormMenu->FormCreate();
+        MainMenu()->FormCreate();
         QVERIFY(nb::shell::TerminateRequested());
         QVERIFY(!DM1->Connected());
         QCOMPARE(rec.count(), 0);

@@ -170,26 +170,27 @@ struct TGapTexts {
 TGapTexts gapTexts(const std::vector<TJougenOwnLine>& gaps, const std::function<QString(const TJougenOwnLine&)>& lead) {
     struct TFigure {
         const char* Name;
-        bool (TJougenOwnLine::*Differs)() const;
+        bool (*Differs)(const TJougenOwnLine&);
         long long (*Stored)(const TJougenOwnLine&);
         long long (*Month)(const TJougenOwnLine&);
     };
     static const TFigure figures[] = {
-        {"総費用額", &TJougenOwnLine::souhiyouDiffers, [](const TJougenOwnLine& l) { return l.Souhiyou; },
+        {"総費用額", [](const TJougenOwnLine& l) { return l.souhiyouDiffers(); }, [](const TJougenOwnLine& l) { return l.Souhiyou; },
          [](const TJougenOwnLine& l) { return l.MonthSouhiyou; }},
-        {"利用者負担額", &TJougenOwnLine::futanDiffers, [](const TJougenOwnLine& l) { return l.Futan; },
+        {"利用者負担額", [](const TJougenOwnLine& l) { return l.futanDiffers(); }, [](const TJougenOwnLine& l) { return l.Futan; },
          [](const TJougenOwnLine& l) { return l.MonthFutan.value_or(0); }},
-        {"管理結果後利用者負担額", &TJougenOwnLine::kekkaFutanDiffers, [](const TJougenOwnLine& l) { return l.KekkaFutan; },
+        {"管理結果後利用者負担額", [](const TJougenOwnLine& l) { return l.kekkaFutanDiffers(); }, [](const TJougenOwnLine& l) { return l.KekkaFutan; },
          [](const TJougenOwnLine& l) { return l.MonthKekkaFutan.value_or(0); }},
     };
     TGapTexts out;
     bool differs[std::size(figures)] = {};
     for (const TJougenOwnLine& l : gaps)
         for (std::size_t f = 0; f < std::size(figures); ++f) {
-            if (!(l.*figures[f].Differs)()) continue;
-            const QString name = QString::fromUtf8(figures[f].Name);
+            const TFigure& figure = figures[f];
+            if (!figure.Differs(l)) continue;
+            const QString name = QString::fromUtf8(figure.Name);
             out.Sentences << lead(l) + QStringLiteral("%1の%2が %3ですが、実績の%2は %4です。")
-                                           .arg(officeText(l), name, yenText(figures[f].Stored(l)), yenText(figures[f].Month(l)));
+                                           .arg(officeText(l), name, yenText(figure.Stored(l)), yenText(figure.Month(l)));
             differs[f] = true;
         }
     for (std::size_t f = 0; f < std::size(figures); ++f)

@@ -640,6 +640,26 @@ struct SavingPc {
     }
 };
 
+// Starts `pcs`, each saving every 5-30 ms, and waits up to 20 s until each has saved once.
+template <std::size_t N>
+void startSavingPcs(SavingPc (&pcs)[N], const QString& working, const QString& stop)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        pcs[i].start(working, stop, 5000000 + int(i) * 1000000, 5, 30);
+        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
+    }
+    const auto everyOneSaved = [&] {
+        return std::all_of(std::begin(pcs), std::end(pcs), [](const SavingPc& pc) { return !pc.saved.isEmpty(); });
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!everyOneSaved() && t.elapsed() < 20000) {
+        for (SavingPc& pc : pcs)
+            pc.read();
+        QThread::msleep(20);
+    }
+}
+
 QList<int> missingIds(const QString& database, const QList<int>& ids)
 {
     QList<int> lost;
@@ -823,18 +843,10 @@ TEST_F(ShellServerTest, PcsSentAwayDuringARestoreNeverGetAReplaceJobRefused)
     makeWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
-        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
-    }
+    ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
+    ASSERT_FALSE(pcs[1].saved.isEmpty());
     QElapsedTimer t;
     t.start();
-    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
-        for (SavingPc& pc : pcs)
-            pc.read();
-        QThread::msleep(20);
-    }
-    ASSERT_FALSE(pcs[1].saved.isEmpty());
     LibraryRestorer restorer;
     const auto replace = backupLibrary().replace;
     int jobs = 0, threw = 0;
@@ -1004,17 +1016,7 @@ TEST_F(ShellServerTest, ThreeReconnectingPcsAroundTenRestoresNeverMakeTheClerkBe
     makeWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[3];
-    for (int i = 0; i < 3; ++i) {
-        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
-        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
-    }
-    QElapsedTimer t;
-    t.start();
-    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty() || pcs[2].saved.isEmpty()) && t.elapsed() < 20000) {
-        for (SavingPc& pc : pcs)
-            pc.read();
-        QThread::msleep(20);
-    }
+    ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
     ASSERT_FALSE(pcs[2].saved.isEmpty());
     QList<int> saved;
     CrowdedRestores crowd;
@@ -1152,18 +1154,10 @@ TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnde
     ASSERT_EQ(kOlderOfficeColumns, officeColumns(working));
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
-        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
-    }
+    ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
+    ASSERT_FALSE(pcs[1].saved.isEmpty());
     QElapsedTimer t;
     t.start();
-    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
-        for (SavingPc& pc : pcs)
-            pc.read();
-        QThread::msleep(20);
-    }
-    ASSERT_FALSE(pcs[1].saved.isEmpty());
     // The restored data holds no PC's save until the restore's last message.
     int landedAfterUpgrade = -1, landedAtLastMessage = -1;
     bool upgraded = false;
@@ -1206,18 +1200,10 @@ TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
     makeWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i].start(working, at("stop"), 5000000 + i * 1000000, 5, 30);
-        ASSERT_TRUE(pcs[i].process.waitForStarted(10000));
-    }
+    ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
+    ASSERT_FALSE(pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty());
     QElapsedTimer t;
     t.start();
-    while ((pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty()) && t.elapsed() < 20000) {
-        for (SavingPc& pc : pcs)
-            pc.read();
-        QThread::msleep(20);
-    }
-    ASSERT_FALSE(pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty());
     int landedBeforeUpgrade = -1, landedAfterUpgrade = -1;
     ui.runUpgrader = [&](const QString& program) {
         landedBeforeUpgrade = int(savedIdsIn(working).size());

@@ -133,6 +133,18 @@ class TestRecordFormAmount : public QObject {
         return saved;
     }
 
+    // The 2012-04 home-care form of a recipient managed by another office, on a month of one
+    // visit of 10,000 yen, opened from the list (nullptr when it did not open).
+    TFormServiceJissekiFrame* openManagedHomeCareMonth()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = %1").arg(kOther));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        if (!chooseOnList(list, 202305))
+            return nullptr;
+        drive::click(list->BitBtnKyotaku);
+        return FormServiceJisseki_H2404;
+    }
+
 private slots:
     void init()
     {
@@ -350,11 +362,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(int, typed);
-        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = %1").arg(kOther));
-        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
-        QVERIFY(chooseOnList(list, 202305));
-        drive::click(list->BitBtnKyotaku);
-        TFormServiceJissekiFrame* f = FormServiceJisseki_H2404;
+        TFormServiceJissekiFrame* f = openManagedHomeCareMonth();
         QVERIFY(f);
         QVERIFY(f->ComboBoxJogenKanri->isEnabled());
         QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("10,000"));
@@ -410,11 +418,7 @@ private slots:
     {
         QFETCH(int, result);
         QFETCH(int, typed);
-        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = %1").arg(kOther));
-        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
-        QVERIFY(chooseOnList(list, 202305));
-        drive::click(list->BitBtnKyotaku);
-        TFormServiceJissekiFrame* f = FormServiceJisseki_H2404;
+        TFormServiceJissekiFrame* f = openManagedHomeCareMonth();
         QVERIFY(f);
         if (result >= 0)
             drive::choose(f->ComboBoxJogenKanri, result);

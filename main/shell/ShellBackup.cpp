@@ -87,20 +87,16 @@ BackupLibrary makeDefaultLibrary()
             libraryFailure();
         return accepted == 1;
     };
-    lib.probe = [credentials](const QString& db) {
+    // A library call that reads the state of the database `db` (below 0: the call failed).
+    const auto stateOf = [credentials](int (*call)(const char*), const QString& db) {
         credentials();
-        const int state = QuillockProbeDatabase(QFile::encodeName(db).constData());
+        const int state = call(QFile::encodeName(db).constData());
         if (state < 0)
             libraryFailure();
         return state;
     };
-    lib.header = [credentials](const QString& db) {
-        credentials();
-        const int state = QuillockDatabaseHeader(QFile::encodeName(db).constData());
-        if (state < 0)
-            libraryFailure();
-        return state;
-    };
+    lib.probe = [stateOf](const QString& db) { return stateOf(QuillockProbeDatabase, db); };
+    lib.header = [stateOf](const QString& db) { return stateOf(QuillockDatabaseHeader, db); };
     lib.shutDown = [credentials](const QString& db) {
         credentials();
         if (QuillockShutDown(QFile::encodeName(db).constData()) < 0)

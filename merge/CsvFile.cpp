@@ -365,11 +365,15 @@ struct TMappedRegistry {
     static Slot slots[kSlots];
     static struct sigaction previous;
 
+    // Marks a slot taken while its range is written, so that no other file claims it in the
+    // meantime and the handler never reads a half-written range.
+    static const TFileContent* claiming() { return reinterpret_cast<const TFileContent*>(&previous); }
+
     static void onBusError(int sig, siginfo_t* info, void* context) {
         const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
         for (Slot& s : slots) {
             const TFileContent* owner = s.owner.load(std::memory_order_acquire);
-            if (!owner || addr < s.begin.load(std::memory_order_relaxed) || addr >= s.end.load(std::memory_order_relaxed))
+            if (!owner || owner == claiming() || addr < s.begin.load(std::memory_order_relaxed) || addr >= s.end.load(std::memory_order_relaxed))
                 continue;
             // The page lies past the end the file now has: put a page of zeros in its place
             // and let the read go on; the owner is asked whether it was damaged afterwards.
@@ -400,13 +404,17 @@ struct TMappedRegistry {
     }
     static int add(const TFileContent* owner, const void* p, std::size_t n) {
         install();
+        // The slot is claimed before its range is written: two files mapped at the same time
+        // must never both write one slot's range, or a fault in one would be put down to the other.
         for (int i = 0; i < kSlots; ++i) {
             const TFileContent* none = nullptr;
             Slot& s = slots[i];
             if (s.owner.load(std::memory_order_relaxed) != nullptr) continue;
+            if (!s.owner.compare_exchange_strong(none, claiming(), std::memory_order_acquire)) continue;
             s.begin.store(reinterpret_cast<std::uintptr_t>(p), std::memory_order_relaxed);
             s.end.store(reinterpret_cast<std::uintptr_t>(p) + n, std::memory_order_relaxed);
-            if (s.owner.compare_exchange_strong(none, owner, std::memory_order_release)) return i;
+            s.owner.store(owner, std::memory_order_release);
+            return i;
         }
         return -1;
     }

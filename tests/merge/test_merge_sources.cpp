@@ -8,11 +8,13 @@
 #include "ScratchFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +200,37 @@ TEST_F(MergeSources, ReaderSurvivesAFileCutUnderItsMapping) {
     EXPECT_EQ(nonZero, 0u);
     EXPECT_TRUE(csv.Content()->Damaged());
     EXPECT_NE(csv.Content()->DamagedMessage().find(kReadError), std::string::npos);
+}
+
+// Files mapped at the same time from several threads (the sources are read side by side):
+// a fault in one file's mapping marks that file damaged and never another one.
+TEST_F(MergeSources, FilesMappedAtOnceKeepTheirOwnFaults) {
+    constexpr int kThreads = 8;
+    std::vector<std::string> paths;
+    for (int t = 0; t < kThreads; ++t) paths.push_back(write(std::to_string(t) + ".csv", jougenFile(40, 1 + t * 100)));
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::shared_ptr<const TFileContent>> contents(kThreads);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {}
+                contents[t] = TFileContent::Read(paths[t], true);
+            });
+        for (auto& th : threads) th.join();
+        // Every other file is cut to nothing and read through: its pages fault.
+        for (int t = 0; t < kThreads; t += 2) {
+            fs::resize_file(paths[t], 0);
+            unsigned sum = 0;
+            for (char c : contents[t]->Bytes()) sum += static_cast<unsigned char>(c);
+            EXPECT_EQ(sum, 0u);
+        }
+        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(contents[t]->Damaged(), t % 2 == 0) << paths[t];
+        contents.clear(); // the slots are free again before the files are written anew
+        for (int t = 0; t < kThreads; t += 2) write(std::to_string(t) + ".csv", jougenFile(40, 1 + t * 100));
+    }
 }
 
 // The merge done, the source is cut or removed before the merged file is written.

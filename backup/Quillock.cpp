@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cerrno>
 #include <future>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <cstdlib>
@@ -41,6 +42,9 @@ std::string g_user = kDefaultUser;
 std::string g_password = kDefaultPassword;
 
 thread_local std::string t_lastError;
+// The database each hold attached to, for a drop through the hold to check that it is gone.
+std::mutex g_heldMutex;
+std::map<isc_db_handle, std::string> g_heldPaths;
 // What the calling thread's last restore export saw of its job (QUILLOCK_RESTORE_* flags).
 thread_local int t_lastRestore = 0;
 
@@ -707,6 +711,66 @@ bool opens(const std::string& database)
 // drop itself failed (another attachment, for one). With `waitMs`, a database that exists
 // but does not open yet (the server's restore of it still ending) is tried again until it
 // opens or the time is up.
+// Makes `database` and attaches to it in single-user shutdown: from its first moment this
+// attachment is its only one. `overwrite` makes it anew over a file that is there.
+isc_db_handle createHeld(const std::string& database, bool overwrite)
+{
+    std::vector<char> dpb = loginBlock();
+    dpb.push_back(static_cast<char>(isc_dpb_shutdown));
+    dpb.push_back(1);
+    dpb.push_back(static_cast<char>(isc_dpb_shut_attachment | isc_dpb_shut_single));
+    dpb.push_back(static_cast<char>(isc_dpb_shutdown_delay));
+    dpb.push_back(2);
+    dpb.push_back(0);
+    dpb.push_back(0);
+    if (overwrite) {
+        dpb.push_back(static_cast<char>(isc_dpb_overwrite));
+        dpb.push_back(1);
+        dpb.push_back(1);
+    }
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_create_database(status, 0, database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0))
+        throw QuillockError(statusText(status));
+    return db;
+}
+
+bool headerReport(const std::string& database, std::string& out);
+
+// The server reports a drop done and yet keeps the file, its header marked as no database,
+// when another PC's look at the database (an attempt to attach, a header read) had it open
+// at that moment: the server removes the files only when the drop ends the database's last
+// use. What such a drop left is made anew, held, and dropped again until the file is gone,
+// for up to 5 s; a file still left then is no database anyone opens, and whoever makes the
+// file next makes it over it.
+void removeWhatTheDropLeft(const std::string& database)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+    for (;;) {
+        try {
+            std::string out;
+            headerReport(database, out);
+            return;  // gone, or a database that another PC has made since
+        } catch (const QuillockError& e) {
+            // There and no database the server reads; unless the server does not answer.
+            if (std::string(e.what()).find("network") != std::string::npos)
+                return;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return;
+        try {
+            isc_db_handle db = createHeld(database, true);
+            ISC_STATUS_ARRAY status{};
+            if (isc_drop_database(status, &db)) {
+                ISC_STATUS_ARRAY ignored{};
+                isc_detach_database(ignored, &db);
+            }
+        } catch (const QuillockError&) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 int drop(const std::string& database, int waitMs = 0)
 {
     const std::vector<char> dpb = loginBlock();
@@ -727,6 +791,7 @@ int drop(const std::string& database, int waitMs = 0)
         isc_detach_database(ignored, &db);
         throw QuillockError("cannot remove the database " + database + ":\n" + text);
     }
+    removeWhatTheDropLeft(database);
     return 1;
 }
 
@@ -1197,6 +1262,8 @@ unsigned QUILLOCK_CALL QuillockHold(const char* database)
         isc_db_handle db = 0;
         if (isc_attach_database(status, 0, path.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
             throw QuillockError(statusText(status));
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        g_heldPaths[db] = path;
         return db;
     } catch (const std::exception& e) {
         t_lastError = e.what();
@@ -1210,10 +1277,22 @@ int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase)
     isc_db_handle db = hold;
     if (!db)
         return 0;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        const auto at = g_heldPaths.find(db);
+        if (at != g_heldPaths.end()) {
+            path = at->second;
+            g_heldPaths.erase(at);
+        }
+    }
     ISC_STATUS_ARRAY status{};
     if (dropDatabase) {
-        if (isc_drop_database(status, &db) == 0)
+        if (isc_drop_database(status, &db) == 0) {
+            if (!path.empty())
+                removeWhatTheDropLeft(path);
             return 0;
+        }
         t_lastError = statusText(status);
         ISC_STATUS_ARRAY ignored{};
         isc_detach_database(ignored, &db);
@@ -1269,24 +1348,9 @@ unsigned QUILLOCK_CALL QuillockHoldNew(const char* database, int overwrite)
     try {
         const std::string path = argText(database, "database path");
         ensureLockFolder();
-        std::vector<char> dpb = loginBlock();
-        // Made in single-user shutdown: from its first moment this attachment is its only one.
-        dpb.push_back(static_cast<char>(isc_dpb_shutdown));
-        dpb.push_back(1);
-        dpb.push_back(static_cast<char>(isc_dpb_shut_attachment | isc_dpb_shut_single));
-        dpb.push_back(static_cast<char>(isc_dpb_shutdown_delay));
-        dpb.push_back(2);
-        dpb.push_back(0);
-        dpb.push_back(0);
-        if (overwrite) {
-            dpb.push_back(static_cast<char>(isc_dpb_overwrite));
-            dpb.push_back(1);
-            dpb.push_back(1);
-        }
-        ISC_STATUS_ARRAY status{};
-        isc_db_handle db = 0;
-        if (isc_create_database(status, 0, path.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0))
-            throw QuillockError(statusText(status));
+        const isc_db_handle db = createHeld(path, overwrite != 0);
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        g_heldPaths[db] = path;
         return db;
     } catch (const std::exception& e) {
         t_lastError = e.what();

@@ -880,8 +880,9 @@ void releaseKeeping(unsigned& handle)
 }
 
 // Drops the run marker `marker` through its hold `h` (0: none). The drop is refused while
-// the server reads the marker's header for a PC's guard (its attachment is gone then): held
-// again and dropped, for a moment; what is left after that the next login drops.
+// another PC's guard looks at the marker (its attachment is gone then): held again and
+// dropped, for a moment; a look that holds the marker just then is waited out the same way.
+// What is left after that the next login drops.
 void dropRunMarker(unsigned h, const QString& marker)
 {
     if (!h)
@@ -896,12 +897,18 @@ void dropRunMarker(unsigned h, const QString& marker)
     t.start();
     while (t.elapsed() < 2000) {
         QThread::msleep(50);
+        int state = DbMissing;
         try {
-            if (!(lib.probe(marker) & DbOpens))
-                return;  // gone, or held by a login that clears up after this run
+            state = lib.probe(marker);
+        } catch (const nb::db::DbError&) {
+            return;  // no answer: the next login sees to it
         } catch (const std::exception&) {
-            return;  // nothing the engine opens, or no answer: the next login sees to it
+            continue;  // not to be opened at this moment
         }
+        if (state == DbMissing)
+            return;
+        if (!(state & DbOpens))
+            continue;  // another PC's look holds it, or a login that clears up after this run
         try {
             lib.release(lib.hold(marker), true);
             return;

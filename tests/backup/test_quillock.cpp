@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using nb::db::Connection;
 using nb::db::Query;
@@ -382,6 +384,61 @@ TEST_F(QuillockTest, ShutdownHoldAndHeaderThroughALoopbackServer)
 // another attachment keeps out ends on the server without touching the database (its date
 // stays); one that runs makes the database anew (a new date) and restores all of it. A
 // database made held in single-user shutdown lets nobody else in from its first moment.
+// The server reports a drop done and yet keeps the file (its header marked as no database)
+// when another PC's look at the database (a header read, an attempt to attach) has it open
+// at that moment: a drop, through a hold or by name, while other PCs look at the database
+// over and over, leaves no file.
+TEST_F(QuillockTest, ADropAmidOtherPcsLooksLeavesNoFile)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+    const QString local = QDir(server.dir()).filePath(QStringLiteral("RESTORING_DB.FDB"));
+    const QByteArray marker = server.remote(local).toUtf8();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&, i] {
+            while (!stop) {
+                (i % 2 ? QuillockProbeDatabase : QuillockDatabaseHeader)(marker.constData());
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    // A drop refused while another PC's attempt holds the database is tried again, as the
+    // program does; once told done, the file is gone.
+    const auto dropped = [&](const std::function<bool()>& drop) {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (drop())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const unsigned held = QuillockHoldNew(marker.constData(), 0);
+        ASSERT_NE(0u, held) << QuillockLastError();
+        bool first = true;
+        if (round % 2 == 0) {
+            ASSERT_TRUE(dropped([&] {
+                const unsigned h = first ? held : QuillockHold(marker.constData());
+                first = false;
+                return h && QuillockRelease(h, 1) == 0;
+            })) << QuillockLastError();
+        } else {
+            EXPECT_EQ(0, QuillockRelease(held, 0));
+            ASSERT_TRUE(dropped([&] { return QuillockDropDatabase(marker.constData()) == 1; })) << QuillockLastError();
+        }
+        EXPECT_FALSE(QFileInfo::exists(local));
+    }
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+}
+
 TEST_F(QuillockTest, TheOutcomeOfAReplaceThroughALoopbackServerIsReadFromTheDatabase)
 {
     QString why;

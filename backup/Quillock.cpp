@@ -5,6 +5,7 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <future>
@@ -737,12 +738,28 @@ isc_db_handle createHeld(const std::string& database, bool overwrite)
 
 bool headerReport(const std::string& database, std::string& out);
 
-// The server reports a drop done and yet keeps the file, its header marked as no database,
+// The header report's refusal of a file whose on-disk structure version is 0: the mark a
+// drop puts on the header before it removes the files.
+bool markedDropped(const std::string& text)
+{
+    const std::string mark = "Wrong ODS version, expected ";
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos)
+        return false;
+    const std::string found = "encountered 0";
+    const std::size_t end = text.find(found, at + mark.size());
+    if (end == std::string::npos)
+        return false;
+    const std::size_t after = end + found.size();
+    return after == text.size() || !std::isdigit(static_cast<unsigned char>(text[after]));
+}
+
+// The server reports a drop done and yet keeps the file, its header marked as dropped,
 // when another PC's look at the database (an attempt to attach, a header read) had it open
 // at that moment: the server removes the files only when the drop ends the database's last
 // use. What such a drop left is made anew, held, and dropped again until the file is gone,
 // for up to 5 s; a file still left then is no database anyone opens, and whoever makes the
-// file next makes it over it.
+// file next makes it over it. A file in any other state is left as it is.
 void removeWhatTheDropLeft(const std::string& database)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
@@ -752,9 +769,8 @@ void removeWhatTheDropLeft(const std::string& database)
             headerReport(database, out);
             return;  // gone, or a database that another PC has made since
         } catch (const QuillockError& e) {
-            // There and no database the server reads; unless the server does not answer.
-            if (std::string(e.what()).find("network") != std::string::npos)
-                return;
+            if (!markedDropped(e.what()))
+                return;  // not what a drop left (or no answer): not this drop's to remove
         }
         if (std::chrono::steady_clock::now() >= until)
             return;

@@ -656,18 +656,14 @@ bool restoreKeepsClosed(Connection& conn, const QString& database, const Credent
     return complete;
 }
 
-// The other attachments to the database of `conn` (other PCs, other programs); with `before`,
-// only those made before that moment.
-int otherAttachments(Connection& conn, const QDateTime& before = {})
+// The other attachments to the database of `conn` (other PCs, other programs).
+int otherAttachments(Connection& conn)
 {
     Transaction tr(conn);
     tr.setReadOnlyCommitted(true);
     Query q(conn, &tr);
     q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
-                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0")
-             + (before.isValid() ? QStringLiteral(" AND MON$TIMESTAMP < :BEFORE") : QString()));
-    if (before.isValid())
-        q.paramByName(QStringLiteral("BEFORE")).setDateTime(before);
+                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
     q.open();
     const int n = q.fieldByName(QStringLiteral("N")).asInteger();
     q.close();
@@ -677,33 +673,6 @@ int otherAttachments(Connection& conn, const QDateTime& before = {})
 
 // How long the count of the attachments that stay waits for one that leaves.
 constexpr int kStayWaitMs = 1000;
-
-// The other attachments to the database of `conn` that stay: those made before the count
-// began, counted again for a moment while one of them is there. A PC that attaches while a
-// restore's run marker is there is sent away by its guard within milliseconds, after its
-// attach: neither it nor one that attaches later counts.
-int otherAttachmentsThatStay(Connection& conn)
-{
-    QDateTime since;
-    {
-        Transaction tr(conn);
-        tr.setReadOnlyCommitted(true);
-        Query q(conn, &tr);
-        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
-        q.open();
-        since = q.fieldByName(QStringLiteral("T")).asDateTime();
-        q.close();
-        tr.commit();
-    }
-    QElapsedTimer counting;
-    counting.start();
-    for (;;) {
-        const int n = otherAttachments(conn, since);
-        if (n == 0 || counting.elapsed() > kStayWaitMs)
-            return n;
-        QThread::msleep(50);
-    }
-}
 
 // Runs `s` in the active transaction `tr`, which the caller commits: the result of a step that
 // ran or was passed over (its condition does not hold, or a table or column it works on is not
@@ -813,7 +782,7 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             // found: the schema is changed only while nobody else is connected.
             result.otherConnections = otherAttachments(conn);
             if (result.otherConnections > 0 && !schemaUpToDate(conn)) {
-                result.otherConnections = otherAttachmentsThatStay(conn);
+                result.otherConnections = nb::db::otherAttachmentsThatStay(conn, kStayWaitMs);
                 if (result.otherConnections > 0) {
                     result.busy = true;
                     conn.close();

@@ -809,43 +809,16 @@ private:
     QElapsedTimer read_;
 };
 
-// The other connections to the database that stay: those made before the run marker was
-// there (a PC that attached since is sent away by the guard at once, whatever the count
-// finds of it), counted again for a moment while one of them is there, as a PC that was
-// just saving leaves within milliseconds. Throws when the database cannot be opened.
+// The other connections to the database that stay (nb::db::otherAttachmentsThatStay): a PC
+// that attached since the run marker was there is sent away by the guard at once, whatever
+// the count finds of it. Throws when the database cannot be opened.
 int othersThatStay(const QString& database)
 {
     nb::db::Connection c;
     c.open(database, dbUserName(), dbPassword());
-    QDateTime since;
-    {
-        nb::db::Transaction tr(c);
-        nb::db::Query q(c, &tr);
-        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
-        q.open();
-        since = q.fieldByName(QStringLiteral("T")).asDateTime();
-        q.close();
-        tr.commit();
-    }
-    QElapsedTimer counting;
-    counting.start();
-    for (;;) {
-        nb::db::Transaction tr(c);
-        nb::db::Query q(c, &tr);
-        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
-                                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 "
-                                "AND MON$TIMESTAMP < :SINCE"));
-        q.paramByName(QStringLiteral("SINCE")).setDateTime(since);
-        q.open();
-        const int n = q.fieldByName(QStringLiteral("N")).asInteger();
-        q.close();
-        tr.commit();
-        if (n == 0 || counting.elapsed() > kCountWaitMs) {
-            c.close();
-            return n;
-        }
-        QThread::msleep(50);
-    }
+    const int n = nb::db::otherAttachmentsThatStay(c, kCountWaitMs);
+    c.close();
+    return n;
 }
 
 // Drops a restore's copy whose replace never began, through its hold; a copy that cannot

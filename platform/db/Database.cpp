@@ -8,6 +8,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -1874,6 +1875,37 @@ void Query::Impl::settleRows() {
 std::int64_t Query::rowsAffected() const {
     impl_->settleRows();
     return impl_->rows;
+}
+
+int otherAttachmentsThatStay(Connection& conn, int waitMs) {
+    QDateTime since;
+    {
+        Transaction tr(conn);
+        tr.setReadOnlyCommitted(true);
+        Query q(conn, &tr);
+        q.setSql(QStringLiteral("SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE"));
+        q.open();
+        since = q.fieldByName(QStringLiteral("T")).asDateTime();
+        q.close();
+        tr.commit();
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        Transaction tr(conn);
+        tr.setReadOnlyCommitted(true);
+        Query q(conn, &tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+                                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0 "
+                                "AND MON$TIMESTAMP < :SINCE"));
+        q.paramByName(QStringLiteral("SINCE")).setDateTime(since);
+        q.open();
+        const int n = q.fieldByName(QStringLiteral("N")).asInteger();
+        q.close();
+        tr.commit();
+        if (n == 0 || std::chrono::steady_clock::now() > until)
+            return n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 } // namespace nb::db

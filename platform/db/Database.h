@@ -364,4 +364,11 @@ private:
     Connection& conn_;
 };
 
+// The other user attachments to the database of `conn` that stay: those made before the
+// count began, counted again every 50 ms for up to `waitMs` while one of them is there (a PC
+// that was just saving leaves within milliseconds; a PC that attaches while a restore's run
+// marker is there is sent away by its guard after its attach, and neither it nor one that
+// attaches later counts).
+int otherAttachmentsThatStay(Connection& conn, int waitMs);
+
 } // namespace nb::db

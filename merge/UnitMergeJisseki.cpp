@@ -232,9 +232,10 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     std::vector<std::pair<uint32_t, uint32_t>> same;
     std::size_t sameAt = 0;
     TRepeatedLines visits;
-    // Each basic line of file `file` written as a record of its key read in an earlier file is
-    // written joins the first such record that no basic line of the file has joined yet; these
-    // are matched before any other basic line of the file takes a record.
+    // A basic line of file `file` written as a record of its key read in an earlier file is
+    // written joins the first such record that no basic line of the file has joined yet. These
+    // are matched before any other basic line of the file takes a record, so that a changed
+    // line read first cannot take the record of a line read after it unchanged.
     auto matchSameRecords = [&](uint32_t file) {
         same.clear();
         sameAt = 0;

@@ -163,6 +163,32 @@ void jissekiToCsv(const TAnyRecord& rec, std::string& out) {
     }, rec);
 }
 
+// Row `i` of a source as the merged file writes it, from its exchange identifier on: kept as
+// it goes out, formatted from the source line, or from the record it was kept as.
+std::string_view writtenPayload(const TPrepSource& p, uint32_t i, std::string& scratch) {
+    const TPrepRow& row = p.rows[i];
+    if (row.flags & kRecord) {
+        jissekiToCsv(p.RecordOf(i), scratch);
+        return scratch;
+    }
+    if (!(row.flags & kDeferred)) return p.Payload(row);
+    TCsvRow cells;
+    TCsvFile::SplitLine(p.Payload(row), p.split.separator, p.split.delimiter, p.split.flags, p.split.delStr, cells);
+    const bool kihon = row.format < 3, isLate = row.format % 3 == 2, from201804 = row.format % 3 != 0;
+    const TRecordLayout& layout = kihon ? (isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
+                                        : (isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
+    const int lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(from201804 ? 201804 : 0))
+                               : (isLate ? 114 : JissekiMeisaiLastCell(from201804 ? 201804 : 0));
+    if (!FormatRowDirect(layout, cells, lastCell, from201804, scratch)) throw EMergeError(p.split.source->DamagedMessage());
+    return scratch;
+}
+
+// Whether row `a` of one source and row `b` of another are written alike.
+bool writtenAlike(const TPrepSource& pa, uint32_t a, const TPrepSource& pb, uint32_t b) {
+    std::string sa, sb;
+    return writtenPayload(pa, a, sa) == writtenPayload(pb, b, sb);
+}
+
 
 } // namespace
 
@@ -177,6 +203,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         uint32_t source, row;
         uint32_t details;
         uint32_t next;
+        uint32_t joinedBy = TKeyIndex::kNone; // the last later file a basic line of which joined it
     };
     std::vector<TKihon> kihons;
     std::size_t groups = 0;
@@ -200,11 +227,43 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
     int firstRow = 0;
     int firstMonth = 0;
 
+    // The basic lines of the file being read that repeat a record of an earlier file as it is
+    // (by row, in row order), and the record each joins; and the visit lines read so far.
+    std::vector<std::pair<uint32_t, uint32_t>> same;
+    std::size_t sameAt = 0;
+    TRepeatedLines visits;
+    // A basic line of file `file` written as a record of its key read in an earlier file is
+    // written joins the first such record that no basic line of the file has joined yet. These
+    // are matched before any other basic line of the file takes a record, so that a changed
+    // line read first cannot take the record of a line read after it unchanged.
+    auto matchSameRecords = [&](uint32_t file) {
+        same.clear();
+        sameAt = 0;
+        if (kihons.empty()) return;
+        const TPrepSource& p = prepared[file];
+        for (const TPrepGroup& g : p.groups) {
+            if (g.keyLength == TPrepGroup::kNoKey || (!g.isLate && !g.monthIsNumber)) break; // the merge stops there
+            const std::string_view key = p.Key(g);
+            const uint32_t slot = index.Find(key, keyHash(key));
+            if (slot == kNone) continue;
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                if (p.rows[i].kind != 1 || (p.rows[i].flags & kSlow)) continue;
+                for (uint32_t x = keys[slot].first; x != kNone && kihons[x].source < file; x = kihons[x].next) {
+                    if (kihons[x].joinedBy == file || !writtenAlike(prepared[kihons[x].source], kihons[x].row, p, i)) continue;
+                    kihons[x].joinedBy = file;
+                    same.emplace_back(i, x);
+                    break;
+                }
+            }
+        }
+    };
+
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
         TPrepSource& p = prepared[f];
         const auto file = static_cast<uint32_t>(f);
+        matchSameRecords(file);
         for (TPrepGroup& g : p.groups) {
             const int r0 = static_cast<int>(p.rows[g.first].row);
             if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, r0, 8);
@@ -244,10 +303,30 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                         k.current = kNone;
                         k.upcoming = k.first;
                     }
-                    if (k.upcoming != kNone) {
-                        // A record read before, in an earlier file: this basic line is dropped.
-                        k.current = k.upcoming;
-                        k.upcoming = kihons[k.upcoming].next;
+                    // A record read before, in an earlier file: this basic line is dropped. Its
+                    // own copy where there is one, else the first record of its key no basic
+                    // line of this file has joined.
+                    uint32_t joined = kNone;
+                    if (sameAt < same.size() && same[sameAt].first == i) {
+                        joined = same[sameAt++].second;
+                    } else {
+                        while (k.upcoming != kNone &&
+                               (kihons[k.upcoming].source == file || kihons[k.upcoming].joinedBy == file))
+                            k.upcoming = kihons[k.upcoming].source == file ? kNone : kihons[k.upcoming].next;
+                        if (k.upcoming != kNone) {
+                            joined = k.upcoming;
+                            k.upcoming = kihons[joined].next;
+                            kihons[joined].joinedBy = file;
+                            const TKihon& x = kihons[joined];
+                            if (src.warning && !writtenAlike(prepared[x.source], x.row, p, i))
+                                src.warning("ファイル「" + path + "」の " + std::to_string(r + 1) +
+                                            " 行目の実績記録票の基本情報が、同じ記録票（ファイル「" + sources.Path(x.source) +
+                                            "」の " + std::to_string(prepared[x.source].rows[x.row].row + 1) +
+                                            " 行目）と違います。この行の明細は、その記録票に結合しました。");
+                        }
+                    }
+                    if (joined != kNone) {
+                        k.current = joined;
                     } else {
                         const auto made = static_cast<uint32_t>(kihons.size());
                         kihons.push_back({file, i, 0, kNone});
@@ -269,6 +348,19 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                     fail(path, r,
                          "この明細の行に対応する基本情報の行（同じサービス提供年月・市町村番号・事業所番号・受給者証番号・コード）がその前にありません。");
                 if (row.flags & kSlow) throwRowRefusal(reader, path, r, meisaiLayout, meisaiLast, TNumberCells::Every);
+                if (kihons[record].source != file) {
+                    // A visit line of a record read in an earlier file, the same as one of that
+                    // record's visit lines of another file, would be claimed twice.
+                    std::string scratch;
+                    const uint32_t earlier = earlierFileOfLine(visits, prepared, file, record, writtenPayload(p, i, scratch),
+                                                               [&](uint32_t s, uint32_t at, std::string& into) {
+                                                                   return writtenPayload(prepared[s], at, into);
+                                                               });
+                    if (earlier != kNone)
+                        fail(path, r, "受給者証番号「" + toDisplay(reader.GetRow(r)[7]) + "」の実績記録票の明細は、ファイル「" +
+                                          sources.Path(earlier) + "」の同じ記録票の明細と内容がまったく同じです。" +
+                                          kTwiceRefusal);
+                }
                 row.row = record;
                 ++kihons[record].details;
             }

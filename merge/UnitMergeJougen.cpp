@@ -234,6 +234,7 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
     ReserveReady(kihons, groups); // at most one record per group of rows
     TKeyIndex index; // month, recipient
     index.Reserve(groups);
+    TRepeatedLines offices; // the office lines read so far
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -284,6 +285,18 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
                                  "」が、この行の上限管理結果の基本情報の行（" + where + "）の" + caption + "「" +
                                  toDisplay(muniDiffers ? k.place.Muni() : k.place.Office()) + "」と違います。");
                     }
+                }
+                if (k.source != f) {
+                    // An office line of a result read in an earlier file, the same as one of that
+                    // result's office lines of another file, would be claimed twice.
+                    const uint32_t earlier = earlierFileOfLine(offices, prepared, static_cast<uint32_t>(f), found, p.Payload(row),
+                                                               [&](uint32_t s, uint32_t at, std::string&) {
+                                                                   return prepared[s].Payload(prepared[s].rows[at]);
+                                                               });
+                    if (earlier != TKeyIndex::kNone)
+                        fail(path, r, "受給者証番号「" + toDisplay(reader.GetRow(r)[7]) +
+                                          "」の上限額管理結果票の事業所の行は、ファイル「" + sources.Path(earlier) +
+                                          "」の同じ結果票の事業所の行と内容がまったく同じです。" + kTwiceRefusal);
                 }
                 row.row = found;
             }

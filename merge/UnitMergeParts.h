@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -83,6 +84,10 @@ inline void joinKey(std::string& out, std::initializer_list<std::string_view> pa
 
 // The key cells as the records keep them (texts cut to their width).
 inline std::string_view cut(std::string_view s, std::size_t width) { return CutToBytes(s, width); }
+
+// Why a copy of lines read from another file is refused: merged, it would claim them twice
+// (the words of the refusal of a source that is a copy of another).
+inline constexpr const char* kTwiceRefusal = "同じ請求を二重に合算することになるため、合算できません。";
 
 // The read error when the file's content was cut short or removed while it was read.
 inline void throwIfDamaged(const TCsvFile& csv) {
@@ -523,6 +528,40 @@ private:
 template <class TPrep, class PrepFn, class JoinFn>
 TPrepInParts<TPrep, PrepFn, JoinFn> prepInParts(std::vector<TPrep>& prepared, PrepFn prepare, JoinFn join) {
     return TPrepInParts<TPrep, PrepFn, JoinFn>(prepared, std::move(prepare), std::move(join));
+}
+
+// The detail lines of the sources merged so far (kind 02, each under the item it joined: its
+// row's `row`), as they are written, so that a detail line of a later source can be held to
+// those of the same item from other sources. Lines are looked at only once a later source's
+// line joins an item of an earlier one.
+struct TRepeatedLines {
+    std::unordered_multimap<uint64_t, std::pair<uint32_t, uint32_t>> lines; // source, row
+    uint32_t indexed = 0; // the sources whose lines are in
+};
+
+inline uint64_t itemLineHash(uint32_t item, std::string_view line) {
+    return keyHash(line) ^ (static_cast<uint64_t>(item + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+// The source before `source` holding a detail line under item `item` written as `line`, or
+// TKeyIndex::kNone. `written(s, i, scratch)` is row i of source s as it is written.
+template <class TSources, class TWritten>
+uint32_t earlierFileOfLine(TRepeatedLines& seen, const TSources& prepared, uint32_t source, uint32_t item,
+                           std::string_view line, TWritten&& written) {
+    std::string scratch;
+    for (; seen.indexed < source; ++seen.indexed) {
+        const auto& p = prepared[seen.indexed];
+        for (uint32_t i = 0; i < p.rows.size(); ++i)
+            if (p.rows[i].kind == 2)
+                seen.lines.emplace(itemLineHash(p.rows[i].row, written(seen.indexed, i, scratch)),
+                                   std::make_pair(seen.indexed, i));
+    }
+    const auto range = seen.lines.equal_range(itemLineHash(item, line));
+    for (auto it = range.first; it != range.second; ++it) {
+        const auto [s, i] = it->second;
+        if (prepared[s].rows[i].row == item && written(s, i, scratch) == line) return s;
+    }
+    return TKeyIndex::kNone;
 }
 
 // Which integer cells of its rows a merge refuses rather than write a 0 the source did not hold.

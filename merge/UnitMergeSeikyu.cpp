@@ -353,6 +353,75 @@ void joinSeikyu(TPrepClaims& into, TPrepClaims& part, std::size_t partNo, std::s
     into.sawBasic = into.sawBasic || part.sawBasic;
 }
 
+// A copy of a statement in a source: its basic row among the source's prepared rows.
+struct TCopyRef {
+    uint32_t source, first;
+};
+
+// The rows of the copy of a statement that begins at basic row `first` of `p`: its rows of
+// kinds 01 to 05 up to the next basic row (a grant line, or a line of a kind no statement has,
+// is no part of it).
+template <class Fn>
+void forCopyRows(const TPrepClaims& p, uint32_t first, Fn&& fn) {
+    for (uint32_t i = first; i < p.rows.size(); ++i) {
+        const uint8_t kind = p.rows[i].kind;
+        if (kind == 1 && i != first) break;
+        if (kind >= 1 && kind <= 5) fn(i);
+    }
+}
+
+// Whether two lines hold the same cells from their exchange identifier on, each split as its
+// source splits its lines.
+bool sameCells(std::string_view a, const TLineFormat& fa, std::string_view b, const TLineFormat& fb) {
+    if (payloadOf(a) == payloadOf(b)) return true;
+    TCsvRow x, y;
+    TCsvFile::SplitLine(a, fa.separator, fa.delimiter, fa.flags, fa.delStr, x);
+    TCsvFile::SplitLine(b, fb.separator, fb.delimiter, fb.flags, fb.delStr, y);
+    if (x.Count() != y.Count()) return false;
+    for (int c = 2; c < x.Count(); ++c)
+        if (x.CellAt(c) != y.CellAt(c)) return false;
+    return true;
+}
+
+// The lines of a copy of a statement, read through its source's reader.
+std::vector<std::string_view> copyLines(TCsvFile& reader, const TPrepClaims& p, uint32_t first) {
+    std::vector<std::string_view> lines;
+    forCopyRows(p, first, [&](uint32_t i) { lines.push_back(reader.Line(static_cast<int>(p.rows[i].row))); });
+    return lines;
+}
+
+// Whether copy `b` of a statement is copy `a` line for line: as many basic, days, detail,
+// totals and contract lines, each with the same cells.
+bool sameCopy(const std::vector<std::string_view>& a, const TLineFormat& fa, const std::vector<std::string_view>& b,
+              const TLineFormat& fb) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!sameCells(a[k], fa, b[k], fb)) return false;
+    return true;
+}
+
+// The service codes (cell 8 of the detail lines) of copy `b` that copy `a` holds too, each
+// once, in `b`'s order.
+std::vector<std::string> sharedServiceCodes(const std::vector<std::string_view>& a, const TLineFormat& fa,
+                                            const std::vector<std::string_view>& b, const TLineFormat& fb) {
+    auto codes = [](const std::vector<std::string_view>& lines, const TLineFormat& f) {
+        std::vector<std::string> out;
+        TCsvRow cells;
+        for (std::string_view line : lines) {
+            TCsvFile::SplitLine(line, f.separator, f.delimiter, f.flags, f.delStr, cells);
+            if (cells.Count() > 8 && cells.CellAt(3) == "03") out.emplace_back(cells.CellAt(8));
+        }
+        return out;
+    };
+    const std::vector<std::string> inA = codes(a, fa);
+    std::vector<std::string> shared;
+    for (const std::string& code : codes(b, fb))
+        if (std::find(inA.begin(), inA.end(), code) != inA.end() &&
+            std::find(shared.begin(), shared.end(), code) == shared.end())
+            shared.push_back(code);
+    return shared;
+}
+
 } // namespace
 
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
@@ -383,10 +452,45 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     ReserveReady(statements, basicRows);
     statementIndex.Reserve(basicRows);
 
+    // The copies of each statement read after its first (TStatement::source and index).
+    std::unordered_map<uint32_t, std::vector<TCopyRef>> laterCopies;
+
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
         TCsvFile& reader = sources.Take(f, result);
         TPrepClaims& p = prepared[f];
+        // The copy of a statement read before that this file's last basic row began, and where.
+        uint32_t copyOf = TKeyIndex::kNone, copyFirst = 0;
+        int copyRow = 0;
+        // Once its lines are read, the copy is held to every other source's copy of the
+        // statement: the same line for line, it would claim the statement twice; with a detail
+        // line of a service code another copy holds too, the clerk is told.
+        auto heldToOtherCopies = [&] {
+            if (copyOf == TKeyIndex::kNone) return;
+            std::vector<TCopyRef> others{{statements[copyOf].source, statements[copyOf].index}};
+            std::vector<TCopyRef>& later = laterCopies[copyOf];
+            others.insert(others.end(), later.begin(), later.end());
+            later.push_back({static_cast<uint32_t>(f), copyFirst});
+            copyOf = TKeyIndex::kNone;
+            const std::vector<std::string_view> own = copyLines(reader, p, copyFirst);
+            std::vector<std::vector<std::string_view>> theirs;
+            for (const TCopyRef& o : others) {
+                theirs.push_back(o.source == f ? std::vector<std::string_view>()
+                                               : copyLines(sources.Reader(o.source), prepared[o.source], o.first));
+                if (o.source != f && sameCopy(theirs.back(), prepared[o.source].split, own, p.split))
+                    fail(path, copyRow, "受給者証番号「" + toDisplay(reader.GetRow(copyRow)[7]) +
+                                            "」の明細書は、ファイル「" + sources.Path(o.source) +
+                                            "」の明細書と内容がまったく同じです。" + kTwiceRefusal);
+            }
+            if (!src.warning) return;
+            for (std::size_t k = 0; k < others.size(); ++k) {
+                if (others[k].source == f) continue;
+                for (const std::string& code : sharedServiceCodes(theirs[k], prepared[others[k].source].split, own, p.split))
+                    src.warning("受給者証番号「" + toDisplay(reader.GetRow(copyRow)[7]) + "」のサービスコード「" +
+                                toDisplay(code) + "」の明細が、ファイル「" + sources.Path(others[k].source) +
+                                "」とファイル「" + path + "」の両方にあります。同じサービスを二重に請求していないか確かめてください。");
+            }
+        };
         std::size_t nextStatement = 0, nextRecipient = 0;
         uint32_t current = TKeyIndex::kNone; // statement of the last basic row of this file
         // The month, municipality, office and recipient of this file's last basic row, and its
@@ -419,6 +523,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 }
                 if (row.kind == 1) {
                     if (row.flags & kSlow) throwRowRefusal(reader, path, r, MeisaiKihonLayout(), 36, kNumbers);
+                    heldToOtherCopies();
                     if (claimAt == TKeyIndex::kNone) {
                         const int ci = seikyu->SeikyuKihon.Add();
                         TSeikyuKihonItem* made = seikyu->SeikyuKihon.Items(ci);
@@ -476,6 +581,9 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                         }
                         st.merged = std::make_unique<TMeisaiKihonRec>(std::move(rec));
                         current = found;
+                        copyOf = found;
+                        copyFirst = i;
+                        copyRow = r;
                     }
                     ps.statement = current;
                     continue;
@@ -587,6 +695,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 }
             }
         }
+        heldToOtherCopies();
         throwIfDamaged(reader);
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ enum class Change {
     Cell,     // cell `cell` holds `value` instead
     CutLast,  // the line ends right after the comma before its last cell
     Payload,  // everything after the record number is `value`
+    Repeat,   // everything after the record number is that of the first line of this
+              // identifier and kind in source `cell`
 };
 
 struct Case {
@@ -59,6 +62,10 @@ struct Case {
     // identifier is).
     const char* refusal;
     const char* sameAs = nullptr;
+    // Where the file merges: the warning the merge gives, after the file and line of the
+    // changed line (null: none is looked for). A refusal or warning may name the sources'
+    // files, as {1} and {2}: such a warning is the whole message.
+    const char* warning = nullptr;
 };
 
 const TMergeKind kClaims = TMergeKind::Seikyu, kRecords = TMergeKind::Jisseki, kLimits = TMergeKind::Jougen;
@@ -207,7 +214,37 @@ const Case kCases[] = {
     {"result line without identifier", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 2, "",
      "交換情報識別番号が空です。"},
     {"result line with a blank kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 3, " ", "種別が空です。"},
+
+    // A repeated record joins its own copy of an earlier file; a basic line that joins a
+    // record unlike it is told, its lines under that record.
+    {"record basic line joining a record unlike it", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 9, "0034",
+     nullptr, "0034",
+     "ファイル「{2}」の 5 行目の実績記録票の基本情報が、同じ記録票（ファイル「{1}」の 2 行目）と違います。"
+     "この行の明細は、その記録票に結合しました。"},
+    // A line read again as it is from another file would be claimed twice: a visit line of a
+    // record, an office line of a result. Copies of a statement with detail lines of one
+    // service code are summed, and told.
+    {"record visit line repeating one of another file", kRecords, kRecordGolden, 2, "J611", "02", Change::Repeat, 1, "",
+     "受給者証番号「0000000041」の実績記録票の明細は、ファイル「{1}」の同じ記録票の明細と内容がまったく同じです。"
+     "同じ請求を二重に合算することになるため、合算できません。"},
+    {"result office line repeating one of another file", kLimits, kLimitGolden, 2, "J411", "02", Change::Repeat, 1, "",
+     "受給者証番号「0000000051」の上限額管理結果票の事業所の行は、ファイル「{1}」の同じ結果票の事業所の行と内容がまったく同じです。"
+     "同じ請求を二重に合算することになるため、合算できません。"},
+    {"claim detail line of a copy with a service code of the other copy", kClaims, kClaimGolden, 2, "J121", "03",
+     Change::Cell, 8, "111111", nullptr, "111111",
+     "受給者証番号「0000000001」のサービスコード「111111」の明細が、ファイル「{1}」とファイル「{2}」の両方にあります。"
+     "同じサービスを二重に請求していないか確かめてください。"},
 };
+
+// `text` with {1} and {2} in it the files of sources 1 and 2 in `folder`.
+std::string withSources(std::string text, const fs::path& folder) {
+    for (const char* n : {"1", "2"}) {
+        const std::string mark = std::string("{") + n + "}";
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.replace(at, mark.size(), (folder / (std::string("case-") + n + ".csv")).string());
+    }
+    return text;
+}
 
 class MergeNumbers : public ::testing::Test, protected ScratchFolderTest {
 protected:
@@ -252,6 +289,7 @@ protected:
         case Change::Cell: cells.at(static_cast<std::size_t>(cell)) = value; break;
         case Change::CutLast: cells.back().clear(); break;
         case Change::Payload:
+        case Change::Repeat:
             cells.resize(2);
             cells.push_back(value);
             break;
@@ -272,6 +310,8 @@ protected:
             src.statementId = "L121";
         }
         src.rowsPerPart = rowsPerPart;
+        warnings_.clear();
+        src.warning = [this](const std::string& m) { warnings_.push_back(m); };
         TCsvFile csv;
         csv.SetCSVFlags(kMergeTool);
         try {
@@ -281,6 +321,7 @@ protected:
         }
         return "";
     }
+    std::vector<std::string> warnings_; // of the last merge
 };
 
 TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
@@ -299,15 +340,31 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
                 };
                 const std::string line = f.sources[static_cast<std::size_t>(c.source - 1)].substr(f.begin, f.end - f.begin);
                 const fs::path out = dir_ / "merged.CSV";
-                const std::string refusal = merge(c.kind, with(changed(line, c.change, c.cell, c.value, asRow)), "case",
+                std::string value = c.value;
+                if (c.change == Change::Repeat) {
+                    const Found from = find(c.golden, c.cell, c.id, c.lineKind);
+                    const std::string repeated = from.sources[static_cast<std::size_t>(c.cell - 1)].substr(from.begin, from.end - from.begin);
+                    value = repeated.substr(repeated.find(',', repeated.find(',') + 1) + 1);
+                }
+                const std::string refusal = merge(c.kind, with(changed(line, c.change, c.cell, value, asRow)), "case",
                                                   out, rowsPerPart);
                 if (c.refusal) {
                     const std::string path = (dir_ / ("case-" + std::to_string(c.source) + ".csv")).string();
-                    EXPECT_EQ(refusal, "ファイル「" + path + "」の " + std::to_string(f.line) + " 行目: " + c.refusal);
+                    EXPECT_EQ(refusal, "ファイル「" + path + "」の " + std::to_string(f.line) + " 行目: " +
+                                           withSources(c.refusal, dir_));
                     EXPECT_FALSE(fs::exists(out)) << "a merged file was written";
                     continue;
                 }
                 ASSERT_EQ(refusal, "");
+                if (c.warning) {
+                    const std::string path = (dir_ / ("case-" + std::to_string(c.source) + ".csv")).string();
+                    const std::string warning = withSources(c.warning, dir_);
+                    const std::string told = warning != c.warning ? warning
+                                                                  : "ファイル「" + path + "」の " + std::to_string(f.line) +
+                                                                        " 行目: " + c.warning;
+                    EXPECT_NE(std::find(warnings_.begin(), warnings_.end(), told), warnings_.end())
+                        << "not told: " << told;
+                }
                 const std::string merged = readFile(out);
                 fs::remove(out);
                 // As the file merges with the cell as it is read, or without the line.

@@ -547,3 +547,171 @@ TEST_F(MergeSources, RecordsOfOneKeyStayApartInAFileAndRepeatByTheirPlaceAcrossF
         }
     }
 }
+
+namespace {
+
+// The record lines of a basic line with cell 9 `mark` (two records of one key told apart).
+std::string markedBasic(const TRecordLines& l, const char* recipient, const char* mark) {
+    std::vector<std::string> cells = l.basic;
+    cells[9] = mark;
+    return TRecordLines::payload(cells, "131016", recipient);
+}
+
+// The data lines of a file (their payloads), its control and end records left out.
+std::vector<std::string> payloadsOf(const std::string& file) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        const std::string line = file.substr(at, end - at);
+        if (line.rfind("2,", 0) == 0) out.push_back(line.substr(line.find(',', 2) + 1));
+        at = end + 2;
+    }
+    return out;
+}
+
+// A framed file of the payloads under the control record's identifier `control` ("J11", ...).
+std::string framedFile(const char* control, const std::vector<std::string>& payloads) {
+    std::string s = "1,1,0," + std::to_string(payloads.size()) + ",\"" + control + "\",0,1312345678,0,\"1\",202405,\r\n";
+    int n = 1;
+    for (const std::string& p : payloads) s += "2," + std::to_string(++n) + "," + p + "\r\n";
+    return s + "3," + std::to_string(n + 1) + "\r\n";
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+// A basic line of a later file joins the record of its key that is the same as it, wherever
+// that record stands among those of its key; only a basic line the same as none takes the
+// first record its file has not joined yet, and the clerk is told which line joined which
+// record. However the files are read in parts, the merged file is the same.
+TEST_F(MergeSources, RepeatedRecordJoinsItsOwnCopyWhateverItsPlace) {
+    const TRecordLines l;
+    ASSERT_FALSE(l.basic.empty());
+    const char* a = "0000000041";
+    const std::string recA = markedBasic(l, a, "12"), recB = markedBasic(l, a, "34"), changedB = markedBasic(l, a, "56");
+    const std::string first = recordFile({recA, l.Detail("131016", a, 1), recB, l.Detail("131016", a, 2)});
+    const std::string merged =
+        recordFile({recA, l.Detail("131016", a, 1), l.Detail("131016", a, 4), recB, l.Detail("131016", a, 2),
+                    l.Detail("131016", a, 3)});
+    struct Case {
+        const char* what;
+        std::string second;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the records in the other order", recordFile({recB, l.Detail("131016", a, 3), recA, l.Detail("131016", a, 4)}), false},
+        {"a changed record before one the same as before",
+         recordFile({changedB, l.Detail("131016", a, 3), recA, l.Detail("131016", a, 4)}), true},
+    };
+    for (const Case& c : cases) {
+        for (const int rows : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows per part " + std::to_string(rows));
+            TMergeSources src;
+            src.files = {write("1.csv", first), write("2.csv", c.second)};
+            src.rowsPerPart = rows;
+            std::vector<std::string> warnings;
+            src.warning = [&](const std::string& m) { warnings.push_back(m); };
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            const std::string got = MergedFileText(RunMerge(TMergeKind::Jisseki, src, csv));
+            EXPECT_TRUE(got == merged) << got;
+            const std::vector<std::string> told = {
+                "ファイル「" + src.files[1] + "」の 2 行目の実績記録票の基本情報が、同じ記録票（ファイル「" + src.files[0] +
+                "」の 4 行目）と違います。この行の明細は、その記録票に結合しました。"};
+            EXPECT_EQ(warnings, c.told ? told : std::vector<std::string>());
+        }
+    }
+}
+
+// The claim data form's file of a month written in two runs, the second with one recipient
+// more: a statement, a record's visit line or a result's office line read again as it is from
+// the other run's file would be claimed twice, and the merge stops with no file written,
+// naming the recipient and both files. A statement written again with a visit added, or with
+// another unit price on its totals line, is summed, each copy's totals line kept as read, and
+// the clerk is told of the service both copies claim.
+TEST_F(MergeSources, AMonthWrittenInTwoRunsIsNotClaimedTwice) {
+    const std::vector<std::string> statement = payloadsOf(claimFile(224, 111211));
+    auto of = [&](const char* recipient, const std::string& from = "", const std::string& to = "") {
+        std::vector<std::string> lines;
+        for (const std::string& p : statement)
+            lines.push_back(replaced(from.empty() ? p : replaced(p, from, to), "0000000001", recipient));
+        return lines;
+    };
+    auto joinedLines = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const TRecordLines l;
+    ASSERT_FALSE(l.basic.empty());
+    const std::string twice = "同じ請求を二重に合算することになるため、合算できません。";
+    struct Case {
+        const char* what;
+        TMergeKind kind;
+        std::string first, second;
+        int line;              // of the second file, where the merge stops (0: it merges)
+        std::string refusal;   // after the file and line
+        const char* code;      // the service the merge tells of
+        std::string kept;      // a line the merged file holds as read
+    };
+    const std::string visitAdded = ",100,3,200,", unitPrice = ",1100,90,";
+    const std::vector<Case> cases = {
+        {"a statement", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
+         framedFile("J11", joinedLines(of("0000000002"), of("0000000001"))), 5,
+         "受給者証番号「0000000001」の明細書は、ファイル「{1}」の明細書と内容がまったく同じです。" + twice, nullptr, ""},
+        {"a statement written again with a visit added", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
+         framedFile("J11", joinedLines(of("0000000002"), of("0000000001", ",100,2,200,", visitAdded))), 0, "", "111211",
+         "2,12," + of("0000000001", ",100,2,200,", visitAdded)[1]},
+        {"a statement whose totals line has another unit price", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
+         framedFile("J11", joinedLines(of("0000000002"), of("0000000001", ",1120,90,", unitPrice))), 0, "", "111211",
+         "2,14," + of("0000000001", ",1120,90,", unitPrice)[2]},
+        {"a record's visit line", TMergeKind::Jisseki,
+         recordFile({l.Basic("131016", "0000000041"), l.Detail("131016", "0000000041", 1)}),
+         recordFile({l.Basic("131016", "0000000042"), l.Detail("131016", "0000000042", 2), l.Basic("131016", "0000000041"),
+                     l.Detail("131016", "0000000041", 1)}),
+         5, "受給者証番号「0000000041」の実績記録票の明細は、ファイル「{1}」の同じ記録票の明細と内容がまったく同じです。" + twice,
+         nullptr, ""},
+        {"a result's office line", TMergeKind::Jougen, jougenFile(1, 1), jougenFile(2, 0), 5,
+         "受給者証番号「0000000001」の上限額管理結果票の事業所の行は、ファイル「{1}」の同じ結果票の事業所の行と内容がまったく同じです。" +
+             twice,
+         nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        for (const int rows : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows per part " + std::to_string(rows));
+            TMergeSources src;
+            src.files = {write("first.csv", c.first), write("second.csv", c.second)};
+            src.rowsPerPart = rows;
+            std::vector<std::string> warnings;
+            src.warning = [&](const std::string& m) { warnings.push_back(m); };
+            const fs::path out = dir_ / "merged.CSV";
+            std::string refusal;
+            TCsvFile csv;
+            csv.SetCSVFlags(kMergeTool);
+            try {
+                WriteMergedFile(out.string(), RunMerge(c.kind, src, csv));
+            } catch (const EMergeError& e) {
+                refusal = e.what();
+            }
+            if (c.line) {
+                EXPECT_EQ(refusal, "ファイル「" + src.files[1] + "」の " + std::to_string(c.line) + " 行目: " +
+                                       replaced(c.refusal, "{1}", src.files[0]));
+                EXPECT_FALSE(fs::exists(out)) << "a merged file was written";
+                continue;
+            }
+            ASSERT_EQ(refusal, "");
+            EXPECT_EQ(warnings, std::vector<std::string>{"受給者証番号「0000000001」のサービスコード「" + std::string(c.code) +
+                                                         "」の明細が、ファイル「" + src.files[0] + "」とファイル「" +
+                                                         src.files[1] +
+                                                         "」の両方にあります。同じサービスを二重に請求していないか確かめてください。"});
+            const std::string merged = readFile(out);
+            // The copies' totals lines both stand under the one statement, each as read.
+            EXPECT_NE(merged.find(c.kept.substr(c.kept.find(',', 2))), std::string::npos) << merged;
+            EXPECT_NE(merged.find(statement[2]), std::string::npos) << merged;
+            fs::remove(out);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ struct Case {
     // identifier is).
     const char* refusal;
     const char* sameAs = nullptr;
+    // Where the file merges: the warning the merge gives, after the file and line of the
+    // changed line (null: none is looked for).
+    const char* warning = nullptr;
 };
 
 const TMergeKind kClaims = TMergeKind::Seikyu, kRecords = TMergeKind::Jisseki, kLimits = TMergeKind::Jougen;
@@ -272,6 +276,8 @@ protected:
             src.statementId = "L121";
         }
         src.rowsPerPart = rowsPerPart;
+        warnings_.clear();
+        src.warning = [this](const std::string& m) { warnings_.push_back(m); };
         TCsvFile csv;
         csv.SetCSVFlags(kMergeTool);
         try {
@@ -281,6 +287,7 @@ protected:
         }
         return "";
     }
+    std::vector<std::string> warnings_; // of the last merge
 };
 
 TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
@@ -308,6 +315,12 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
                     continue;
                 }
                 ASSERT_EQ(refusal, "");
+                if (c.warning) {
+                    const std::string path = (dir_ / ("case-" + std::to_string(c.source) + ".csv")).string();
+                    const std::string told = "ファイル「" + path + "」の " + std::to_string(f.line) + " 行目: " + c.warning;
+                    EXPECT_NE(std::find(warnings_.begin(), warnings_.end(), told), warnings_.end())
+                        << "not told: " << told;
+                }
                 const std::string merged = readFile(out);
                 fs::remove(out);
                 // As the file merges with the cell as it is read, or without the line.

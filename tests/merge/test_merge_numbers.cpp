@@ -4,6 +4,7 @@
 // kind. A file every cell of which reads merges into its expected file byte for byte.
 
 #include "merge/UnitMerge.h"
+#include "MergeAgain.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,8 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
                 }
                 const std::string merged = readFile(out);
                 fs::remove(out);
+                // The file the merge wrote is one it takes back and merges again as itself.
+                EXPECT_TRUE(MergedAgain(c.kind, merged, dir_ / "again.csv") == merged) << "merged again differently";
                 // As the file merges with the cell as it is read, or without the line.
                 const std::string other =
                     c.sameAs ? changed(line, Change::Cell, c.change == Change::CutLast

@@ -421,6 +421,35 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
     }
 }
 
+// The control record is written back from the first source's cells, all but two without
+// quotes: a cell that would break it stops the merge at the first source's first line.
+TEST_F(MergeNumbers, AControlCellThatWouldBreakItsLineStopsTheMerge) {
+    const struct {
+        TMergeKind kind;
+        const char* golden;
+        int cell;
+        const char* value;
+    } cases[] = {{kClaims, kClaimGolden, 6, "\"1312,45678\""},
+                 {kRecords, kRecordGolden, 9, "\"2019,11\""},
+                 {kLimits, kLimitGolden, 5, "\"0,1\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        Found f = find(c.golden, 1, c.kind == kClaims ? "J111" : c.kind == kRecords ? "J611" : "J411", "01");
+        std::string& first = f.sources.front();
+        const std::size_t end = first.find("\r\n");
+        std::vector<std::string> cells = rawCells(first.substr(0, end));
+        cells.at(static_cast<std::size_t>(c.cell)) = c.value;
+        first = joined(cells) + first.substr(end);
+        const fs::path out = dir_ / "merged.CSV";
+        const std::string shown = std::string(c.value).substr(1, std::string(c.value).size() - 2);
+        const std::string path = (dir_ / "control-1.csv").string();
+        EXPECT_EQ(merge(c.kind, f.sources, "control", out, 0),
+                  "ファイル「" + path + "」の 1 行目: コントロールレコードの " + std::to_string(c.cell + 1) + " 項目目「" + shown +
+                      "」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 // A file whose every number reads merges byte for byte into its expected file: the older claim
 // data form's file, which leaves its zeros empty, alone as a claim source.
 TEST_F(MergeNumbers, OlderClaimFormWithEmptyZerosMergesAsBefore) {

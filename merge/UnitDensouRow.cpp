@@ -226,13 +226,14 @@ namespace {
 // and service-month digits: what putCell decides from the cell's description.
 struct TLinePlan {
     // Cond: an integer whose writing depends on other cells (see putCell), only with a context.
-    // DigitsFilled: Digits where an empty cell is refused. QuotedHeld, PlainHeld: a text held to
-    // its width, refused where it is longer (see HeldCells). A cell written without quotes is
-    // refused where it would break the line (see BreaksPlainCell).
-    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, DigitsFilled, Cond, Refuse, QuotedHeld, PlainHeld };
+    // DigitsFilled: Digits where an empty cell is refused. A text `held` to its width is
+    // refused where it is longer (see HeldCells); a cell written without quotes is refused
+    // where it would break the line (see BreaksPlainCell).
+    enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, DigitsFilled, Cond, Refuse };
     struct Cell {
         Op op;
         uint8_t width; // texts: the most bytes kept; integers: the digits written at least
+        bool held = false;
     };
     const TRecordLayout* layout = nullptr;
     int lastCell = -1;
@@ -267,13 +268,11 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804,
         const bool heldText = d.type == TCellType::Text && HeldToWidth(held, c);
         switch (d.form) {
         case TCellForm::Quoted:
-            x = {heldText ? TLinePlan::QuotedHeld : d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted,
-                 d.width};
+            x = {d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted, d.width, heldText};
             break;
         case TCellForm::Plain:
             if (d.type == TCellType::Int) x = {TLinePlan::Refuse, 0};
-            else x = {heldText ? TLinePlan::PlainHeld : d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain,
-                      d.width};
+            else x = {d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain, d.width, heldText};
             break;
         case TCellForm::Number:
         case TCellForm::Digits:
@@ -314,25 +313,17 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
     switch (x.op) {
     case TLinePlan::Quoted:
     case TLinePlan::QuotedCut:
+        if (x.held && v.size() > x.width) return nullptr;
         *p++ = '"';
         p = putBytes(p, x.op == TLinePlan::QuotedCut ? CutToBytes(v, x.width) : v);
-        *p++ = '"';
-        return p;
-    case TLinePlan::QuotedHeld:
-        if (v.size() > x.width) return nullptr;
-        *p++ = '"';
-        p = putBytes(p, v);
         *p++ = '"';
         return p;
     case TLinePlan::Plain:
         if (BreaksPlainCell(v)) return nullptr;
         return putBytes(p, v);
     case TLinePlan::PlainCut:
-        if (BreaksPlainCell(v)) return nullptr;
+        if ((x.held && v.size() > x.width) || BreaksPlainCell(v)) return nullptr;
         return putBytes(p, CutToBytes(v, x.width));
-    case TLinePlan::PlainHeld:
-        if (v.size() > x.width || BreaksPlainCell(v)) return nullptr;
-        return putBytes(p, v);
     case TLinePlan::DigitsFilled:
         if (v.empty()) return nullptr;
         [[fallthrough]];

@@ -21,8 +21,11 @@ namespace nb::merge {
 // Whether a cell written without quotes holding `v` would end or split its line: it holds a
 // comma, a double quote, a carriage return or a line feed.
 inline bool BreaksPlainCell(std::string_view v) {
-    for (const char c : v)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    constexpr uint64_t breaking = 1ull << ',' | 1ull << '"' | 1ull << '\r' | 1ull << '\n';
+    for (const char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 64 && ((breaking >> u) & 1u)) return true;
+    }
     return false;
 }
 
@@ -35,7 +38,18 @@ inline bool WrittenPlain(const TCellDef& d) { return d.form == TCellForm::Plain 
 // subsidising municipality, region class, support level class and management office of a
 // statement's basic line; the service code of its detail line; the office of a result's
 // office line.
+uint32_t heldCellsOf(const TRecordLayout& l);
 inline uint32_t HeldCells(const TRecordLayout& l) {
+    // Asked line after line of a few layouts: the last answer is kept.
+    thread_local const TRecordLayout* last = nullptr;
+    thread_local uint32_t lastHeld = 0;
+    if (&l != last) {
+        lastHeld = heldCellsOf(l);
+        last = &l;
+    }
+    return lastHeld;
+}
+inline uint32_t heldCellsOf(const TRecordLayout& l) {
     constexpr uint32_t head = 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7;
     if (&l == &MeisaiKihonLayout()) return head | 1u << 8 | 1u << 11 | 1u << 15 | 1u << 16;
     if (&l == &MeisaiMeisaiLayout() || &l == &JissekiKihonLayoutR0304() || &l == &JissekiMeisaiLayoutR0304() ||

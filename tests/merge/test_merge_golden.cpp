@@ -132,7 +132,6 @@ class MergedGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MergedGolden, MergesAgainAsItself) {
     const fs::path dir = fs::path(NB_MERGE_GOLDEN_DIR) / GetParam();
-    if (!fs::exists(dir / "expected.CSV")) GTEST_SKIP() << "the case is refused";
     const std::string kindText = trimEnd(readFile(dir / "kind"));
     const TMergeKind kind = kindText == "jisseki" ? TMergeKind::Jisseki
                           : kindText == "jougen"  ? TMergeKind::Jougen
@@ -143,7 +142,14 @@ TEST_P(MergedGolden, MergesAgainAsItself) {
     EXPECT_TRUE(got == expected) << firstDifference(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MergedGolden, ::testing::ValuesIn(caseNames()),
+std::vector<std::string> mergingCaseNames() {
+    std::vector<std::string> names;
+    for (const std::string& n : caseNames())
+        if (fs::exists(fs::path(NB_MERGE_GOLDEN_DIR) / n / "expected.CSV")) names.push_back(n);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergedGolden, ::testing::ValuesIn(mergingCaseNames()),
                          [](const auto& info) { return info.param; });
 
 } // namespace

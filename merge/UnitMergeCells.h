@@ -11,7 +11,6 @@
 #include "merge/UnitTypeDensou.h"
 
 #include <cstdint>
-
 #include <string>
 #include <string_view>
 #include <vector>

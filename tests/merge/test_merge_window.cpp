@@ -302,6 +302,63 @@ private slots:
         }
     }
 
+    // A line of a kind the record merge does not know is left out and told in a box; the merge
+    // goes on.
+    void lineOfAnUnknownKindIsToldAndLeftOut() {
+        QByteArray bytes = readAll(golden(QStringLiteral("jisseki_from_201910/1.csv")));
+        const QByteArray visit = "\r\n2,4,\"J611\",02,";
+        const qsizetype at = bytes.indexOf(visit); // the second visit line (line 4)
+        QVERIFY(at > 0);
+        bytes.replace(at, visit.size(), QByteArray("\r\n2,4,\"J611\",07,"));
+        const QString odd = src(QStringLiteral("odd-kind.csv"));
+        {
+            QFile f(odd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TfrmMain w(ini_);
+        w.findChild<QRadioButton*>(QStringLiteral("rbServiceJisseki"))->click();
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{odd}; };
+        const QString out = dir_.filePath(QStringLiteral("odd-merged.CSV"));
+        QFile::remove(out);
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles(), QStringList{odd});
+        w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->setText(out);
+        rec.clear();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages().front().text, QStringLiteral("ファイル「") + odd +
+                                     QStringLiteral("」の 4 行目: 種別「07」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"));
+        QCOMPARE(rec.last().text, QStringLiteral("ファイルの結合が完了しました。"));
+        QVERIFY(QFileInfo::exists(out));
+        QFile::remove(out);
+        const QString shots = qEnvironmentVariable("NB_MERGE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            // The warning as a real box over the window, then the done box (each closed with
+            // its button).
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const nb::win::MessageHook hook = nb::win::setMessageHook({});
+            auto closeBox = [] {
+                if (auto* box = QApplication::activeModalWidget()) {
+                    const auto buttons = box->findChildren<QPushButton*>();
+                    if (!buttons.isEmpty()) buttons.front()->click();
+                }
+            };
+            QTimer::singleShot(500, [shots, closeBox] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge-unknown-kind.png"));
+                closeBox();
+                QTimer::singleShot(500, closeBox); // the done box
+            });
+            button(w, "plButton3")->click();
+            nb::win::setMessageHook(hook);
+            w.close();
+        }
+        QFile::remove(out);
+    }
+
     void textsAreShownWhole() {
         TfrmMain w(ini_);
         w.show();

@@ -236,6 +236,23 @@ bool TfrmMain::CheckSourceFile(const QString& path) {
     return true;
 }
 
+bool TfrmMain::CheckListedFiles() {
+    QString kindName;
+    const TMergeKind kind = selectedKind(&kindName);
+    std::vector<std::string> files;
+    for (const auto& s : sources_) files.push_back(s.toStdString());
+    const TSourceCheckResult r = nb::merge::CheckListedSources(kind, kindName.toStdString(), files, CsvFile1);
+    if (!r.accepted) {
+        nb::win::showError(QString::fromStdString(r.message));
+        return false;
+    }
+    if (!r.claimId.empty()) {
+        claimId_ = r.claimId;
+        statementId_ = r.statementId;
+    }
+    return true;
+}
+
 void TfrmMain::btnClearClick() {
     int row = ListBoxSrcFile->currentRow();
     QListWidgetItem* item = ListBoxSrcFile->currentItem();
@@ -264,6 +281,7 @@ void TfrmMain::plButton3Click() {
         nb::win::showError(QStringLiteral("保存先ファイルを指定してください。"));
         return;
     }
+    if (!CheckListedFiles()) return;
     const QString out = QString::fromStdString(OutputFileName(dest.toStdString()));
     if (QFileInfo::exists(out) &&
         !nb::win::askYesNo(QStringLiteral("指定された保存先ファイルは既に存在しています。\n\r上書きしてもよろしいですか？")))

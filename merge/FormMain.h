@@ -45,6 +45,9 @@ public:
     // Handlers and operations of the window.
     void btnSrcSeeClick();
     bool CheckSourceFile(const QString& path);
+    // Every listed file checked again as when it was listed, of the kind chosen now; false,
+    // with the refusal shown, where one is refused.
+    bool CheckListedFiles();
     void btnClearClick();
     void btnAllClearClick();
     void btnDestSeeClick();

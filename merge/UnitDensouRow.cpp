@@ -1,6 +1,7 @@
 #include "merge/UnitDensouRow.h"
 
 #include "merge/CsvFile.h"
+#include "merge/UnitMergeCells.h"
 
 #include <algorithm>
 #include <array>
@@ -187,7 +188,14 @@ bool formatRow(const TRecordLayout& l, const TCsvRow& row, int lastCell, const T
     if (out.size() < room) out.resize(std::max(room, out.capacity()));
     char* const begin = out.data();
     char* p = begin;
+    // A cell past its held width, or one written without quotes that would break the line,
+    // is never written (the merges refuse its line).
+    const uint32_t held = HeldCells(l);
     for (int c = 2; c <= lastCell; ++c) {
+        if (CellRefused(held, c, l.Cell(c), row.CellAt(c))) {
+            out.clear();
+            return false;
+        }
         p = putCell<Conditional>(l.Cell(c), row.CellAt(c), ctx, p);
         if (!p) {
             out.clear();
@@ -218,11 +226,14 @@ namespace {
 // and service-month digits: what putCell decides from the cell's description.
 struct TLinePlan {
     // Cond: an integer whose writing depends on other cells (see putCell), only with a context.
-    // DigitsFilled: Digits where an empty cell is refused.
+    // DigitsFilled: Digits where an empty cell is refused. A text `held` to its width is
+    // refused where it is longer (see HeldCells); a cell written without quotes is refused
+    // where it would break the line (see BreaksPlainCell).
     enum Op : uint8_t { Quoted, QuotedCut, Plain, PlainCut, Digits, DigitsFilled, Cond, Refuse };
     struct Cell {
         Op op;
         uint8_t width; // texts: the most bytes kept; integers: the digits written at least
+        bool held = false;
     };
     const TRecordLayout* layout = nullptr;
     int lastCell = -1;
@@ -250,16 +261,18 @@ const TLinePlan& linePlan(const TRecordLayout& l, int lastCell, bool from201804,
     plan->emptyIntsRefused = emptyIntsRefused;
     plan->defs.assign(&l.Cell(0), &l.Cell(0) + n);
     plan->cells.resize(static_cast<std::size_t>(lastCell) + 1, {TLinePlan::Refuse, 0});
+    const uint32_t held = HeldCells(l);
     for (int c = 2; c <= lastCell; ++c) {
         const TCellDef& d = l.Cell(c);
         TLinePlan::Cell& x = plan->cells[static_cast<std::size_t>(c)];
+        const bool heldText = d.type == TCellType::Text && HeldToWidth(held, c);
         switch (d.form) {
         case TCellForm::Quoted:
-            x = {d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted, d.width};
+            x = {d.type == TCellType::Text ? TLinePlan::QuotedCut : TLinePlan::Quoted, d.width, heldText};
             break;
         case TCellForm::Plain:
             if (d.type == TCellType::Int) x = {TLinePlan::Refuse, 0};
-            else x = {d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain, d.width};
+            else x = {d.type == TCellType::Text ? TLinePlan::PlainCut : TLinePlan::Plain, d.width, heldText};
             break;
         case TCellForm::Number:
         case TCellForm::Digits:
@@ -300,13 +313,16 @@ inline __attribute__((always_inline)) char* putPlanned(TLinePlan::Cell x, std::s
     switch (x.op) {
     case TLinePlan::Quoted:
     case TLinePlan::QuotedCut:
+        if (x.held && v.size() > x.width) return nullptr;
         *p++ = '"';
         p = putBytes(p, x.op == TLinePlan::QuotedCut ? CutToBytes(v, x.width) : v);
         *p++ = '"';
         return p;
     case TLinePlan::Plain:
+        if (BreaksPlainCell(v)) return nullptr;
         return putBytes(p, v);
     case TLinePlan::PlainCut:
+        if ((x.held && v.size() > x.width) || BreaksPlainCell(v)) return nullptr;
         return putBytes(p, CutToBytes(v, x.width));
     case TLinePlan::DigitsFilled:
         if (v.empty()) return nullptr;

@@ -542,6 +542,26 @@ TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
     return res;
 }
 
+TSourceCheckResult CheckListedSources(TMergeKind kind, const std::string& kindName,
+                                      const std::vector<std::string>& files, TCsvFile& csv) {
+    TSourceCheckResult all;
+    std::vector<std::string> before;
+    for (const std::string& path : files) {
+        TSourceCheckResult r = CheckSourceFile(kind, kindName, before, path, csv);
+        if (!r.accepted) {
+            r.message = "ファイル「" + path + "」は結合できません。\n" + r.message;
+            return r;
+        }
+        if (all.claimId.empty()) {
+            all.claimId = r.claimId;
+            all.statementId = r.statementId;
+        }
+        before.push_back(path);
+    }
+    all.accepted = true;
+    return all;
+}
+
 TMergeResult RunMerge(TMergeKind kind, const TMergeSources& sources, TCsvFile& csv) {
     switch (kind) {
     case TMergeKind::Seikyu: return MergeSeikyu(sources, csv);

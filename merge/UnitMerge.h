@@ -144,6 +144,12 @@ struct TSourceCheckResult {
 TSourceCheckResult CheckSourceFile(TMergeKind kind, const std::string& kindName,
                                    const std::vector<std::string>& listed, const std::string& path,
                                    TCsvFile& csv);
+// The check run on every listed file again when the merge starts, as when it was listed (of
+// the kind chosen now, of the first file's identifier, office and claim month, whole and
+// sound, no copy of another): a file listed under another kind, or changed on disk since, is
+// refused with its name. The identifiers are those of the first claim file.
+TSourceCheckResult CheckListedSources(TMergeKind kind, const std::string& kindName,
+                                      const std::vector<std::string>& files, TCsvFile& csv);
 
 // The merges. The sources are read and checked at the same time, `csv` reading the first of
 // them; their rows are then merged in list order, so the refusal shown is always the first in

@@ -66,8 +66,17 @@ void prepJisseki(TCsvFile& csv, int from, int to, TPrepSource& p) {
             return;
         }
         const std::string_view kindText = head[3];
-        if (kindText != "01" && kindText != "02") continue;
+        if (kindText != "01" && kindText != "02") {
+            p.unknownKinds.push_back(static_cast<uint32_t>(r));
+            continue;
+        }
         const uint8_t kind = kindText == "01" ? 1 : 2;
+        // The cells the records are keyed on, held to their width and written without quotes,
+        // are the first nine: a line one of which is refused stops the merge there.
+        if (RefusedCell(kind == 1 ? JissekiKihonLayoutR0304() : JissekiMeisaiLayoutR0304(), head, kHead) >= 0) {
+            p.StopRefused(static_cast<uint32_t>(r), kind);
+            return;
+        }
         const std::string_view month = head[4];
         joinKey(key, {cut(month, 6), cut(head[5], 6), cut(head[6], 10), cut(head[7], 10), cut(head[8], 4)});
         const bool newMonth = p.groups.empty() || month != monthText;
@@ -266,7 +275,13 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
         matchSameRecords(file);
         for (TPrepGroup& g : p.groups) {
             const int r0 = static_cast<int>(p.rows[g.first].row);
-            if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, r0, 8);
+            if (g.keyLength == TPrepGroup::kNoKey) {
+                const TPrepRow& row = p.rows[g.first];
+                if (row.flags & kRefused)
+                    throwRefusedRow(reader, path, r0, row.kind == 1 ? JissekiKihonLayoutR0304() : JissekiMeisaiLayoutR0304(),
+                                    8);
+                throwCutLine(reader, path, r0, 8);
+            }
             if (!layoutSet) {
                 layoutSet = true;
                 late = g.isLate;
@@ -366,6 +381,8 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
             }
         }
         throwIfDamaged(reader);
+        for (const uint32_t r : p.unknownKinds)
+            tellUnknownKind(src, TMergeKind::Jisseki, path, static_cast<int>(r), reader.GetRow(static_cast<int>(r))[3]);
         sources.Done(f);
     }
 

@@ -77,6 +77,10 @@ struct TPrepLimits : TPrepSource {
         Stop(row, kind);
         places.resize(groups.size());
     }
+    void StopRefusedAt(uint32_t row, uint8_t kind) {
+        StopRefused(row, kind);
+        places.resize(groups.size());
+    }
 };
 
 // The upper-limit result rows of one source: grouped by month and recipient, each line
@@ -159,18 +163,24 @@ void prepJougen(TCsvFile& csv, int from, int to, TPrepLimits& p) {
         }
         const std::string_view kindText = row.CellAt(3);
         if (kindText != "01" && kindText != "02") {
-            // A line of another kind is passed over where it is whole, as far as the cells the
-            // results are keyed on; one cut before them stops the merge as a cut line does.
+            // A line of another kind is left out (and told) where it is whole, as far as the
+            // cells the results are keyed on; one cut before them stops the merge as a cut
+            // line does.
             if (row.Count() < 8) {
                 p.StopAt(static_cast<uint32_t>(r), 0);
                 return;
             }
+            p.unknownKinds.push_back(static_cast<uint32_t>(r));
             continue;
         }
         const uint8_t kind = kindText == "01" ? 1 : 2;
         const int recipientCell = kind == 1 ? 8 : 7;
         if (row.Count() < recipientCell + 1) {
             p.StopAt(static_cast<uint32_t>(r), kind);
+            return;
+        }
+        if (RefusedCell(kind == 1 ? JougenKihonLayout() : JougenMeisaiLayout(), row, kind == 1 ? 15 : 12) >= 0) {
+            p.StopRefusedAt(static_cast<uint32_t>(r), kind);
             return;
         }
         joinKey(key, {cut(row.CellAt(4), 6), cut(row.CellAt(recipientCell), 10)});
@@ -244,6 +254,9 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             const TPrepGroup& g = p.groups[gi];
             if (g.keyLength == TPrepGroup::kNoKey) {
                 const TPrepRow& row = p.rows[g.first];
+                if (row.flags & kRefused)
+                    throwRefusedRow(reader, path, static_cast<int>(row.row), row.kind == 1 ? JougenKihonLayout() : JougenMeisaiLayout(),
+                                    row.kind == 1 ? 15 : 12);
                 // A row without its kind is held to the cells of the shorter kind, the office line.
                 throwCutLine(reader, path, static_cast<int>(row.row), row.kind == 1 ? 8 : 7);
             }
@@ -303,6 +316,8 @@ TMergeResult MergeJougen(const TMergeSources& src, TCsvFile& csv) {
             kihons[found].details += g.details;
         }
         throwIfDamaged(reader);
+        for (const uint32_t r : p.unknownKinds)
+            tellUnknownKind(src, TMergeKind::Jougen, path, static_cast<int>(r), reader.GetRow(static_cast<int>(r))[3]);
         sources.Done(f);
     }
 

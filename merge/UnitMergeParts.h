@@ -7,6 +7,7 @@
 
 #include "merge/UnitDensouRow.h"
 #include "merge/UnitMerge.h"
+#include "merge/UnitMergeCells.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -136,6 +137,7 @@ public:
             const TCsvRow& row = r.GetRow(0);
             result.controlCells.clear();
             for (int i = 0; i < row.Count(); ++i) result.controlCells.emplace_back(row[i]);
+            detail::refuseControlRecord(result.controlCells, files_[f]);
         }
         return r;
     }
@@ -228,6 +230,7 @@ enum : uint8_t {
     kRecord = 2,   // the row is kept as a record, formatted when the merged lines are placed
     kDeferred = 4, // payload is the source line, formatted as it is written (format: how)
     kInStore = 8,  // payload is in one of the source's stores of copies, else in the source itself
+    kRefused = 16, // a cell of the row is refused (RefusedCell): the merge stops at it
 };
 
 struct TPrepRow {
@@ -339,6 +342,9 @@ struct TPrepSource {
     TLineFormat split;
     // The rows stopped at a row without a key (the last group): no row after it is taken.
     bool stopped = false;
+    // The lines of the merge's exchange identifier of a kind it does not know, in read order:
+    // left out of the merged file, and told (tellUnknownKind).
+    std::vector<uint32_t> unknownKinds;
 
     void KeepSplit(const TCsvFile& csv) {
         split.source = csv.Content().get();
@@ -368,6 +374,12 @@ struct TPrepSource {
         rows.push_back({0, 0, row, kind, kSlow, 0});
         groups.push_back(g);
         stopped = true;
+    }
+    // The same for a row a cell of which is refused (RefusedCell): the merge stops there with
+    // the cell's refusal.
+    void StopRefused(uint32_t row, uint8_t kind) {
+        Stop(row, kind);
+        rows.back().flags = kRefused;
     }
     // Adds a row to the last group.
     TPrepRow& Add(uint32_t row, uint8_t kind) {
@@ -483,6 +495,7 @@ std::pair<bool, uint32_t> joinPart(TPrep& into, TPrep& part, std::size_t partNo,
         into.groups.push_back(g);
     }
     for (auto& rec : part.records) into.records.emplace_back(rec.first + rowBase, std::move(rec.second));
+    into.unknownKinds.insert(into.unknownKinds.end(), part.unknownKinds.begin(), part.unknownKinds.end());
     into.stopped = part.stopped;
     return {continued, keyBase};
 }
@@ -594,6 +607,12 @@ int unreadableNumber(const TRecordLayout& layout, const TCsvRow& row, int lastCe
 // the cell and what it holds.
 [[noreturn]] void throwUnreadableNumber(const std::string& path, int r, const TRecordLayout& layout, int cell,
                                         std::string_view value);
+
+// A line of the merge's exchange identifier whose kind the merge `kind` does not know (cell 3
+// holding `kindCell`): left out of the merged file, and the clerk told through the sources'
+// warning; the merge goes on.
+void tellUnknownKind(const TMergeSources& src, TMergeKind kind, const std::string& path, int r,
+                     std::string_view kindCell);
 
 // Whether a cell is empty or holds nothing but blanks.
 inline bool blankCell(std::string_view v) {

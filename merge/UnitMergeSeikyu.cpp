@@ -92,6 +92,20 @@ uint8_t statementKind(std::string_view k) {
     return static_cast<uint8_t>(k[1] - '0');
 }
 
+// The layout and last cell of a statement row of kind 1 to 6.
+const TRecordLayout& statementLayout(uint8_t kind, int& lastCell) {
+    static constexpr int kLast[6] = {36, 13, 12, 34, 12, 10};
+    lastCell = kLast[kind - 1];
+    switch (kind) {
+    case 1: return MeisaiKihonLayout();
+    case 2: return MeisaiNisuLayout();
+    case 3: return MeisaiMeisaiLayout();
+    case 4: return MeisaiSyukeiLayout();
+    case 5: return KeiyakuLayout();
+    default: return MeisaiSyoguLayout();
+    }
+}
+
 // The statement rows of one source: grouped by month, municipality and office (the claim
 // they make), the basic rows keyed, the days, detail and contract rows formatted as they go
 // out, the totals rows with the cells the claims are made of.
@@ -226,6 +240,14 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             return;
         }
         const uint8_t kind = statementKind(row.CellAt(3));
+        if (kind != 0) {
+            int lastCell = 0;
+            const TRecordLayout& layout = statementLayout(kind, lastCell);
+            if (RefusedCell(layout, row, lastCell) >= 0) {
+                p.StopRefused(static_cast<uint32_t>(r), kind);
+                return;
+            }
+        }
         TPrepRow& out = place(row.CellAt(4), row.CellAt(5), row.CellAt(6), row.Count() > 7 ? row.CellAt(7) : std::string_view(),
                               r, kind);
         auto formatted = [&](const TRecordLayout& layout, int lastCell, uint8_t format, auto&& toCsv, auto recType) {
@@ -499,7 +521,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         int statementRow = 0;
         for (std::size_t gi = 0; gi < p.groups.size(); ++gi) {
             const TPrepGroup& g = p.groups[gi];
-            if (g.keyLength == TPrepGroup::kNoKey) throwCutLine(reader, path, static_cast<int>(p.rows[g.first].row), 6);
+            if (g.keyLength == TPrepGroup::kNoKey) {
+                const TPrepRow& row = p.rows[g.first];
+                if (row.flags & kRefused) {
+                    int lastCell = 0;
+                    const TRecordLayout& layout = statementLayout(row.kind, lastCell);
+                    throwRefusedRow(reader, path, static_cast<int>(row.row), layout, lastCell);
+                }
+                throwCutLine(reader, path, static_cast<int>(row.row), 6);
+            }
             const std::string_view key = p.Key(g);
             const std::string_view claimKey = key.substr(0, p.monthMuni[gi]);
             const uint64_t claimHash = keyHash(claimKey);
@@ -516,9 +546,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 const int r = static_cast<int>(row.row);
                 if (row.kind == 0) {
                     // A line of a kind no statement has: left out, and the clerk told.
-                    if (src.warning)
-                        src.warning(lineRef(path, r) + "種別「" + toDisplay(reader.GetRow(r)[3]) +
-                                    "」は明細書の行の種別（01～06）ではありません。この行は結合したファイルに入れません。");
+                    tellUnknownKind(src, TMergeKind::Seikyu, path, r, reader.GetRow(r)[3]);
                     continue;
                 }
                 if (row.kind == 1) {

@@ -5,6 +5,7 @@
 // line.
 
 #include "merge/UnitMerge.h"
+#include "MergeAgain.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,32 @@ TEST_P(MergeGolden, MatchesExpectedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeGolden, ::testing::ValuesIn(caseNames()),
+                         [](const auto& info) { return info.param; });
+
+// Every golden case that merges gives a file the merge takes back as a source and merges
+// again into the same bytes.
+class MergedGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MergedGolden, MergesAgainAsItself) {
+    const fs::path dir = fs::path(NB_MERGE_GOLDEN_DIR) / GetParam();
+    const std::string kindText = trimEnd(readFile(dir / "kind"));
+    const TMergeKind kind = kindText == "jisseki" ? TMergeKind::Jisseki
+                          : kindText == "jougen"  ? TMergeKind::Jougen
+                                                  : TMergeKind::Seikyu;
+    const std::string expected = readFile(dir / "expected.CSV");
+    const fs::path again = fs::temp_directory_path() / ("nb-merge-again-" + GetParam() + "-" + std::to_string(::getpid()) + ".csv");
+    const std::string got = MergedAgain(kind, expected, again);
+    EXPECT_TRUE(got == expected) << firstDifference(got, expected);
+}
+
+std::vector<std::string> mergingCaseNames() {
+    std::vector<std::string> names;
+    for (const std::string& n : caseNames())
+        if (fs::exists(fs::path(NB_MERGE_GOLDEN_DIR) / n / "expected.CSV")) names.push_back(n);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergedGolden, ::testing::ValuesIn(mergingCaseNames()),
                          [](const auto& info) { return info.param; });
 
 } // namespace

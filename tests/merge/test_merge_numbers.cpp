@@ -4,6 +4,7 @@
 // kind. A file every cell of which reads merges into its expected file byte for byte.
 
 #include "merge/UnitMerge.h"
+#include "MergeAgain.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ const Case kCases[] = {
     {"claim detail line, month with a letter O", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 4, "2O2404",
      "サービス提供年月「2O2404」が、この行の明細書の基本情報の行（4 行目）のサービス提供年月「202404」と違います。"},
     {"claim totals line, month in full-width digits", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 4,
-     "\x82\x51\x82\x4F\x82\x51\x82\x53\x82\x4F\x82\x53", "サービス提供年月「２０２４０４」が、この行の明細書の基本情報の行（4 行目）のサービス提供年月「202404」と違います。"},
+     "\x82\x51\x82\x4F\x82\x51\x82\x53\x82\x4F\x82\x53", "サービス提供年月「２０２４０４」が 6 バイトを超えています。"},
     {"claim totals line of another municipality", kClaims, kClaimGolden, 1, "J121", "04", Change::Cell, 5, "131024",
      "市町村番号「131024」が、この行の明細書の基本情報の行（4 行目）の市町村番号「131016」と違います。"},
     {"claim contract line of another office", kClaims, kClaimGolden, 1, "J121", "05", Change::Cell, 6, "1312345679",
@@ -140,7 +141,7 @@ const Case kCases[] = {
     {"claim grant line of another recipient", kClaims, "seikyu_grant_claims", 1, "J121", "06", Change::Cell, 7,
      "\"0000000099\"", "受給者証番号「0000000099」が、この行の明細書の基本情報の行（2 行目）の受給者証番号「0000000011」と違います。"},
     {"claim days line, month longer than its field", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 4,
-     "2024041", nullptr, "202404"},
+     "2024041", "サービス提供年月「2024041」が 6 バイトを超えています。"},
     // A statement line of a kind no statement has is left out (and told), even in a municipality
     // of no statement.
     {"claim line of kind 07 in a municipality of no statement", kClaims, kClaimGolden, 1, "J121", "03",
@@ -215,6 +216,85 @@ const Case kCases[] = {
      "交換情報識別番号が空です。"},
     {"result line with a blank kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 3, " ", "種別が空です。"},
 
+    // A line of the file's identifier whose kind the merge does not know is left out, and told.
+    {"record line of kind 03", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 3, "03", nullptr, nullptr,
+     "種別「03」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"record line of kind 7", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 3, "7", nullptr, nullptr,
+     "種別「7」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"record line of kind 07 and a blank", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 3, "07 ", nullptr,
+     nullptr, "種別「07 」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"record basic line of kind 1", kRecords, kRecordGolden, 2, "J611", "02", Change::Cell, 3, "1", nullptr, nullptr,
+     "種別「1」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"result office line of kind 07", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 3, "07", nullptr, nullptr,
+     "種別「07」は上限額管理結果票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"result office line of kind 3", kLimits, kLimitGolden, 2, "J411", "02", Change::Cell, 3, "3", nullptr, nullptr,
+     "種別「3」は上限額管理結果票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+
+    // A cell the merges key on or compare, or an identifier cell, longer than its field stops
+    // the merge rather than being cut (and then joining another key).
+    {"claim basic line, recipient of eleven bytes", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 7,
+     "\"00000000019\"", "受給者証番号「00000000019」が 10 バイトを超えています。"},
+    {"claim days line, office of eleven bytes", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 6,
+     "13123456789", "事業所番号「13123456789」が 10 バイトを超えています。"},
+    {"claim days line, municipality of seven bytes", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 5,
+     "1310169", "市町村番号「1310169」が 6 バイトを超えています。"},
+    {"claim basic line, month of seven bytes", kClaims, kClaimGolden, 2, "J121", "01", Change::Cell, 4, "2024041",
+     "サービス提供年月「2024041」が 6 バイトを超えています。"},
+    {"claim detail line, service code of seven bytes", kClaims, kClaimGolden, 1, "J121", "03", Change::Cell, 8,
+     "1111119", "サービスコード「1111119」が 6 バイトを超えています。"},
+    {"claim basic line, management office of eleven bytes", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 16,
+     "13100000991", "上限額管理事業所番号「13100000991」が 10 バイトを超えています。"},
+    {"claim basic line, subsidising municipality of seven bytes", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell,
+     8, "1310011", "助成自治体番号「1310011」が 6 バイトを超えています。"},
+    {"claim basic line, region class of three bytes", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 11, "031",
+     "地域区分「031」が 2 バイトを超えています。"},
+    {"claim basic line, support level class of three bytes", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 15,
+     "\"213\"", "障害支援区分「213」が 2 バイトを超えています。"},
+    {"claim grant line, recipient of eleven bytes", kClaims, "seikyu_grant_claims", 1, "J121", "06", Change::Cell, 7,
+     "\"00000000119\"", "受給者証番号「00000000119」が 10 バイトを超えています。"},
+    {"record detail line, recipient of eleven bytes", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 7,
+     "\"00000000419\"", "受給者証番号「00000000419」が 10 バイトを超えています。"},
+    {"record detail line, code of five bytes", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 8, "11119",
+     "コード「11119」が 4 バイトを超えています。"},
+    {"record basic line, month of eight bytes", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 4, "20113011",
+     "サービス提供年月「20113011」が 6 バイトを超えています。"},
+    {"record basic line, month of seven bytes", kRecords, kRecordGolden, 2, "J611", "01", Change::Cell, 4, "2019101",
+     "サービス提供年月「2019101」が 6 バイトを超えています。"},
+    {"record basic line, month of eight bytes that reads", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 4,
+     "20191011", "サービス提供年月「20191011」が 6 バイトを超えています。"},
+    {"record basic line, office of eleven bytes", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 6,
+     "13123456789", "事業所番号「13123456789」が 10 バイトを超えています。"},
+    {"result basic line, recipient of eleven bytes", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 8,
+     "\"00000000519\"", "受給者証番号「00000000519」が 10 バイトを超えています。"},
+    {"result basic line, municipality of seven bytes", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 6,
+     "1320129", "市町村番号「1320129」が 6 バイトを超えています。"},
+    {"result office line, recipient of eleven bytes", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 7,
+     "\"00000000519\"", "受給者証番号「00000000519」が 10 バイトを超えています。"},
+    {"result office line, office of eleven bytes", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 9,
+     "13100000771", "事業所番号「13100000771」が 10 バイトを超えています。"},
+    {"result office line, management office of eleven bytes", kLimits, kLimitGolden, 2, "J411", "02", Change::Cell, 6,
+     "13100000011", "上限額管理事業所番号「13100000011」が 10 バイトを超えています。"},
+
+    // A cell written without quotes that holds a comma or a double quote would split its line:
+    // the merge stops at it. In a quoted text cell it is written as read.
+    {"claim days line, month holding a comma", kClaims, kClaimGolden, 1, "J121", "02", Change::Cell, 4, "\"2024,4\"",
+     "サービス提供年月「2024,4」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"claim basic line, management office holding a comma", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 16,
+     "\"13,1\"", "上限額管理事業所番号「13,1」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"claim basic line, ten-character field holding a comma", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 19,
+     "\"1,2\"", "20 項目目「1,2」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"claim contract line, free field holding a comma", kClaims, kClaimGolden, 1, "J121", "05", Change::Cell, 9,
+     "\"20,h\"", "10 項目目「20,h」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"record basic line, code holding a comma", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 8, "\"1,11\"",
+     "コード「1,11」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"result office line, office holding a comma", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 9,
+     "\"131,000001\"", "事業所番号「131,000001」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"result basic line, management office holding a comma", kLimits, kLimitGolden, 1, "J411", "01", Change::Cell, 7,
+     "\"1310,00001\"", "上限額管理事業所番号「1310,00001」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。"},
+    {"claim recipient's name holding a comma", kClaims, kClaimGolden, 1, "J121", "01", Change::Cell, 9,
+     "\"\xD4\xCF,\xC0\xDE\"", nullptr, "\"\xD4\xCF,\xC0\xDE\""},
+    {"record remark holding a comma", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 36, "\"a,b\"", nullptr,
+     "\"a,b\""},
     // A repeated record joins its own copy of an earlier file; a basic line that joins a
     // record unlike it is told, its lines under that record.
     {"record basic line joining a record unlike it", kRecords, kRecordGolden, 1, "J611", "01", Change::Cell, 9, "0034",
@@ -367,6 +447,8 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
                 }
                 const std::string merged = readFile(out);
                 fs::remove(out);
+                // The file the merge wrote is one it takes back and merges again as itself.
+                EXPECT_TRUE(MergedAgain(c.kind, merged, dir_ / "again.csv") == merged) << "merged again differently";
                 // As the file merges with the cell as it is read, or without the line.
                 const std::string other =
                     c.sameAs ? changed(line, Change::Cell, c.change == Change::CutLast
@@ -379,6 +461,35 @@ TEST_F(MergeNumbers, UnreadableCellsAndCutLinesStopTheMerge) {
                 fs::remove(out);
             }
         }
+    }
+}
+
+// The control record is written back from the first source's cells, all but two without
+// quotes: a cell that would break it stops the merge at the first source's first line.
+TEST_F(MergeNumbers, AControlCellThatWouldBreakItsLineStopsTheMerge) {
+    const struct {
+        TMergeKind kind;
+        const char* golden;
+        int cell;
+        const char* value;
+    } cases[] = {{kClaims, kClaimGolden, 6, "\"1312,45678\""},
+                 {kRecords, kRecordGolden, 9, "\"2019,11\""},
+                 {kLimits, kLimitGolden, 5, "\"0,1\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        Found f = find(c.golden, 1, c.kind == kClaims ? "J111" : c.kind == kRecords ? "J611" : "J411", "01");
+        std::string& first = f.sources.front();
+        const std::size_t end = first.find("\r\n");
+        std::vector<std::string> cells = rawCells(first.substr(0, end));
+        cells.at(static_cast<std::size_t>(c.cell)) = c.value;
+        first = joined(cells) + first.substr(end);
+        const fs::path out = dir_ / "merged.CSV";
+        const std::string shown = std::string(c.value).substr(1, std::string(c.value).size() - 2);
+        const std::string path = (dir_ / "control-1.csv").string();
+        EXPECT_EQ(merge(c.kind, f.sources, "control", out, 0),
+                  "ファイル「" + path + "」の 1 行目: コントロールレコードの " + std::to_string(c.cell + 1) + " 項目目「" + shown +
+                      "」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。");
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 

@@ -7,6 +7,7 @@
 // missing and rows too short to be keyed.
 
 #include "merge/UnitMerge.h"
+#include "MergeAgain.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,39 @@ TEST_P(MergeParts, AnyPartSizeGivesWhatOnePartGives) {
     // The rounds reach both ends: merged files and refusals.
     EXPECT_GT(merged, 10);
     EXPECT_GT(refused, 10);
+}
+
+// Every file the rounds above merge (the same sources, made from the same seed) is one the
+// merge takes back as a source and merges again into the same bytes.
+TEST_P(MergeParts, EveryMergedFileMergesAgainAsItself) {
+    const std::string kindName = GetParam();
+    const TMergeKind kind = kindName == "jisseki" ? TMergeKind::Jisseki
+                          : kindName == "jougen"  ? TMergeKind::Jougen
+                                                  : TMergeKind::Seikyu;
+    const TPool pool = poolOf(kindName);
+    ASSERT_FALSE(pool.sources.empty());
+    ASSERT_FALSE(pool.control.empty());
+    std::mt19937 rng(20261215);
+    int merged = 0;
+    for (int round = 0; round < 150; ++round) {
+        TMergeSources src;
+        const int files = 1 + static_cast<int>(rng() % 3);
+        std::size_t palette = pool.sources.size();
+        if (kindName != "seikyu" || rng() % 2 == 0) {
+            do palette = rng() % pool.sources.size();
+            while (pool.sources[palette].empty());
+        }
+        const bool dirty = rng() % 2 == 0;
+        for (int f = 0; f < files; ++f)
+            src.files.push_back(write(std::to_string(round) + "-" + std::to_string(f) + ".csv",
+                                      makeSource(pool, palette, dirty, kindName, rng, 30)));
+        const TOutcome whole = merge(kind, src, 1 << 30);
+        if (whole.text.rfind("refused: ", 0) == 0) continue;
+        ++merged;
+        const std::string again = MergedAgain(kind, whole.text, dir_ / "again.csv");
+        ASSERT_TRUE(again == whole.text) << "round " << round << "\nmerged: " << whole.text << "\nagain: " << again;
+    }
+    EXPECT_GT(merged, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MergeParts, ::testing::Values("seikyu", "jisseki", "jougen"),

@@ -4,6 +4,7 @@
 
 #include "merge/CsvFile.h"
 #include "merge/UnitDensouRow.h"
+#include "merge/UnitMergeCells.h"
 #include "merge/UnitJissekiClass.h"
 #include "merge/UnitJissekiClassR0304.h"
 #include "merge/UnitJougenClass.h"
@@ -461,7 +462,8 @@ TEST(MergeFormatters, FormattingALineGivesItsFirstCells) {
     const char* const lines[] = {
         "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
         "2,4, \"J121\" ,03 , 202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\"",
-        "2,4,\"J121\",03,202404,\"13,1001\",1312345678,\"0000000001\",111111,200,5,1000,\"\"",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"13,1001\"",
+        "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"a,b,c\"",
         "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000",   // a cell short
         "2,4,\"J121\",03,202404",                                                    // only the head
         "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"\",9", // a cell over
@@ -498,6 +500,37 @@ TEST(MergeFormatters, FormattingALineGivesItsFirstCells) {
     }
     EXPECT_GE(counted, 20);
     EXPECT_GE(copied, 4);
+}
+
+// A cell written without quotes that holds a comma, a double quote, CR or LF would split or end
+// its line: neither formatter writes it (the merges refuse its line), whatever the splitting
+// settings; in a quoted cell it is written as read.
+TEST(MergeFormatters, APlainCellThatWouldBreakItsLineIsNeverWritten) {
+    const TCSVFlags flags[] = {coDelimi | coDelStr, coDelimi | coDelStr | coLTrim | coRTrim, coDelimi};
+    for (const char* cell : {"\"13,1001\"", "\"13\"\"1001\"", "\"13\r1001\"", "\"13\n1001\""}) {
+        const std::string line = std::string("2,4,\"J121\",03,202404,") + cell +
+                                 ",1312345678,\"0000000001\",111111,200,5,1000,\"\"";
+        for (const TCSVFlags f : flags) {
+            // A doubled quote is taken out of the cell where the reader removes its quotes.
+            if ((f & coDelStr) && std::string_view(cell).find("\"\"") != std::string_view::npos) continue;
+            SCOPED_TRACE(line);
+            TCsvRow row;
+            TCsvFile::SplitLine(line, ",", "\"", f, "\"", row);
+            ASSERT_EQ(row.Count(), 13);
+            std::string out;
+            EXPECT_FALSE(FormatLineDirect(MeisaiMeisaiLayout(), line, ",", "\"", f, "\"", 12, false, out));
+            EXPECT_FALSE(FormatRowDirect(MeisaiMeisaiLayout(), row, 12, false, out));
+            EXPECT_EQ(RefusedCell(MeisaiMeisaiLayout(), row, 12), 5);
+        }
+    }
+    // The same text in the quoted remark is written as read.
+    TCsvRow row;
+    const std::string line = "2,4,\"J121\",03,202404,131001,1312345678,\"0000000001\",111111,200,5,1000,\"13,1001\"";
+    TCsvFile::SplitLine(line, ",", "\"", coDelimi | coDelStr, "\"", row);
+    std::string out;
+    ASSERT_TRUE(FormatRowDirect(MeisaiMeisaiLayout(), row, 12, false, out));
+    EXPECT_EQ(out, line.substr(4));
+    EXPECT_EQ(RefusedCell(MeisaiMeisaiLayout(), row, 12), -1);
 }
 
 } // namespace

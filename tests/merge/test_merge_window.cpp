@@ -235,6 +235,130 @@ private slots:
         }
     }
 
+    // At 結合 every listed file is checked again as when it was listed, of the kind chosen now:
+    // files listed under another kind, or replaced on disk since, stop the merge with the
+    // file's name, and nothing is written.
+    void listedFilesAreCheckedAgainAtTheMerge() {
+        copyIn(QStringLiteral("jisseki_from_201910/1.csv"), QStringLiteral("r1.csv"));
+        copyIn(QStringLiteral("jisseki_from_201910/2.csv"), QStringLiteral("r2.csv"));
+        TfrmMain w(ini_);
+        auto* records = w.findChild<QRadioButton*>(QStringLiteral("rbServiceJisseki"));
+        auto* claims = w.findChild<QRadioButton*>(QStringLiteral("rbKaigoKyufu"));
+        QVERIFY(records && claims);
+        const QString out = dir_.filePath(QStringLiteral("again-merged.CSV"));
+        QFile::remove(out);
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        records->click();
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("r1.csv"), src("r2.csv")}; };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles(), (QStringList{src("r1.csv"), src("r2.csv")}));
+        QCOMPARE(rec.count(), 0);
+        w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->setText(out);
+
+        // Claims chosen after the records were listed.
+        claims->click();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().kind, MsgKind::Error);
+        QCOMPARE(rec.last().text, QStringLiteral("ファイル「") + src("r1.csv") +
+                                      QStringLiteral("」は結合できません。\n選択されたファイルは 介護給付費等請求書・明細情報 ではないため登録できません。"));
+        QVERIFY(!QFileInfo::exists(out));
+
+        // The second file replaced on disk by a claim file after it was listed.
+        records->click();
+        copyIn(QStringLiteral("seikyu_duplicates_summed/1.csv"), QStringLiteral("r2.csv"));
+        rec.clear();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("ファイル「") + src("r2.csv") +
+                                      QStringLiteral("」は結合できません。\n選択されたファイルは サービス実績記録票情報 ではないため登録できません。"));
+        QVERIFY(!QFileInfo::exists(out));
+
+        // Both records again: the merge goes on.
+        copyIn(QStringLiteral("jisseki_from_201910/2.csv"), QStringLiteral("r2.csv"));
+        rec.clear();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.last().text, QStringLiteral("ファイルの結合が完了しました。"));
+        QCOMPARE(readAll(out), readAll(golden(QStringLiteral("jisseki_from_201910/expected.CSV"))));
+        QFile::remove(out);
+
+        const QString shots = qEnvironmentVariable("NB_MERGE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            // The stop as a real box over the window (closed with its button).
+            claims->click();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            nb::win::MessageHook hook = nb::win::setMessageHook({});
+            QTimer::singleShot(500, [shots] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge-checked-again.png"));
+                if (auto* box = QApplication::activeModalWidget())
+                    for (auto* b : box->findChildren<QPushButton*>()) b->click();
+            });
+            button(w, "plButton3")->click();
+            nb::win::setMessageHook(hook);
+            QVERIFY(!QFileInfo::exists(out));
+            w.close();
+        }
+    }
+
+    // A line of a kind the record merge does not know is left out and told in a box; the merge
+    // goes on.
+    void lineOfAnUnknownKindIsToldAndLeftOut() {
+        QByteArray bytes = readAll(golden(QStringLiteral("jisseki_from_201910/1.csv")));
+        const QByteArray visit = "\r\n2,4,\"J611\",02,";
+        const qsizetype at = bytes.indexOf(visit); // the second visit line (line 4)
+        QVERIFY(at > 0);
+        bytes.replace(at, visit.size(), QByteArray("\r\n2,4,\"J611\",07,"));
+        const QString odd = src(QStringLiteral("odd-kind.csv"));
+        {
+            QFile f(odd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TfrmMain w(ini_);
+        w.findChild<QRadioButton*>(QStringLiteral("rbServiceJisseki"))->click();
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{odd}; };
+        const QString out = dir_.filePath(QStringLiteral("odd-merged.CSV"));
+        QFile::remove(out);
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles(), QStringList{odd});
+        w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->setText(out);
+        rec.clear();
+        button(w, "plButton3")->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages().front().text, QStringLiteral("ファイル「") + odd +
+                                     QStringLiteral("」の 4 行目: 種別「07」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"));
+        QCOMPARE(rec.last().text, QStringLiteral("ファイルの結合が完了しました。"));
+        QVERIFY(QFileInfo::exists(out));
+        QFile::remove(out);
+        const QString shots = qEnvironmentVariable("NB_MERGE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            // The warning as a real box over the window, then the done box (each closed with
+            // its button).
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const nb::win::MessageHook hook = nb::win::setMessageHook({});
+            auto closeBox = [] {
+                if (auto* box = QApplication::activeModalWidget()) {
+                    const auto buttons = box->findChildren<QPushButton*>();
+                    if (!buttons.isEmpty()) buttons.front()->click();
+                }
+            };
+            QTimer::singleShot(500, [shots, closeBox] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/merge-unknown-kind.png"));
+                closeBox();
+                QTimer::singleShot(500, closeBox); // the done box
+            });
+            button(w, "plButton3")->click();
+            nb::win::setMessageHook(hook);
+            w.close();
+        }
+        QFile::remove(out);
+    }
+
     void textsAreShownWhole() {
         TfrmMain w(ini_);
         w.show();

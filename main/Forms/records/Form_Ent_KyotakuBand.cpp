@@ -362,6 +362,8 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         k.EndMinutes = TimeTextMinutes(loaded.EndText).value_or(0);
         k.Content = loaded.Content;
         k.HelperNumber = loaded.HelperNumber;
+        for (const TBandEditLine& l : loaded.Lines)
+            k.LineIds.push_back(l.Id);
         bandEditKey_ = k;
         const TBandEditLine& first = loaded.Lines.front();
         SelectServiceNaiyo(loaded.Content);
@@ -501,6 +503,13 @@ void TFormEntKyotaku::bandSave()
         case TSaveVisitStatus::Refused:
             work.rollback();
             nb::win::showError(r.Message);
+            return;
+        case TSaveVisitStatus::Changed:
+            // Nothing was written: the form reads its list again (result 3).
+            work.rollback();
+            nb::win::showWarning(r.Message);
+            closing_ = true;
+            done(3);
             return;
         default:
             work.rollback();

@@ -540,6 +540,22 @@ TSaveVisitResult refused(const QString& msg, TEntryFocus focus)
     return r;
 }
 
+TSaveVisitResult changedElsewhere()
+{
+    TSaveVisitResult r;
+    r.Status = TSaveVisitStatus::Changed;
+    r.Message = VisitChangedElsewhereMessage();
+    return r;
+}
+
+std::vector<int> rowIds(const TStoredVisit& v)
+{
+    std::vector<int> ids;
+    for (const TStoredRow& r : v.Rows)
+        ids.push_back(r.Id);
+    return ids;
+}
+
 TSaveVisitResult cancelled()
 {
     TSaveVisitResult r;
@@ -689,6 +705,12 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                         d.Edited = i;
                         break;
                     }
+            // The visit being edited, deleted or edited by another PC since the form read it:
+            // nothing is asked or written.
+            if (edit && !VisitStoredAsRead(d.Edited >= 0 ? rowIds(d.Stored[static_cast<std::size_t>(d.Edited)])
+                                                         : std::vector<int>{},
+                                           edit->LineIds))
+                return changedElsewhere();
             const std::vector<TDayVisit> stored = dayVisits(d.Stored, -1);
             const std::vector<int> hits = CheckTimeOverlap(stored, added, d.Edited);
             if (!hits.empty()) {
@@ -948,6 +970,12 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
             if (carriesAddition || JougenKanriKasanWithoutVisit(db, tr, month))
                 AddJougenKanriKasan(db, tr, month, ctx.Era);
         };
+        // A key that holds only the month's addition line (its visit gone) moves the addition;
+        // any other visit gone or written anew since the form read it is left as it is.
+        if (!(d.Edited < 0 && carriesAddition) &&
+            !VisitStoredAsRead(d.Edited >= 0 ? rowIds(d.Stored[static_cast<std::size_t>(d.Edited)]) : std::vector<int>{},
+                               key.LineIds))
+            return changedElsewhere();
         if (d.Edited < 0) {
             placeAddition();
             TSaveVisitResult saved;
@@ -988,6 +1016,45 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
     });
 }
 
+
+bool VisitStoredAsRead(const std::vector<int>& stored, const std::vector<int>& read)
+{
+    if (stored.empty())
+        return false;
+    if (read.empty())
+        return true;
+    return std::all_of(stored.begin(), stored.end(),
+                       [&](int id) { return std::find(read.begin(), read.end(), id) != read.end(); });
+}
+
+std::vector<TVisitKey> ReadMonthVisitKeys(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId,
+                                          int jigyosyaId, int kind)
+{
+    std::vector<TVisitKey> keys;
+    // ReadDays keeps only the dates it is given: every day of the month.
+    std::vector<int> dates;
+    for (int d = 1; d <= 31; ++d)
+        dates.push_back(ymonth * 100 + d);
+    for (const auto& [date, visits] : ReadDays(db, tr, riyousyaId, dates))
+        for (const TStoredVisit& v : visits) {
+            if (v.V.JigyosyaId != jigyosyaId || v.V.Kind != kind)
+                continue;
+            TVisitKey k;
+            k.Day = date % 100;
+            k.StartMinutes = v.V.StartMinutes;
+            k.EndMinutes = v.V.EndMinutes;
+            k.Content = v.V.Content;
+            k.HelperNumber = v.V.HelperNumber;
+            k.LineIds = rowIds(v);
+            keys.push_back(std::move(k));
+        }
+    return keys;
+}
+
+QString VisitChangedElsewhereMessage()
+{
+    return QStringLiteral("このサービスは他のパソコンで変更または削除されたため、保存できませんでした。一覧を読み直しました。");
+}
 
 void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows)
 {

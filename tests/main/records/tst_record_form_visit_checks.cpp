@@ -1,0 +1,199 @@
+// The 2012-04 record form opened from the record list on a working database, its visits edited
+// and deleted through its controls while the test's own connection plays a second PC:
+// - a visit the other PC deleted, or wrote anew, since the form read it is never written
+//   back: nothing is saved, the clerk is told, the list is read again and the month row is
+//   left as it was;
+// - a delete of the month's addition line alone (its visit gone) still moves the addition.
+#include "Form_Ent_Kyotaku.h"
+#include "Form_ServiceJissekiList.h"
+#include "Form_ServiceJisseki_H2404.h"
+#include "RecordList.h"
+#include "RecordsFixture.h"
+#include "platform/widgets/GridCalendar.h"
+#include "platform/widgets/HyperGrid.h"
+#include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
+#include "records/UnitJissekiMonth.h"
+#include "records/UnitVisitStore.h"
+#include "tests/main/units/records/JissekiRows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
+
+using namespace recordstest;
+using namespace nb::test;
+using namespace nb::records;
+using nb::win::MsgResult;
+
+namespace {
+
+constexpr int kMonth = 202305;
+const QString kChanged =
+    QStringLiteral("このサービスは他のパソコンで変更または削除されたため、保存できませんでした。一覧を読み直しました。");
+
+} // namespace
+
+class TestRecordFormVisitChecks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Fixture> fx;
+    std::unique_ptr<jissekirows::Rows> rows;
+    QPointer<TFormServiceJissekiList> list;
+
+    // The month row as the other connection reads it (empty: none).
+    QString monthRow(int kind)
+    {
+        const QString w = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = %1 AND JIGYO_SERVICE_ID = %2 "
+                                         "AND SERVICE_YMONTH = %3").arg(kOffice).arg(kind).arg(kMonth);
+        if (fx->scalar(QStringLiteral("SELECT COUNT(*)") + w).toInt() == 0)
+            return QString();
+        return fx->scalar(QStringLiteral("SELECT SIENHI_TOTAL_YEN || '/' || HONNIN_RIYOUSYA_HUTAN || '/' || "
+                                         "SIENHI_SEIKYU_YEN || '/' || COALESCE(SERVICE_OVER_TIME, '')") + w)
+            .toString();
+    }
+    // The lines of the month as the other connection reads them: date, times and helper.
+    QStringList storedVisits()
+    {
+        QStringList out;
+        nb::db::Connection& db = fx->wdb.connection();
+        nb::db::Query q(db, &db.defaultTransaction());
+        q.setSql(QStringLiteral("SELECT DISTINCT SERVICE_DATE, START_JIKAN, END_JIKAN, HELPER_ID1 FROM R_SERVICE_MEISAI "
+                                "WHERE SERVICE_CODE IS DISTINCT FROM 115010 ORDER BY 1, 2"));
+        q.open();
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1 %2-%3 %4")
+                       .arg(q.fieldByName(QStringLiteral("SERVICE_DATE")).asInteger())
+                       .arg(q.fieldByName(QStringLiteral("START_JIKAN")).asString().trimmed(),
+                            q.fieldByName(QStringLiteral("END_JIKAN")).asString().trimmed())
+                       .arg(q.fieldByName(QStringLiteral("HELPER_ID1")).asInteger());
+        q.close();
+        db.defaultTransaction().commit();
+        return out;
+    }
+    // The other PC's edit of the visit of the 8th, 9:00-10:00, as its save writes it: the
+    // visit's lines anew, under the same key, with another care worker.
+    void otherPcEdits()
+    {
+        otherPcDeletes();
+        rows->line(3, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HELPER_ID1 = 43 WHERE SERVICE_MEISAI_ID = 3"));
+    }
+    void otherPcDeletes() { fx->wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230508")); }
+
+private slots:
+    void init()
+    {
+        recordstest::endModalWaits();  // a wait left by the test before ends here
+        fx = std::make_unique<Fixture>();
+        rows = std::make_unique<jissekirows::Rows>(jissekirows::Rows{fx->wdb});
+        RegisterRecordForms();
+        rows->office(kOffice, QStringLiteral("1310000003"), QStringLiteral("さくら介護"), 1000);
+        rows->sichoson(131016, QStringLiteral("千代田区"));
+        rows->riyousya(kRiyousya, 1, QStringLiteral("佐藤　一郎"), QStringLiteral("ｻﾄｳ"), 1, 20060401, 20261231, 20060401,
+                       20261231, 9300, 0, 9300);
+        rows->keiyaku(kRiyousya, 1, 1, 1, kOffice, 6000, 20060401);
+        rows->keiyaku(kRiyousya, 1, 2, 1, kOffice, 6000, 20060401);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+    }
+    void cleanup()
+    {
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        if (FormServiceJisseki_H2404) {
+            FormServiceJisseki_H2404->close();
+            drive::settle();
+        }
+        delete list.data();
+        drive::settle();
+        rows.reset();
+        fx.reset();
+    }
+
+    // A visit of the 8th and one of the 15th; the form reads them, then the other PC deletes or
+    // edits the 8th's and the clerk saves an edit of it (the end moved to 10:30) or deletes it.
+    void visitChangedOnAnotherPcIsNotWrittenBack_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("edit after the other's delete") << QStringLiteral("delete") << QStringLiteral("edit");
+        QTest::newRow("delete after the other's delete") << QStringLiteral("delete") << QStringLiteral("delete");
+        QTest::newRow("edit after the other's edit") << QStringLiteral("edit") << QStringLiteral("edit");
+        QTest::newRow("delete after the other's edit") << QStringLiteral("edit") << QStringLiteral("delete");
+    }
+    void visitChangedOnAnotherPcIsNotWrittenBack()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, action);
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        rows->line(2, kOffice, 1, kRiyousya, 20230515, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HELPER_ID1 = 42"));
+        QVERIFY(chooseOnList(list, kMonth));
+        drive::click(list->BitBtnKyotaku);
+        TFormServiceJissekiFrame* f = FormServiceJisseki_H2404;
+        QVERIFY(f);
+        QCOMPARE(int(f->VisitRows.size()), 2);
+        const QString rowBefore = monthRow(1);
+
+        fx->rec.clear();
+        bool dialogClosed = false;
+        if (action == QLatin1String("edit")) {
+            f->GridList->setCurrentDataRow(0);
+            whenModal([&](QWidget* w) {
+                auto* d = qobject_cast<TFormEntKyotaku*>(w);
+                if (!d)
+                    return;
+                // The other PC acts while the dialog is open.
+                if (other == QLatin1String("delete"))
+                    otherPcDeletes();
+                else
+                    otherPcEdits();
+                drive::enter(d->EditEnd, QStringLiteral("10:30"));
+                drive::click(d->BitBtnServiceSave);
+                dialogClosed = !d->isVisible();
+                if (d->isVisible())
+                    static_cast<QDialog*>(d)->done(2);
+            });
+            emit f->GridList->rowDoubleClicked(0);
+            drive::settle();
+            QVERIFY(dialogClosed);
+        } else {
+            if (other == QLatin1String("delete"))
+                otherPcDeletes();
+            else
+                otherPcEdits();
+            f->GridList->setCurrentDataRow(0);
+            drive::click(f->BitBtnDel);
+            drive::settle();
+        }
+
+        const QStringList kept{QStringLiteral("20230508 9:00-10:00 43"), QStringLiteral("20230515 9:00-10:00 42")};
+        QVERIFY2(fx->rec.texts().contains(kChanged), qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        if (action == QLatin1String("edit") && other == QLatin1String("delete"))
+            shot(f, QStringLiteral("record_form_visit_changed_elsewhere"));
+        // Nothing written: what the other PC left stays, the month row as it was.
+        QCOMPARE(storedVisits(), other == QLatin1String("delete") ? QStringList{QStringLiteral("20230515 9:00-10:00 42")}
+                                                                  : kept);
+        QCOMPARE(monthRow(1), rowBefore);
+        // The list is read again: it shows what is stored.
+        QCOMPARE(int(f->VisitRows.size()), other == QLatin1String("delete") ? 1 : 2);
+    }
+
+    // The slot of the month's addition line alone (its visit deleted on another PC, the
+    // addition left by an older program): the delete still places the addition anew.
+    void deletingTheAdditionsSlotAloneStillMovesIt()
+    {
+        nb::db::Connection& db = fx->wdb.connection();
+        rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 111120, 400);
+        rows->line(2, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1,
+                   JougenKanriKasanCode, 150, JougenKanriKasanCode);
+        const TSaveVisitResult r =
+            DeleteVisit(db, db.defaultTransaction(), fx->context(kMonth).Visit, TVisitKey{8, 600, 660, 1, 1});
+        QCOMPARE(int(r.Status), int(TSaveVisitStatus::Saved));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_CODE = 115010 AND SERVICE_DATE = 20230503")), 1);
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = 20230508")), 0);
+    }
+};
+
+QTEST_MAIN(TestRecordFormVisitChecks)
+#include "tst_record_form_visit_checks.moc"

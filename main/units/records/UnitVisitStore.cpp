@@ -563,6 +563,74 @@ TSaveVisitResult cancelled()
     return r;
 }
 
+// The co-payment of a mobility month after any save, edit or delete of one of its visits: the
+// visits of the office, in day and start order, each split again (SplitHonninHutan) against
+// the kind's cap with the running sum of those before it and the stored cap-reached point, so
+// that the visits' co-payments and transfers always add up to the month's. The visit whose cap
+// box the clerk ticked (its over flag set, at the stored cap-reached point the box records)
+// keeps the yen typed; it counts in the running sum. The over flag of every other visit is the
+// split's: set on the visit that reaches the cap. Returns the month's co-payment.
+int ResplitMobilityMonth(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx)
+{
+    const std::optional<TCapDayRow> point = ReadCapDay(db, tr, ctx.YMonth, ctx.RiyousyaId);
+    const int capDay = point ? point->Day : 0;
+    const int capTime = point ? point->Time : 0;
+    std::vector<int> dates;
+    for (int d = 1; d <= 31; ++d)
+        dates.push_back(ctx.YMonth * 100 + d);
+    Query money(db, &tr);
+    money.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = :HONNIN_HUTAN, KYUFU_IKOUGAKU = :KYUFU_IKOUGAKU "
+                                "WHERE SERVICE_MEISAI_ID = :ID"));
+    Query flag(db, &tr);
+    flag.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = :OVER WHERE SERVICE_MEISAI_ID = :ID"));
+    int soFar = 0;
+    for (auto& [date, visits] : ReadDays(db, tr, ctx.RiyousyaId, dates)) {
+        std::stable_sort(visits.begin(), visits.end(), [](const TStoredVisit& a, const TStoredVisit& b) {
+            return a.V.StartMinutes < b.V.StartMinutes;
+        });
+        const int day = date % 100;
+        for (const TStoredVisit& v : visits) {
+            if (v.V.JigyosyaId != ctx.JigyosyaId || v.V.Kind != KindIdou)
+                continue;
+            const TStoredRow* m = v.moneyRow();
+            if (!m)
+                continue;
+            int burden = 0, amount = 0;
+            for (const TStoredRow& r : v.Rows) {
+                burden += r.HonninHutan;
+                amount += r.HonninHutan + r.KyufuIkougaku;
+            }
+            const int hhmm = (v.V.StartMinutes / 60) * 100 + v.V.StartMinutes % 60;
+            const bool ticked = m->HonninHutanOver != 0 && capDay > 0 && day == capDay && hhmm == capTime;
+            if (ticked) {
+                soFar += burden;
+                continue;
+            }
+            const THonninSplit sp = SplitHonninHutan(ctx.HonninCap, soFar, amount, capDay, capTime, day, v.V.StartMinutes);
+            soFar += sp.HonninHutan;
+            if (m->HonninHutan != sp.HonninHutan || m->KyufuIkougaku != sp.Transfer || burden != m->HonninHutan ||
+                amount != m->HonninHutan + m->KyufuIkougaku) {
+                for (const TStoredRow& r : v.Rows) {
+                    if (&r != m && r.HonninHutan == 0 && r.KyufuIkougaku == 0)
+                        continue;
+                    money.paramByName(QStringLiteral("HONNIN_HUTAN")).setInteger(&r == m ? sp.HonninHutan : 0);
+                    money.paramByName(QStringLiteral("KYUFU_IKOUGAKU")).setInteger(&r == m ? sp.Transfer : 0);
+                    money.paramByName(QStringLiteral("ID")).setInteger(r.Id);
+                    money.execute();
+                }
+            }
+            const int over = sp.Reached ? 1 : 0;
+            for (const TStoredRow& r : v.Rows)
+                if ((r.HonninHutanOver != 0 ? 1 : 0) != over) {
+                    flag.paramByName(QStringLiteral("OVER")).setInteger(over);
+                    flag.paramByName(QStringLiteral("ID")).setInteger(r.Id);
+                    flag.execute();
+                }
+        }
+    }
+    return soFar;
+}
+
 // Runs the work in the caller's transaction, or in one of its own committed at the end.
 template <class Work>
 TSaveVisitResult InTransaction(nb::db::Transaction& tr, Work work)
@@ -927,6 +995,8 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
             result.CapDay = capDay;
             result.CapTime = hhmm;
         }
+        if (ctx.Kind == KindIdou)
+            result.HonninSoFar = ResplitMobilityMonth(db, tr, ctx);
         return result;
     });
 }
@@ -1011,7 +1081,7 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         placeAddition();
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Saved;
-        r.HonninSoFar = ctx.HonninSoFar;
+        r.HonninSoFar = ctx.Kind == KindIdou ? ResplitMobilityMonth(db, tr, ctx) : ctx.HonninSoFar;
         return r;
     });
 }

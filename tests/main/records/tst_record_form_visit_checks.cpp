@@ -3,7 +3,10 @@
 // - a visit the other PC deleted, or wrote anew, since the form read it is never written
 //   back: nothing is saved, the clerk is told, the list is read again and the month row is
 //   left as it was;
-// - a delete of the month's addition line alone (its visit gone) still moves the addition.
+// - a delete of the month's addition line alone (its visit gone) still moves the addition;
+// - on a mobility month near its cap, an edit of a visit's time and a delete split the month's
+//   co-payment over its visits again, in day order: the record sheet's per-visit column adds
+//   up to the month's co-payment.
 #include "Form_Ent_Kyotaku.h"
 #include "Form_ServiceJissekiList.h"
 #include "Form_ServiceJisseki_H2404.h"
@@ -16,6 +19,7 @@
 #include "platform/widgets/TSaNumEdit.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitVisitStore.h"
+#include "statements/UnitJissekiKirokuQuery.h"
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QComboBox>
@@ -81,6 +85,57 @@ class TestRecordFormVisitChecks : public QObject {
         fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HELPER_ID1 = 43 WHERE SERVICE_MEISAI_ID = 3"));
     }
     void otherPcDeletes() { fx->wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230508")); }
+
+    // A visit through the form's dialog: new on `day` (edit none) or the listed `editRow` with
+    // the new end.
+    bool visitThroughDialog(TFormServiceJissekiFrame* f, int day, int editRow, const QString& start, const QString& end)
+    {
+        bool saved = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            if (!d)
+                return;
+            if (editRow < 0) {
+                drive::choose(d->ComboBoxServiceItem, 0);
+                drive::choose(d->ComboBoxHelper1, 1);
+                drive::enter(d->EditStart, start);
+            }
+            drive::enter(d->EditEnd, end);
+            drive::click(d->BitBtnServiceSave);
+            saved = !d->isVisible();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        if (editRow < 0) {
+            pickDays(f->GridCalendar1, {day});
+            drive::click(f->BitBtnSet);
+        } else {
+            f->GridList->setCurrentDataRow(editRow);
+            emit f->GridList->rowDoubleClicked(editRow);
+        }
+        drive::settle();
+        return saved;
+    }
+    // The record sheet's per-visit co-payments of the month, added up.
+    int sheetCoPayments()
+    {
+        using namespace UnitJissekiKiroku;
+        const std::vector<TKirokuInput> in = LoadKiroku(fx->wdb.connection(), {kMonth, 2, 0, kOffice, kRiyousya});
+        fx->wdb.connection().defaultTransaction().commit();
+        if (in.size() != 1)
+            return -1;
+        const TKirokuReport r = BuildKiroku(GetKirokuProfile(*IdouRevisionForMonth(kMonth)), in.front(), 31);
+        int sum = 0;
+        for (const TKirokuSheet& sh : r.Sheets)
+            for (const TKirokuRow& row : sh.Rows)
+                sum += row.Hutan.toInt();
+        return sum;
+    }
+    int monthCoPayment()
+    {
+        return fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 2 "
+                                         "AND SERVICE_YMONTH = %1").arg(kMonth)).toInt();
+    }
 
 private slots:
     void init()
@@ -177,6 +232,53 @@ private slots:
         QCOMPARE(monthRow(1), rowBefore);
         // The list is read again: it shows what is stored.
         QCOMPARE(int(f->VisitRows.size()), other == QLatin1String("delete") ? 1 : 2);
+    }
+
+    // Three mobility visits of 10:00-11:30 against a cap of 700 (the third reaches it); the
+    // first edited to end at 12:00, then the third deleted: after each, the visits' co-payments
+    // are the month's split in day order and add up to the month's co-payment.
+    void mobilityCoPaymentsFollowTheMonthAfterAnEditAndADelete()
+    {
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET GAISYUTU_HONNIN_GENDO_YEN = 700"));
+        QVERIFY(chooseOnList(list, kMonth));
+        drive::click(list->BitBtnGaisyutu);
+        TFormServiceJissekiFrame* f = FormServiceJisseki_H2404;
+        QVERIFY(f);
+        for (int day : {5, 12, 19})
+            QVERIFY2(visitThroughDialog(f, day, -1, QStringLiteral("10:00"), QStringLiteral("11:30")),
+                     qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(int(f->VisitRows.size()), 3);
+        const int one = fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230505 "
+                                                  "AND HONNIN_HUTAN > 0")).toInt();
+        QVERIFY(one > 0 && 2 * one < 700 && 3 * one > 700);
+        QCOMPARE(sheetCoPayments(), 700);
+
+        // The time of the first visit: its co-payment is its new split, the third pays the rest.
+        fx->rec.clear();
+        QVERIFY2(visitThroughDialog(f, 5, 0, QString(), QStringLiteral("12:00")),
+                 qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        const auto visitCoPayment = [&](int day) {
+            return fx->scalar(QStringLiteral("SELECT SUM(HONNIN_HUTAN) FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = %1")
+                                  .arg(kMonth * 100 + day)).toInt();
+        };
+        const int longer = visitCoPayment(5);
+        QVERIFY2(longer > one, qPrintable(QString::number(longer)));
+        QCOMPARE(visitCoPayment(12), one);
+        QCOMPARE(visitCoPayment(19), 700 - longer - one);
+        QCOMPARE(monthCoPayment(), 700);
+        QCOMPARE(sheetCoPayments(), monthCoPayment());
+
+        // The third deleted: the month falls below the cap, and so do the visits.
+        f->GridList->setCurrentDataRow(2);
+        drive::click(f->BitBtnDel);
+        drive::settle();
+        QCOMPARE(int(f->VisitRows.size()), 2);
+        QCOMPARE(monthCoPayment(), longer + one);
+        QCOMPARE(sheetCoPayments(), monthCoPayment());
+        // Every visit's co-payment and transfer add up to its amount.
+        QCOMPARE(fx->count(QStringLiteral("JIGYO_SERVICE_ID = 2 AND HONNIN_HUTAN + KYUFU_IKOUGAKU <> SERVICE_YEN "
+                                          "AND SERVICE_YEN > 0")),
+                 0);
     }
 
     // The slot of the month's addition line alone (its visit deleted on another PC, the

@@ -1341,6 +1341,7 @@ TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
     TVisitContext& v = c.Visit;
     v.YMonth = JissekiYMonth;
     v.RiyousyaId = RiyousyaInfo.RiyousyaId;
+    v.RiyousyaHistoryNo = KeiyakuInfo.RiyousyaHistoryNo;
     v.SichosonId = RiyousyaInfo.SichosonId;
     v.Tatemono = RiyousyaInfo.Tatemono;
     v.JigyosyaId = KeiyakuInfo.JigyosyaId;

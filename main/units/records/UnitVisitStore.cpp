@@ -3,6 +3,7 @@
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
 #include "UnitVisitEntry.h"
+#include "UnitSupplyPeriod.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineMessages.h"
@@ -743,6 +744,16 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
         if (!givenSource)
             dbSource = std::make_unique<TDbServiceCodeSource>(db, tr);
         TServiceCodeSource& source = givenSource ? *givenSource : *dbSource;
+
+        // Where the rules check the contract's period, a day outside the certificate's decision
+        // period asks first; No saves nothing.
+        if (p.ContractPeriodCheck && !edit && ctx.RiyousyaHistoryNo > 0) {
+            const TSupplyPeriod period = ReadSupplyPeriod(db, tr, ctx.RiyousyaId, ctx.RiyousyaHistoryNo, ctx.Kind);
+            for (int day : days)
+                if (const std::optional<QString> q = SupplyPeriodQuestion(ctx.YMonth * 100 + day, period))
+                    if (!ui.AskYesNo(*q))
+                        return cancelled();
+        }
 
         TDayVisit added;
         added.Kind = ctx.Kind;

@@ -48,6 +48,9 @@ public:
 struct TVisitContext {
     int YMonth = 0;            // service month YYYYMM
     int RiyousyaId = 0;
+    // The contract's certificate row: a new visit outside its decision period (home care or
+    // mobility, by kind) is saved only when the clerk agrees; 0 asks nothing.
+    int RiyousyaHistoryNo = 0;
     int SichosonId = 0;        // paying municipality (mobility codes)
     int Tatemono = 0;          // recipient's building kind (2015-04 rules)
     int JigyosyaId = 0;        // the contract's office

@@ -4,6 +4,8 @@
 //   back: nothing is saved, the clerk is told, the list is read again and the month row is
 //   left as it was;
 // - a delete of the month's addition line alone (its visit gone) still moves the addition;
+// - a new visit on a day outside the decision period of the contract's certificate row (home
+//   care and mobility each their own) asks before anything is saved; いいえ saves nothing;
 // - on a mobility month near its cap, an edit of a visit's time and a delete split the month's
 //   co-payment over its visits again, in day order: the record sheet's per-visit column adds
 //   up to the month's co-payment.
@@ -232,6 +234,50 @@ private slots:
         QCOMPARE(monthRow(1), rowBefore);
         // The list is read again: it shows what is stored.
         QCOMPARE(int(f->VisitRows.size()), other == QLatin1String("delete") ? 1 : 2);
+    }
+
+    // Home care decided from the 10th, mobility until the 15th; a visit of the 8th or the 20th.
+    void visitOutsideTheDecisionPeriodAsks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("question");
+        const QString home = QStringLiteral("指定された日付（５月８日）は受給者証の支給決定期間（令和05年05月10日～令和06年03月31日）"
+                                            "の範囲外です。登録を行いますか？");
+        const QString outing = QStringLiteral("指定された日付（５月２０日）は受給者証の支給決定期間（令和05年04月01日～令和05年05月15日）"
+                                              "の範囲外です。登録を行いますか？");
+        QTest::newRow("home care, outside, no") << 1 << 8 << QStringLiteral("no") << home;
+        QTest::newRow("home care, outside, yes") << 1 << 8 << QStringLiteral("yes") << home;
+        QTest::newRow("home care, inside") << 1 << 20 << QString() << QString();
+        QTest::newRow("mobility, outside, no") << 2 << 20 << QStringLiteral("no") << outing;
+        QTest::newRow("mobility, outside, yes") << 2 << 20 << QStringLiteral("yes") << outing;
+        QTest::newRow("mobility, inside") << 2 << 8 << QString() << QString();
+    }
+    void visitOutsideTheDecisionPeriodAsks()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, day);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20230510, KYOTAKU_SUPPLY_END_DATE = 20240331, "
+                                    "GAISYUTU_SUPPLY_START_DATE = 20230401, GAISYUTU_SUPPLY_END_DATE = 20230515"));
+        fx->code(kMonth, 1, 2, 111120, 400);  // body care of an hour
+        QVERIFY(chooseOnList(list, kMonth));
+        drive::click(kind == 1 ? list->BitBtnKyotaku : list->BitBtnGaisyutu);
+        TFormServiceJissekiFrame* f = FormServiceJisseki_H2404;
+        QVERIFY(f);
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(answer == QLatin1String("no") ? MsgResult::No : MsgResult::Yes);
+        const bool saved = visitThroughDialog(f, day, -1, QStringLiteral("10:00"), QStringLiteral("11:00"));
+        const QStringList texts = fx->rec.texts();
+        if (question.isEmpty())
+            QVERIFY2(!texts.join(QString()).contains(QStringLiteral("支給決定期間")), qPrintable(texts.join(QLatin1Char('/'))));
+        else
+            QVERIFY2(texts.contains(question), qPrintable(texts.join(QLatin1Char('/'))));
+        const int stored = fx->count(QStringLiteral("SERVICE_DATE = %1 AND JIGYO_SERVICE_ID = %2").arg(kMonth * 100 + day).arg(kind));
+        QVERIFY2((stored > 0) == (answer != QLatin1String("no")), qPrintable(texts.join(QLatin1Char('/'))));
+        QCOMPARE(saved, answer != QLatin1String("no"));
     }
 
     // Three mobility visits of 10:00-11:30 against a cap of 700 (the third reaches it); the

@@ -27,3 +27,10 @@ std::optional<QString> SupplyPeriodQuestion(int date, const TSupplyPeriod& perio
 // kind, or no such row: none stored).
 TSupplyPeriod ReadSupplyPeriod(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int historyNo,
                                int kind);
+
+// The first date under the certificate row, for the kind, that `period` would leave out: the
+// earliest start of a contract under the row that begins before the period, else the earliest
+// visit of the recipient at the office of a contract under the row, within that contract's
+// period, that lies outside it. 0: none (or the period is not stored).
+int FirstDateOutsideSupplyPeriod(nb::db::Connection& db, nb::db::Transaction& tr, int riyousyaId, int historyNo,
+                                 int kind, const TSupplyPeriod& period);

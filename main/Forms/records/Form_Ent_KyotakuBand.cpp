@@ -11,6 +11,7 @@
 #include "records/UnitBandMonth.h"
 #include "records/UnitKagenzan.h"
 #include "UnitStrConv.h"
+#include "UnitSupplyPeriod.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -463,6 +464,19 @@ void TFormEntKyotaku::bandSave()
     TBandVisitContext ctx = ctx_.Band;
     if (bandEditKey_)
         ctx.PickedDays.clear();
+    // A new visit on a day outside the certificate row's decision period is saved only when
+    // the clerk agrees (these dialogs check the contract's period as they open).
+    if (!bandEditKey_ && ctx_.Visit.RiyousyaHistoryNo > 0) {
+        nb::db::Connection& db = DM1->db();
+        const TSupplyPeriod period =
+            ReadSupplyPeriod(db, db.defaultTransaction(), ctx.RiyousyaId, ctx_.Visit.RiyousyaHistoryNo, ctx.Kind);
+        if (db.defaultTransaction().active())
+            db.defaultTransaction().commit();
+        for (int day : PickedDaysOnce(ctx.PickedDays))
+            if (const std::optional<QString> q = SupplyPeriodQuestion(ctx.YMonth * 100 + day, period))
+                if (!nb::win::askYesNo(*q, nb::win::MsgResult::No))
+                    return;
+    }
     // The cap box records the cap-reached day of the visit (an edited visit's day, or the one
     // picked day) together with the lines.
     const int capDay = bandEditKey_ ? bandEditKey_->Day : ctx.PickedDays.size() == 1 ? ctx.PickedDays.front() : 0;

@@ -317,6 +317,31 @@ private slots:
     }
 
 
+    // The certificate decides home care from the 5th: a band visit on the 3rd asks first;
+    // いいえ saves nothing, はい saves it.
+    void bandVisitOutsideTheDecisionPeriodAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void bandVisitOutsideTheDecisionPeriodAsks()
+    {
+        QFETCH(bool, yes);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20051005"));
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(yes ? MsgResult::Yes : MsgResult::No);
+        addVisit(f, 3);
+        QVERIFY2(fx->rec.texts().contains(QStringLiteral("指定された日付（１０月３日）は受給者証の支給決定期間（平成17年10月05日～平成18年12月31日）"
+                                                         "の範囲外です。登録を行いますか？")),
+                 qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1").arg(kMonth * 100 + 3)) > 0, yes);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+    }
+
     // A visit of the 3rd read by the form, then deleted or written anew (new line ids) on
     // another PC (the test's own connection): the clerk's edit or delete writes nothing, says
     // so and reads the list again.

@@ -21,10 +21,13 @@
 #include "platform/widgets/TSaNumEdit.h"
 #include "records/UnitJissekiMonth.h"
 #include "records/UnitVisitStore.h"
+#include "UnitSupplyPeriod.h"
 #include "statements/UnitJissekiKirokuQuery.h"
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
@@ -325,6 +328,39 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("JIGYO_SERVICE_ID = 2 AND HONNIN_HUTAN + KYUFU_IKOUGAKU <> SERVICE_YEN "
                                           "AND SERVICE_YEN > 0")),
                  0);
+    }
+
+    // The sentence of the decision period as the clerk reads it, and the new boxes as shown
+    // (saved as pictures when NB_SHOT_DIR names a folder).
+    void theNewSentencesAsShown()
+    {
+        const QString q = *SupplyPeriodQuestion(20191003, {20191016, 20200930});
+        QCOMPARE(q, QStringLiteral("指定された日付（１０月３日）は受給者証の支給決定期間（令和01年10月16日～令和02年09月30日）の範囲外です。"
+                                   "登録を行いますか？"));
+        QVERIFY(!SupplyPeriodQuestion(20191016, {20191016, 20200930}));
+        QVERIFY(!SupplyPeriodQuestion(20191003, {0, 20200930}));
+        QCOMPARE(VisitChangedElsewhereMessage(), kChanged);
+        if (qEnvironmentVariableIsEmpty("NB_SHOT_DIR"))
+            return;
+        const nb::win::MessageHook recorder = nb::win::setMessageHook({});
+        qputenv("NOBELSA_SHOW_MESSAGE_BOXES", "1");
+        const struct { const char* name; QString text; bool question; } boxes[] = {
+            {"visit_changed_elsewhere_box", kChanged, false},
+            {"decision_period_question_box", q, true},
+        };
+        for (const auto& b : boxes) {
+            whenModal([&](QWidget* w) {
+                drive::grabPng(w, QDir(QString::fromLocal8Bit(qgetenv("NB_SHOT_DIR"))).filePath(QString::fromLatin1(b.name) +
+                                                                                                QStringLiteral(".png")));
+                static_cast<QDialog*>(w)->reject();
+            });
+            if (b.question)
+                nb::win::askYesNo(b.text, MsgResult::No);
+            else
+                nb::win::showWarning(b.text);
+        }
+        qunsetenv("NOBELSA_SHOW_MESSAGE_BOXES");
+        nb::win::setMessageHook(recorder);
     }
 
     // The slot of the month's addition line alone (its visit deleted on another PC, the

@@ -3,6 +3,7 @@
 #include "Form_Jukyusya_Keiyaku_AllEnd.h"
 #include "UnitKeiyakuStore.h"
 #include "UnitShare.h"
+#include "UnitSupplyPeriod.h"
 #include "my_year.h"
 
 #include "main/units/recipients/UnitRiyousyaStore.h"
@@ -1040,6 +1041,20 @@ void TFormKeiyakuEngine::BitBtnKyotakuSave_1Click()
     TKeiyakuSlot& s = cur();
     if (!IsEntering(s.state)) return;
     if (!CheckKeiyaku()) return;
+    // A contract that begins before its certificate row's decision period is saved only when
+    // the clerk agrees; No keeps the entry as typed.
+    if (const int start = s.start->ymd().value_or(0); start > 0) {
+        TSupplyPeriod period;
+        if (!read([&](auto& db, auto* tr) {
+                period = ReadSupplyPeriod(db, tr ? *tr : db.defaultTransaction(), riyousyaId_, historyNo_,
+                                          profile_.storedPair(s.tab, s.page).first);
+            }))
+            return;
+        if (start < period.Start)
+            if (const std::optional<QString> q = SupplyPeriodQuestion(start, period))
+                if (!nb::win::askYesNo(*q, MsgResult::No))
+                    return;
+    }
     if (!SaveKeiyaku()) return;   // the entry stays as typed
     ToBrowse(s);
     LoadKeiyakuLists(s.tab, s.page);

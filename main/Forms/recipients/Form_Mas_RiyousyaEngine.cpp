@@ -5,6 +5,7 @@
 #include "UniKokuhoCode_H1810.h"
 #include "UnitRiyousyaStore.h"
 #include "UnitShare.h"
+#include "UnitSupplyPeriod.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -1134,6 +1135,28 @@ bool TFormMasRiyousyaEngine::save(bool addHistory)
     const TFieldTexts fields = GetFields();
     int id = EditMode == 1 && !addHistory ? -1 : RiyousyaId;
     int history = HistoryNo;
+    // A stored row whose home-care or mobility decision period, as saved, leaves out a
+    // contract under it or one of its visits is saved only when the clerk agrees.
+    if (id >= 1 && !addHistory) {
+        for (const auto& [kind, prefix] : {std::pair{1, "KYOTAKU"}, std::pair{2, "GAISYUTU"}}) {
+            const QString p = QString::fromLatin1(prefix);
+            const auto it = fields.find(p + QStringLiteral("_SUPPLY_START_DATE"));
+            const auto et = fields.find(p + QStringLiteral("_SUPPLY_END_DATE"));
+            if (it == fields.end() || et == fields.end())
+                continue;
+            const TSupplyPeriod period{ParseDateText(it->second).value_or(0), ParseDateText(et->second).value_or(0)};
+            int outside = 0;
+            if (!read([&](auto& db, auto* tr) {
+                    outside = FirstDateOutsideSupplyPeriod(db, tr ? *tr : db.defaultTransaction(), id, history, kind,
+                                                           period);
+                }))
+                return false;
+            if (outside > 0)
+                if (const std::optional<QString> q = SupplyPeriodQuestion(outside, period))
+                    if (!nb::win::askYesNo(*q, MsgResult::No))
+                        return false;
+        }
+    }
     const bool ok = act([&](TDM1::Work& w) {
         if (addHistory)
             history = AddHistory(w.db(), &w.tr(), Profile, fields, stored_, shown_, id, Today());

@@ -368,6 +368,8 @@ bool TFormEntKyotaku::Prepare(int mode, int day, const QString& startText, const
         loaded = LoadVisitForEdit(db, db.defaultTransaction(), profile_, v, key);
         if (db.defaultTransaction().active())
             db.defaultTransaction().commit();
+        // The save writes only over the lines read here.
+        editKey_->LineIds = loaded.LineIds;
     }
     if (loaded.Found) {
         editedLineId_ = loaded.FirstLineId;
@@ -682,6 +684,13 @@ void TFormEntKyotaku::BitBtnServiceSaveClick()
         case TSaveVisitStatus::Failed:
             work.rollback();
             nb::win::showError(lastSave_.Message);
+            return;
+        case TSaveVisitStatus::Changed:
+            // Nothing was written: the form reads its list again (result 3).
+            work.rollback();
+            nb::win::showWarning(lastSave_.Message);
+            closing_ = true;
+            done(3);
             return;
         }
     } catch (const nb::db::DbError& e) {

@@ -11,6 +11,7 @@
 #include "records/UnitBandMonth.h"
 #include "records/UnitKagenzan.h"
 #include "UnitStrConv.h"
+#include "UnitSupplyPeriod.h"
 #include "platform/win/MessageBox.h"
 
 #include <QCheckBox>
@@ -362,6 +363,8 @@ void TFormEntKyotaku::bandLoadEdit(int day, const QString& startText, const QStr
         k.EndMinutes = TimeTextMinutes(loaded.EndText).value_or(0);
         k.Content = loaded.Content;
         k.HelperNumber = loaded.HelperNumber;
+        for (const TBandEditLine& l : loaded.Lines)
+            k.LineIds.push_back(l.Id);
         bandEditKey_ = k;
         const TBandEditLine& first = loaded.Lines.front();
         SelectServiceNaiyo(loaded.Content);
@@ -461,6 +464,19 @@ void TFormEntKyotaku::bandSave()
     TBandVisitContext ctx = ctx_.Band;
     if (bandEditKey_)
         ctx.PickedDays.clear();
+    // A new visit on a day outside the certificate row's decision period is saved only when
+    // the clerk agrees (these dialogs check the contract's period as they open).
+    if (!bandEditKey_ && ctx_.Visit.RiyousyaHistoryNo > 0) {
+        nb::db::Connection& db = DM1->db();
+        const TSupplyPeriod period =
+            ReadSupplyPeriod(db, db.defaultTransaction(), ctx.RiyousyaId, ctx_.Visit.RiyousyaHistoryNo, ctx.Kind);
+        if (db.defaultTransaction().active())
+            db.defaultTransaction().commit();
+        for (int day : PickedDaysOnce(ctx.PickedDays))
+            if (const std::optional<QString> q = SupplyPeriodQuestion(ctx.YMonth * 100 + day, period))
+                if (!nb::win::askYesNo(*q, nb::win::MsgResult::No))
+                    return;
+    }
     // The cap box records the cap-reached day of the visit (an edited visit's day, or the one
     // picked day) together with the lines.
     const int capDay = bandEditKey_ ? bandEditKey_->Day : ctx.PickedDays.size() == 1 ? ctx.PickedDays.front() : 0;
@@ -501,6 +517,13 @@ void TFormEntKyotaku::bandSave()
         case TSaveVisitStatus::Refused:
             work.rollback();
             nb::win::showError(r.Message);
+            return;
+        case TSaveVisitStatus::Changed:
+            // Nothing was written: the form reads its list again (result 3).
+            work.rollback();
+            nb::win::showWarning(r.Message);
+            closing_ = true;
+            done(3);
             return;
         default:
             work.rollback();

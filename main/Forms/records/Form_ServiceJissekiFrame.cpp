@@ -998,6 +998,8 @@ void TFormServiceJissekiFrame::LoadVisitList()
     GridList->setUpdatesEnabled(false);
     try {
         VisitRows = ReadVisitList(DM1->db(), DM1->IBTransaction1, MonthKey());
+        const TJissekiMonthKey mk = MonthKey();
+        VisitKeys = ReadMonthVisitKeys(DM1->db(), DM1->IBTransaction1, mk.YMonth, mk.RiyousyaId, mk.JigyosyaId, mk.Kind);
         GaiRows = ReadServiceGaiList(DM1->db(), DM1->IBTransaction1, MonthKey());
     } catch (...) {
         GridList->setUpdatesEnabled(true);
@@ -1339,6 +1341,7 @@ TVisitEntryContext TFormServiceJissekiFrame::EntryContext() const
     TVisitContext& v = c.Visit;
     v.YMonth = JissekiYMonth;
     v.RiyousyaId = RiyousyaInfo.RiyousyaId;
+    v.RiyousyaHistoryNo = KeiyakuInfo.RiyousyaHistoryNo;
     v.SichosonId = RiyousyaInfo.SichosonId;
     v.Tatemono = RiyousyaInfo.Tatemono;
     v.JigyosyaId = KeiyakuInfo.JigyosyaId;
@@ -1527,6 +1530,8 @@ void TFormServiceJissekiFrame::GridListDblClick()
         ShowUsedAmounts();
         CalcMonthTotals();
         SaveMonthTotal();
+    } else if (result == 3) {
+        reloadMonth();  // the visit changed on another PC: nothing saved, the list read again
     }
     GridList->viewport()->update();
 }
@@ -1615,9 +1620,18 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
     key.EndMinutes = TimeTextMinutes(v.KeyEnd).value_or(0);
     key.Content = v.Content;
     key.HelperNumber = v.KeyHelperNumber;
+    for (const TVisitKey& k : VisitKeys)
+        if (k.Day == key.Day && k.StartMinutes == key.StartMinutes && k.EndMinutes == key.EndMinutes &&
+            k.Content == key.Content && k.HelperNumber == (key.HelperNumber == 2 ? 2 : 1))
+            key.LineIds = k.LineIds;
     const TVisitEntryContext ctx = EntryContext();
+    QString changed;
     const bool ok = deleteAsked(q, S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
         const TSaveVisitResult r = DeleteVisit(w.db(), w.tr(), ctx.Visit, key);
+        if (r.Status == TSaveVisitStatus::Changed) {
+            changed = r.Message;  // nothing written, the month row neither; the list is read again
+            return;
+        }
         if (r.Status != TSaveVisitStatus::Saved)
             throw RecordsError(r.Message);
         WriteMonthTotalFromLines(w.db(), w.tr());
@@ -1625,6 +1639,8 @@ void TFormServiceJissekiFrame::BitBtnDelClick()
     if (!ok)
         return;
     GridList->setCurrentDataRow(std::min(row, GridList->dataRowCount() - 1));
+    if (!changed.isEmpty())
+        nb::win::showWarning(changed);
 }
 
 void TFormServiceJissekiFrame::BitBtn3Click()

@@ -145,6 +145,8 @@ public:
     nb::records::TMonthLineSums LineSums;
     int JogenKanriChoseiGaku = 0;
     std::vector<nb::records::TVisitListRow> VisitRows;
+    // The listed visits with the ids of their lines as read: a delete writes over nothing else.
+    std::vector<nb::records::TVisitKey> VisitKeys;
     std::vector<nb::records::TServiceGaiRow> GaiRows;
     // Band forms: the listed lines, the month's sums and their totals.
     std::vector<nb::records::TBandListRow> BandRows;

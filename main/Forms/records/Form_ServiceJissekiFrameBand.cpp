@@ -267,12 +267,15 @@ void TFormServiceJissekiFrame::bandEditRow()
     const TBandListRow& first = BandRows[static_cast<std::size_t>(top)];
     GridCalendar1->clearPicks();
     QApplication::processEvents();
-    if (openEntryDialog(-1, first.Date % 100, first.Start, first.End, first.Content, first.HelperNumber) == 1) {
+    const int result = openEntryDialog(-1, first.Date % 100, first.Start, first.End, first.Content, first.HelperNumber);
+    if (result == 1) {
         LoadCalendarMarks();
         LoadVisitList();
         ShowUsedAmounts();
         CalcMonthTotals();
         SaveMonthTotal();
+    } else if (result == 3) {
+        reloadMonth();  // the visit changed on another PC: nothing saved, the list read again
     }
     GridList->viewport()->update();
 }
@@ -292,9 +295,15 @@ void TFormServiceJissekiFrame::bandDeleteRow()
     if (!nb::win::askYesNo(q, nb::win::MsgResult::No))
         return;
     const TJissekiMonthKey key = MonthKey();
+    std::vector<int> readIds;  // the visit's lines as listed
+    for (int r = top; r < static_cast<int>(BandRows.size()) && (r == top || BandRows[static_cast<std::size_t>(r)].Continuation); ++r)
+        readIds.push_back(BandRows[static_cast<std::size_t>(r)].Id);
+    bool changed = false;
     if (!runWork(S("サービスの削除に失敗しました。"), [&](TDM1::Work& w) {
-            DeleteBandVisit(w.db(), w.tr(), key, v.Date, v.Start, v.End, v.Content, v.HelperNumber);
-            WriteMonthTotalFromLines(w.db(), w.tr());
+            // Another PC deleted or rewrote it: nothing is written, the month row neither.
+            changed = DeleteBandVisit(w.db(), w.tr(), key, v.Date, v.Start, v.End, v.Content, v.HelperNumber, readIds) == 0;
+            if (!changed)
+                WriteMonthTotalFromLines(w.db(), w.tr());
         }, windowTitle()))
         return;
     GridCalendar1->clearPicks();
@@ -303,4 +312,6 @@ void TFormServiceJissekiFrame::bandDeleteRow()
     ShowUsedAmounts();
     CalcMonthTotals();
     GridList->setCurrentDataRow(std::min(top, GridList->dataRowCount() - 1));
+    if (changed)
+        nb::win::showWarning(VisitChangedElsewhereMessage());
 }

@@ -1,5 +1,6 @@
 #include "UnitBandMonth.h"
 #include "UnitServiceGaiLines.h"
+#include "UnitVisitStore.h"
 
 #include "UnitShare.h"
 #include "platform/db/Database.h"
@@ -232,9 +233,15 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
 }
 
 int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key, int date,
-                    const QString& startText, const QString& endText, int content, int helperNumber)
+                    const QString& startText, const QString& endText, int content, int helperNumber,
+                    const std::vector<int>& readIds)
 {
     const TBandEditVisit v = ReadBandVisitForEdit(db, tr, key, date, startText, endText, content, helperNumber);
+    std::vector<int> ids;
+    for (const TBandEditLine& l : v.Lines)
+        ids.push_back(l.Id);
+    if (!VisitStoredAsRead(ids, readIds))
+        return 0;  // another PC deleted or rewrote it meanwhile: nothing is deleted
     for (const TBandEditLine& l : v.Lines) {
         Query g(db, &tr);
         g.setSql(QStringLiteral("DELETE FROM R_SERVICE_GAI_MEISAI WHERE SERVICE_MEISAI_ID = :ID"));

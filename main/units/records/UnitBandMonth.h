@@ -98,9 +98,11 @@ TBandEditVisit ReadBandVisitForEdit(nb::db::Connection& db, nb::db::Transaction&
                                     int helperNumber);
 
 // Deletes the visit's delivered lines with a code and their non-benefit lines; returns the
-// number of lines deleted.
+// number of lines deleted. 0 where the visit is no longer stored as the list read it
+// (`readIds`, its lines' ids; none: the key alone decides), VisitStoredAsRead: nothing is deleted.
 int DeleteBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TJissekiMonthKey& key, int date,
-                    const QString& startText, const QString& endText, int content, int helperNumber);
+                    const QString& startText, const QString& endText, int content, int helperNumber,
+                    const std::vector<int>& readIds = {});
 
 // The month's delivered lines of the contents already marked as capped for the payer (mode 1
 // the user, HONNIN_HUTAN_OVER 1; mode 2 the liable person, HUYOU_HUTAN_OVER 1): for new visits

@@ -81,6 +81,15 @@ TBandSaveResult SaveBandVisit(nb::db::Connection& db, nb::db::Transaction& tr, c
                 q.next();
             }
             q.close();
+            // Another PC deleted the visit or wrote it anew since the form read it: nothing is
+            // written.
+            if (!VisitStoredAsRead(ids, edit->LineIds)) {
+                if (owned)
+                    tr.rollback();
+                r.Status = TSaveVisitStatus::Changed;
+                r.Message = VisitChangedElsewhereMessage();
+                return r;
+            }
             keptGai = ids;
             for (const char* table : {"R_SERVICE_MEISAI", "R_KEIKAKU_MEISAI"}) {
                 Query d(db, &tr);

@@ -54,6 +54,8 @@ struct TBandVisitKey {
     int EndMinutes = 0;
     int Content = 0;
     int HelperNumber = 1;
+    // The ids of the visit's lines as the form read them (none: the form knows only the key).
+    std::vector<int> LineIds = {};
 };
 
 struct TBandSaveResult {

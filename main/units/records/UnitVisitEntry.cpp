@@ -293,6 +293,7 @@ TLoadedVisit LoadVisitForEdit(nb::db::Connection& db, nb::db::Transaction& tr, c
             v.Tuugaku = f("GAISYUTU_TUGAKU").asInteger() != 0;
             v.Tekiyou = f("TEKIYOU").asString();
         }
+        v.LineIds.push_back(f("SERVICE_MEISAI_ID").asInteger());
         const int units = f("SERVICE_JIKAN_TANI").asInteger();
         bool ok = false;
         const int band = f("SERVICE_JIKANTAI").asString().trimmed().toInt(&ok);

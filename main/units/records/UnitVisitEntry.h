@@ -138,6 +138,7 @@ std::optional<THelperItem> FindHelper(nb::db::Connection& db, nb::db::Transactio
 struct TLoadedVisit {
     bool Found = false;
     int FirstLineId = 0;
+    std::vector<int> LineIds;              // every line read, by id
     int Content = 0;
     QString StartText, EndText;            // "hh:nn"
     bool Manual = false;

@@ -3,6 +3,7 @@
 #include "UnitJissekiMonth.h"
 #include "UnitMonthTotal.h"
 #include "UnitVisitEntry.h"
+#include "UnitSupplyPeriod.h"
 #include "my_year.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineMessages.h"
@@ -540,11 +541,95 @@ TSaveVisitResult refused(const QString& msg, TEntryFocus focus)
     return r;
 }
 
+TSaveVisitResult changedElsewhere()
+{
+    TSaveVisitResult r;
+    r.Status = TSaveVisitStatus::Changed;
+    r.Message = VisitChangedElsewhereMessage();
+    return r;
+}
+
+std::vector<int> rowIds(const TStoredVisit& v)
+{
+    std::vector<int> ids;
+    for (const TStoredRow& r : v.Rows)
+        ids.push_back(r.Id);
+    return ids;
+}
+
 TSaveVisitResult cancelled()
 {
     TSaveVisitResult r;
     r.Status = TSaveVisitStatus::Cancelled;
     return r;
+}
+
+// The co-payment of a mobility month after any save, edit or delete of one of its visits: the
+// visits of the office, in day and start order, each split again (SplitHonninHutan) against
+// the kind's cap with the running sum of those before it and the stored cap-reached point, so
+// that the visits' co-payments and transfers always add up to the month's. The visit whose cap
+// box the clerk ticked (its over flag set, at the stored cap-reached point the box records)
+// keeps the yen typed; it counts in the running sum. The over flag of every other visit is the
+// split's: set on the visit that reaches the cap. Returns the month's co-payment.
+int ResplitMobilityMonth(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx)
+{
+    const std::optional<TCapDayRow> point = ReadCapDay(db, tr, ctx.YMonth, ctx.RiyousyaId);
+    const int capDay = point ? point->Day : 0;
+    const int capTime = point ? point->Time : 0;
+    std::vector<int> dates;
+    for (int d = 1; d <= 31; ++d)
+        dates.push_back(ctx.YMonth * 100 + d);
+    Query money(db, &tr);
+    money.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = :HONNIN_HUTAN, KYUFU_IKOUGAKU = :KYUFU_IKOUGAKU "
+                                "WHERE SERVICE_MEISAI_ID = :ID"));
+    Query flag(db, &tr);
+    flag.setSql(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN_OVER = :OVER WHERE SERVICE_MEISAI_ID = :ID"));
+    int soFar = 0;
+    for (auto& [date, visits] : ReadDays(db, tr, ctx.RiyousyaId, dates)) {
+        std::stable_sort(visits.begin(), visits.end(), [](const TStoredVisit& a, const TStoredVisit& b) {
+            return a.V.StartMinutes < b.V.StartMinutes;
+        });
+        const int day = date % 100;
+        for (const TStoredVisit& v : visits) {
+            if (v.V.JigyosyaId != ctx.JigyosyaId || v.V.Kind != KindIdou)
+                continue;
+            const TStoredRow* m = v.moneyRow();
+            if (!m)
+                continue;
+            int burden = 0, amount = 0;
+            for (const TStoredRow& r : v.Rows) {
+                burden += r.HonninHutan;
+                amount += r.HonninHutan + r.KyufuIkougaku;
+            }
+            const int hhmm = (v.V.StartMinutes / 60) * 100 + v.V.StartMinutes % 60;
+            const bool ticked = m->HonninHutanOver != 0 && capDay > 0 && day == capDay && hhmm == capTime;
+            if (ticked) {
+                soFar += burden;
+                continue;
+            }
+            const THonninSplit sp = SplitHonninHutan(ctx.HonninCap, soFar, amount, capDay, capTime, day, v.V.StartMinutes);
+            soFar += sp.HonninHutan;
+            if (m->HonninHutan != sp.HonninHutan || m->KyufuIkougaku != sp.Transfer || burden != m->HonninHutan ||
+                amount != m->HonninHutan + m->KyufuIkougaku) {
+                for (const TStoredRow& r : v.Rows) {
+                    if (&r != m && r.HonninHutan == 0 && r.KyufuIkougaku == 0)
+                        continue;
+                    money.paramByName(QStringLiteral("HONNIN_HUTAN")).setInteger(&r == m ? sp.HonninHutan : 0);
+                    money.paramByName(QStringLiteral("KYUFU_IKOUGAKU")).setInteger(&r == m ? sp.Transfer : 0);
+                    money.paramByName(QStringLiteral("ID")).setInteger(r.Id);
+                    money.execute();
+                }
+            }
+            const int over = sp.Reached ? 1 : 0;
+            for (const TStoredRow& r : v.Rows)
+                if ((r.HonninHutanOver != 0 ? 1 : 0) != over) {
+                    flag.paramByName(QStringLiteral("OVER")).setInteger(over);
+                    flag.paramByName(QStringLiteral("ID")).setInteger(r.Id);
+                    flag.execute();
+                }
+        }
+    }
+    return soFar;
 }
 
 // Runs the work in the caller's transaction, or in one of its own committed at the end.
@@ -660,6 +745,16 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
             dbSource = std::make_unique<TDbServiceCodeSource>(db, tr);
         TServiceCodeSource& source = givenSource ? *givenSource : *dbSource;
 
+        // Where the rules check the contract's period, a day outside the certificate's decision
+        // period asks first; No saves nothing.
+        if (p.ContractPeriodCheck && !edit && ctx.RiyousyaHistoryNo > 0) {
+            const TSupplyPeriod period = ReadSupplyPeriod(db, tr, ctx.RiyousyaId, ctx.RiyousyaHistoryNo, ctx.Kind);
+            for (int day : days)
+                if (const std::optional<QString> q = SupplyPeriodQuestion(ctx.YMonth * 100 + day, period))
+                    if (!ui.AskYesNo(*q))
+                        return cancelled();
+        }
+
         TDayVisit added;
         added.Kind = ctx.Kind;
         added.Content = in.Content;
@@ -689,6 +784,12 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
                         d.Edited = i;
                         break;
                     }
+            // The visit being edited, deleted or edited by another PC since the form read it:
+            // nothing is asked or written.
+            if (edit && !VisitStoredAsRead(d.Edited >= 0 ? rowIds(d.Stored[static_cast<std::size_t>(d.Edited)])
+                                                         : std::vector<int>{},
+                                           edit->LineIds))
+                return changedElsewhere();
             const std::vector<TDayVisit> stored = dayVisits(d.Stored, -1);
             const std::vector<int> hits = CheckTimeOverlap(stored, added, d.Edited);
             if (!hits.empty()) {
@@ -905,6 +1006,8 @@ TSaveVisitResult saveVisitInTransaction(nb::db::Connection& db, nb::db::Transact
             result.CapDay = capDay;
             result.CapTime = hhmm;
         }
+        if (ctx.Kind == KindIdou)
+            result.HonninSoFar = ResplitMobilityMonth(db, tr, ctx);
         return result;
     });
 }
@@ -948,6 +1051,12 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
             if (carriesAddition || JougenKanriKasanWithoutVisit(db, tr, month))
                 AddJougenKanriKasan(db, tr, month, ctx.Era);
         };
+        // A key that holds only the month's addition line (its visit gone) moves the addition;
+        // any other visit gone or written anew since the form read it is left as it is.
+        if (!(d.Edited < 0 && carriesAddition) &&
+            !VisitStoredAsRead(d.Edited >= 0 ? rowIds(d.Stored[static_cast<std::size_t>(d.Edited)]) : std::vector<int>{},
+                               key.LineIds))
+            return changedElsewhere();
         if (d.Edited < 0) {
             placeAddition();
             TSaveVisitResult saved;
@@ -983,11 +1092,50 @@ TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, co
         placeAddition();
         TSaveVisitResult r;
         r.Status = TSaveVisitStatus::Saved;
-        r.HonninSoFar = ctx.HonninSoFar;
+        r.HonninSoFar = ctx.Kind == KindIdou ? ResplitMobilityMonth(db, tr, ctx) : ctx.HonninSoFar;
         return r;
     });
 }
 
+
+bool VisitStoredAsRead(const std::vector<int>& stored, const std::vector<int>& read)
+{
+    if (stored.empty())
+        return false;
+    if (read.empty())
+        return true;
+    return std::all_of(stored.begin(), stored.end(),
+                       [&](int id) { return std::find(read.begin(), read.end(), id) != read.end(); });
+}
+
+std::vector<TVisitKey> ReadMonthVisitKeys(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId,
+                                          int jigyosyaId, int kind)
+{
+    std::vector<TVisitKey> keys;
+    // ReadDays keeps only the dates it is given: every day of the month.
+    std::vector<int> dates;
+    for (int d = 1; d <= 31; ++d)
+        dates.push_back(ymonth * 100 + d);
+    for (const auto& [date, visits] : ReadDays(db, tr, riyousyaId, dates))
+        for (const TStoredVisit& v : visits) {
+            if (v.V.JigyosyaId != jigyosyaId || v.V.Kind != kind)
+                continue;
+            TVisitKey k;
+            k.Day = date % 100;
+            k.StartMinutes = v.V.StartMinutes;
+            k.EndMinutes = v.V.EndMinutes;
+            k.Content = v.V.Content;
+            k.HelperNumber = v.V.HelperNumber;
+            k.LineIds = rowIds(v);
+            keys.push_back(std::move(k));
+        }
+    return keys;
+}
+
+QString VisitChangedElsewhereMessage()
+{
+    return QStringLiteral("このサービスは他のパソコンで変更または削除されたため、保存できませんでした。一覧を読み直しました。");
+}
 
 void WriteMeisaiRows(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<TMeisaiRow>& rows)
 {

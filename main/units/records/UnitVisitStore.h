@@ -48,6 +48,9 @@ public:
 struct TVisitContext {
     int YMonth = 0;            // service month YYYYMM
     int RiyousyaId = 0;
+    // The contract's certificate row: a new visit outside its decision period (home care or
+    // mobility, by kind) is saved only when the clerk agrees; 0 asks nothing.
+    int RiyousyaHistoryNo = 0;
     int SichosonId = 0;        // paying municipality (mobility codes)
     int Tatemono = 0;          // recipient's building kind (2015-04 rules)
     int JigyosyaId = 0;        // the contract's office
@@ -81,6 +84,8 @@ struct TVisitKey {
     int EndMinutes = 0;
     int Content = 0;
     int HelperNumber = 1;
+    // The ids of the visit's lines as the form read them (none: the form knows only the key).
+    std::vector<int> LineIds = {};
 };
 
 enum class TSaveVisitStatus {
@@ -88,6 +93,8 @@ enum class TSaveVisitStatus {
     Refused,    // an input check failed: Message and Focus say which; nothing written
     Cancelled,  // the user answered No; nothing written
     Failed,     // a database failure or an impossible request; nothing written
+    Changed,    // the visit edited or deleted is no longer stored as the form read it (another
+                // PC deleted or edited it meanwhile): nothing written, Message says so
 };
 
 struct TSaveVisitResult {
@@ -121,6 +128,19 @@ TSaveVisitResult SaveVisit(nb::db::Connection& db, nb::db::Transaction& tr, cons
 // month has no line left.
 TSaveVisitResult DeleteVisit(nb::db::Connection& db, nb::db::Transaction& tr, const TVisitContext& ctx,
                              const TVisitKey& key, TServiceCodeSource* source = nullptr);
+
+// Whether the visit an edit or delete addresses is still stored as the form read it: `stored`
+// the ids of its lines stored now (none: no visit of its key is left), `read` those the form
+// read (none: the form knows only the key). Another PC's delete leaves no line; its edit
+// writes the visit's lines anew, under ids the form never read.
+bool VisitStoredAsRead(const std::vector<int>& stored, const std::vector<int>& read);
+// What the clerk reads when it is not: nothing was saved, and the list is read again.
+QString VisitChangedElsewhereMessage();
+// Every stored visit of the month of an office and kind, as the store groups the lines into
+// visits: its key with the ids of its lines (what a form that lists the month passes with an
+// edit or a delete).
+std::vector<TVisitKey> ReadMonthVisitKeys(nb::db::Connection& db, nb::db::Transaction& tr, int ymonth, int riyousyaId,
+                                          int jigyosyaId, int kind);
 
 // New line ids and the line writer, shared with the stores of the older rules.
 // TakeMeisaiIdBlock: the first of `count` consecutive ids no other connection receives (from

@@ -316,6 +316,100 @@ private slots:
         QCOMPARE(f->HuyouHutanOver(), 20);
     }
 
+
+    // The certificate decides home care from the 5th: a band visit on the 3rd asks first;
+    // いいえ saves nothing, はい saves it.
+    void bandVisitOutsideTheDecisionPeriodAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void bandVisitOutsideTheDecisionPeriodAsks()
+    {
+        QFETCH(bool, yes);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20051005"));
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(yes ? MsgResult::Yes : MsgResult::No);
+        addVisit(f, 3);
+        QVERIFY2(fx->rec.texts().contains(QStringLiteral("指定された日付（１０月３日）は受給者証の支給決定期間（平成17年10月05日～平成18年12月31日）"
+                                                         "の範囲外です。登録を行いますか？")),
+                 qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->count(QStringLiteral("SERVICE_DATE = %1").arg(kMonth * 100 + 3)) > 0, yes);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+    }
+
+    // A visit of the 3rd read by the form, then deleted or written anew (new line ids) on
+    // another PC (the test's own connection): the clerk's edit or delete writes nothing, says
+    // so and reads the list again.
+    void visitChangedOnAnotherPcIsNotWrittenBack_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("action");
+        for (const char* other : {"delete", "edit"})
+            for (const char* action : {"edit", "delete"})
+                QTest::newRow((QByteArray(action) + " after the other's " + other).constData())
+                    << QString::fromLatin1(other) << QString::fromLatin1(action);
+    }
+    void visitChangedOnAnotherPcIsNotWrittenBack()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, action);
+        openWith(&TFormServiceJissekiList::BitBtnDay);
+        first::TFormServiceJisseki* f = first::FormServiceJisseki;
+        QVERIFY(f);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        addVisit(f, 3);
+        const QString day = QStringLiteral("SERVICE_DATE = %1").arg(kMonth * 100 + 3);
+        QVERIFY(fx->count(day) > 0);
+        const QString totalBefore = fx->scalar(QStringLiteral("SELECT LIST(HONNIN_RIYOUSYA_HUTAN || '/' || JISSEKI_USED_SU) "
+                                                              "FROM R_SERVICE_TOTAL")).toString();
+        auto otherPc = [&] {
+            if (other == QLatin1String("delete"))
+                fx->wdb.exec(QStringLiteral("DELETE FROM R_SERVICE_MEISAI WHERE ") + day);
+            else
+                fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET SERVICE_MEISAI_ID = SERVICE_MEISAI_ID + 1000 WHERE ") + day);
+        };
+        const int lines = fx->count(day);
+        fx->rec.clear();
+        f->GridList->setCurrentDataRow(0);
+        if (action == QLatin1String("edit")) {
+            bool closed = false;
+            whenModal([&](QWidget* w) {
+                auto* d = qobject_cast<first::TFormEntKyotaku*>(w);
+                if (!d)
+                    return;
+                otherPc();
+                drive::enter(d->EditEnd, QStringLiteral("9:30"));
+                drive::click(d->BitBtnServiceSave);
+                closed = !d->isVisible();
+                if (d->isVisible())
+                    static_cast<QDialog*>(d)->done(2);
+            });
+            emit f->GridList->rowDoubleClicked(0);
+            drive::settle();
+            QVERIFY(closed);
+        } else {
+            otherPc();
+            drive::click(f->BitBtnDel);
+            drive::settle();
+        }
+        QVERIFY2(fx->rec.texts().contains(QStringLiteral("このサービスは他のパソコンで変更または削除されたため、保存できませんでした。"
+                                                         "一覧を読み直しました。")),
+                 qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        // What the other PC left stays; nothing of the clerk's is written, nor the month row.
+        QCOMPARE(fx->count(QStringLiteral("END_JIKAN = ' 9:30' OR END_JIKAN = '9:30'")), 0);
+        QCOMPARE(fx->count(day), other == QLatin1String("delete") ? 0 : lines);
+        QCOMPARE(fx->count(day + QStringLiteral(" AND SERVICE_MEISAI_ID < 1000")), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT LIST(HONNIN_RIYOUSYA_HUTAN || '/' || JISSEKI_USED_SU) FROM R_SERVICE_TOTAL"))
+                     .toString(),
+                 totalBefore);
+        // The list is read again.
+        QCOMPARE(f->GridList->cell(0, nb::records::BcDay), other == QLatin1String("delete") ? QString() : QStringLiteral("3"));
+    }
     // A community-living contract (kind 4): the design caption and the home-care sheet with
     // its panels not filled, its own lines listed and summed without a public claim, its
     // dialog for new and edited lines, and its month row on closing.

@@ -486,6 +486,14 @@ private slots:
         c.Visit.HonninSoFar = 900;
         c.Visit.CapDay = 20;   // the cap point lies after this visit
         c.Visit.CapTime = 900;
+        // The 900 so far: a visit of the 5th that is charged its whole amount.
+        fx->wdb.exec(QStringLiteral(
+            "INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, SERVICE_DATE, "
+            "  SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN, SERVICE_JIKAN_TANI, SERVICE_JIKANTAI, HELPER_NUMBER, "
+            "  SERVICE_POINT, SERVICE_YEN, HONNIN_HUTAN, KYUFU_IKOUGAKU, HONNIN_HUTAN_OVER, HELPER_ID1) "
+            "VALUES (900, %1, 2, %2, 20090605, 1, 121111, ' 9:00', '10:00', 2, 1, 1, 90, 900, 900, 0, 0, 42)")
+                         .arg(recordstest::kOffice)
+                         .arg(recordstest::kRiyousya));
         const Entry& en = entryNamed(QStringLiteral("H2104"));
         std::unique_ptr<TFormEntKyotaku> f(en.Create(c));
         f->setAttribute(Qt::WA_DeleteOnClose, false);

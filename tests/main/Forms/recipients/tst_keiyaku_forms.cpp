@@ -217,6 +217,42 @@ private slots:
         delete f.data();
     }
 
+    // The certificate row decides home care from 2006-10-01: a contract beginning on 09-01
+    // asks; いいえ keeps the entry and saves nothing, はい saves it; one beginning inside asks
+    // nothing.
+    void aContractBeforeTheDecisionPeriodAsks_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("before, no") << QStringLiteral("2006.9.1") << QStringLiteral("no") << QString();
+        QTest::newRow("before, yes") << QStringLiteral("2006.9.1") << QStringLiteral("yes")
+                                     << QStringLiteral("1,1,1,90,20060901,0,0,1,1,0");
+        QTest::newRow("inside") << QStringLiteral("2006.10.2") << QString() << QStringLiteral("1,1,1,90,20061002,0,0,1,1,0");
+    }
+    void aContractBeforeTheDecisionPeriodAsks()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        recipient(9001, 1, 1);
+        office(901, 1, 1);
+        QPointer<TFormRiyousyaKeiyaku_H1810> f = new TFormRiyousyaKeiyaku_H1810;
+        f->show();
+        open(f, 9001);
+        QVERIFY(drive::click(ctl<QPushButton>(f, "BitBtn%1New_%2", 1, 1)));
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(answer == QLatin1String("no") ? MsgResult::No : MsgResult::Yes);
+        startEntry(f, 1, 1, "1", 901, "1", "30", start);
+        const QString question = QStringLiteral("指定された日付（９月１日）は受給者証の支給決定期間（平成18年10月01日～平成19年09月30日）"
+                                                "の範囲外です。登録を行いますか？");
+        QCOMPARE(fx->rec.texts(), answer.isEmpty() ? QStringList{} : QStringList{question});
+        QCOMPARE(rows("RIYOUSYA_ID = 9001"), stored);
+        QCOMPARE(f->slot(1, 1).state, answer == QLatin1String("no") ? PageState::New : PageState::Browse);
+        fx->rec.setFallbackAnswer(MsgResult::No);
+        delete f.data();
+    }
+
     void aFailedSaveKeepsTheEntryAndADeletedRowStaysGone()
     {
         recipient(9002, 1, 1, 1, 600, QStringLiteral(", KYOTAKU_KAJI_MINUTE"), QStringLiteral(", 300"));
@@ -303,6 +339,8 @@ private slots:
     void olderFormsStoreTheirOwnPairsAndNumbers()
     {
         recipient(9004, 1, 1, 1, 600, QStringLiteral(", KYOTAKU_IDO_MINUTE, DAY_NYUYOKU_KAISUU"), QStringLiteral(", 120, 8"));
+        // The certificate decides home care from the month the contracts begin.
+        fx->exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_START_DATE = 20060401 WHERE RIYOUSYA_ID = 9004"));
         office(901, 1, 1);
         office(902, 2, 2);   // day service of category 1 in the older numbering
         QPointer<TFormRiyousyaKeiyaku_H1804> f = new TFormRiyousyaKeiyaku_H1804;

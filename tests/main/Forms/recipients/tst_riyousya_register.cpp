@@ -277,6 +277,64 @@ private slots:
         QVERIFY(col(QStringLiteral("ENTRY_DATE")).toInt() > 20260000);
     }
 
+    // A stored row with a home-care contract from 2006-11-01 and a mobility contract whose
+    // visit lies on 2007-03-15: a decision period saved so that the contract begins before it,
+    // or the visit lies outside it, asks; いいえ saves nothing, はい saves; a period that keeps
+    // both asks nothing.
+    void aPeriodThatLeavesOutAContractOrAVisitAsks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("question");
+        const QString contract = QStringLiteral("指定された日付（１１月１日）は受給者証の支給決定期間（平成18年12月01日～平成19年09月30日）"
+                                                "の範囲外です。登録を行いますか？");
+        const QString visit = QStringLiteral("指定された日付（３月１５日）は受給者証の支給決定期間（平成18年10月01日～平成19年02月28日）"
+                                             "の範囲外です。登録を行いますか？");
+        QTest::newRow("home care start after the contract, no") << "KYOTAKU_SUPPLY_START_DATE" << "2006/12/1" << "no" << contract;
+        QTest::newRow("home care start after the contract, yes") << "KYOTAKU_SUPPLY_START_DATE" << "2006/12/1" << "yes" << contract;
+        QTest::newRow("home care start before the contract") << "KYOTAKU_SUPPLY_START_DATE" << "2006/11/1" << "" << "";
+        QTest::newRow("mobility end before the visit, no") << "GAISYUTU_SUPPLY_END_DATE" << "2007/2/28" << "no" << visit;
+        QTest::newRow("mobility end before the visit, yes") << "GAISYUTU_SUPPLY_END_DATE" << "2007/2/28" << "yes" << visit;
+        QTest::newRow("mobility end after the visit") << "GAISYUTU_SUPPLY_END_DATE" << "2007/3/31" << "" << "";
+    }
+    void aPeriodThatLeavesOutAContractOrAVisitAsks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        storedRow(1, 1, 1,
+                  QStringLiteral(", KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE, GAISYUTU_SUPPLY_START_DATE, "
+                                 "GAISYUTU_SUPPLY_END_DATE"),
+                  QStringLiteral(", 20061001, 20070930, 20061001, 20070930"));
+        fx->exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                                "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                                "HENKOU_RIYUU_ID) VALUES (1, 1, 1, 1, 1, 901, 600, 20061101, 0, 1)"));
+        fx->exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                                "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                                "HENKOU_RIYUU_ID) VALUES (1, 1, 2, 1, 1, 902, 600, 20061001, 0, 1)"));
+        fx->exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                                "SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, START_JIKAN, END_JIKAN) "
+                                "VALUES (1, 902, 2, 1, 20070315, 1, 121111, '10:00', '11:00')"));
+        open<TFormMasRiyousya_H1810>();
+        editRow(0);
+        QVERIFY(w(qPrintable(field)));
+        enter(qPrintable(field), typed);
+        fx->rec.clear();
+        fx->rec.setFallbackAnswer(answer == QLatin1String("no") ? MsgResult::No : MsgResult::Yes);
+        QVERIFY(drive::click(form->BitBtnSave));
+        if (question.isEmpty())
+            QVERIFY2(!fx->rec.texts().join(QString()).contains(QStringLiteral("支給決定期間")),
+                     qPrintable(fx->rec.texts().join(QLatin1Char('|'))));
+        else
+            QVERIFY2(fx->rec.texts().contains(question), qPrintable(fx->rec.texts().join(QLatin1Char('|'))));
+        const int want = ParseDateText(typed).value_or(0);
+        QCOMPARE(col(field).toInt() == want, answer != QLatin1String("no"));
+        QCOMPARE(form->EditMode == 0 && form->ctl->isChanged(), answer == QLatin1String("no"));
+        fx->rec.setFallbackAnswer(MsgResult::No);
+    }
+
     // A new recipient after one with every tick, option and memo set carries nothing over.
     void newRecipientInheritsNothing()
     {

@@ -475,17 +475,19 @@ TEST_F(VisitStore, MobilityCapBoxAndRunningCoPayment)
                     "R_SERVICE_OVER"),
               1);
 
-    // Three picked days share the cap in the order picked: never more than the cap.
+    // Three picked days after the cap-reached point of the 15th: the month's split, in day
+    // order, charges them nothing; the 10th and the typed 300 stay.
     c.PickedDays = {22, 20, 21};
     c.HonninSoFar = 0;
     v.HonninOver = false;
     r = SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui);
     ASSERT_EQ(r.Status, TSaveVisitStatus::Saved);
-    EXPECT_EQ(value(QStringLiteral("SELECT SUM(HONNIN_HUTAN) FROM R_SERVICE_MEISAI WHERE SERVICE_DATE >= 20230520")),
-              std::min(3 * base, 1000));
-    EXPECT_EQ(r.HonninSoFar, std::min(3 * base, 1000));
-    EXPECT_EQ(value(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = 20230522")),
-              std::min(base, 1000));
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(HONNIN_HUTAN) FROM R_SERVICE_MEISAI WHERE SERVICE_DATE >= 20230520")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(KYUFU_IKOUGAKU) FROM R_SERVICE_MEISAI WHERE SERVICE_DATE >= 20230520")),
+              3 * base);
+    EXPECT_EQ(r.HonninSoFar, base + 300);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230510 AND HONNIN_HUTAN = %1").arg(base)), 1);
+    EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = 20230515 AND HONNIN_HUTAN = 300 AND HONNIN_HUTAN_OVER = 1")), 1);
 }
 
 TEST_F(VisitStore, CallerOwnsAnOpenTransaction)

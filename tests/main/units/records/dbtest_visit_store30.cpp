@@ -217,7 +217,7 @@ TEST_P(VisitStore30, NewVisitOnThreeDaysLeavesTheDaysOtherLines)
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 6) << snapshot().join(QLatin1Char('\n')).toStdString() << "\nbefore\n" << before.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(VisitStore30, CoPaymentRunsOnOverThePickedDaysInPickingOrder)
+TEST_P(VisitStore30, CoPaymentRunsOnOverTheMonthsVisitsInDayOrder)
 {
     // A mobility visit without a cap gives the amount of one visit.
     TVisitContext c = context({2}, 2);
@@ -226,15 +226,16 @@ TEST_P(VisitStore30, CoPaymentRunsOnOverThePickedDaysInPickingOrder)
     const int amount = value(QStringLiteral("SELECT SERVICE_YEN FROM R_SERVICE_MEISAI WHERE SERVICE_DATE = %1").arg(date(2)));
     ASSERT_GT(amount, 1);
 
-    // 200 yen so far; the cap is reached half-way through the second picked day.
+    // The cap is reached half-way through the second visit of the month: the visits of the
+    // picked days take the month's split in day order, whatever order they were picked in.
     c.HonninSoFar = 200;
-    c.HonninCap = 200 + amount + amount / 2;
+    c.HonninCap = amount + amount / 2;
     c.PickedDays = {22, 20, 21};
     const TSaveVisitResult r = SaveVisit(db, tr, c, entry("10:00", "12:00"), std::nullopt, ui);
     ASSERT_EQ(r.Status, TSaveVisitStatus::Saved) << r.Message.toStdString();
     const struct {
         int Day, Hutan, Over;
-    } expected[] = {{22, amount, 0}, {20, amount / 2, 1}, {21, 0, 0}};
+    } expected[] = {{2, amount, 0}, {20, amount / 2, 1}, {21, 0, 0}, {22, 0, 0}};
     for (const auto& e : expected)
         EXPECT_EQ(count(QStringLiteral("SERVICE_DATE = %1 AND SERVICE_YEN = %2 AND HONNIN_HUTAN = %3 "
                                        "AND KYUFU_IKOUGAKU = %4 AND HONNIN_HUTAN_OVER = %5")

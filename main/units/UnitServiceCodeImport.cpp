@@ -289,16 +289,19 @@ int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int h
         "KYOTAKU_SERVICE_NAIYO_ID, KYOTAKU_SERVICE_JIKAN_SOUCHOU, KYOTAKU_SERVICE_JIKAN_NICCHUU, "
         "KYOTAKU_SERVICE_JIKAN_YAKAN, KYOTAKU_SERVICE_JIKAN_SINYA, SERVICE_MATAGI, SERVICE_ZOUBUN, "
         "SERVICE_SIKAKU, KYOTAKU_SERVICE_JIKAN_SOUCHOU15, KYOTAKU_SERVICE_JIKAN_NICCHUU15, "
-        "KYOTAKU_SERVICE_JIKAN_YAKAN15, KYOTAKU_SERVICE_JIKAN_SINYA15, SERVICE_MATAGI15");
+        "KYOTAKU_SERVICE_JIKAN_YAKAN15, KYOTAKU_SERVICE_JIKAN_SINYA15, SERVICE_MATAGI15, CHAR_SERVICE_CODE");
     QString values = QStringLiteral(
         ") VALUES (:SUPPLY_DATE, :ENTRY_DATE, :HISTORY_NO, :SERVICE_CODE, :SERVICE_NAME, "
         ":SERVICE_POINT, :TIIKI_KUBUN_ID, :JIGYO_SERVICE_ID, :HELPER_NUMBER, "
         ":KYOTAKU_SERVICE_NAIYO_ID, :SOUCHOU, :NICCHUU, :YAKAN, :SINYA, :SERVICE_MATAGI, "
         ":SERVICE_ZOUBUN, :SERVICE_SIKAKU, :SOUCHOU15, :NICCHUU15, :YAKAN15, :SINYA15, "
-        ":SERVICE_MATAGI15");
+        ":SERVICE_MATAGI15, :CHAR_SERVICE_CODE");
+    // The code as text goes into every revision's rows: the column takes no empty value, and
+    // the claim and the visit entry read it whatever the revision. The reductions exist only
+    // from revision 10 on; older revisions leave their columns empty.
     if (withReductions) {
-        sql += QStringLiteral(", SYONINSYA, TATEMONO, CHAR_SERVICE_CODE");
-        values += QStringLiteral(", :SYONINSYA, :TATEMONO, :CHAR_SERVICE_CODE");
+        sql += QStringLiteral(", SYONINSYA, TATEMONO");
+        values += QStringLiteral(", :SYONINSYA, :TATEMONO");
     }
     sql += values + QStringLiteral(")");
 
@@ -309,13 +312,13 @@ int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int h
     enum P { SUPPLY_DATE, ENTRY_DATE, HISTORY_NO, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT,
              TIIKI_KUBUN_ID, JIGYO_SERVICE_ID, HELPER_NUMBER, NAIYO_ID, SOUCHOU, NICCHUU, YAKAN,
              SINYA, MATAGI, ZOUBUN, SIKAKU, SOUCHOU15, NICCHUU15, YAKAN15, SINYA15, MATAGI15,
-             SYONINSYA, TATEMONO, CHAR_SERVICE_CODE, COUNT };
+             CHAR_SERVICE_CODE, SYONINSYA, TATEMONO, COUNT };
     static const char* const names[COUNT] = {
         "SUPPLY_DATE", "ENTRY_DATE", "HISTORY_NO", "SERVICE_CODE", "SERVICE_NAME", "SERVICE_POINT",
         "TIIKI_KUBUN_ID", "JIGYO_SERVICE_ID", "HELPER_NUMBER", "KYOTAKU_SERVICE_NAIYO_ID",
         "SOUCHOU", "NICCHUU", "YAKAN", "SINYA", "SERVICE_MATAGI", "SERVICE_ZOUBUN",
         "SERVICE_SIKAKU", "SOUCHOU15", "NICCHUU15", "YAKAN15", "SINYA15", "SERVICE_MATAGI15",
-        "SYONINSYA", "TATEMONO", "CHAR_SERVICE_CODE"};
+        "CHAR_SERVICE_CODE", "SYONINSYA", "TATEMONO"};
     nb::db::Param* p[COUNT] = {};
     const int used = withReductions ? COUNT : SYONINSYA;
     try {
@@ -354,10 +357,10 @@ int InsertServiceCodeRows(nb::db::Connection& db, nb::db::Transaction& tr, int h
             p[YAKAN15]->setInteger(r.yakan15);
             p[SINYA15]->setInteger(r.sinya15);
             p[MATAGI15]->setInteger(r.matagi15);
+            p[CHAR_SERVICE_CODE]->setString(r.codeText);
             if (withReductions) {
                 p[SYONINSYA]->setInteger(r.syoninsya);
                 p[TATEMONO]->setInteger(r.tatemono);
-                p[CHAR_SERVICE_CODE]->setString(r.codeText);
             }
             q.execute();
         } catch (const nb::db::DbError& e) {

@@ -333,16 +333,24 @@ TEST_F(ServiceCodeImportDb, OutcomesWithoutImport)
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("マスターデータは正常に取り込めませんでした。\n\r"))) << r.message.toStdString();
 }
 
-TEST_F(ServiceCodeImportDb, RevisionBeforeTenWritesNoReductionColumns)
+// Before revision 10 the reductions stay empty, but the code as text is written as for
+// every revision: the column takes no empty value in an upgraded database.
+TEST_F(ServiceCodeImportDb, RevisionBeforeTenWritesTheCodeTextButNoReductions)
 {
-    writeRevision(version.path(), 9, cp932Lines({csvLine("11", "1111", "x")}));
+    writeRevision(version.path(), 9, cp932Lines({csvLine("11", "1111", "x"), csvLine("11", "A001", "y")}));
     ASSERT_EQ(run().outcome, ServiceCodeImportOutcome::Imported);
     nb::db::Query q(db.connection());
-    q.setSql(QStringLiteral("SELECT SUPPLY_DATE, TATEMONO, CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE"));
+    q.setSql(QStringLiteral("SELECT SUPPLY_DATE, TATEMONO, SYONINSYA, CHAR_SERVICE_CODE FROM M_KYOTAKU_SERVICE_CODE "
+                            "ORDER BY SERVICE_CODE DESC"));
     q.open();
-    EXPECT_EQ(q.fieldByName(QStringLiteral("SUPPLY_DATE")).asInteger(), 20150401);
-    EXPECT_TRUE(q.fieldByName(QStringLiteral("TATEMONO")).isNull());
-    EXPECT_TRUE(q.fieldByName(QStringLiteral("CHAR_SERVICE_CODE")).isNull());
+    for (const char* code : {"111111", "11A001"}) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("SUPPLY_DATE")).asInteger(), 20150401);
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("TATEMONO")).isNull());
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("SYONINSYA")).isNull());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("CHAR_SERVICE_CODE")).asString().trimmed(), QString::fromLatin1(code));
+        q.next();
+    }
     q.close();
     db.connection().defaultTransaction().commit();
 }

@@ -418,6 +418,111 @@ private slots:
         QCOMPARE(revisionRows(13), 1);
     }
 
+    // Every revision's file goes in at the login into the upgraded schema, older ones too,
+    // with the code as text beside each code (the column takes no empty value there); a
+    // revision deleted on the revision form comes back from its file at the next login.
+    void everyRevisionImportsWithItsCodeTextAndComesBackAfterItsDelete()
+    {
+        const QString version = path(QStringLiteral("Version"));
+        const QString kept = path(QStringLiteral("Version.kept"));
+        QVERIFY(QDir().rename(version, kept));
+        // The revision folder the later steps expect comes back however this step ends.
+        struct PutBack {
+            QString version, kept;
+            ~PutBack()
+            {
+                if (QFileInfo::exists(kept)) {
+                    QDir(version).removeRecursively();
+                    QDir().rename(kept, version);
+                }
+            }
+        } putBack{version, kept};
+        auto onlyRevision = [&](int n) {
+            QDir(version).removeRecursively();
+            shelltest::writeRevision(version, n, shelltest::cp932Lines({
+                shelltest::csvLine(QStringLiteral("11"), QStringLiteral("1111"), QStringLiteral("身体")),
+                shelltest::csvLine(QStringLiteral("11"), QStringLiteral("A001"), QStringLiteral("加算")),
+            }));
+        };
+        // Code text, building reduction (-1 for none) of each row, highest code first.
+        auto rowsOf = [&](int n) {
+            TDM1::Work work(*DM1);
+            nb::db::Query q(work.db(), &work.tr());
+            q.setSql(QStringLiteral("SELECT CHAR_SERVICE_CODE, TATEMONO FROM M_KYOTAKU_SERVICE_CODE "
+                                    "WHERE HISTORY_NO = :H ORDER BY SERVICE_CODE DESC"));
+            q.paramByName(QStringLiteral("H")).setInteger(n);
+            QStringList out;
+            for (q.open(); !q.eof(); q.next())
+                out << q.field(0).asString().trimmed() + QLatin1Char('/') +
+                           (q.field(1).isNull() ? QStringLiteral("-") : QString::number(q.field(1).asInteger()));
+            q.close();
+            work.commit();
+            return out;
+        };
+        struct Case { int revision; QStringList rows; };
+        const Case cases[] = {
+            {6, {QStringLiteral("111111/-"), QStringLiteral("11A001/-")}},
+            {9, {QStringLiteral("111111/-"), QStringLiteral("11A001/-")}},
+            {10, {QStringLiteral("111111/90"), QStringLiteral("11A001/90")}},
+            {13, {QStringLiteral("111111/90"), QStringLiteral("11A001/90")}},
+        };
+        for (const Case& c : cases) {
+            if (c.revision == 13) {   // loaded before: deleted so that the file is read again
+                TDM1::Work work(*DM1);
+                DeleteServiceCodeRevision(work.db(), 13);
+                work.commit();
+            }
+            onlyRevision(c.revision);
+            MessageRecorder rec;
+            QString status;
+            QVERIFY2(login(1, &status), qPrintable(QStringLiteral("revision %1: %2 %3")
+                                                       .arg(c.revision).arg(status, rec.texts().join(QLatin1Char('|')))));
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(rowsOf(c.revision), c.rows);
+        }
+
+        // Revision 6 deleted on the revision form, its file the newest again: the next login
+        // imports it once more.
+        onlyRevision(6);
+        {
+            MessageRecorder rec;
+            FormMasUpdate = new TFormMasUpdate(nullptr);
+            QPointer<TFormMasUpdate> form = FormMasUpdate;
+            form->show();
+            QTableWidget* grid = form->StringGridEx1;
+            int row = -1;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0) && grid->item(r, 0)->text() == QStringLiteral("6")) row = r;
+            QVERIFY(row >= 0);
+            grid->setCurrentCell(row, 0);
+            rec.answer(MsgResult::Yes);
+            rec.answer(MsgResult::Yes);
+            QTest::mouseClick(form->plButton1, Qt::LeftButton);
+            QCOMPARE(rec.count(), 2);
+            QCOMPARE(revisionRows(6), 0);
+            form->close();
+            QCoreApplication::processEvents();
+        }
+        {
+            MessageRecorder rec;
+            QVERIFY(login(1));
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(rowsOf(6), cases[0].rows);
+        }
+
+        // Back to what the later steps expect: revision 13 of one line, no older revision.
+        {
+            TDM1::Work work(*DM1);
+            for (const int n : {6, 9, 10, 13})
+                DeleteServiceCodeRevision(work.db(), n);
+            work.commit();
+        }
+        QDir(version).removeRecursively();
+        QVERIFY(QDir().rename(kept, version));
+        QVERIFY(login(1));
+        QCOMPARE(revisionRows(13), 1);
+    }
+
     void provisionMonthDialog()
     {
         MessageRecorder rec;

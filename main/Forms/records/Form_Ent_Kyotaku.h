@@ -13,6 +13,7 @@
 // save keeps every input.
 
 #include "records/UnitVisitEntry.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -167,8 +168,8 @@ public:
     QComboBox* ComboBoxHelper1 = nullptr;
     QCheckBox* BitCheckBoxNinzu = nullptr;
     QCheckBox* chkUnten = nullptr;
-    QLineEdit* EditStart = nullptr;
-    QLineEdit* EditEnd = nullptr;
+    TSaLineEdit* EditStart = nullptr;
+    TSaLineEdit* EditEnd = nullptr;
     QLabel* PanelTime = nullptr;
     QTableWidget* GridTime = nullptr;
     QCheckBox* BitCheckJikanTai = nullptr;

@@ -326,6 +326,7 @@ private slots:
         auto* box = qobject_cast<QLineEdit*>(drive::findWidget(f, field));
         QVERIFY(box);
         QCOMPARE(box->text(), stored);
+        if (column == QLatin1String("JIGYOSYA_NO1")) Fixture::shot(f, QStringLiteral("jigyosya_long_number"));
         QVERIFY(drive::click(f->BitBtnSave));
         if (message.isEmpty()) {
             QCOMPARE(fx->rec.count(), 0);
@@ -336,7 +337,6 @@ private slots:
             QCOMPARE(f->EditMode, 0);
         }
         QCOMPARE(fx->seen(QStringLiteral("SELECT %1 FROM M_JIGYOSYA").arg(column)).toString(), stored);
-        if (column == QLatin1String("JIGYOSYA_NO1")) Fixture::shot(f, QStringLiteral("jigyosya_long_number"));
         delete f.data();
     }
 

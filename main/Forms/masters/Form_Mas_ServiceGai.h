@@ -6,8 +6,8 @@
 #include "MasterFormBase.h"
 #include "UnitServiceGai.h"
 #include "platform/widgets/StringGridEx.h"
-#include "platform/widgets/TSaNumEdit.h"
 #include "platform/widgets/TSaLineEdit.h"
+#include "platform/widgets/TSaNumEdit.h"
 
 class QLineEdit;
 

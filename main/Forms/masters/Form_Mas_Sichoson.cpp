@@ -2,8 +2,8 @@
 
 #include "UnitShare.h"
 #include "UnitSichoson.h"
-#include "platform/win/MessageBox.h"
 #include "platform/widgets/TSaLineEdit.h"
+#include "platform/win/MessageBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -16,9 +16,9 @@
 #include "UnitStrConv.h"
 #include "platform/text/Cp932.h"
 #include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 #include "platform/win/MessageBox.h"
-#include "platform/widgets/TSaLineEdit.h"
 
 #include <QApplication>
 #include <QComboBox>

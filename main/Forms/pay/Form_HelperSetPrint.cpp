@@ -3,9 +3,9 @@
 #include "DataModule1.h"
 #include "UnitHelperPayDb.h"
 #include "platform/widgets/MasterForm.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 #include "platform/win/MessageBox.h"
-#include "platform/widgets/TSaLineEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

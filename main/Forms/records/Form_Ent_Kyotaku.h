@@ -12,8 +12,8 @@
 // dialog writes nothing itself, and a cancel has nothing to roll back. A refused or failed
 // save keeps every input.
 
-#include "records/UnitVisitEntry.h"
 #include "platform/widgets/TSaLineEdit.h"
+#include "records/UnitVisitEntry.h"
 
 #include <QDialog>
 #include <QPointer>

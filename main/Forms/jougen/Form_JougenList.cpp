@@ -71,7 +71,7 @@ TFormJougenList::TFormJougenList(QWidget* owner)
     FormJougenList = this;
     setMinimumSize(1180, 640);
     auto edit = [this](const char* name, int width) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TSaLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setFixedWidth(width);
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -189,7 +189,7 @@ TFormJougenList::TFormJougenList(QWidget* owner)
     EditKekkaFutan = edit("EditKekkaFutan", 100);
     // Room for the largest amount (ten digits) with a sign and one decimal place, so a wrong
     // amount stays whole in its box and its check names it rather than being cut to another.
-    for (QLineEdit* e : {EditSouhiyou, EditFutan, EditKekkaFutan}) {
+    for (TSaLineEdit* e : {EditSouhiyou, EditFutan, EditKekkaFutan}) {
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(13);
     }

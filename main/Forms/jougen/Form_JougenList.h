@@ -10,6 +10,7 @@
 #include "claims/UnitJougenKanri.h"
 #include "platform/widgets/CodeCombo.h"
 #include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 class QComboBox;
 class QLabel;
@@ -36,15 +37,15 @@ public:
     QLabel* PanelJougenJigyousyo = nullptr;
     QLabel* PanelJougenGetugaku = nullptr;
     TCodeCombo* ComboBoxSakusei = nullptr;
-    QLineEdit* EditKekka = nullptr;
+    TSaLineEdit* EditKekka = nullptr;
     QLabel* PanelGoukeiSouhiyou = nullptr;
     QLabel* PanelGoukeiFutan = nullptr;
     QLabel* PanelKanrigoFutan = nullptr;
-    QLineEdit* EditJigyousyoNo = nullptr;
+    TSaLineEdit* EditJigyousyoNo = nullptr;
     QComboBox* ComboBoxJissekiJigyousyo = nullptr;
-    QLineEdit* EditSouhiyou = nullptr;
-    QLineEdit* EditFutan = nullptr;
-    QLineEdit* EditKekkaFutan = nullptr;
+    TSaLineEdit* EditSouhiyou = nullptr;
+    TSaLineEdit* EditFutan = nullptr;
+    TSaLineEdit* EditKekkaFutan = nullptr;
     TStyledButton* btnAdd = nullptr;
     TStyledButton* btnEdit = nullptr;
     TStyledButton* btnDel = nullptr;

@@ -5,6 +5,7 @@
 #include "UnitCareerPathCover.h"
 #include "UnitJigyo.h"
 #include "UnitShare.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +40,7 @@ TFormMasJigyosyaEngine::TFormMasJigyosyaEngine(QWidget* owner, const TOfficeProf
 {
     resize(profile.width, 650);
     auto edit = [this](const char* name, int maxLen, int width) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TSaLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLen);
         e->setFixedWidth(width);

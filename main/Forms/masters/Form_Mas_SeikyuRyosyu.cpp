@@ -2,6 +2,7 @@
 
 #include "UnitSeikyuRyosyu.h"
 #include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,7 +30,7 @@ TFormMasSeikyuRyosyu::TFormMasSeikyuRyosyu(QWidget* owner)
     np.setColor(QPalette::WindowText, QColor(0x00, 0x80, 0x00));
     note->setPalette(np);
     auto edit = [this](const char* name, int maxLen, int width, bool ime) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TSaLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLen);
         e->setFixedWidth(width);

@@ -33,11 +33,11 @@ TFormMasServicegai::TFormMasServicegai(QWidget* owner)
     GridList = new TMOStringGrid(this);
     GridList->setObjectName(QStringLiteral("GridList"));
     GridList->setFixedWidth(330);
-    EditName = new QLineEdit(this);
+    EditName = new TSaLineEdit(this);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setMaxLength(30);
     EditName->setFixedWidth(300);
-    EditTani = new QLineEdit(this);
+    EditTani = new TSaLineEdit(this);
     EditTani->setObjectName(QStringLiteral("EditTani"));
     EditTani->setMaxLength(10);
     EditTani->setFixedWidth(120);

@@ -6,6 +6,7 @@
 #include "MasterFormBase.h"
 #include "UnitServiceGai.h"
 #include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 
 class QLineEdit;
@@ -17,8 +18,8 @@ public:
     ~TFormMasServicegai() override;
 
     TMOStringGrid* GridList = nullptr;
-    QLineEdit* EditName = nullptr;
-    QLineEdit* EditTani = nullptr;
+    TSaLineEdit* EditName = nullptr;
+    TSaLineEdit* EditTani = nullptr;
     TSaNumEdit* EditTanka = nullptr;
     TStyledButton* BitBtnEdit = nullptr;
     TStyledButton* BitBtnCancel = nullptr;

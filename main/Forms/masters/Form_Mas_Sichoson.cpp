@@ -2,6 +2,7 @@
 
 #include "UnitShare.h"
 #include "UnitSichoson.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/win/MessageBox.h"
 
 #include <QGridLayout>
@@ -35,7 +36,7 @@ TFormMasSichoson::TFormMasSichoson(QWidget* owner)
     GridList->setFixedWidth(300);
 
     auto edit = [this](const char* name, int maxLen, int width, bool ime) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TSaLineEdit(this);
         e->setObjectName(QLatin1String(name));
         if (maxLen > 0) e->setMaxLength(maxLen);
         e->setFixedWidth(width);

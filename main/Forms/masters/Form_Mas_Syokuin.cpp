@@ -3,6 +3,7 @@
 #include "Rep_Helper.h"
 #include "UniKokuhoCode_H1810.h"
 #include "UnitShare.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,7 +43,7 @@ TFormMasSyokuin::TFormMasSyokuin(QWidget* owner)
     chkHidden->setObjectName(QStringLiteral("chkHidden"));
 
     auto edit = [this](const char* name, int maxLen, int width, bool ime = true) {
-        auto* e = new QLineEdit(this);
+        auto* e = new TSaLineEdit(this);
         e->setObjectName(QLatin1String(name));
         if (maxLen > 0) e->setMaxLength(maxLen);
         e->setFixedWidth(width);

@@ -16,6 +16,7 @@
 #include "UnitStrConv.h"
 #include "platform/text/Cp932.h"
 #include "platform/widgets/StringGridEx.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 #include "platform/win/MessageBox.h"
 
@@ -527,9 +528,10 @@ QWidget* TFormHelperJisseki::buildSikyuTab()
         auto* g = new QGridLayout(box);
         amount = field(box, QLatin1String(amountName));
         amount->setGrouping(true);
-        comment = new QLineEdit(box);
+        auto* text = new TSaLineEdit(box);
+        text->setMaxLength(40);
+        comment = text;
         comment->setObjectName(QLatin1String(commentName));
-        comment->setMaxLength(40);
         comment->setMinimumWidth(300);
         comment->installEventFilter(this);
         g->addWidget(new QLabel(QStringLiteral("支給額"), box), 0, 0);

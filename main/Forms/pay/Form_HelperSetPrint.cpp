@@ -3,6 +3,7 @@
 #include "DataModule1.h"
 #include "UnitHelperPayDb.h"
 #include "platform/widgets/MasterForm.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 #include "platform/win/MessageBox.h"
 
@@ -70,7 +71,11 @@ TFormHelperSetPrint::TFormHelperSetPrint(QWidget* owner) : QDialog(owner)
     ComboStartDate->setObjectName(QStringLiteral("ComboStartDate"));
     ComboStartDate->setEditable(true);
     ComboStartDate->setInsertPolicy(QComboBox::NoInsert);
-    ComboStartDate->lineEdit()->setMaxLength(7);
+    {
+        auto* text = new TSaLineEdit(ComboStartDate);
+        text->setMaxLength(7);
+        ComboStartDate->setLineEdit(text);
+    }
     ComboStartDate->setFixedWidth(110);
     ComboStartDate->setToolTip(QStringLiteral("平成18年1月 ---> 2006.01"));
     NumEditSintai = priceEdit(priceGroup, "NumEditSintai");

@@ -6,6 +6,7 @@
 #include "UnitRiyousyaStore.h"
 #include "UnitShare.h"
 #include "UnitSupplyPeriod.h"
+#include "platform/widgets/TSaLineEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -435,7 +436,7 @@ QWidget* TFormMasRiyousyaEngine::makeField(const QString& key, const QString& na
     case ColKind::Integer:
         if (slot >= 3) {
             // Bank, branch and account numbers keep the zeros they are typed with.
-            auto* e = new QLineEdit(parent);
+            auto* e = new TSaLineEdit(parent);
             e->setMaxLength(key == QLatin1String("SITEN_CODE") && slot == 3 ? 3 : (key == QLatin1String("GINKO_CODE") ? 4 : 9));
             e->setFixedWidth(width > 0 ? width : 70);
             w = e;
@@ -463,7 +464,7 @@ QWidget* TFormMasRiyousyaEngine::makeField(const QString& key, const QString& na
         break;
     }
     case ColKind::Sex: {
-        auto* e = new QLineEdit(parent);
+        auto* e = new TSaLineEdit(parent);
         e->setMaxLength(1);
         e->setFixedWidth(28);
         w = e;

@@ -37,7 +37,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* e = new QLineEdit(parent);
+        auto* e = new TSaLineEdit(parent);
         e->setObjectName(QStringLiteral("BandCellEditor"));
         e->setMaxLength(5);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:.]*")), e));
@@ -149,7 +149,7 @@ void TFormEntKyotaku::buildControls()
         boldBlue(chkUnten);
 
     caption(input, QStringLiteral("提供時間"), QRect(4, 38, 84, 24));
-    EditStart = new QLineEdit(input);
+    EditStart = new TSaLineEdit(input);
     EditStart->setObjectName(QStringLiteral("EditStart"));
     EditStart->setMaxLength(5);
     EditStart->setGeometry(94, 38, 56, 24);
@@ -157,7 +157,7 @@ void TFormEntKyotaku::buildControls()
     EditStart->installEventFilter(this);
     auto* tilde = new QLabel(QStringLiteral("～"), input);
     tilde->setGeometry(154, 38, 18, 24);
-    EditEnd = new QLineEdit(input);
+    EditEnd = new TSaLineEdit(input);
     EditEnd->setObjectName(QStringLiteral("EditEnd"));
     EditEnd->setMaxLength(5);
     EditEnd->setGeometry(174, 38, 56, 24);
@@ -224,7 +224,6 @@ void TFormEntKyotaku::buildControls()
     SaNumEditHonninYen = new TSaNumEdit(GroupBoxFutangaku);
     SaNumEditHonninYen->setObjectName(QStringLiteral("SaNumEditHonninYen"));
     SaNumEditHonninYen->setDigits(5);
-    SaNumEditHonninYen->setMaxLength(5);
     SaNumEditHonninYen->setGeometry(76, 22, 100, 24);
     auto* yen = new QLabel(QStringLiteral("円"), GroupBoxFutangaku);
     yen->setGeometry(180, 22, 20, 24);

@@ -12,6 +12,7 @@
 // dialog writes nothing itself, and a cancel has nothing to roll back. A refused or failed
 // save keeps every input.
 
+#include "platform/widgets/TSaLineEdit.h"
 #include "records/UnitVisitEntry.h"
 
 #include <QDialog>
@@ -167,8 +168,8 @@ public:
     QComboBox* ComboBoxHelper1 = nullptr;
     QCheckBox* BitCheckBoxNinzu = nullptr;
     QCheckBox* chkUnten = nullptr;
-    QLineEdit* EditStart = nullptr;
-    QLineEdit* EditEnd = nullptr;
+    TSaLineEdit* EditStart = nullptr;
+    TSaLineEdit* EditEnd = nullptr;
     QLabel* PanelTime = nullptr;
     QTableWidget* GridTime = nullptr;
     QCheckBox* BitCheckJikanTai = nullptr;

@@ -84,7 +84,6 @@ void TFormEntKyotaku::bandBuildControls()
         SaNumEditHuyouYen = new TSaNumEdit(GroupBox2);
         SaNumEditHuyouYen->setObjectName(QStringLiteral("SaNumEditHuyouYen"));
         SaNumEditHuyouYen->setDigits(5);
-        SaNumEditHuyouYen->setMaxLength(5);
         SaNumEditHuyouYen->setGeometry(76, 22, 100, 24);
         for (QLabel* l : GroupBox2->findChildren<QLabel*>())
             l->setGeometry(180, 22, 20, 24);

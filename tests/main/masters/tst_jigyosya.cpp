@@ -291,6 +291,55 @@ private slots:
         delete f.data();
     }
 
+    // A stored text longer than its box is shown whole and saved back as stored; the checks
+    // judge what is there (a stored suffix not of two digits refuses every save).
+    void storedTextLongerThanItsBoxIsKeptWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("listed");   // the list's office number
+        QTest::addColumn<QString>("message");  // "" where 登録 saves
+        QTest::newRow("fourteen-digit office number") << "EditJigyosyaNo1" << "JIGYOSYA_NO1" << "13100000051234"
+                                                    << "13100000051234" << "";
+        QTest::newRow("three-character suffix") << "EditJigyosyaNo2" << "JIGYOSYA_NO2" << "123" << "1310000005-123"
+                                              << "不正な事業者番号が入力されました";
+        QTest::newRow("postcode of ten characters") << "EditPostNumber" << "POST_NUMBER" << "100-000101"
+                                                  << "1310000005" << "";
+    }
+    void storedTextLongerThanItsBoxIsKeptWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, listed);
+        QFETCH(QString, message);
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "
+                                "JIGYO_SERVICE_ID, TIIKI_KUBUN_ID, TAJIGYOUSYO, TIIKI_KUBUN_WARIAI_4, TIIKI_KUBUN_WARIAI_5) "
+                                "VALUES (1, 131016, '1310000005', 'ノベルサ介護', 1, 1, 3, 0, 1060, 1060)"));
+        fx->exec(QStringLiteral("UPDATE M_JIGYOSYA SET %1 = '%2'").arg(column, stored));
+        QPointer<TFormMasJigyosya_202404> f = new TFormMasJigyosya_202404;
+        f->show();
+        QCOMPARE(f->GridList->cell(0, 2), listed);
+        drive::selectRow(f->GridList, 0);
+        QVERIFY(drive::click(f->BitBtnEdit));
+        auto* box = qobject_cast<QLineEdit*>(drive::findWidget(f, field));
+        QVERIFY(box);
+        QCOMPARE(box->text(), stored);
+        if (column == QLatin1String("JIGYOSYA_NO1")) Fixture::shot(f, QStringLiteral("jigyosya_long_number"));
+        QVERIFY(drive::click(f->BitBtnSave));
+        if (message.isEmpty()) {
+            QCOMPARE(fx->rec.count(), 0);
+            QCOMPARE(f->EditMode, 2);
+        } else {
+            QCOMPARE(fx->rec.count(), 1);
+            QCOMPARE(fx->rec.last().text, message);
+            QCOMPARE(f->EditMode, 0);
+        }
+        QCOMPARE(fx->seen(QStringLiteral("SELECT %1 FROM M_JIGYOSYA").arg(column)).toString(), stored);
+        delete f.data();
+    }
+
     void storedRegionZeroShowsNoSelectionAndIsRefused()
     {
         fx->exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, SICHOSON_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, "

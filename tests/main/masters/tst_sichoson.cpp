@@ -131,6 +131,40 @@ private slots:
         QCOMPARE(fx->seen(QStringLiteral("SELECT COUNT(*) FROM M_SICHOSON WHERE SICHOSON_ID = 13005")).toInt(), 0);
     }
 
+    // A stored value longer than its box is shown whole and saved back as stored; the checks
+    // judge what is there (a number of seven digits, a code of two).
+    void storedValueLongerThanItsBoxIsKeptWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");   // as the column holds it
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");  // "" where 登録 saves
+        QTest::newRow("postcode of ten") << "EditPostNumber" << "POST_NUMBER" << "'100-000101'" << "100-000101" << "";
+        QTest::newRow("office code of two") << "EditHukusiJimusyoCode" << "HUKUSI_JIMUSYO_CODE" << "12" << "12"
+                                            << "不正な福祉事務所コードが入力されました";
+    }
+    void storedValueLongerThanItsBoxIsKeptWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        fx->exec(QStringLiteral("UPDATE M_SICHOSON SET %1 = %2 WHERE SICHOSON_ID = 12345").arg(column, stored));
+        delete form.data();
+        open();
+        drive::selectRow(form->GridList, rowOf(QStringLiteral("012345")));
+        QVERIFY(drive::click(form->BitBtnEdit));
+        auto* box = qobject_cast<QLineEdit*>(drive::findWidget(form, field));
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(fx->rec.count(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) QCOMPARE(fx->rec.last().text, message);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT %1 FROM M_SICHOSON WHERE SICHOSON_ID = 12345").arg(column)).toString(), shown);
+    }
+
     // A failure of the engine reaches the user as a Japanese sentence with the engine's text
     // after it; nothing is written and the entry stays open.
     void engineFailureIsToldInJapanese()

@@ -114,6 +114,43 @@ private slots:
                  QStringLiteral("03-1234-5678"));
     }
 
+    // Stored texts longer than their boxes are shown whole and saved back as stored: the issuer
+    // of receipts (saved for another change), a non-benefit item (saved as it was).
+    void storedTextsLongerThanTheirBoxesAreKeptWhole()
+    {
+        const QString addr1 = QString(40, QChar(0x5927));
+        const QString name = QString(40, QChar(0x540D));
+        fx->exec(QStringLiteral("INSERT INTO M_JIGYOUSYA_SEIKYU (JIGYOUSYA_ID, JIGYOUSYA_NAME, JIGYOUSYA_POST_NO, JIGYOUSYA_ADDR1, "
+                                "JIGYOUSYA_FAX_NO) VALUES (1, '%1', '100-000101', '%2', '03-1234-56789')").arg(name, addr1));
+        QPointer<TFormMasSeikyuRyosyu> f = new TFormMasSeikyuRyosyu;
+        f->show();
+        QCOMPARE(f->EditName->text(), name);
+        QCOMPARE(f->EditPostNo->text(), QStringLiteral("100-000101"));
+        QCOMPARE(f->EditAddr1->text(), addr1);
+        QCOMPARE(f->EditFax->text(), QStringLiteral("03-1234-56789"));
+        drive::enter(f->EditTel, QStringLiteral("03-1234-5678"));
+        QVERIFY(drive::click(f->btnSave));
+        drive::settle();
+        QVERIFY(!f);
+        const QString row = QStringLiteral("SELECT %1 FROM M_JIGYOUSYA_SEIKYU WHERE JIGYOUSYA_ID = 1");
+        QCOMPARE(fx->seen(row.arg(QStringLiteral("JIGYOUSYA_NAME"))).toString(), name);
+        QCOMPARE(fx->seen(row.arg(QStringLiteral("JIGYOUSYA_POST_NO"))).toString(), QStringLiteral("100-000101"));
+        QCOMPARE(fx->seen(row.arg(QStringLiteral("JIGYOUSYA_ADDR1"))).toString(), addr1);
+        QCOMPARE(fx->seen(row.arg(QStringLiteral("JIGYOUSYA_FAX_NO"))).toString(), QStringLiteral("03-1234-56789"));
+
+        const QString item = QString(45, QChar(0x9001));
+        fx->exec(QStringLiteral("INSERT INTO M_SERVICE_GAI (SERVICE_GAI_NAME, TANI, TANKA) VALUES ('%1', '回', 300)").arg(item));
+        QPointer<TFormMasServicegai> g = new TFormMasServicegai;
+        g->show();
+        drive::selectRow(g->GridList, 0);
+        QVERIFY(drive::click(g->BitBtnEdit));
+        QCOMPARE(g->EditName->text(), item);
+        QVERIFY(drive::click(g->BitBtnSave));
+        QCOMPARE(fx->rec.count(), 0);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT SERVICE_GAI_NAME FROM M_SERVICE_GAI")).toString(), item);
+        delete g.data();
+    }
+
     void inactiveFormsOnlyClose()
     {
         for (QWidget* w : std::initializer_list<QWidget*>{new TFormMentItakusya, new TFormSeikyuSichosonReceiptMoney,

@@ -126,6 +126,46 @@ private slots:
         QCOMPARE(form->EditSex->text(), QString());
     }
 
+    // A stored text longer than its box is shown whole and saved back as stored; the checks
+    // judge what is there.
+    void storedTextLongerThanItsBoxIsKeptWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");  // "" where 登録 saves
+        QTest::newRow("number of ten") << "EditHelperNumber" << "HELPER_NUMBER" << "1234567890" << "";
+        QTest::newRow("kana of twenty-five") << "EditHelperKana" << "HELPER_KANA"
+                                             << QStringLiteral("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉ") << "";
+        QTest::newRow("address of sixty") << "EditAddress1" << "ADDRESS1" << QString(60, QChar(0x5927)) << "";
+        QTest::newRow("phone of twenty-five") << "EditTEL1" << "TEL1" << "03-1234-5678-9012-3456-78" << "";
+        QTest::newRow("mail of seventy") << "EditE_Mail" << "E_MAIL" << QString(58, QLatin1Char('a')) + QStringLiteral("@example.jp")
+                                         << "";
+        QTest::newRow("note of a hundred and fifty") << "EditHelperNote" << "HELPER_NOTE" << QString(150, QChar(0x5099)) << "";
+        QTest::newRow("postcode of ten") << "EditPostNumber" << "POST_NUMBER" << "123-456789"
+                                         << "不正な郵便番号が入力されました";
+    }
+    void storedTextLongerThanItsBoxIsKeptWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        fx->exec(QStringLiteral("INSERT INTO M_HELPER (HELPER_ID, HELPER_NUMBER, HELPER_NAME, SEX) VALUES (1, '007', '佐藤花子', 2)"));
+        fx->exec(QStringLiteral("UPDATE M_HELPER SET %1 = '%2'").arg(column, stored));
+        delete form.data();
+        open();
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        auto* box = qobject_cast<QLineEdit*>(drive::findWidget(form, field));
+        QVERIFY(box);
+        QCOMPARE(box->text(), stored);
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(fx->rec.count(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) QCOMPARE(fx->rec.last().text, message);
+        QCOMPARE(fx->seen(QStringLiteral("SELECT %1 FROM M_HELPER").arg(column)).toString(), stored);
+    }
+
     void hiddenWorkersAndKanaOrder()
     {
         fx->exec(QStringLiteral("INSERT INTO M_HELPER (HELPER_ID, HELPER_NUMBER, HELPER_NAME, HELPER_KANA, NON_DISPLAY) VALUES (1, '1', '乙', 'ｲ', 0)"));

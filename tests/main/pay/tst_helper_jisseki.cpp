@@ -290,6 +290,40 @@ private slots:
         QCOMPARE(msgs.last().text, QStringLiteral("佐藤花代さんの支給明細は変更されています。明細の登録を行いますか？"));
     }
 
+    // The pay tab's two comments, stored longer than their boxes, are shown whole and written
+    // back as stored when the month is saved for another change.
+    void storedCommentsLongerThanTheirBoxesAreKeptWhole()
+    {
+        nb::win::MessageRecorder msgs;
+        TFormHelperJisseki* f = open();
+        openWorker(f, 4);
+        choose(f->cmbMode, 1);
+        f->PageControl1->setCurrentIndex(1);
+        enter(f->EditSikyu[1], QStringLiteral("1000"));
+        msgs.answer(MsgResult::Yes);
+        QVERIFY(click(f->btnJissekiSave));
+        const QString conference = QString(45, QChar(0x4F1A));
+        const QString visit = QStringLiteral("訪問") + QString(43, QLatin1Char('x'));
+        wdb->exec(QStringLiteral("UPDATE R_HELPER_SALARY SET CONFERENCE = '%1', VISIT = '%2' WHERE HELPER_ID = 4 AND YYYYMM = 201905")
+                      .arg(conference, visit));
+        wdb->connection().defaultTransaction().commit();
+        openWorker(f, 4);
+        QCOMPARE(f->EditKanfaComment->text(), conference);
+        QCOMPARE(f->EditHoumonComment->text(), visit);
+        enter(f->EditSikyu[2], QStringLiteral("250"));
+        QVERIFY(click(f->btnJissekiSave));
+        const QString row = QStringLiteral("SELECT %1 FROM R_HELPER_SALARY WHERE HELPER_ID = 4 AND YYYYMM = 201905");
+        QCOMPARE(q(row.arg(QStringLiteral("SIKYU_2"))).toInt(), 250);
+        QCOMPARE(q(row.arg(QStringLiteral("CONFERENCE"))).toString(), conference);
+        QCOMPARE(q(row.arg(QStringLiteral("VISIT"))).toString(), visit);
+        // What the clerk types there still stops at forty characters.
+        openWorker(f, 4);
+        f->PageControl1->setCurrentIndex(1);
+        f->EditKanfaComment->clear();
+        type(f->EditKanfaComment, QString(45, QLatin1Char('k')));
+        QCOMPARE(f->EditKanfaComment->text(), QString(40, QLatin1Char('k')));
+    }
+
     void deletePayRowAndCompute()
     {
         nb::win::MessageRecorder msgs;

@@ -234,6 +234,36 @@ private slots:
     // capped for both payers: each box asks before clearing its own payer's flag, and records
     // its payer's cap-reached day whatever the answer, all with the save; a cancel writes
     // nothing.
+    // A visit's stored burdens longer than their boxes' five digits are shown whole when the
+    // visit is opened for editing, never five of their digits.
+    void storedBurdensLongerThanTheirBoxesAreShownWhole()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, kMonth * 100 + 3, 1, QStringLiteral("10:00"), QStringLiteral("11:00"), 1,
+                   1111020, 4020, 0, 2);
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = 123456, HONNIN_HUTAN_OVER = 1, "
+                                    "HUYOU_HUTAN = 654321, HUYOU_HUTAN_OVER = 1"));
+        fx->wdb.connection().defaultTransaction().commit();
+        QString honnin, huyou;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<first::TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            honnin = d->SaNumEditHonninYen->text();
+            huyou = d->SaNumEditHuyouYen->text();
+            static_cast<QDialog*>(d)->done(2);
+        });
+        auto ctx = fx->context(kMonth);
+        ctx.Band.YMonth = kMonth;
+        ctx.Band.RiyousyaId = kRiyousya;
+        ctx.Band.JigyosyaId = kOffice;
+        QPointer<first::TFormEntKyotaku> d = new first::TFormEntKyotaku(ctx);
+        QCOMPARE(d->ExecuteEntry(1, 3, QStringLiteral("10:00"), QStringLiteral("11:00"), 1, 1), 2);
+        drive::settle();
+        delete d.data();
+        QCOMPARE(honnin, QStringLiteral("123456"));
+        QCOMPARE(huyou, QStringLiteral("654321"));
+        QCOMPARE(meisai(QStringLiteral("HUYOU_HUTAN"), QStringLiteral("SERVICE_MEISAI_ID = 1")), 654321);
+    }
+
     void capBoxesAskAboutEarlierCappedLines_data()
     {
         QTest::addColumn<bool>("honninYes");

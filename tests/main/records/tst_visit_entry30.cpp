@@ -544,6 +544,44 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("HONNIN_HUTAN_OVER = 1 AND HONNIN_HUTAN = 50 AND KYUFU_IKOUGAKU = %1").arg(amount - 50)), 1);
     }
 
+    // A stored co-payment longer than its box's five digits is shown whole when the visit is
+    // edited, and the save judges the figure there (refused as more than the amount) rather
+    // than storing five of its digits.
+    void storedCoPaymentLongerThanItsBoxIsShownWhole()
+    {
+        constexpr int month = 200906;
+        TVisitEntryContext c = fx->context(month, {10}, 2);
+        const Entry& en = entryNamed(QStringLiteral("H2104"));
+        std::unique_ptr<TFormEntKyotaku> f(en.Create(c));
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(f->Prepare(0, 10, {}, {}, 0, 0, 0, 0, 0));
+        f->show();
+        drive::choose(f->ComboBoxServiceItem, 0);
+        drive::choose(f->ComboBoxHelper1, 1);
+        drive::enter(f->EditStart, QStringLiteral("10:00"));
+        drive::enter(f->EditEnd, QStringLiteral("12:00"));
+        QVERIFY(drive::click(f->BitBtnServiceSave));
+        QCOMPARE(f->result(), 1);
+        const QString money = QStringLiteral("SERVICE_MEISAI_ID = %1").arg(f->lastSave().MoneyRowIds.at(0));
+        fx->wdb.exec(QStringLiteral("UPDATE R_SERVICE_MEISAI SET HONNIN_HUTAN = 123456, HONNIN_HUTAN_OVER = 1 WHERE ") + money);
+        TVisitEntryContext e = c;
+        e.Visit.PickedDays.clear();
+        std::unique_ptr<TFormEntKyotaku> g(en.Create(e));
+        g->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(g->Prepare(-1, 10, QStringLiteral("10:00"), QStringLiteral("12:00"), 1, 1, 0, 0, 0));
+        g->show();
+        QCOMPARE(g->SaNumEditHonninYen->text(), QStringLiteral("123456"));
+        fx->rec.clear();
+        drive::click(g->BitBtnServiceSave);
+        QCOMPARE(g->lastSave().Status, TSaveVisitStatus::Refused);
+        QVERIFY2(fx->rec.last().text.contains(QStringLiteral("利用者負担額")), qPrintable(fx->rec.last().text));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_HUTAN FROM R_SERVICE_MEISAI WHERE ") + money).toInt(), 123456);
+        // What the clerk types stops at five digits.
+        g->SaNumEditHonninYen->clear();
+        drive::type(g->SaNumEditHonninYen, QStringLiteral("123456"));
+        QCOMPARE(g->SaNumEditHonninYen->text(), QStringLiteral("12345"));
+    }
+
     void badInputIsRefusedAndKept_data()
     {
         QTest::addColumn<QString>("start");

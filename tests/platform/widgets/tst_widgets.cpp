@@ -14,11 +14,14 @@
 #include "platform/widgets/MasterForm.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/widgets/TSaNumEdit.h"
 #include "platform/win/MessageBox.h"
 #include "tests/support/WidgetDriver.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -243,6 +246,68 @@ private slots:
         e.normalize();
         QCOMPARE(e.text(), QStringLiteral("1,234,567"));
         QCOMPARE(e.value(), 1234567);
+    }
+
+    // A text edit's length bounds what the clerk types and pastes; a text the program sets is
+    // shown and given whole, and only the clerk's change marks the field edited.
+    void lineEditLengthBoundsTypingOnly_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("typed");     // keys after End
+        QTest::addColumn<QString>("pasted");    // pasted after End
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty, typed past the length") << "" << "123456789012" << "" << "1234567890";
+        QTest::newRow("empty, pasted past the length") << "" << "" << "123456789012" << "1234567890";
+        QTest::newRow("typed then pasted") << "" << "12345678" << "abcd" << "12345678ab";
+        QTest::newRow("loaded longer, untouched") << "13100000051234" << "" << "" << "13100000051234";
+        QTest::newRow("loaded longer, typed") << "13100000051234" << "5" << "" << "13100000051234";
+        QTest::newRow("loaded longer, pasted") << "13100000051234" << "" << "99" << "13100000051234";
+        QTest::newRow("loaded longer, shortened then typed") << "13100000051234" << "<<12" << "" << "131000000512";
+        QTest::newRow("loaded longer, cut below then typed") << "13100000051234" << "<<<<<7777" << "" << "1310000007";
+    }
+    void lineEditLengthBoundsTypingOnly()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        TSaLineEdit e;
+        e.setMaxLength(10);
+        e.show();
+        e.setFocus();
+        e.setText(loaded);
+        QCOMPARE(e.text(), loaded);
+        QCOMPARE(e.isEdited(), false);
+        QTest::keyClick(&e, Qt::Key_End);
+        // A "<" in the table stands for a Backspace.
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('<')) QTest::keyClick(&e, Qt::Key_Backspace);
+            else QTest::keyClicks(&e, QString(c));
+        }
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(&e, QKeySequence::Paste);
+        }
+        QCOMPARE(e.text(), shown);
+        QCOMPARE(e.isEdited(), shown != loaded);
+        // What the program sets next is shown whole again and is the text compared with.
+        e.setText(QStringLiteral("123456789012345"));
+        QCOMPARE(e.text(), QStringLiteral("123456789012345"));
+        QCOMPARE(e.isEdited(), false);
+        QCOMPARE(e.maxLength(), 10);
+    }
+    // A validator set on the text edit still judges what is typed, before the length.
+    void lineEditKeepsItsValidator()
+    {
+        TSaLineEdit e;
+        e.setMaxLength(3);
+        e.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &e));
+        e.show();
+        e.setFocus();
+        QTest::keyClicks(&e, QStringLiteral("1a23b4"));
+        QCOMPARE(e.text(), QStringLiteral("123"));
+        e.setText(QStringLiteral("12345"));
+        QCOMPARE(e.text(), QStringLiteral("12345"));
     }
 
     void dateEdit_data()

@@ -380,6 +380,85 @@ private slots:
         QVERIFY(f.readAll().contains(written));
     }
 
+    // A stored office number longer than the box's ten digits, put into the box from the office
+    // list or from a stored line by a double-click, is shown whole: "追加" and "編集" refuse it
+    // with the ten-digit check rather than taking ten of its digits, and "登録" refuses a
+    // stored line holding it, the stored rows as they were. A stored result of two digits is
+    // shown whole and refused by "登録"'s own sentence.
+    void storedValueLongerThanItsBoxIsShownWholeAndJudged_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("number");  // the other office's number
+        QTest::addColumn<int>("kekka");       // the stored result
+        QTest::addColumn<QString>("message");
+        const QString tenDigits = QStringLiteral("事業所番号は１０桁で入力して下さい。");
+        QTest::newRow("office list, fourteen digits") << "list" << "13200000061234" << 2 << tenDigits;
+        QTest::newRow("stored line, fourteen digits") << "line" << "13200000061234" << 2 << tenDigits;
+        QTest::newRow("stored line, eleven digits") << "line" << "13200000061" << 2 << tenDigits;
+        QTest::newRow("stored result 12") << "result" << "1320000006" << 12
+                                          << QStringLiteral("上限額管理結果は１～３までの数字を入力して下さい。");
+    }
+    void storedValueLongerThanItsBoxIsShownWholeAndJudged()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, number);
+        QFETCH(int, kekka);
+        QFETCH(QString, message);
+        wdb->exec(QStringLiteral("UPDATE M_JIGYOSYA SET JIGYOSYA_NO1 = '%1' WHERE JIGYOSYA_ID = 6").arg(number));
+        if (path != QLatin1String("list")) {
+            wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                     "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 3, 202405, 1, %1, 350000, 37200, 37200)")
+                          .arg(kekka));
+            wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                     "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 1, '1310000005', "
+                                     "'本事業所', 300000, 30000, 30000)"));
+            wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                     "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 2, '%1', '他事業所', "
+                                     "50000, 7200, 7200)").arg(number));
+        }
+        delete form.data();
+        form = new TFormJougenList(nullptr);
+        form->show();
+        const QString storedRows = QStringLiteral(
+            "SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9 AND LINE_NO = 2 AND JIGYOUSYO_NO = '%1'");
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        rec->clear();
+        if (path == QLatin1String("list")) {
+            const int i = form->ComboBoxJissekiJigyousyo->findData(number);
+            QVERIFY(i > 0);
+            QCOMPARE(form->ComboBoxJissekiJigyousyo->itemText(i), number + QStringLiteral("  他事業所"));
+            drive::choose(form->ComboBoxJissekiJigyousyo, i);
+            QCOMPARE(form->EditJigyousyoNo->text(), number);
+            drive::enter(form->EditSouhiyou, QStringLiteral("50000"));
+            drive::enter(form->EditFutan, QStringLiteral("7200"));
+            drive::enter(form->EditKekkaFutan, QStringLiteral("7200"));
+            QVERIFY(drive::click(form->btnAdd));
+            QCOMPARE(rec->texts(), QStringList{message});
+            QCOMPARE(form->EditJigyousyoNo->text(), number);
+            QCOMPARE(int(form->Lines.size()), 1);
+            if (qEnvironmentVariableIsSet("NB_SHOT_DIR"))
+                drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_long_office_number.png"));
+            return;
+        }
+        QCOMPARE(form->EditKekka->text(), QString::number(kekka));
+        QCOMPARE(form->GridJisseki->cell(1, 1), number);
+        if (path == QLatin1String("line")) {
+            drive::doubleClickRow(form->GridJisseki, 1);
+            QCOMPARE(form->EditJigyousyoNo->text(), number);
+            QVERIFY(drive::click(form->btnEdit));
+            QCOMPARE(rec->texts(), QStringList{message});
+            QCOMPARE(form->GridJisseki->cell(1, 1), number);
+            QCOMPARE(form->Lines[1].JigyousyoNo, number);
+            rec->clear();
+        }
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->texts(), QStringList{message});
+        QVERIFY(form->Editing);
+        QCOMPARE(scalar(storedRows.arg(number)), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT KANRI_KEKKA FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9")), kekka);
+    }
+
     void monthDeleteActsOnTheMonthShown()
     {
         wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "

@@ -335,6 +335,34 @@ private slots:
         fx->rec.setFallbackAnswer(MsgResult::No);
     }
 
+    // A stored bank, branch or account number longer than its box is shown whole; 登録 with no
+    // change refuses it by the register's own check and never stores part of it.
+    void storedValueLongerThanItsBoxIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bank code of five") << "GINKO_CODE" << "12345" << "不正な銀行コードが入力されました";
+        QTest::newRow("branch code of four") << "SITEN_CODE" << "1234" << "不正な支店コードが入力されました";
+        QTest::newRow("account of ten") << "KOUZA_NO" << "1234567890" << "不正な口座番号が入力されました";
+    }
+    void storedValueLongerThanItsBoxIsShownWhole()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        storedRow(1, 1, 1, QStringLiteral(", HURIKAE_KUBN_ID, GINKO_CODE, GINKO_NAME, SITEN_CODE, SITEN_NAME, KOUZA_NO"),
+                  QStringLiteral(", 2, 1, 'ﾐｽﾞﾎ', 1, 'ﾎﾝﾃﾝ', 1234567"));
+        fx->exec(QStringLiteral("UPDATE M_RIYOUSYA SET HOU_KUBUN = 3, JIDOU_KANA = 'ﾀﾛｳ', JIDOU_NAME = '太郎', %1 = %2")
+                     .arg(column, stored));
+        open<TFormMasRiyousya>();
+        editRow(0);
+        QCOMPARE(form->fieldText(column), stored);
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(fx->rec.texts(), QStringList{message});
+        QCOMPARE(col(column).toString(), stored);
+    }
+
     // A new recipient after one with every tick, option and memo set carries nothing over.
     void newRecipientInheritsNothing()
     {

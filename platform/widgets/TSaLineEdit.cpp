@@ -1,0 +1,94 @@
+#include "TSaLineEdit.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+#include <algorithm>
+
+// The field's own validator: the caller's validator first, then the length rule for the
+// clerk's input. A text the program sets passes untouched.
+class TSaLineEditValidator : public QValidator {
+public:
+    explicit TSaLineEditValidator(TSaLineEdit* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        State state = Acceptable;
+        if (const QValidator* inner = edit_->inner_) {
+            state = inner->validate(input, pos);
+            if (state == Invalid) return Invalid;
+        }
+        if (edit_->clerk_ > 0 && edit_->length_ > 0) {
+            // The room is the length, or the text's length before this input when a loaded
+            // text is longer: the clerk may shorten or overtype such a text, not lengthen it.
+            const int room = std::max(edit_->length_, edit_->lengthBefore_);
+            const int excess = int(input.size()) - room;
+            if (excess > 0) {
+                // What was just inserted ends at the cursor: drop its end that does not fit.
+                const int from = std::max(0, pos - excess);
+                input.remove(from, pos - from);
+                if (input.size() > room) input.truncate(room);
+                pos = std::min<int>(from, int(input.size()));
+            }
+        }
+        return state;
+    }
+
+    void fixup(QString& input) const override
+    {
+        if (const QValidator* inner = edit_->inner_) inner->fixup(input);
+    }
+
+private:
+    TSaLineEdit* edit_;
+};
+
+TSaLineEdit::TSaLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    QLineEdit::setValidator(new TSaLineEditValidator(this));
+    // What the program sets (outside the clerk's inputs) is the text isEdited() compares with.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (clerk_ == 0) programText_ = t;
+    });
+}
+
+void TSaLineEdit::setMaxLength(int length)
+{
+    length_ = length > 0 ? length : 0;
+}
+
+void TSaLineEdit::setValidator(const QValidator* v)
+{
+    inner_ = v;
+}
+
+template <class F> void TSaLineEdit::asClerk(F&& f)
+{
+    if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    f();
+    --clerk_;
+}
+
+void TSaLineEdit::keyPressEvent(QKeyEvent* e)
+{
+    asClerk([&] { QLineEdit::keyPressEvent(e); });
+}
+
+void TSaLineEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    asClerk([&] { QLineEdit::inputMethodEvent(e); });
+}
+
+void TSaLineEdit::dropEvent(QDropEvent* e)
+{
+    asClerk([&] { QLineEdit::dropEvent(e); });
+}
+
+void TSaLineEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu's paste, undo and delete run while the menu is shown.
+    asClerk([&] { QLineEdit::contextMenuEvent(e); });
+}

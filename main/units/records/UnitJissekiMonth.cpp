@@ -535,6 +535,11 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in)
         c.Questions << S("本人負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
     if (in.GimusyaGendoYen > 0 && in.GimusyaGendoYen < in.HuyoRiyousyaHutan)
         c.Questions << S("扶養義務者負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
+    if (in.FutanJigyousyo <= 0 && in.JogenKanriItem >= 1 && in.JogenKanriItem <= 3) {
+        c.Refusal = S("上限管理事業所のない受給者に上限管理結果が登録されています。上限管理結果を選び直してください。");
+        c.FocusJogenKanri = true;
+        return c;
+    }
     TJogenKanriMonth m;
     m.Kind = in.Kind;
     m.Managed = in.FutanJigyousyo > 0;

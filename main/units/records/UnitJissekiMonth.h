@@ -196,8 +196,10 @@ struct TCloseChecks {
     QStringList Questions;                 // each: No keeps the form open
     QString Refusal;                       // non-empty: the form stays open after the questions
     bool FocusJogenKekka = false;          // the refusal is about the amount after management
+    bool FocusJogenKanri = false;          // the refusal is about the result itself
 };
-// The refusals of the amount after management: missing for a result 1..3; for result 2 (no
+// A result 1..3 stored for a recipient without a managing office is refused first; then the
+// refusals of the amount after management (JogenKanriGakuRefusal): missing for a result 1..3; for result 2 (no
 // adjustment) other than the month's co-payment; for result 1 or 3 above it; on a mobility
 // form above the month's total cost. A month changed after the amount was typed (a visit
 // added or removed) thus cannot close with a claim that no longer follows its lines, nor

@@ -538,8 +538,8 @@ private slots:
         f->close();
         QVERIFY(f->isVisible());
         QCOMPARE(fx->rec.last().text, QStringLiteral("上限管理後調整額を入力して下さい。"));
-        drive::enter(f->SaNumJogenKekka, QStringLiteral("1200"));
-        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,200"));
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("700"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("700"));
     }
 
     // The addition line stands on the visit it was put on. Deleting that visit puts it on the
@@ -795,9 +795,11 @@ private slots:
             QVERIFY(fx->rec.texts().contains(needed));
         }
 
-        // An amount above the recipient's cap (9,300) asks first: No keeps the totals and
-        // returns to the field, Yes takes it.
+        // An amount above the month's co-payment (9,300, the recipient's cap) is refused with
+        // the close's sentence before the cap's question: the totals and the row stay, and the
+        // box is the place to put it right.
         const QString question = QStringLiteral("上限管理後調整額は本人上減額を超えています。よろしいですか？");
+        const QString above = QStringLiteral("上限管理後調整額が今月の利用者負担額（9,300円）を超えています。");
         const QString charged = f->PanelHutan->text();
         // Typed and left once (the field tells its leaving once).
         auto typeAndLeave = [f](const QString& t) {
@@ -805,17 +807,14 @@ private slots:
             emit f->SaNumJogenKekka->editingFinished();
             drive::settle();
         };
-        fx->rec.clear();
-        fx->rec.answer(MsgResult::No);
-        typeAndLeave(QStringLiteral("9400"));
-        QVERIFY(fx->rec.texts().contains(question));
-        QCOMPARE(f->PanelHutan->text(), charged);
-        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
-        fx->rec.clear();
-        fx->rec.answer(MsgResult::Yes);
-        typeAndLeave(QStringLiteral("9450"));
-        QVERIFY(fx->rec.texts().contains(question));
-        QCOMPARE(f->PanelHutan->text(), QStringLiteral("9,450"));
+        for (const QString& t : {QStringLiteral("9400"), QStringLiteral("9450")}) {
+            fx->rec.clear();
+            typeAndLeave(t);
+            QCOMPARE(fx->rec.texts(), QStringList{above});
+            QCOMPARE(f->PanelHutan->text(), charged);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 7875);
+        }
         // Below the cap nothing is asked.
         fx->rec.clear();
         typeAndLeave(QStringLiteral("8000"));
@@ -967,7 +966,8 @@ private slots:
         QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
         QCOMPARE(f->SaNumJogenKekka->text(), amount);
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
-        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), typed.isEmpty() ? 1276 : typed.toInt());
+        // The box's exit refused the typed amount and wrote nothing: the row keeps what it held.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1276);
         // Set to the month's co-payment, the month closes and claims what is due.
         drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
         fx->rec.clear();

@@ -1141,6 +1141,44 @@ private slots:
         }
     }
 
+    // A month row stored under result 3 for a recipient whose register row names no managing
+    // office (taken off since): the result box is enabled, the panels charge the stored amount,
+    // and the close refuses while the result stays 1..3, the result box to choose again in.
+    void storedResultWithoutAManagingOfficeIsRefusedOnClose()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 1000, 3, 700)"));
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), 3);
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("700"));
+        const QString refusal =
+            QStringLiteral("上限管理事業所のない受給者に上限管理結果が登録されています。上限管理結果を選び直してください。");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fx->rec.clear();
+            f->close();
+            drive::settle();
+            QVERIFY(f->isVisible());
+            QCOMPARE(fx->rec.texts(), QStringList{refusal});
+            QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ComboBoxJogenKanri));
+        }
+        shot(f, QStringLiteral("record_form_result_without_managing_office_refused"));
+        // Chosen again as 0, the month charges its own co-payment and closes.
+        drive::choose(f->ComboBoxJogenKanri, 0);
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,000"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_KEKKA") + row).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 1000);
+    }
+
     // The same month reached the way a clerk reaches it: result 2 with the month's co-payment
     // 1,276, then a visit entered in the dialog. The totals follow the visit, the typed amount
     // stays, and the close says what the month's co-payment now is.

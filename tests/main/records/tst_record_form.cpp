@@ -14,6 +14,7 @@
 #include "claims/UnitSeikyuReader.h"
 #include "records/UnitJissekiMonth.h"
 #include "platform/text/Cp932.h"
+#include "platform/win/MessageBox.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -23,6 +24,9 @@
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QDir>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
@@ -39,6 +43,41 @@ using nb::win::MsgResult;
 namespace {
 
 constexpr int kMonth = 202305;
+
+// Under a real display with NB_SHOT_DIR set: runs `action` with the message boxes shown as
+// the program shows them, and saves the screen with the first box over the form.
+void shotMessage(QWidget* form, const QString& name, const std::function<void()>& action)
+{
+    const QByteArray dir = qgetenv("NB_SHOT_DIR");
+    if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    form->show();
+    form->activateWindow();
+    drive::settle();
+    const nb::win::MessageHook previous = nb::win::setMessageHook(nullptr);
+    bool taken = false;
+    bool done = false;
+    // Every box the action shows is closed; the first one is taken.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!taken) {
+            taken = true;
+            QApplication::primaryScreen()->grabWindow(0).save(
+                QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+        }
+        box->close();
+    });
+    poll.start(300);
+    action();
+    done = true;
+    drive::settle();
+    poll.stop();
+    nb::win::setMessageHook(previous);
+    QVERIFY2(taken && done, qPrintable(name));
+}
 constexpr int kOther = 4;
 
 } // namespace
@@ -1133,12 +1172,20 @@ private slots:
             QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
         rowHolds(5, amounts[4]);
         if (QByteArray(QTest::currentDataTag()) == "3, above the co-payment") {
-            fx->rec.clear();
-            drive::type(f->SaNumJogenKekka, QStringLiteral("5000"));
-            emit f->SaNumJogenKekka->editingFinished();
-            drive::settle();
-            shot(f, QStringLiteral("record_form_amount_above_the_copayment_refused"));
+            shotMessage(f, QStringLiteral("record_form_amount_refused_by_the_result_box"),
+                        [&] { drive::choose(f->ComboBoxJogenKanri, result); });
+            shotMessage(f, QStringLiteral("record_form_amount_refused_on_leaving_the_box"), [&] {
+                f->SaNumJogenKekka->clear();
+                drive::type(f->SaNumJogenKekka, QStringLiteral("2600"));
+                emit f->SaNumJogenKekka->editingFinished();
+            });
         }
+        if (QByteArray(QTest::currentDataTag()) == "2, below")
+            shotMessage(f, QStringLiteral("record_form_result2_amount_refused_on_leaving_the_box"), [&] {
+                f->SaNumJogenKekka->clear();
+                drive::type(f->SaNumJogenKekka, QStringLiteral("1800"));
+                emit f->SaNumJogenKekka->editingFinished();
+            });
     }
 
     // A month row stored under result 3 for a recipient whose register row names no managing
@@ -1167,7 +1214,7 @@ private slots:
             QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
             QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ComboBoxJogenKanri));
         }
-        shot(f, QStringLiteral("record_form_result_without_managing_office_refused"));
+        shotMessage(f, QStringLiteral("record_form_result_without_managing_office_refused"), [&] { f->close(); });
         // Chosen again as 0, the month charges its own co-payment and closes.
         drive::choose(f->ComboBoxJogenKanri, 0);
         QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,000"));

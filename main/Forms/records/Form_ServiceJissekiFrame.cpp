@@ -1083,8 +1083,12 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
         SaNumJogenKekka->setEnabled(true);
         return;
     }
-    if (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0) {
-        const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
+    // A result 1..3 stored for a recipient without a managing office (the office taken off his
+    // history row since) is shown in an enabled result box: the close refuses it until the
+    // result is chosen again.
+    const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
+    const bool strayResult = RiyousyaInfo.FutanJigyousyo <= 0 && r.Found && r.Kekka >= 1 && r.Kekka <= 3;
+    if (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0 || strayResult) {
         if (r.Found) {
             ComboBoxJogenKanri->setCurrentIndex(profile_.Era ? JogenKanriItemEra(r.Kekka) : JogenKanriItemFor(r.Kekka));
             // Shown in the field's own format (with separators), as typed amounts are.
@@ -1099,6 +1103,8 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
             SaNumJogenKekka->setEnabled(true);
             btnJogenKeisan->setEnabled(true);
         }
+        if (strayResult)
+            ComboBoxJogenKanri->setEnabled(true);
     }
 }
 
@@ -1113,7 +1119,19 @@ std::optional<int> TFormServiceJissekiFrame::jogenKekkaValue() const
     return v;
 }
 
-void TFormServiceJissekiFrame::computeTotals(bool boxEmpty)
+TJogenKanriMonth TFormServiceJissekiFrame::jogenKanriMonth() const
+{
+    TJogenKanriMonth m;
+    m.Kind = ServiceKind;
+    m.Managed = RiyousyaInfo.FutanJigyousyo > 0;
+    m.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
+    m.MonthHutan = JogenKanriMonthHutan(Totals.RiyousyaHutanDefault, ceilingOfKind(), Totals.SienhiTotalYen);
+    m.SienhiTotalYen = Totals.SienhiTotalYen;
+    m.WithinCost = ServiceKind == KindIdou;
+    return m;
+}
+
+void TFormServiceJissekiFrame::computeTotals(const std::optional<int>& amount)
 {
     if (profile_.Era) {
         TMonthTotalEraInput e;
@@ -1125,11 +1143,7 @@ void TFormServiceJissekiFrame::computeTotals(bool boxEmpty)
         e.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
         e.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
         e.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
-        e.JogenKanriGaku = jogenKekkaValue();
-        if (ServiceKind == KindIdou)
-            e.JogenKanriGaku = IntOf(SaNumJogenKekka);  // a typed amount below 0 counts as none
-        if (boxEmpty)
-            e.JogenKanriGaku.reset();
+        e.JogenKanriGaku = amount;
         e.Grant.SyoguKaizen = KeiyakuInfo.SyoguKaizen;
         e.Grant.SyoguKaizenStartMonth = KeiyakuInfo.SyoguKaizenStartMonth;
         e.Grant.SyoguKaizenKoufuritu = KeiyakuInfo.SyoguKaizenRate;
@@ -1179,7 +1193,7 @@ void TFormServiceJissekiFrame::computeTotals(bool boxEmpty)
         in.HonninGendoYen = RiyousyaInfo.HonninGendoYen;
         in.GaisyutuGendoYen = RiyousyaInfo.GaisyutuGendoYen;
         in.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
-        in.JogenKanriGaku = boxEmpty ? std::nullopt : jogenKekkaValue();
+        in.JogenKanriGaku = amount;
         Totals = profile_.Totals(in);
     }
 }
@@ -1192,14 +1206,18 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     }
     LineSums = ReadMonthLineSums(DM1->db(), DM1->IBTransaction1,
                                  TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
-    // An amount after management above the month's total cost is refused by its box: while the
-    // box holds one, the month is computed (and written, writeMonthTotalRow) as with an empty
-    // box. The cost does not depend on the amount, so it is known after the first computation.
-    computeTotals(false);
-    const std::optional<int> typed = jogenKekkaValue();
-    jogenKekkaAboveCost_ = typed && *typed > Totals.SienhiTotalYen;
-    if (jogenKekkaAboveCost_)
-        computeTotals(true);
+    // The month's cost and co-payment before management do not depend on the amount after
+    // management: known after a first computation, they decide the amount the month row takes
+    // (the box's where the close takes it, else under a managed result the amount the row holds
+    // where the close takes that, else none), and the totals are computed from that amount.
+    computeTotals(std::nullopt);
+    const TJogenKanriMonth m = jogenKanriMonth();
+    std::optional<int> stored;
+    if (m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3)
+        stored = StoredJogenKanriGaku(DM1->db(), DM1->IBTransaction1,
+                                      TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
+    rowJogenKanriGaku_ = MonthRowJogenKanriGaku(m, jogenKekkaValue(), stored);
+    computeTotals(rowJogenKanriGaku_);
 
     PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
     btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
@@ -1289,28 +1307,16 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
         rec.JogenKanriKekka = ComboBoxJogenKanri->currentIndex();
         rec.JogenKanriChoseiGaku = JogenKanriChoseiGaku;
     };
-    // An amount above the month's total cost as the lines stand in `tr` (CalcMonthTotals just
-    // computed them from there) is written as an empty box, as it was computed: no row takes an
-    // amount its box refuses, nor a charge or claim computed from one.
-    const bool boxEmpty = jogenKekkaAboveCost_;
-    const std::optional<int> typed = boxEmpty ? std::nullopt : jogenKekkaValue();
-    // A result that needs the settled amount while the field is empty: the month save refuses
-    // it, and a visit saved meanwhile (which writes the month row from the lines) keeps the
-    // amount the row holds instead of charging the recipient nothing, while it is within the
-    // month's cost.
-    const bool amountMissing = JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
-                                                     typed.has_value());
-    const auto amount = [&]() -> std::optional<int> {
-        if (!amountMissing)
-            return typed;
-        const std::optional<int> stored = StoredJogenKanriGaku(
-            db, tr, TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
-        return stored && *stored <= Totals.SienhiTotalYen ? stored : std::nullopt;
-    };
+    // The amount CalcMonthTotals just decided from the lines as they stand in `tr`, the one its
+    // totals were computed from: no row takes an amount its close refuses, nor a charge or claim
+    // computed from another amount.
+    const std::optional<int> amount = rowJogenKanriGaku_;
     if (profile_.Era) {
         TMonthTotalEraRecord rec;
         fillCommon(rec);
-        rec.JogenKanriGaku = amountMissing ? amount() : boxEmpty ? std::nullopt : IntOf(SaNumJogenKekka);
+        rec.JogenKanriGaku = amount;
+        const TJogenKanriMonth m = jogenKanriMonth();
+        rec.JogenKanriGakuRequired = m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);
@@ -1323,7 +1329,7 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
     }
     TMonthTotalRecord rec;
     fillCommon(rec);
-    rec.JogenKanriGaku = amount();
+    rec.JogenKanriGaku = amount;
     rec.TokuteiKasan = KeiyakuInfo.TokuteiKasan;
     rec.CareerPathFound = CareerPath.CareerPathFound;
     rec.SyoguKaizen2 = CareerPath.SyoguKaizen2;
@@ -1740,8 +1746,7 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
     in.JogenKekkaIsInteger = jogenKekkaValue().has_value();
     in.JogenKekka = jogenKekkaValue().value_or(0);
     // The month's own co-payment as its lines give it now, before management.
-    in.MonthHutan = std::clamp(Totals.HutanOverCeiling ? ceilingOfKind() : Totals.RiyousyaHutanDefault, 0,
-                               std::max(0, Totals.SienhiTotalYen));
+    in.MonthHutan = jogenKanriMonth().MonthHutan;
     // The amount the box refuses on leaving it (SaNumJogenKekkaExit), typed or stored.
     in.JogenKekkaWithinCost = ServiceKind == KindIdou;
     in.SienhiTotalYen = Totals.SienhiTotalYen;
@@ -1760,6 +1765,8 @@ bool TFormServiceJissekiFrame::FormCloseQuery()
         nb::win::showError(c.Refusal);
         if (c.FocusJogenKekka && SaNumJogenKekka->isEnabled())
             SaNumJogenKekka->setFocus();
+        if (c.FocusJogenKanri && ComboBoxJogenKanri->isEnabled())
+            ComboBoxJogenKanri->setFocus();
         return false;
     }
     return true;
@@ -1823,6 +1830,17 @@ void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
         SaNumJogenKekka->setFocus();
         return;
     }
+    // An amount the close refuses (under a managed result: for 2 other than the month's
+    // co-payment, for 1 or 3 above it) is refused here with the close's sentence, before the
+    // ceiling question, and nothing is written.
+    if (!profile_.Band) {
+        const QString refusal = JogenKanriGakuRefusal(jogenKanriMonth(), v);
+        if (!refusal.isEmpty()) {
+            nb::win::showError(refusal);
+            SaNumJogenKekka->setFocus();
+            return;
+        }
+    }
     using TCap = TRecordFormProfile::TJogenKekkaCap;
     const bool kindCap = profile_.JogenKekkaCap == TCap::KindCeiling && ceilingOfKind() > 0 && *v > ceilingOfKind();
     const bool homeCap = profile_.JogenKekkaCap == TCap::HomeCareCeiling && *v > RiyousyaInfo.HonninGendoYen;
@@ -1843,8 +1861,24 @@ void TFormServiceJissekiFrame::SaNumJogenKekkaExit()
 
 void TFormServiceJissekiFrame::ComboBoxJogenKanriClick()
 {
-    if (jogenKekkaValue())
-        SaveMonthTotal();
+    if (profile_.Band) {
+        if (jogenKekkaValue())
+            SaveMonthTotal();
+        return;
+    }
+    // The chosen result is written with the amount the month row takes under it (the box's
+    // where the close takes it, else the amount the row holds where the close takes that);
+    // an amount in the box the close would refuse is then said, and the box is the place to
+    // put it right.
+    if (!runWork(QString(), [&](TDM1::Work& w) { WriteMonthTotalFromLines(w.db(), w.tr()); }))
+        return;
+    const std::optional<int> typed = jogenKekkaValue();
+    const QString refusal = typed ? JogenKanriGakuRefusal(jogenKanriMonth(), typed) : QString();
+    if (!refusal.isEmpty()) {
+        nb::win::showError(refusal);
+        if (SaNumJogenKekka->isEnabled())
+            SaNumJogenKekka->setFocus();
+    }
 }
 
 bool TFormServiceJissekiFrame::removeJougenKanriKasanAsked()

@@ -224,9 +224,11 @@ private:
     int unitMinutes() const;
     int openEntryDialog(int mode, int day, const QString& start, const QString& end, int content, int helperNumber);
     std::optional<int> jogenKekkaValue() const;
-    // Totals and EraTotals from LineSums and the form's state; `boxEmpty`: as if the amount
-    // after management were empty.
-    void computeTotals(bool boxEmpty);
+    // Totals and EraTotals from LineSums and the form's state, with `amount` as the amount
+    // after management (none: an empty box).
+    void computeTotals(const std::optional<int>& amount);
+    // The month the amount after management is judged against, as Totals stand.
+    nb::records::TJogenKanriMonth jogenKanriMonth() const;
     // Runs one writing action in its own unit of work; false after `failure` + the error.
     bool runWork(const QString& failure, const std::function<void(TDM1::Work&)>& fn, const QString& caption = {});
     // The month shown again after a delete: calendar marks, visit list, used amounts, no
@@ -280,8 +282,8 @@ private:
     QPointer<TFormServiceJissekiList> list_;
     std::map<QString, QLabel*> amountPanels_;
     bool closing_ = false;
-    // The box 上限管理後調整額 holds an amount above the month's total cost as CalcMonthTotals
-    // last computed it: the totals shown and the month row written take it as empty.
-    bool jogenKekkaAboveCost_ = false;
+    // The amount after management the month row takes as CalcMonthTotals last computed it
+    // (MonthRowJogenKanriGaku): the totals shown and the month row written take this amount.
+    std::optional<int> rowJogenKanriGaku_;
 };
 

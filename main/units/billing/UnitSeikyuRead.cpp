@@ -1,5 +1,6 @@
 #include "UnitSeikyuRead.h"
 
+#include "claims/UnitSeikyuReader.h"
 #include "my_year.h"
 
 #include <QHash>
@@ -103,6 +104,14 @@ std::vector<TSeikyuMonthRow> ReadSeikyuMonthRows(Connection& db, int billingMont
         rows[*it].Totals.push_back(t);
     }
     q.close();
+    // A recipient whose month row the record form's close refuses (no amount after management
+    // under a managed result, ...) is left out as the claim run leaves him out: his charge is
+    // not known. A mobility-support office's statements carry no management result, and the
+    // claim run there leaves nobody out for it.
+    if (!rows.empty() && rows.front().Office.SienKubunId != 2) {
+        const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, billingMonth);
+        std::erase_if(rows, [&](const TSeikyuMonthRow& r) { return leftOut.count(r.RiyousyaId) > 0; });
+    }
     return rows;
 }
 

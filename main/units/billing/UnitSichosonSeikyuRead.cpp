@@ -1,6 +1,31 @@
 #include "UnitSichosonSeikyuRead.h"
 
+#include "claims/UnitSeikyuReader.h"
+
+#include <algorithm>
+#include <set>
+
 namespace nb::billing {
+
+namespace {
+
+// Every recipient line of a group, as the group's sums take them.
+std::vector<TSichosonLine> ReadAllSichosonLines(nb::db::Connection& db, int serviceMonth, const TSichosonRow& group);
+
+// The recipients the claim runs leave out for a month row, at the offices whose claims leave
+// them out (a mobility-support office's statements carry no management result).
+std::set<int> MobilityOffices(nb::db::Connection& db)
+{
+    std::set<int> out;
+    nb::db::Query q(db);
+    q.setSql(QStringLiteral("SELECT JIGYOSYA_ID FROM M_JIGYOSYA WHERE SIEN_KUBUN_ID = 2"));
+    for (q.open(); !q.eof(); q.next())
+        out.insert(q.field(0).asInteger());
+    q.close();
+    return out;
+}
+
+} // namespace
 
 std::vector<TSichosonRow> ReadSichosonRows(nb::db::Connection& db, int serviceMonth)
 {
@@ -24,10 +49,42 @@ std::vector<TSichosonRow> ReadSichosonRows(nb::db::Connection& db, int serviceMo
         rows.push_back(r);
     }
     q.close();
+    const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, serviceMonth);
+    if (leftOut.empty())
+        return rows;
+    // The left-out recipients' rows taken off the groups that count them; a group left with
+    // nobody is no group.
+    const std::set<int> mobility = MobilityOffices(db);
+    for (TSichosonRow& r : rows) {
+        if (mobility.count(r.JigyosyaId))
+            continue;
+        for (const TSichosonLine& l : ReadAllSichosonLines(db, serviceMonth, r)) {
+            if (!leftOut.count(l.RiyousyaId))
+                continue;
+            r.RiyouSu -= 1;
+            r.ServiceTotalYen -= l.ServiceTotalYen;
+            r.SienhiTotalYen -= l.SienhiTotalYen;
+            r.SienhiSeikyuYen -= l.SienhiSeikyuYen;
+            r.HonninHutan -= l.HonninHutan;
+        }
+    }
+    std::erase_if(rows, [](const TSichosonRow& r) { return r.RiyouSu <= 0; });
     return rows;
 }
 
 std::vector<TSichosonLine> ReadSichosonLines(nb::db::Connection& db, int serviceMonth, const TSichosonRow& group)
+{
+    std::vector<TSichosonLine> lines = ReadAllSichosonLines(db, serviceMonth, group);
+    if (MobilityOffices(db).count(group.JigyosyaId))
+        return lines;
+    const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, serviceMonth);
+    std::erase_if(lines, [&](const TSichosonLine& l) { return leftOut.count(l.RiyousyaId) > 0; });
+    return lines;
+}
+
+namespace {
+
+std::vector<TSichosonLine> ReadAllSichosonLines(nb::db::Connection& db, int serviceMonth, const TSichosonRow& group)
 {
     nb::db::Query q(db);
     q.setSql(SichosonDetailSql(serviceMonth, !group.HasSichoson));
@@ -39,6 +96,7 @@ std::vector<TSichosonLine> ReadSichosonLines(nb::db::Connection& db, int service
     std::vector<TSichosonLine> lines;
     for (; !q.eof(); q.next()) {
         TSichosonLine l;
+        l.RiyousyaId = q.fieldByName(QStringLiteral("RIYOUSYA_ID")).asInteger();
         l.JyukyusyaNo = q.fieldByName(QStringLiteral("JYUKYUSYA_NO")).asString();
         l.RiyousyaName = q.fieldByName(QStringLiteral("RIYOUSYA_NAME")).asString();
         l.JidouName = q.fieldByName(QStringLiteral("JIDOU_NAME")).asString();
@@ -51,5 +109,7 @@ std::vector<TSichosonLine> ReadSichosonLines(nb::db::Connection& db, int service
     q.close();
     return lines;
 }
+
+} // namespace
 
 } // namespace nb::billing

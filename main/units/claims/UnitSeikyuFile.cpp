@@ -31,6 +31,11 @@ QString SplitUnderJougenMessage(const QString& name, bool moved) {
         .arg(name);
 }
 
+QString JougenLeftOutMessage(const QString& name, const TJougenLeftOut& why) {
+    if (why.Reason.isEmpty()) return SplitUnderJougenMessage(name, why.Moved);
+    return TSeikyuLeftOut{QString(), name, why.Reason, false}.Message();
+}
+
 namespace {
 
 // The checks every run makes before building: something checked, an office with a number

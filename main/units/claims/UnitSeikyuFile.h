@@ -80,4 +80,16 @@ QString NoDataMessage(int serviceMonth);
 // number did too); else only the number.
 QString SplitUnderJougenMessage(const QString& name, bool moved);
 
+// Why the claim, record and result runs leave a recipient out under upper-limit management:
+// a change of register row (Moved: of municipality, else of number), or, where Reason is not
+// empty, a month row whose amount after management the record form's close refuses, with the
+// close's sentence.
+struct TJougenLeftOut {
+    bool Moved = false;
+    QString Reason;
+};
+// The message naming the recipient: SplitUnderJougenMessage for a change of row, else the
+// recipient's data called wrong, with the reason.
+QString JougenLeftOutMessage(const QString& name, const TJougenLeftOut& why);
+
 } // namespace nb::claims

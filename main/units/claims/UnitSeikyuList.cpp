@@ -85,6 +85,8 @@ QStringList SeikyuListCells(const TSeikyuListRow& row, int formSienKubun) {
         const int k = row.JogenKanriKekka.value_or(0);
         if (row.RiyousyaFutanJigyousyo > 0 && !(k >= 1 && k <= 3))
             remark = QStringLiteral("上限管理結果異常");
+        else if (!row.MonthRowLeftOut.isEmpty())
+            remark = row.MonthRowLeftOut;
         else if (row.JoseiJititai == 1 && (!row.JoseiSeikyu || !row.JoseiRiyousyaFutan))
             remark = QStringLiteral("助成管理結果異常");
     }

@@ -69,6 +69,9 @@ struct TSeikyuListRow {
     int JoseiJititai = 0;
     std::optional<int> JoseiSeikyu;
     std::optional<int> JoseiRiyousyaFutan;
+    // Why the claim run leaves the row out for its amount after management (the record form's
+    // close refuses it); empty when it does not.
+    QString MonthRowLeftOut;
 };
 
 // The columns of the claim list (kinds 1 and 2) and of the upper-limit list (kind 3).

@@ -5,6 +5,7 @@
 #include "UniKokuhoCode_H2404.h"
 #include "UnitHistory.h"
 #include "UnitMonthRead.h"
+#include "records/UnitJissekiMonth.h"
 #include "records/UnitVisitCoding.h"
 
 #include <QSet>
@@ -292,7 +293,9 @@ public:
     void readRecipient(int id) {
         if (!read_.insert(id).second || monthRead_) return;
         if (totals_.sql().isEmpty())
-            totals_.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA "
+            totals_.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA, JIGYO_SERVICE_ID, "
+                                "  JOGEN_KANRI_GAKU, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, HONNIN_RIYOUSYA_HUTAN, "
+                                "  SIENHI_TOTAL_YEN "
                                           "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
                                           "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JISSEKI_USED_SU > 0 "
                                           "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX1))"));
@@ -308,7 +311,9 @@ public:
         if (monthRead_) return;
         monthRead_ = true;
         Query q(db_, &tr_);
-        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA "
+        q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA, JIGYO_SERVICE_ID, "
+                                "  JOGEN_KANRI_GAKU, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, HONNIN_RIYOUSYA_HUTAN, "
+                                "  SIENHI_TOTAL_YEN "
                                 "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND JISSEKI_USED_SU > 0 "
                                 "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))"));
         Query heads(db_, &tr_);
@@ -316,18 +321,22 @@ public:
                                     "WHERE JOUGEN_MONTH = :JOUGEN_MONTH"));
         decide(readTotals(q), readHeads(heads));
     }
-    // Whether the recipient (read before) is left out, and then whether its municipality
-    // changed (the message tells a move from a changed number).
-    std::optional<bool> leftOut(int id) const {
+    // Whether the recipient (read before) is left out, and then why: its municipality changed
+    // or its number (the message tells a move from a changed number), or a month row of his
+    // holds an amount after management the record form's close refuses.
+    std::optional<TJougenLeftOut> leftOut(int id) const {
         const auto it = leftOut_.find(id);
         if (it == leftOut_.end()) return std::nullopt;
         return it->second;
     }
+    // Every recipient read and left out (readMonth: the month's).
+    const std::map<int, TJougenLeftOut>& leftOutAll() const { return leftOut_; }
 
 private:
     struct TTotal {
         int History = 0;
         int Result = 0;
+        QString AmountReason;  // MonthRowLeaveOutReason of the row
     };
     using TTotals = std::map<int, std::vector<TTotal>>;
     using THeads = std::multimap<int, int>;  // recipient -> register row of its month's result
@@ -344,7 +353,16 @@ private:
         for (q.open(); !q.eof(); q.next()) {
             if (q.field(0).isNull()) continue;
             if (!q.field(2).isNull() && mobilityOffices_.count(q.field(2).asInteger())) continue;
-            out[q.field(0).asInteger()].push_back({q.field(1).asInteger(), q.field(3).asInteger()});
+            nb::records::TStoredMonthRow row;
+            row.Kind = q.field(4).asInteger();
+            row.JogenKanriKekka = q.field(3).isNull() ? -1 : q.field(3).asInteger();
+            if (!q.field(5).isNull()) row.JogenKanriGaku = q.field(5).asInteger();
+            row.RiyousyaHutanDefault = q.field(6).asInteger();
+            row.RiyousyaJougenGaku = q.field(7).asInteger();
+            row.HonninRiyousyaHutan = q.field(8).asInteger();
+            row.SienhiTotalYen = q.field(9).asInteger();
+            out[q.field(0).asInteger()].push_back(
+                {q.field(1).asInteger(), q.field(3).asInteger(), nb::records::MonthRowLeaveOutReason(row)});
         }
         q.close();
         return out;
@@ -365,6 +383,8 @@ private:
             for (const TTotal& t : rows) {
                 history.insert(t.History);
                 managed = managed || (t.Result >= 1 && t.Result <= 3);
+                // A row the record form's close would refuse: none of his month is claimed.
+                if (!t.AmountReason.isEmpty() && !leftOut_.count(id)) leftOut_[id] = TJougenLeftOut{false, t.AmountReason};
             }
             const auto [from, to] = heads.equal_range(id);
             for (auto h = from; h != to; ++h) history.insert(h->second);
@@ -382,7 +402,8 @@ private:
                 managed = managed || intOf(histories_, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0;
             }
             histories_.close();
-            if (managed && (municipalities.size() > 1 || numbers.size() > 1)) leftOut_[id] = municipalities.size() > 1;
+            if (managed && (municipalities.size() > 1 || numbers.size() > 1))
+                leftOut_[id] = TJougenLeftOut{municipalities.size() > 1, QString()};
         }
     }
 
@@ -392,13 +413,13 @@ private:
     int m_;
     bool monthRead_ = false, officesRead_ = false;
     std::set<int> read_, mobilityOffices_;
-    std::map<int, bool> leftOut_;
+    std::map<int, TJougenLeftOut> leftOut_;
 };
 
 } // namespace
 
-std::map<int, bool> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const std::vector<int>& riyousyaIds) {
-    std::map<int, bool> out;
+std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const std::vector<int>& riyousyaIds) {
+    std::map<int, TJougenLeftOut> out;
     if (riyousyaIds.empty()) return out;
     nb::db::Transaction tr(db);
     tr.start();
@@ -407,7 +428,19 @@ std::map<int, bool> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const 
     else
         for (const int id : riyousyaIds) jougen.readRecipient(id);
     for (const int id : riyousyaIds)
-        if (const std::optional<bool> moved = jougen.leftOut(id)) out[id] = *moved;
+        if (const std::optional<TJougenLeftOut> why = jougen.leftOut(id)) out[id] = *why;
+    tr.commit();
+    return out;
+}
+
+std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int m) {
+    std::set<int> out;
+    nb::db::Transaction tr(db);
+    tr.start();
+    TJougenSplit jougen(db, tr, m);
+    jougen.readMonth();
+    for (const auto& [id, why] : jougen.leftOutAll())
+        if (!why.Reason.isEmpty()) out.insert(id);
     tr.commit();
     return out;
 }
@@ -934,8 +967,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                 group[st->second]->ServicePairs.push_back(pair);
 
         takeKindContracts(group, first, monthRows);
-        if (const std::optional<bool> moved = jougen.leftOut(first.RiyousyaId)) {
-            const QString message = SplitUnderJougenMessage(first.RiyousyaName, *moved);
+        if (const std::optional<TJougenLeftOut> why = jougen.leftOut(first.RiyousyaId)) {
+            const QString message = JougenLeftOutMessage(first.RiyousyaName, *why);
             for (TStatementInput* st : group) {
                 st->Refusal = message;
                 st->RefusalIsMessage = true;
@@ -994,8 +1027,8 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
                     else readKeiyaku(s);
                 }
             }
-            if (const std::optional<bool> moved = jougen.leftOut(r.RiyousyaId)) {
-                s.Refusal = SplitUnderJougenMessage(r.RiyousyaName, *moved);
+            if (const std::optional<TJougenLeftOut> why = jougen.leftOut(r.RiyousyaId)) {
+                s.Refusal = JougenLeftOutMessage(r.RiyousyaName, *why);
                 s.RefusalIsMessage = true;
             }
         }
@@ -1104,6 +1137,8 @@ std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int m, int of
         "SELECT T.SERVICE_TOTAL_YEN, T.KYOTAKU_TOKUTEI_POINT, T.HONNIN_RIYOUSYA_HUTAN, T.HUYO_RIYOUSYA_HUTAN, "
         "T.OUTPUT_FLAG, T.JOGEN_KANRI_KEKKA, T.JOSEI_JITITAI, T.JOSEI_SEIKYU, T.JOSEI_RIYOUSYA_FUTAN, "
         "T.SYOGU_KAIZEN_POINT, T.TOKUTEI_SYOGU_KAIZEN_POINT, T.BASEUP_KASAN_POINT, "
+        "T.JIGYO_SERVICE_ID AS KIND, T.JOGEN_KANRI_GAKU, T.RIYOUSYA_HUTAN_DEFAULT, T.RIYOUSYA_JOUGEN_GAKU, "
+        "T.SIENHI_TOTAL_YEN, "
         "R.JYUKYUSYA_NO, R.GAISYUTU_JYUKYUSYA_NO, R.RIYOUSYA_NAME, R.KANA, R.RIYOUSYA_FUTAN_JIGYOUSYO, "
         "S.SICHOSON_NAME, J.SIEN_KUBUN_ID, J.JIGYO_SERVICE_ID "
         "FROM R_SERVICE_TOTAL T "
@@ -1139,6 +1174,15 @@ std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int m, int of
         r.SichosonName = textOf(q, "SICHOSON_NAME");
         r.SienKubunId = intOf(q, "SIEN_KUBUN_ID");
         r.JigyoServiceId = intOf(q, "JIGYO_SERVICE_ID");
+        nb::records::TStoredMonthRow stored;
+        stored.Kind = intOf(q, "KIND");
+        stored.JogenKanriKekka = r.JogenKanriKekka.value_or(-1);
+        stored.JogenKanriGaku = optionalOf(q, "JOGEN_KANRI_GAKU");
+        stored.RiyousyaHutanDefault = intOf(q, "RIYOUSYA_HUTAN_DEFAULT");
+        stored.RiyousyaJougenGaku = intOf(q, "RIYOUSYA_JOUGEN_GAKU");
+        stored.HonninRiyousyaHutan = int(r.HonninRiyousyaHutan);
+        stored.SienhiTotalYen = intOf(q, "SIENHI_TOTAL_YEN");
+        r.MonthRowLeftOut = nb::records::MonthRowLeaveOutReason(stored);
         rows.push_back(r);
     }
     q.close();
@@ -1253,8 +1297,8 @@ TJougenRunInput ReadJougenInput(nb::db::Connection& db, int m, int claimDate, in
                                    intOf(lines, "FUTAN"), intOf(lines, "KEKKA_FUTAN")});
             lines.close();
             jougen.readRecipient(j.RiyousyaId);
-            if (const std::optional<bool> moved = jougen.leftOut(j.RiyousyaId))
-                j.LeftOutMessage = SplitUnderJougenMessage(j.RiyousyaName, *moved);
+            if (const std::optional<TJougenLeftOut> why = jougen.leftOut(j.RiyousyaId))
+                j.LeftOutMessage = JougenLeftOutMessage(j.RiyousyaName, *why);
         }
         in.Results.push_back(std::move(j));
     }
@@ -1379,8 +1423,8 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         TJougenSplit jougen(db, tr, m);
         jougen.readMonth();
         for (TJissekiTotal& t : in.Totals)
-            if (const std::optional<bool> moved = jougen.leftOut(t.RiyousyaId))
-                t.LeftOutMessage = SplitUnderJougenMessage(t.RiyousyaName, *moved);
+            if (const std::optional<TJougenLeftOut> why = jougen.leftOut(t.RiyousyaId))
+                t.LeftOutMessage = JougenLeftOutMessage(t.RiyousyaName, *why);
     }
 
     const QString supply = UnitHistory::GetSupplyDateCondition(m);

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace nb::claims {
@@ -55,7 +56,16 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int cl
 // decision of the three runs, whatever office reads them), each with whether its paying
 // municipality changed (else its certificate number), as SplitUnderJougenMessage tells it.
 // An office of support kind 2 leaves nobody out for it: its caller does not ask.
-std::map<int, bool> ReadJougenSplitLeftOut(nb::db::Connection& db, int serviceMonth, const std::vector<int>& riyousyaIds);
+// A month row of the recipient (at any of those offices) that the record form's close would
+// refuse (MonthRowLeaveOutReason: under a result 1..3 no amount after management, an amount
+// the close's rules refuse or a charge that is not the amount) leaves him out as well, named
+// with the close's sentence (JougenLeftOutMessage).
+std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int serviceMonth,
+                                                     const std::vector<int>& riyousyaIds);
+
+// The recipients of the month whom that decision leaves out for a month row the record form's
+// close refuses (the billing prints that read the month rows leave them out as the runs do).
+std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int serviceMonth);
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);

@@ -159,7 +159,8 @@ TColumnValues MonthTotalEraColumns(const TMonthTotalEraProfile& era, const TMont
     c.emplace_back(QStringLiteral("JOGEN_KANRI_KEKKA"), i(rec.JogenKanriKekka < 0 ? -1 : rec.JogenKanriKekka));
     c.emplace_back(QStringLiteral("JOGEN_KANRI_CHOSEI_GAKU"), i(rec.JogenKanriChoseiGaku));
     c.emplace_back(QStringLiteral("JOGEN_KANRI_GAKU"),
-                   era.EmptyAmountStoredAsZero ? i(rec.JogenKanriGaku.value_or(0)) : opt(rec.JogenKanriGaku));
+                   era.EmptyAmountStoredAsZero && !rec.JogenKanriGakuRequired ? i(rec.JogenKanriGaku.value_or(0))
+                                                                               : opt(rec.JogenKanriGaku));
     if (era.JoseiColumns) {
         c.emplace_back(QStringLiteral("JOSEI_JITITAI"), i(rec.JoseiJititai));
         c.emplace_back(QStringLiteral("JOSEI_SEIKYU"), opt(rec.JoseiSeikyu));

@@ -413,7 +413,7 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
     // Whom the claim run leaves out for upper-limit management meeting a change of register
     // row; a mobility-support office's statements carry no management result, and it claims
     // every recipient.
-    std::map<int, bool> jougenLeftOut;
+    std::map<int, nb::claims::TJougenLeftOut> jougenLeftOut;
     if (!mobility) {
         std::vector<int> ids;
         for (const auto& [rid, st] : statementsOf)
@@ -428,7 +428,7 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
     for (const TMeisaiInput& in : inputs) {
         const auto it = jougenLeftOut.find(in.Recipient.RiyousyaId);
         if (leftOut && chosen(in) && it != jougenLeftOut.end() && named.insert(it->first).second)
-            *leftOut << nb::claims::SplitUnderJougenMessage(in.Recipient.RiyousyaName, it->second);
+            *leftOut << nb::claims::JougenLeftOutMessage(in.Recipient.RiyousyaName, it->second);
     }
     std::erase_if(inputs, [&](const TMeisaiInput& in) {
         return !chosen(in) || jougenLeftOut.count(in.Recipient.RiyousyaId) > 0;

@@ -15,10 +15,11 @@ namespace UnitKyufuMeisai {
 
 // One input per recipient with a month total at the office in the month (and of the paying
 // municipality when `sichosonId` is above 0), ordered by the recipients' kana. A recipient
-// the claim run leaves out because its upper-limit management meets a change of register row
-// is left out here too (never at a mobility-support office, which claims it); when `leftOut`
-// is given, each such recipient of the chosen statements is named there once, with the
-// claim run's sentence, in the statements' order.
+// the claim run leaves out because its upper-limit management meets a change of register row,
+// or because a month row of his holds an amount after management the record form's close
+// refuses, is left out here too (never at a mobility-support office, which claims it); when
+// `leftOut` is given, each such recipient of the chosen statements is named there once, with
+// the claim run's sentence, in the statements' order.
 std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiProfile& profile, int month,
                                           int officeId, int sichosonId, QStringList* leftOut = nullptr);
 

@@ -12,7 +12,9 @@
 #include "RecordList.h"
 #include "RecordsFixture.h"
 #include "claims/UnitSeikyuReader.h"
+#include "records/UnitJissekiMonth.h"
 #include "platform/text/Cp932.h"
+#include "platform/win/MessageBox.h"
 #include "Rep_KyotakuSienJissekiKiroku2_H3004.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
@@ -22,8 +24,12 @@
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QDir>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -37,6 +43,41 @@ using nb::win::MsgResult;
 namespace {
 
 constexpr int kMonth = 202305;
+
+// Under a real display with NB_SHOT_DIR set: runs `action` with the message boxes shown as
+// the program shows them, and saves the screen with the first box over the form.
+void shotMessage(QWidget* form, const QString& name, const std::function<void()>& action)
+{
+    const QByteArray dir = qgetenv("NB_SHOT_DIR");
+    if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    form->show();
+    form->activateWindow();
+    drive::settle();
+    const nb::win::MessageHook previous = nb::win::setMessageHook(nullptr);
+    bool taken = false;
+    bool done = false;
+    // Every box the action shows is closed; the first one is taken.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (!taken) {
+            taken = true;
+            QApplication::primaryScreen()->grabWindow(0).save(
+                QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+        }
+        box->close();
+    });
+    poll.start(300);
+    action();
+    done = true;
+    drive::settle();
+    poll.stop();
+    nb::win::setMessageHook(previous);
+    QVERIFY2(taken && done, qPrintable(name));
+}
 constexpr int kOther = 4;
 
 } // namespace
@@ -538,8 +579,8 @@ private slots:
         f->close();
         QVERIFY(f->isVisible());
         QCOMPARE(fx->rec.last().text, QStringLiteral("上限管理後調整額を入力して下さい。"));
-        drive::enter(f->SaNumJogenKekka, QStringLiteral("1200"));
-        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,200"));
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("700"));
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("700"));
     }
 
     // The addition line stands on the visit it was put on. Deleting that visit puts it on the
@@ -795,9 +836,11 @@ private slots:
             QVERIFY(fx->rec.texts().contains(needed));
         }
 
-        // An amount above the recipient's cap (9,300) asks first: No keeps the totals and
-        // returns to the field, Yes takes it.
+        // An amount above the month's co-payment (9,300, the recipient's cap) is refused with
+        // the close's sentence before the cap's question: the totals and the row stay, and the
+        // box is the place to put it right.
         const QString question = QStringLiteral("上限管理後調整額は本人上減額を超えています。よろしいですか？");
+        const QString above = QStringLiteral("上限管理後調整額が今月の利用者負担額（9,300円）を超えています。");
         const QString charged = f->PanelHutan->text();
         // Typed and left once (the field tells its leaving once).
         auto typeAndLeave = [f](const QString& t) {
@@ -805,17 +848,14 @@ private slots:
             emit f->SaNumJogenKekka->editingFinished();
             drive::settle();
         };
-        fx->rec.clear();
-        fx->rec.answer(MsgResult::No);
-        typeAndLeave(QStringLiteral("9400"));
-        QVERIFY(fx->rec.texts().contains(question));
-        QCOMPARE(f->PanelHutan->text(), charged);
-        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
-        fx->rec.clear();
-        fx->rec.answer(MsgResult::Yes);
-        typeAndLeave(QStringLiteral("9450"));
-        QVERIFY(fx->rec.texts().contains(question));
-        QCOMPARE(f->PanelHutan->text(), QStringLiteral("9,450"));
+        for (const QString& t : {QStringLiteral("9400"), QStringLiteral("9450")}) {
+            fx->rec.clear();
+            typeAndLeave(t);
+            QCOMPARE(fx->rec.texts(), QStringList{above});
+            QCOMPARE(f->PanelHutan->text(), charged);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 7875);
+        }
         // Below the cap nothing is asked.
         fx->rec.clear();
         typeAndLeave(QStringLiteral("8000"));
@@ -967,7 +1007,8 @@ private slots:
         QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
         QCOMPARE(f->SaNumJogenKekka->text(), amount);
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
-        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), typed.isEmpty() ? 1276 : typed.toInt());
+        // The box's exit refused the typed amount and wrote nothing: the row keeps what it held.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1276);
         // Set to the month's co-payment, the month closes and claims what is due.
         drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
         fx->rec.clear();
@@ -977,6 +1018,212 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1907);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 1907);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 17163);
+    }
+
+    // A managed recipient's month of two visits (cost 20,000, co-payment 2,000): the result
+    // chosen and an amount the close takes typed; then an amount typed and the box left, a
+    // visit deleted (co-payment 1,000), one entered again (2,000), the first one lengthened
+    // (2,500) and the result chosen again. After each action the month row, read through
+    // another connection, holds an amount after management only where the close takes it
+    // (else the amount it held where the close takes that, else none), and the charge and
+    // claim of that same amount; the panel charges it too.
+    void monthRowTakesOnlyAnAmountTheCloseTakes_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("exitSays");   // what leaving the box says
+        QTest::addColumn<QList<int>>("amounts"); // after the exit, delete, new, edit, combo; -1 none
+        QTest::addColumn<QString>("comboSays");
+        const QString above2000 = QStringLiteral("上限管理後調整額が今月の利用者負担額（2,000円）を超えています。");
+        const QString above2500 = QStringLiteral("上限管理後調整額が今月の利用者負担額（2,500円）を超えています。");
+        const QString two2000 = QStringLiteral("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（2,000円）と同じにしてください。");
+        const QString two2500 = QStringLiteral("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（2,500円）と同じにしてください。");
+        const QString cost = QStringLiteral("上限管理後調整額は総費用（20,000円）以下の金額を入力してください。");
+        QTest::newRow("3, above the co-payment") << 3 << "800" << "5000" << above2000 << QList<int>{800, 800, 800, 800, 800} << above2500;
+        QTest::newRow("3, below") << 3 << "800" << "1800" << "" << QList<int>{1800, -1, 1800, 1800, 1800} << "";
+        QTest::newRow("3, equal") << 3 << "800" << "2000" << "" << QList<int>{2000, -1, 2000, 2000, 2000} << "";
+        QTest::newRow("3, above the cost") << 3 << "800" << "30000" << cost << QList<int>{800, 800, 800, 800, 800} << above2500;
+        QTest::newRow("3, empty") << 3 << "800" << "" << "" << QList<int>{800, 800, 800, 800, 800} << "";
+        QTest::newRow("1, above the co-payment") << 1 << "800" << "5000" << above2000 << QList<int>{800, 800, 800, 800, 800} << above2500;
+        QTest::newRow("2, below") << 2 << "2000" << "1800" << two2000 << QList<int>{2000, -1, -1, -1, -1} << two2500;
+        QTest::newRow("2, equal") << 2 << "2000" << "2000" << "" << QList<int>{2000, -1, 2000, -1, -1} << two2500;
+        QTest::newRow("2, empty") << 2 << "2000" << "" << "" << QList<int>{2000, -1, -1, -1, -1} << "";
+    }
+    void monthRowTakesOnlyAnAmountTheCloseTakes()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, initial);
+        QFETCH(QString, typed);
+        QFETCH(QString, exitSays);
+        QFETCH(QList<int>, amounts);
+        QFETCH(QString, comboSays);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        fx->wdb.exec(QStringLiteral("UPDATE M_KYOTAKU_SERVICE_CODE SET SERVICE_POINT = 1000 WHERE SERVICE_CODE = 111120"));
+        fx->code(kMonth, 1, 3, 111130, 1500);
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        rows->line(2, kOffice, 1, kRiyousya, 20230515, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        auto other = fx->wdb.openAnother();
+        // The row as another PC reads it: the amount and the charge and claim of it, and the
+        // close's rules take the amount against the month the row stores.
+        const auto rowHolds = [&](int step, int amount) {
+            nb::db::Query q(*other);
+            q.setSql(QStringLiteral("SELECT JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, HONNIN_RIYOUSYA_HUTAN, SIENHI_SEIKYU_YEN, "
+                                    "SIENHI_TOTAL_YEN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU FROM R_SERVICE_TOTAL "
+                                    "WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305 AND JIGYO_SERVICE_ID = 1"));
+            q.open();
+            QVERIFY2(!q.eof(), qPrintable(QString::number(step)));
+            nb::records::TStoredMonthRow row;
+            row.JogenKanriKekka = q.field(0).asInteger();
+            if (!q.field(1).isNull())
+                row.JogenKanriGaku = q.field(1).asInteger();
+            row.HonninRiyousyaHutan = q.field(2).asInteger();
+            const int claim = q.field(3).asInteger();
+            row.SienhiTotalYen = q.field(4).asInteger();
+            row.RiyousyaHutanDefault = q.field(5).asInteger();
+            row.RiyousyaJougenGaku = q.field(6).asInteger();
+            q.close();
+            other->defaultTransaction().commit();
+            const QString at = QStringLiteral("step %1").arg(step);
+            QCOMPARE(row.JogenKanriKekka, result);
+            QVERIFY2(row.JogenKanriGaku == (amount < 0 ? std::nullopt : std::optional<int>(amount)),
+                     qPrintable(at + QStringLiteral(": ") + QString::number(row.JogenKanriGaku.value_or(-1))));
+            QCOMPARE(row.HonninRiyousyaHutan, std::max(amount, 0));
+            QCOMPARE(claim, row.SienhiTotalYen - row.HonninRiyousyaHutan);
+            QCOMPARE(f->PanelHutan->text(), QLocale(QLocale::English).toString(row.HonninRiyousyaHutan));
+            if (amount >= 0)
+                QVERIFY2(nb::records::MonthRowLeaveOutReason(row).isEmpty(), qPrintable(at));
+        };
+        const auto rowOf = [&](int date) {
+            for (int r = 0; r < int(f->VisitRows.size()); ++r)
+                if (f->VisitRows[std::size_t(r)].Date == date && f->VisitRows[std::size_t(r)].KasanCode == 0)
+                    return r;
+            return -1;
+        };
+
+        drive::choose(f->ComboBoxJogenKanri, result);
+        drive::enter(f->SaNumJogenKekka, initial);
+        rowHolds(0, initial.toInt());
+
+        // The box left with the typed amount.
+        fx->rec.clear();
+        drive::type(f->SaNumJogenKekka, typed);
+        emit f->SaNumJogenKekka->editingFinished();
+        drive::settle();
+        QCOMPARE(fx->rec.texts(), exitSays.isEmpty() ? QStringList{} : QStringList{exitSays});
+        if (!exitSays.isEmpty())
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        rowHolds(1, amounts[0]);
+
+        // 削除 of the second visit.
+        f->GridList->setCurrentDataRow(rowOf(20230515));
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("10,000"));
+        rowHolds(2, amounts[1]);
+
+        // 新規登録 of a visit on the 15th again.
+        pickDays(f->GridCalendar1, {15});
+        bool saved = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            drive::choose(d->ComboBoxServiceItem, 0);
+            drive::choose(d->ComboBoxHelper1, 1);
+            drive::enter(d->EditStart, QStringLiteral("10:00"));
+            drive::enter(d->EditEnd, QStringLiteral("11:00"));
+            drive::click(d->BitBtnServiceSave);
+            saved = !d->isVisible();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        drive::click(f->BitBtnSet);
+        QVERIFY(saved);
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("20,000"));
+        rowHolds(3, amounts[2]);
+
+        // An edit of the first visit to an hour and a half.
+        const int first = rowOf(20230508);
+        f->GridList->setCurrentDataRow(first);
+        saved = false;
+        whenModal([&](QWidget* w) {
+            auto* d = qobject_cast<TFormEntKyotaku*>(w);
+            QVERIFY(d);
+            drive::enter(d->EditEnd, QStringLiteral("10:30"));
+            drive::click(d->BitBtnServiceSave);
+            saved = !d->isVisible();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->done(2);
+        });
+        emit f->GridList->rowDoubleClicked(first);
+        drive::settle();
+        QVERIFY(saved);
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("25,000"));
+        rowHolds(4, amounts[3]);
+
+        // The result chosen again.
+        fx->rec.clear();
+        drive::choose(f->ComboBoxJogenKanri, result);
+        QCOMPARE(fx->rec.texts(), comboSays.isEmpty() ? QStringList{} : QStringList{comboSays});
+        if (!comboSays.isEmpty())
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        rowHolds(5, amounts[4]);
+        if (QByteArray(QTest::currentDataTag()) == "3, above the co-payment") {
+            shotMessage(f, QStringLiteral("record_form_amount_refused_by_the_result_box"),
+                        [&] { drive::choose(f->ComboBoxJogenKanri, result); });
+            shotMessage(f, QStringLiteral("record_form_amount_refused_on_leaving_the_box"), [&] {
+                f->SaNumJogenKekka->clear();
+                drive::type(f->SaNumJogenKekka, QStringLiteral("2600"));
+                emit f->SaNumJogenKekka->editingFinished();
+            });
+        }
+        if (QByteArray(QTest::currentDataTag()) == "2, below")
+            shotMessage(f, QStringLiteral("record_form_result2_amount_refused_on_leaving_the_box"), [&] {
+                f->SaNumJogenKekka->clear();
+                drive::type(f->SaNumJogenKekka, QStringLiteral("1800"));
+                emit f->SaNumJogenKekka->editingFinished();
+            });
+    }
+
+    // A month row stored under result 3 for a recipient whose register row names no managing
+    // office (taken off since): the result box is enabled, the panels charge the stored amount,
+    // and the close refuses while the result stays 1..3, the result box to choose again in.
+    void storedResultWithoutAManagingOfficeIsRefusedOnClose()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1000);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 1000, 3, 700)"));
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), 3);
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("700"));
+        const QString refusal =
+            QStringLiteral("上限管理事業所のない受給者に上限管理結果が登録されています。上限管理結果を選び直してください。");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fx->rec.clear();
+            f->close();
+            drive::settle();
+            QVERIFY(f->isVisible());
+            QCOMPARE(fx->rec.texts(), QStringList{refusal});
+            QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ComboBoxJogenKanri));
+        }
+        shotMessage(f, QStringLiteral("record_form_result_without_managing_office_refused"), [&] { f->close(); });
+        // Chosen again as 0, the month charges its own co-payment and closes.
+        drive::choose(f->ComboBoxJogenKanri, 0);
+        QCOMPARE(f->PanelHutan->text(), QStringLiteral("1,000"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_KEKKA") + row).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 1000);
     }
 
     // The same month reached the way a clerk reaches it: result 2 with the month's co-payment

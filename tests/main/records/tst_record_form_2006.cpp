@@ -21,6 +21,7 @@
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaNumEdit.h"
 #include "tests/main/units/records/JissekiRows.h"
 
 #include <QApplication>
@@ -252,6 +253,80 @@ private slots:
         QVERIFY(!FormServiceJisseki_H1810);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1")).toInt(),
                  88200);
+    }
+
+    // A managed recipient's 2006-11 home-care month (cost 11,500): result 3 chosen, the box
+    // left empty, then the upper-limit addition set. The month row stores no amount (NULL,
+    // never the 0 a close would take), charges nothing from another amount, and opens again
+    // with an empty box that its close refuses; a result that needs no amount keeps its 0.
+    void emptyAmountUnderAManagedResultIsStoredAsNone()
+    {
+        rows->line(1, kOffice, 1, kRiyousya, 20061105, 3, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1150);
+        TRiyousyaInfo r;
+        r.RiyousyaId = kRiyousya;
+        r.HistoryNo = 1;
+        r.RiyousyaName = QStringLiteral("佐藤　一郎");
+        r.HonninGendoYen = 9300;
+        r.FutanJigyousyo = kOtherOffice;
+        TKeiyakuInfo k;
+        k.JigyosyaId = kOffice;
+        k.JigyosyaName = QStringLiteral("さくら介護");
+        k.TiikiWariai = 1000;
+        k.KeiyakuAmount[3] = 6000;
+        const auto open = [&] {
+            auto* f = new TFormServiceJisseki_H1810;
+            return f->ShowJisseki(r, k, 1, QDate(2006, 11, 1)) ? f : nullptr;
+        };
+        auto other = fx->wdb.openAnother();
+        const auto stored = [&](const char* column) {
+            nb::db::Query q(*other);
+            q.setSql(QStringLiteral("SELECT %1 FROM R_SERVICE_TOTAL WHERE JIGYO_SERVICE_ID = 1 AND SERVICE_YMONTH = 200611")
+                         .arg(QString::fromLatin1(column)));
+            q.open();
+            const QVariant v = q.eof() || q.field(0).isNull() ? QVariant() : QVariant(q.field(0).asInteger());
+            q.close();
+            other->defaultTransaction().commit();
+            return v;
+        };
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        TFormServiceJisseki_H1810* f = open();
+        QVERIFY(f);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        drive::choose(f->ComboBoxJogenKanri, 3);
+        QVERIFY(f->SaNumJogenKekka->text().isEmpty());
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->btnJogenKeisan);
+        QCOMPARE(stored("JOGEN_KANRI_KEKKA").toInt(), 3);
+        QVERIFY(!stored("JOGEN_KANRI_GAKU").isValid());
+        QCOMPARE(stored("HONNIN_RIYOUSYA_HUTAN").toInt(), 0);
+        const int cost = stored("SIENHI_TOTAL_YEN").toInt();
+        QCOMPARE(stored("SIENHI_SEIKYU_YEN").toInt(), cost);
+        // Refused on closing, for want of the amount.
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{QStringLiteral("上限管理後調整額を入力して下さい。")});
+        // Opened again (the form dropped as a kill drops it), the box is empty, not 「0」.
+        delete f;
+        drive::settle();
+        fx->rec.clear();
+        f = open();
+        QVERIFY(f);
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), 3);
+        QVERIFY(f->SaNumJogenKekka->text().isEmpty());
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1150"));
+        QCOMPARE(stored("JOGEN_KANRI_GAKU").toInt(), 1150);
+        QCOMPARE(stored("HONNIN_RIYOUSYA_HUTAN").toInt(), 1150);
+        // Result 0 needs no amount: its empty box is stored as 0, as every such row of the page.
+        drive::enter(f->SaNumJogenKekka, QString());
+        drive::choose(f->ComboBoxJogenKanri, 0);
+        QCOMPARE(stored("JOGEN_KANRI_KEKKA").toInt(), 0);
+        QVERIFY(stored("JOGEN_KANRI_GAKU").isValid());
+        QCOMPARE(stored("JOGEN_KANRI_GAKU").toInt(), 0);
+        f->close();
+        drive::settle();
+        QVERIFY(!FormServiceJisseki_H1810);
     }
 
     void dayShortStayAndCommunityLiving_data()

@@ -67,7 +67,7 @@ QVariantMap total(int id, int office, int service, int rid, int month, int cost)
             {"RIYOUSYA_HISTORY_NO", 1}, {"SERVICE_YMONTH", month}, {"SERVICE_TOTAL_YEN", cost / 11},
             {"SIENHI_TOTAL_YEN", cost}, {"SIENHI_SEIKYU_YEN", cost * 9 / 10}, {"HONNIN_RIYOUSYA_HUTAN", cost / 10},
             {"RIYOUSYA_HUTAN_DEFAULT", cost / 10}, {"RIYOUSYA_JOUGEN_GAKU", 9300}, {"KEIKAKU_USED_SU", 4},
-            {"JISSEKI_USED_SU", 3}, {"JOGEN_KANRI_KEKKA", 1}, {"JOGEN_KANRI_GAKU", 9300},
+            {"JISSEKI_USED_SU", 3}, {"JOGEN_KANRI_KEKKA", 1}, {"JOGEN_KANRI_GAKU", cost / 10},
             {"KYOTAKU_TOKUTEI_CODE", service == 1 ? 116010 : 0}, {"KYOTAKU_TOKUTEI_POINT", service == 1 ? 55 : 0}};
 }
 

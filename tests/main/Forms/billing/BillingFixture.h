@@ -57,6 +57,10 @@ struct Fixture {
         QVariant joseiFutan = QVariant();
         qint64 joseiSeikyu = 0;
         int used = 1;
+        // The month's co-payment before management as a record form stores it: a tenth of the
+        // cost and the recipient's ceiling.
+        QVariant hutanDefault = QVariant();
+        QVariant ceiling = QVariant();
     };
     void total(const Total& t)
     {
@@ -66,7 +70,8 @@ struct Fixture {
                                        {"HONNIN_RIYOUSYA_HUTAN", t.honnin}, {"HUYO_RIYOUSYA_HUTAN", t.huyo},
                                        {"JOGEN_KANRI_KEKKA", t.kekka}, {"JOGEN_KANRI_GAKU", t.gaku},
                                        {"JOSEI_JITITAI", t.josei}, {"JOSEI_RIYOUSYA_FUTAN", t.joseiFutan},
-                                       {"JOSEI_SEIKYU", t.joseiSeikyu}});
+                                       {"JOSEI_SEIKYU", t.joseiSeikyu}, {"RIYOUSYA_HUTAN_DEFAULT", t.hutanDefault},
+                                       {"RIYOUSYA_JOUGEN_GAKU", t.ceiling}});
     }
     // One stored visit row; returns its line id.
     int visit(int office, int id, int date, const char* start, const char* end, int naiyo, int code, int units,
@@ -111,7 +116,8 @@ struct Fixture {
         gai(1, 1, v, 20190507, " 9:00", "10:00", 300, true);
         gai(1, 1, v, 20190507, " 9:00", "10:00", 500, false);
         visit(1, 1, 20190514, "14:00", "15:30", 2, 112222, 6, 2);
-        total({1, 1, 2, 1, 201905, 20000, 1500, 0, 2, 1500, 1, 500});
+        // Result 2 at the recipient's ceiling of 1,500 (a tenth of the cost is 2,000).
+        total({1, 1, 2, 1, 201905, 20000, 1500, 0, 2, 1500, 1, 500, 0, 1, 2000, 1500});
         visit(1, 2, 20190520, "10:00", "10:45", 3, 113333, 3);
         for (int i = 0; i < 21; ++i)
             visit(1, 3, 20190501 + i, "13:00", "14:00", 1, 111111, 4);

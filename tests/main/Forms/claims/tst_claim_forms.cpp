@@ -92,9 +92,10 @@ private slots:
         total(9003, 903, QStringLiteral("0"), 0, 0);
         total(9004, 904, QStringLiteral("0"), 1, 0);
         // 901's result below holds its month at office 901 as it stands: the total cost, the
-        // co-payment and the amount after management.
+        // co-payment and the amount after management, charged as the record form charges it.
         exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET SIENHI_TOTAL_YEN = 50000, RIYOUSYA_HUTAN_DEFAULT = 5000, "
-                            "JOGEN_KANRI_GAKU = 3000 WHERE R_SERVICE_TOTAL_ID = 9001"));
+                            "JOGEN_KANRI_GAKU = 3000, HONNIN_RIYOUSYA_HUTAN = 3000, SIENHI_SEIKYU_YEN = 47000 "
+                            "WHERE R_SERVICE_TOTAL_ID = 9001"));
         // Upper-limit results: 901 and 902 managed by office 901, 905 by office 902.
         for (int id : {901, 902, 905}) {
             exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "

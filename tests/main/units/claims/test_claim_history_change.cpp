@@ -6,7 +6,10 @@
 
 #include "claims/UnitJissekiFile.h"
 #include "claims/UnitJougenFile.h"
+#include "claims/UnitSeikyuList.h"
 #include "claims/UnitSeikyuReader.h"
+#include "UnitSeikyuRead.h"
+#include "UnitSichosonSeikyuRead.h"
 #include "merge/UnitMerge.h"
 #include "platform/text/Cp932.h"
 #include "UnitKyufuMeisai.h"
@@ -21,6 +24,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <ostream>
 #include <type_traits>
@@ -1258,4 +1263,118 @@ TEST(ClaimHistoryChange, PrintedStatementsLeaveOutWhomTheClaimLeavesOut) {
                 }
             }
         }
+}
+
+// A month row whose amount after upper-limit management the record form's close refuses (no
+// amount under a result 1..3, an amount above the month's co-payment, for result 2 another
+// amount than it, a charge that is not the amount), whether or not the recipient's row still
+// names a managing office: the claim, record and result runs, the printed statement, the
+// invoice and the municipality lists leave the recipient out, naming him with the close's
+// sentence, and the claim list tells it in its remark column. A row the close takes (a stored
+// 0 too) is claimed as it is.
+TEST(ClaimHistoryChange, MonthRowWithAnAmountTheCloseRefusesIsLeftOutOfEveryRunAndPrint) {
+    const std::optional<int> none;
+    struct TCase {
+        const char* Name;
+        int Result;
+        std::optional<int> Amount;
+        int Charge;
+        bool Managed;
+        const char* Reason;  // empty: claimed
+    };
+    // The home-care row of 4,288 yen: co-payment 428 within the ceiling of 9,300.
+    const TCase cases[] = {
+        {"result 3 without an amount", 3, none, 0, true, "上限管理後調整額が空です。"},
+        {"result 1 without an amount, no managing office", 1, none, 0, false, "上限管理後調整額が空です。"},
+        {"result 1 above the month's co-payment", 1, 9300, 4288, true,
+         "上限管理後調整額が今月の利用者負担額（428円）を超えています。"},
+        {"result 2 other than the co-payment", 2, 400, 400, true,
+         "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（428円）と同じにしてください。"},
+        {"result 3 beside another charge", 3, 300, 0, true, "上限管理後調整額（300円）と利用者負担額（0円）が一致しません。"},
+        {"result 3 with its amount", 3, 300, 300, true, ""},
+        {"result 3 with a stored 0", 3, 0, 0, true, ""},
+        {"result 2 with the co-payment", 2, 428, 428, true, ""},
+    };
+    const UnitKyufuMeisai::TMeisaiProfile* profile =
+        UnitKyufuMeisai::FindMeisaiProfile(QStringLiteral("TRepKyotakuKyufuMeisai_R0304"));
+    ASSERT_TRUE(profile);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        // One register row for both recipients: nothing is left out for a change of row.
+        addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"}, true);
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_END_DATE = 20240331"));
+        if (!c.Managed)
+            wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = NULL WHERE RIYOUSYA_ID = 950"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = %1, JOGEN_KANRI_GAKU = %2, "
+                                "HONNIN_RIYOUSYA_HUTAN = %3, SIENHI_SEIKYU_YEN = 4288 - %3, RIYOUSYA_HUTAN_DEFAULT = 428 "
+                                "WHERE R_SERVICE_TOTAL_ID = 9501")
+                     .arg(c.Result)
+                     .arg(c.Amount ? QString::number(*c.Amount) : QStringLiteral("NULL"))
+                     .arg(c.Charge));
+        const QString reason = QString::fromUtf8(c.Reason);
+        const bool left = !reason.isEmpty();
+        const QString message = QStringLiteral("MOVEDさんのデータに異常があります。確認してください。\n\r") + reason;
+        const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+        auto leftOutOf = [](const TSeikyuRunResult& r) {
+            QStringList m;
+            for (const TSeikyuLeftOut& l : r.LeftOut) m << l.Message();
+            return m;
+        };
+        const QStringList expected = left ? QStringList{message} : QStringList{};
+        for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older})
+            for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+                const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+                const TSeikyuRunResult claim =
+                    create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, form, way));
+                ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+                EXPECT_EQ(leftOutOf(claim), expected);
+                EXPECT_EQ(claim.StatementCount, left ? 1 : 2);
+            }
+        const TSeikyuRunResult record =
+            CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+        ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+        EXPECT_EQ(leftOutOf(record), expected);
+        EXPECT_EQ(recordSides(record.FileBytes).size(), left ? 1u : 2u);
+        if (c.Managed) {
+            const TSeikyuRunResult result =
+                CreateJougenFile(ReadJougenInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+            ASSERT_TRUE(result.ok()) << result.StopMessage.toStdString();
+            EXPECT_EQ(leftOutOf(result), expected);
+            EXPECT_EQ(resultSides(result.FileBytes).size(), left ? 1u : 2u);
+        }
+        // The printed statement.
+        QStringList printedLeftOut;
+        std::set<int> printed;
+        for (const UnitKyufuMeisai::TMeisaiInput& in :
+             UnitKyufuMeisai::LoadKyufuMeisai(wdb.connection(), *profile, kMonth, kOffice, 0, &printedLeftOut))
+            printed.insert(in.Recipient.RiyousyaId);
+        EXPECT_EQ(printedLeftOut, expected);
+        EXPECT_EQ(printed, (left ? std::set<int>{901} : std::set<int>{901, 950}));
+        // The invoice and receipt.
+        std::set<int> invoiced;
+        for (const nb::billing::TSeikyuMonthRow& r : nb::billing::ReadSeikyuMonthRows(wdb.connection(), kMonth, kOffice))
+            invoiced.insert(r.RiyousyaId);
+        EXPECT_EQ(invoiced, (left ? std::set<int>{901} : std::set<int>{901, 950}));
+        // The municipality list and its breakdown.
+        const std::vector<nb::billing::TSichosonRow> groups = nb::billing::ReadSichosonRows(wdb.connection(), kMonth);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0].RiyouSu, left ? 1 : 3);
+        EXPECT_EQ(groups[0].SienhiTotalYen, left ? 4288 : 4288 * 2 + 1072);
+        EXPECT_EQ(groups[0].HonninHutan, left ? 0 : c.Charge);
+        QStringList lines;
+        for (const nb::billing::TSichosonLine& l : nb::billing::ReadSichosonLines(wdb.connection(), kMonth, groups[0]))
+            lines << l.RiyousyaName;
+        const QStringList stays{QStringLiteral("STAYS")};
+        EXPECT_EQ(lines, (left ? stays : stays + QStringList{QStringLiteral("MOVED"), QStringLiteral("MOVED")}));
+        // The claim list's remark of the row.
+        QStringList remarks;
+        for (const TSeikyuListRow& row : ReadSeikyuList(wdb.connection(), kMonth, kOffice))
+            if (row.RiyousyaName == QStringLiteral("MOVED"))
+                remarks << SeikyuListCells(row, 1).value(SeikyuColRemark);
+        ASSERT_EQ(remarks.size(), 2);
+        const QString remark = remarks[0];
+        EXPECT_EQ(remark, reason);
+    }
 }

@@ -535,19 +535,81 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in)
         c.Questions << S("本人負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
     if (in.GimusyaGendoYen > 0 && in.GimusyaGendoYen < in.HuyoRiyousyaHutan)
         c.Questions << S("扶養義務者負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
-    const QString hutan = QLocale(QLocale::English).toString(in.MonthHutan);
-    if (JogenKanriGakuMissing(in.FutanJigyousyo, in.JogenKanriItem, in.JogenKekkaIsInteger))
-        c.Refusal = S("上限管理後調整額を入力して下さい。");
-    else if (in.FutanJigyousyo > 0 && in.JogenKekkaIsInteger && in.JogenKanriItem == 2 && in.JogenKekka != in.MonthHutan)
-        c.Refusal = S("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（%1円）と同じにしてください。").arg(hutan);
-    else if (in.FutanJigyousyo > 0 && in.JogenKekkaIsInteger && (in.JogenKanriItem == 1 || in.JogenKanriItem == 3) &&
-             in.JogenKekka > in.MonthHutan)
-        c.Refusal = S("上限管理後調整額が今月の利用者負担額（%1円）を超えています。").arg(hutan);
-    else if (in.JogenKekkaWithinCost && in.JogenKekkaIsInteger && in.JogenKekka > in.SienhiTotalYen)
-        c.Refusal = S("上限管理後調整額は総費用（%1円）以下の金額を入力してください。")
-                        .arg(QLocale(QLocale::English).toString(in.SienhiTotalYen));
+    TJogenKanriMonth m;
+    m.Kind = in.Kind;
+    m.Managed = in.FutanJigyousyo > 0;
+    m.JogenKanriKekka = in.JogenKanriItem;
+    m.MonthHutan = in.MonthHutan;
+    m.SienhiTotalYen = in.SienhiTotalYen;
+    m.WithinCost = in.JogenKekkaWithinCost;
+    c.Refusal = JogenKanriGakuRefusal(m, in.JogenKekkaIsInteger ? std::optional<int>(in.JogenKekka) : std::nullopt);
     c.FocusJogenKekka = !c.Refusal.isEmpty();
     return c;
+}
+
+int JogenKanriMonthHutan(int riyousyaHutanDefault, int ceiling, int sienhiTotalYen)
+{
+    const int hutan = riyousyaHutanDefault > ceiling ? ceiling : riyousyaHutanDefault;
+    return std::clamp(hutan, 0, std::max(0, sienhiTotalYen));
+}
+
+QString JogenKanriGakuRefusal(const TJogenKanriMonth& m, const std::optional<int>& amount)
+{
+    const bool result13 = m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
+    const QString hutan = QLocale(QLocale::English).toString(m.MonthHutan);
+    if (m.Managed && result13 && !amount)
+        return S("上限管理後調整額を入力して下さい。");
+    if (!amount)
+        return {};
+    if (m.Managed && m.JogenKanriKekka == 2 && *amount != m.MonthHutan)
+        return S("上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（%1円）と同じにしてください。").arg(hutan);
+    if (m.Managed && (m.JogenKanriKekka == 1 || m.JogenKanriKekka == 3) && *amount > m.MonthHutan)
+        return S("上限管理後調整額が今月の利用者負担額（%1円）を超えています。").arg(hutan);
+    if (m.WithinCost && *amount > m.SienhiTotalYen)
+        return S("上限管理後調整額は総費用（%1円）以下の金額を入力してください。")
+            .arg(QLocale(QLocale::English).toString(m.SienhiTotalYen));
+    return {};
+}
+
+std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::optional<int>& box,
+                                          const std::optional<int>& stored)
+{
+    const auto takes = [&](const std::optional<int>& a) {
+        return a && *a >= 0 && *a <= m.SienhiTotalYen && JogenKanriGakuRefusal(m, a).isEmpty();
+    };
+    if (takes(box))
+        return box;
+    const bool keepsStored = m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
+    if (keepsStored && takes(stored))
+        return stored;
+    return std::nullopt;
+}
+
+QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空です。"); }
+
+QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
+{
+    const bool result13 = row.JogenKanriKekka >= 1 && row.JogenKanriKekka <= 3;
+    TJogenKanriMonth m;
+    m.Kind = row.Kind;
+    // A stored result 1..3 is judged as the close judges a managed month, whether or not the
+    // recipient still has a managing office.
+    m.Managed = result13;
+    m.JogenKanriKekka = row.JogenKanriKekka;
+    m.MonthHutan = JogenKanriMonthHutan(row.RiyousyaHutanDefault, row.RiyousyaJougenGaku, row.SienhiTotalYen);
+    m.SienhiTotalYen = row.SienhiTotalYen;
+    m.WithinCost = row.Kind == KindIdou;
+    if (result13 && !row.JogenKanriGaku)
+        return JogenKanriGakuEmptyText();
+    const QString refusal = JogenKanriGakuRefusal(m, row.JogenKanriGaku);
+    if (!refusal.isEmpty())
+        return refusal;
+    // The amount the close takes beside another charge: the row charges what no close gave.
+    if (result13 && row.HonninRiyousyaHutan != *row.JogenKanriGaku)
+        return S("上限管理後調整額（%1円）と利用者負担額（%2円）が一致しません。")
+            .arg(QLocale(QLocale::English).toString(*row.JogenKanriGaku))
+            .arg(QLocale(QLocale::English).toString(row.HonninRiyousyaHutan));
+    return {};
 }
 
 } // namespace nb::records

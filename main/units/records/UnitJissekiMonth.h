@@ -207,4 +207,62 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in);
 // month may be neither saved nor closed.
 bool JogenKanriGakuMissing(int futanJigyousyo, int jogenKanriItem, bool jogenKekkaIsInteger);
 
+// ------------------------------------------------------------------ month row amount rule
+//
+// One rule for the amount after upper-limit management (JOGEN_KANRI_GAKU) of a month row,
+// used by the record form's close, by every write of the month row and its panels, and by the
+// runs that read a stored row (claim, record and result runs, statement and billing prints).
+
+// The month an amount after management is judged against, as its lines stand.
+struct TJogenKanriMonth {
+    int Kind = 1;
+    bool Managed = false;          // the recipient has an upper-limit managing office
+    int JogenKanriKekka = -1;      // result 0..3; -1 none
+    // The month's co-payment before management: a tenth of the cost within the recipient's
+    // ceiling, never above the cost (JogenKanriMonthHutan).
+    int MonthHutan = 0;
+    int SienhiTotalYen = 0;        // the month's total cost
+    // The close refuses an amount above the month's total cost whatever the result (mobility).
+    bool WithinCost = false;
+};
+
+// The month's co-payment before management of a default co-payment (a tenth of the cost),
+// the kind's ceiling and the total cost.
+int JogenKanriMonthHutan(int riyousyaHutanDefault, int ceiling, int sienhiTotalYen);
+
+// The close's refusal of an amount after management against the month, empty where the close
+// takes it; `amount` none is an empty box (or one that holds no number). In the close's order:
+// under a result 1..3 with a managing office 「上限管理後調整額を入力して下さい。」 for no amount,
+// for result 2 an amount other than the month's co-payment, for result 1 or 3 one above it;
+// with WithinCost an amount above the month's total cost.
+QString JogenKanriGakuRefusal(const TJogenKanriMonth& m, const std::optional<int>& amount);
+
+// The amount a month row takes: the box's amount where the close's result rules take it and it
+// is within the month's total cost; else, under a result 1..3 with a managing office (where the
+// close refuses an empty box), the amount the row already holds where the same rules take it;
+// else none (an empty box). The charge and claim of the row are computed from this amount.
+std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::optional<int>& box,
+                                          const std::optional<int>& stored);
+
+// A stored month row as the runs read it (R_SERVICE_TOTAL).
+struct TStoredMonthRow {
+    int Kind = 1;                          // JIGYO_SERVICE_ID
+    int JogenKanriKekka = -1;              // JOGEN_KANRI_KEKKA
+    std::optional<int> JogenKanriGaku;     // JOGEN_KANRI_GAKU, none for NULL (a stored 0 is an amount)
+    int RiyousyaHutanDefault = 0;          // RIYOUSYA_HUTAN_DEFAULT
+    int RiyousyaJougenGaku = 0;            // RIYOUSYA_JOUGEN_GAKU
+    int HonninRiyousyaHutan = 0;           // HONNIN_RIYOUSYA_HUTAN
+    int SienhiTotalYen = 0;                // SIENHI_TOTAL_YEN
+};
+
+// Why the runs leave the recipient's month out, empty where the row is read as today. Under a
+// result 1..3 (whether or not the recipient still has a managing office): no amount gives
+// 「上限管理後調整額が空です。」, an amount the close's rules refuse gives the close's sentence, and a
+// charge that is not the amount gives the close's sentence for it; at any result an amount the
+// close refuses as above the month's total cost (mobility) gives the cost sentence.
+QString MonthRowLeaveOutReason(const TStoredMonthRow& row);
+
+// The sentence of a stored result 1..3 without an amount after management.
+QString JogenKanriGakuEmptyText();
+
 } // namespace nb::records

@@ -89,4 +89,72 @@ TEST(JissekiClose, ChecksInTheirOrder)
     EXPECT_TRUE(CloseChecks(j).Refusal.isEmpty());
 }
 
+TEST(JissekiClose, MonthRowAmountRule)
+{
+    // Home care of cost 10,000 and co-payment 1,000 with a managing office; the row held 600.
+    struct Row { int kekka; bool managed; std::optional<int> box; std::optional<int> stored; std::optional<int> taken; const char* refusal; };
+    const std::optional<int> none;
+    const Row rows[] = {
+        {3, true, 5000, 600, 600, "上限管理後調整額が今月の利用者負担額（1,000円）を超えています。"},
+        {3, true, 1000, 600, 1000, ""},
+        {3, true, 0, 600, 0, ""},
+        {3, true, none, 600, 600, "上限管理後調整額を入力して下さい。"},
+        {3, true, none, 1001, none, "上限管理後調整額を入力して下さい。"},
+        {3, true, 20000, none, none, "上限管理後調整額が今月の利用者負担額（1,000円）を超えています。"},
+        {1, true, 1001, 900, 900, "上限管理後調整額が今月の利用者負担額（1,000円）を超えています。"},
+        {2, true, 999, 1000, 1000, "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（1,000円）と同じにしてください。"},
+        {2, true, 1000, none, 1000, ""},
+        // Elsewhere an empty or refused box is an empty box, and only the cost bounds the box.
+        {0, true, 5000, 600, 5000, ""},
+        {0, true, 10001, 600, none, ""},
+        {-1, true, none, 600, none, ""},
+        {3, false, 5000, 600, 5000, ""},
+        {3, false, none, 600, none, ""},
+    };
+    for (const Row& r : rows) {
+        const TJogenKanriMonth m{KindKyotaku, r.managed, r.kekka, 1000, 10000, false};
+        EXPECT_EQ(MonthRowJogenKanriGaku(m, r.box, r.stored), r.taken) << r.kekka << " " << r.box.value_or(-1);
+        EXPECT_EQ(JogenKanriGakuRefusal(m, r.box), QString::fromUtf8(r.refusal)) << r.kekka << " " << r.box.value_or(-1);
+    }
+    // Mobility: the cost bounds the box whatever the result, said at the close.
+    const TJogenKanriMonth idou{KindIdou, false, 0, 500, 5000, true};
+    EXPECT_EQ(JogenKanriGakuRefusal(idou, 5001), QStringLiteral("上限管理後調整額は総費用（5,000円）以下の金額を入力してください。"));
+    EXPECT_EQ(MonthRowJogenKanriGaku(idou, 5001, 400), std::nullopt);
+    EXPECT_EQ(JogenKanriMonthHutan(1000, 9300, 10000), 1000);
+    EXPECT_EQ(JogenKanriMonthHutan(1000, 0, 10000), 0);
+    EXPECT_EQ(JogenKanriMonthHutan(1500, 9300, 1200), 1200);
+}
+
+TEST(JissekiClose, StoredMonthRowLeftOut)
+{
+    struct Row { int kind; int kekka; std::optional<int> gaku; int charge; const char* reason; };
+    const std::optional<int> none;
+    // Cost 11,500, default co-payment 1,150 within a ceiling of 9,300.
+    const Row rows[] = {
+        {1, 3, none, 0, "上限管理後調整額が空です。"},
+        {1, 1, none, 0, "上限管理後調整額が空です。"},
+        {1, 2, none, 1150, "上限管理後調整額が空です。"},
+        {1, 3, 0, 0, ""},
+        {1, 3, 1150, 1150, ""},
+        {1, 1, 9300, 9300, "上限管理後調整額が今月の利用者負担額（1,150円）を超えています。"},
+        {1, 2, 1000, 1000, "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（1,150円）と同じにしてください。"},
+        {1, 3, 600, 0, "上限管理後調整額（600円）と利用者負担額（0円）が一致しません。"},
+        {1, 0, none, 1150, ""},
+        {1, -1, 9300, 1150, ""},
+        {2, 0, 12000, 11500, "上限管理後調整額は総費用（11,500円）以下の金額を入力してください。"},
+        {2, 0, 1000, 1000, ""},
+    };
+    for (const Row& r : rows) {
+        TStoredMonthRow row;
+        row.Kind = r.kind;
+        row.JogenKanriKekka = r.kekka;
+        row.JogenKanriGaku = r.gaku;
+        row.RiyousyaHutanDefault = 1150;
+        row.RiyousyaJougenGaku = 9300;
+        row.HonninRiyousyaHutan = r.charge;
+        row.SienhiTotalYen = 11500;
+        EXPECT_EQ(MonthRowLeaveOutReason(row), QString::fromUtf8(r.reason)) << r.kind << " " << r.kekka << " " << r.gaku.value_or(-1);
+    }
+}
+
 } // namespace

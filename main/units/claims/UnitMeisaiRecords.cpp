@@ -110,9 +110,11 @@ void setId(TRecord& r, int cell, const QString& value, const QString& column) {
 
 QString padded(int v, int digits) { return QStringLiteral("%1").arg(v, digits, 10, QLatin1Char('0')); }
 
+} // namespace
+
 // The item a stored column holds, as the statement and the record form name it: the clerk
 // reads these names in the left-out message, never the column's.
-QString itemName(const QString& column) {
+QString ClaimItemName(const QString& column) {
     static const std::pair<const char*, const char*> names[] = {
         {"JISSEKI_USED_SU", "サービス実日数"},
         {"SERVICE_TOTAL_YEN", "給付単位数"},
@@ -130,13 +132,21 @@ QString itemName(const QString& column) {
     return column;
 }
 
+QString EmptyColumnsReason(const QStringList& columns) {
+    QStringList items;
+    for (const QString& c : columns)
+        items << ClaimItemName(c);
+    return QStringLiteral("%1が空です。").arg(items.join(QStringLiteral("、")));
+}
+
+namespace {
+
+QString itemName(const QString& column) { return ClaimItemName(column); }
+
 void checkNulls(const QStringList& columns) {
     if (columns.isEmpty())
         return;
-    QStringList items;
-    for (const QString& c : columns)
-        items << itemName(c);
-    throw EStatementError(QStringLiteral("%1が空です。").arg(items.join(QStringLiteral("、"))));
+    throw EStatementError(EmptyColumnsReason(columns));
 }
 
 QString recipientNo(const TSeikyuContext& ctx, const TStatementInput& in) {

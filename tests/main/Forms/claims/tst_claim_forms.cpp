@@ -94,7 +94,7 @@ private slots:
         // 901's result below holds its month at office 901 as it stands: the total cost, the
         // co-payment and the amount after management.
         exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET SIENHI_TOTAL_YEN = 50000, RIYOUSYA_HUTAN_DEFAULT = 5000, "
-                            "JOGEN_KANRI_GAKU = 3000 WHERE R_SERVICE_TOTAL_ID = 9001"));
+                            "JOGEN_KANRI_GAKU = 3000, HONNIN_RIYOUSYA_HUTAN = 3000 WHERE R_SERVICE_TOTAL_ID = 9001"));
         // Upper-limit results: 901 and 902 managed by office 901, 905 by office 902.
         for (int id : {901, 902, 905}) {
             exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, "
@@ -276,9 +276,16 @@ private slots:
         doubleClickRow(g, 2);  // twice: ticked again
         QCOMPARE(g->cell(2, 7), QStringLiteral("1"));
         rec.clear();
+        // The stored result 2 holds 3,000 after management beside its co-payment of 5,000: under
+        // result 2 nothing is adjusted, so the run names both figures and asks; Yes writes.
+        const QString asked = QStringLiteral(
+            "利用者901 さんの上限管理結果は、事業所『ひまわり居宅介護』の管理結果後利用者負担額が 3,000 円ですが、"
+            "実績の管理結果後利用者負担額は 5,000 円です。\n\r"
+            "上限管理結果と請求の管理結果後利用者負担額が一致しません。このまま作成しますか？");
+        rec.answer(nb::win::MsgResult::Yes);
         click(form->BitBtnDataCreate);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存先を設定してください")});
+        QCOMPARE(rec.texts(), (QStringList{asked, QStringLiteral("保存先を設定してください")}));
         const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.startsWith("1,1,0,"));
         QVERIFY(bytes.contains("\"1000000901\""));
@@ -292,11 +299,13 @@ private slots:
         g->setCell(0, 7, QStringLiteral("1"));
         int calls = 0;
         nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return ++calls == 1 ? path : QString(); });
+        rec.answer(nb::win::MsgResult::Yes);  // the stored result's question, as above
         rec.answer(nb::win::MsgResult::Ok);
         rec.answer(nb::win::MsgResult::No);
         click(form->BitBtnDataCreate);
         QCOMPARE(calls, 2);
-        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts().value(0), asked);
+        QCOMPARE(rec.count(), 3);
         QCOMPARE(rec.last().text, QStringLiteral("請求ファイル名『%1』は既に存在します。\n\r上書きしますか？").arg(path));
         QCOMPARE(rec.last().defaultButton, nb::win::MsgResult::No);
         nb::win::setSaveDialogHook(previous);
@@ -327,8 +336,16 @@ private slots:
             title = r.title;
             return path;
         });
+        // The stored result 2 holds 3,000 after management beside its co-payment of 5,000: under
+        // result 2 nothing is adjusted, so the run names both figures and asks; Yes writes.
+        const QString asked = QStringLiteral(
+            "利用者901 さんの上限管理結果は、事業所『ひまわり居宅介護』の管理結果後利用者負担額が 3,000 円ですが、"
+            "実績の管理結果後利用者負担額は 5,000 円です。\n\r"
+            "上限管理結果と請求の管理結果後利用者負担額が一致しません。このまま作成しますか？");
+        rec.answer(nb::win::MsgResult::Yes);
         click(form->BitBtnDataCreate);
         nb::win::setSaveDialogHook(previous);
+        QCOMPARE(rec.texts().value(0), asked);
         QCOMPARE(title, QStringLiteral("サービス提供実績記録票データの保存"));
         QCOMPARE(nb::text::fromCp932(fileBytes(path)),
                  QStringLiteral("1,1,0,2,\"J41\",0,1310000901,0,\"1\",202306,\r\n"

@@ -55,7 +55,8 @@ private slots:
                                  "RIYOUSYA_FUTAN_JIGYOUSYO, RIYOUSYA_FUTAN_START_DATE, RIYOUSYA_FUTAN_END_DATE) "
                                  "VALUES (9, 3, '甲野太郎', 'ｺｳﾉ', '0000000009', 37200, 5, 20240115, 20250331)"));
         wdb->exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
-                                 "SERVICE_YMONTH, SIENHI_TOTAL_YEN, HONNIN_RIYOUSYA_HUTAN) VALUES (1, 5, 1, 9, 202405, 300000, 30000)"));
+                                 "SERVICE_YMONTH, SIENHI_TOTAL_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                 "RIYOUSYA_JOUGEN_GAKU) VALUES (1, 5, 1, 9, 202405, 300000, 30000, 30000, 37200)"));
         ServiceYMonth = 202405;
         form = new TFormJougenList(nullptr);
         form->show();

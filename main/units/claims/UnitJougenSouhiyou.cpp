@@ -82,7 +82,12 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
                 m.Futan += std::min(*hutanDefault, *jougenGaku);
             const int kekka = q.field(8).isNull() ? 0 : q.field(8).asInteger();
             const std::optional<long long> kanriGaku = value(q.field(9));
-            if (kekka >= 1 && kekka <= 3) {
+            // The amount after management is judged against the row's cost and co-payment:
+            // only where those are figures to take.
+            const bool rowFiguresTaken = JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), souhiyou).isEmpty() &&
+                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_HUTAN_DEFAULT"), hutanDefault).isEmpty() &&
+                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_JOUGEN_GAKU"), jougenGaku).isEmpty();
+            if (kekka >= 1 && kekka <= 3 && rowFiguresTaken) {
                 // The amount after management as the month-row rule judges a stored row.
                 nb::records::TStoredMonthRow row;
                 row.Kind = q.field(11).asInteger();

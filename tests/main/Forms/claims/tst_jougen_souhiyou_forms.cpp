@@ -600,7 +600,7 @@ private slots:
                                                         {QStringLiteral("jougen_souhiyou_offer"), [] { openEntry(); }}});
         QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
     }
-    // The same for a month whose total cost is empty, and for another office's result-2 line
+    // The same for a month whose total cost is below 0, and for another office's result-2 line
     // in the result run.
     void refusedMonthQuestionAsShown()
     {
@@ -608,7 +608,7 @@ private slots:
         if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs NB_SCREENSHOT_DIR and a screen");
         setLine(38738);
-        setMonth(QStringLiteral("SIENHI_TOTAL_YEN = NULL"));
+        setMonth(QStringLiteral("SIENHI_TOTAL_YEN = -1"));
         QStringList grabbed = grabQuestions(dir, {{QStringLiteral("jougen_refused_question"), [] { claimRun(); }},
                                                   {QStringLiteral("jougen_refused_offer"), [] { openEntry(); }}});
         QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_refused_question"), QStringLiteral("jougen_refused_offer")}));
@@ -618,6 +618,23 @@ private slots:
         grabbed = grabQuestions(dir, {{QStringLiteral("jougen_result2_question"), [] { resultRun(); }}});
         QCOMPARE(grabbed, QStringList{QStringLiteral("jougen_result2_question")});
         setMonth();
+        // "登録"'s question on a result-2 line whose amount after management is not its
+        // co-payment (the offer before it answered No).
+        setLine(38738, 3873, 3249);
+        ServiceYMonth = 202502;
+        static QPointer<TFormJougenList> entry;
+        entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        grabbed = grabQuestions(dir, {{QStringLiteral("jougen_result2_offer"),
+                                       [] {
+                                           selectRow(entry->GridList, 0);
+                                           click(entry->BitBtnEdit);
+                                       }},
+                                      {QStringLiteral("jougen_result2_save_question"), [] { click(entry->BitBtnSave); }}});
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_result2_offer"), QStringLiteral("jougen_result2_save_question")}));
+        delete entry.data();
+        ServiceYMonth = 0;
     }
     // The same for a line whose three figures all differ from the month.
     void figuresQuestionAsShown()
@@ -668,8 +685,8 @@ private:
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || grabbed.contains(name)) return;
-            if (grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
+            if (!box) return;
+            if (!grabbed.contains(name) && grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
             // No where the box asks, else its only button.
             QAbstractButton* answer = box->buttons().size() == 1 ? box->buttons().front() : nullptr;
             for (QAbstractButton* b : box->buttons())

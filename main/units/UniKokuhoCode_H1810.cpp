@@ -123,6 +123,11 @@ int GetTiikiTanka(int tiikiKubun, int officePrice)
     return p ? p->Price : otherRegionPrice;
 }
 
+int StatedUnitPrice(bool mobility, const std::function<int()>& otherPrice)
+{
+    return mobility ? MobilityUnitPrice : otherPrice();
+}
+
 std::optional<int> FindFutanJougenYen(int futanKubun)
 {
     if (const TKokuhoKingaku* r = FindByCode(FutanJougenTable_H1810, futanKubun))

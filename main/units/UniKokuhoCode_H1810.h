@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace UniKokuhoCode_H1810 {
@@ -87,6 +88,16 @@ bool GetTiikiKubun_H1810(int kubun, TKokuhoCode& out);
 // otherwise the price of the region class (1 -> 1073, 2 -> 1061, 3 -> 1036, 4 -> 1018,
 // any other class 1000).
 int GetTiikiTanka(int tiikiKubun, int officePrice);
+
+// Ten yen a unit, in hundredths of a yen: the price a mobility-support month's amounts are
+// computed with, whatever the office's region class or ratio.
+constexpr int MobilityUnitPrice = 1000;
+
+// The unit price, in hundredths of a yen per unit, that a claim record, a printed statement or
+// the record form's header states beside a line's amounts: MobilityUnitPrice for a
+// mobility-support line, so that units × price is the line's own cost; for any other line the
+// price its own rules give (the region's price, or the month's ratio), asked only then.
+int StatedUnitPrice(bool mobility, const std::function<int()>& otherPrice);
 
 // Monthly burden cap in yen of a burden class (1 -> 0, 2 -> 15000, 3 -> 24600, 4 -> 37200);
 // 0 for a class not in the table. FindFutanJougenYen tells an unknown class apart.

@@ -373,8 +373,14 @@ void TFormSeikyuSichosonFD_H1910::createJougen()
                                  return WriteJougenFile(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked, choose);
                              },
                              [&] {
+                                 // Besides the own lines against the month, a result-2 line whose
+                                 // amount after management is not its co-payment is asked about.
+                                 const auto gaps =
+                                     JougenResultRunGaps(ReadJougenOwnLines(DM1->db(), TeikyouMonth), JigyosyaID, checked);
                                  return JougenSouhiyouRunQuestion(
-                                     JougenResultRunGaps(ReadJougenOwnLines(DM1->db(), TeikyouMonth), JigyosyaID, checked));
+                                     gaps, JougenResultTwoRunSentences(
+                                               ReadJougenInput(DM1->db(), TeikyouMonth, SeikyuDate, JigyosyaID, checked).Results,
+                                               gaps));
                              });
     if (!o)
         return;

@@ -428,6 +428,10 @@ void TFormJougenList::ProposeFromMonthTotal()
     read([&](auto& db, auto* tr) { totals = ReadJougenMonthTotals(db, *tr, RiyousyaId, JougenMonth); });
     Lines.clear();
     if (auto l = nb::claims::ProposeFromMonthTotal(totals, recipient_.ManagingOfficeId)) Lines.push_back(*l);
+    // An empty or negative figure of the month never enters the line: the clerk is told why.
+    if (const QString refused = ProposalRefusalText(totals, recipient_.ManagingOfficeId, recipient_.RiyousyaName);
+        !refused.isEmpty())
+        box(refused, MsgKind::Warning, MsgButtons::Ok, MsgResult::Ok, false);
     ComboBoxSakusei->setCode(1);
 }
 
@@ -473,7 +477,13 @@ void TFormJougenList::offerMonthSouhiyou()
     for (const TJougenOwnLine& l : own)
         if (l.differs()) gaps.push_back(l);
     const QString offer = JougenSouhiyouOffer(gaps);
-    if (offer.isEmpty() || box(offer, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, false) != MsgResult::Yes) return;
+    if (offer.isEmpty()) return;
+    // Lines beside a month whose figures are refused are named and left as stored.
+    if (!JougenSouhiyouOfferAsks(gaps)) {
+        box(offer, MsgKind::Warning, MsgButtons::Ok, MsgResult::Ok, false);
+        return;
+    }
+    if (box(offer, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, false) != MsgResult::Yes) return;
     for (const TJougenOwnLine& g : gaps)
         for (TJougenOfficeLine& l : Lines)
             if (l.JigyousyoNo == g.JigyousyoNo && l.Souhiyou == g.Souhiyou && l.Futan == g.Futan && l.KekkaFutan == g.KekkaFutan)
@@ -606,6 +616,12 @@ void TFormJougenList::BitBtnSaveClick()
             GridJisseki->setCurrentDataRow(*problem->Line);
             GridJisseki->setFocus();
         }
+        return;
+    }
+    if (const auto ask = ResultTwoSaveQuestion(EditKekka->text(), Lines);
+        ask && box(ask->Message, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, false) != MsgResult::Yes) {
+        GridJisseki->setCurrentDataRow(*ask->Line);
+        GridJisseki->setFocus();
         return;
     }
     TJougenHead head;

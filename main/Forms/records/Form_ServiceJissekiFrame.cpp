@@ -19,6 +19,7 @@
 #include "Form_ServiceJisseki_Syogu.h"
 #include "FormHost.h"
 #include "ShellPlatform.h"
+#include "UniKokuhoCode_H1810.h"
 #include "UniKokuhoCode_H2404.h"
 #include "UnitCareerPathCover.h"
 #include "UnitGaisyutuServiceCode_H1810.h"
@@ -867,9 +868,12 @@ void TFormServiceJissekiFrame::fillHeader()
     for (const auto& c : UniKokuhoCode_H2404::SyougaiTeidoKubunCodes)
         if (c.Code == RiyousyaInfo.SyougaiTeidoKubun)
             HeaderPanels[QStringLiteral("PanelSyougaiTeidoKubun")]->setText(c.Name);
+    // The unit price the month's amounts are computed with: a mobility month's is ten yen a
+    // unit whatever the region, as its claim records and statements state it.
+    const int price = UniKokuhoCode_H1810::StatedUnitPrice(ServiceKind == KindIdou, [&] { return KeiyakuInfo.TiikiWariai; });
     if (profile_.RegionFromTable) {
         HeaderPanels[QStringLiteral("PanelTiiki")]->setText(TiikiPanelTextEra(
-            ReadTiikiKubunName(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.TiikiKubunId), KeiyakuInfo.TiikiWariai));
+            ReadTiikiKubunName(DM1->db(), DM1->IBTransaction1, KeiyakuInfo.TiikiKubunId), price));
         return;
     }
     if (profile_.Band) {
@@ -882,7 +886,7 @@ void TFormServiceJissekiFrame::fillHeader()
     UniKokuhoCode_H1810::TKokuhoCode tiiki;
     UniKokuhoCode_H2404::GetTiikiKubun(KeiyakuInfo.TiikiKubunId, tiiki);
     HeaderPanels[QStringLiteral("PanelTiiki")]->setText(
-        tiiki.Name + S(" 【") + QStringLiteral("%1.%2").arg(KeiyakuInfo.TiikiWariai / 100).arg(KeiyakuInfo.TiikiWariai % 100, 2, 10, QLatin1Char('0')) + S("】"));
+        tiiki.Name + S(" 【") + QStringLiteral("%1.%2").arg(price / 100).arg(price % 100, 2, 10, QLatin1Char('0')) + S("】"));
 }
 
 // ------------------------------------------------------------------ reads

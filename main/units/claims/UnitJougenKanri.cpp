@@ -1,5 +1,6 @@
 #include "claims/UnitJougenKanri.h"
 
+#include "claims/UnitJougenSouhiyou.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
 #include "platform/db/EngineMessages.h"
@@ -56,6 +57,9 @@ QString sumMessage()
 
 bool fits(long long v) { return v >= 0 && v <= kJougenMaxYen; }
 
+// The captions of a line's three amount boxes, in the line's order.
+constexpr const char* kAmountCaptions[] = {"総費用額", "利用者負担額", "結果後利用者負担額"};
+
 QString officeNoMessage()
 {
     return QStringLiteral("事業所番号は１０桁で入力して下さい。");
@@ -82,9 +86,9 @@ std::vector<TJougenProblem> ValidateLineInput(const TJougenLineInput& in, int ge
         const char* caption;
         TJougenField field;
     };
-    const Box boxes[] = {{in.Souhiyou, "総費用額", TJougenField::Souhiyou},
-                         {in.Futan, "利用者負担額", TJougenField::Futan},
-                         {in.KekkaFutan, "結果後利用者負担額", TJougenField::KekkaFutan}};
+    const Box boxes[] = {{in.Souhiyou, kAmountCaptions[0], TJougenField::Souhiyou},
+                         {in.Futan, kAmountCaptions[1], TJougenField::Futan},
+                         {in.KekkaFutan, kAmountCaptions[2], TJougenField::KekkaFutan}};
     long long counted[3] = {0, 0, 0};  // the amounts the cap check sees: 0 for a refused box
     for (int i = 0; i < 3; ++i) {
         const TAmountText a = amountText(boxes[i].text);
@@ -156,6 +160,13 @@ std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QStr
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!IsJougenOfficeNo(lines[i].JigyousyoNo))
             return TJougenProblem{officeNoMessage(), std::nullopt, static_cast<int>(i)};
+    // A figure below 0 stored before the boxes refused one: the box's own message.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const long long amounts[] = {lines[i].Souhiyou, lines[i].Futan, lines[i].KekkaFutan};
+        for (std::size_t a = 0; a < std::size(amounts); ++a)
+            if (!fits(amounts[a]))
+                return TJougenProblem{rangeMessage(QString::fromUtf8(kAmountCaptions[a])), std::nullopt, static_cast<int>(i)};
+    }
     // Each line fits on its own; their sums, the head's amounts, must fit as well.
     const TJougenSums s = SumLines(lines);
     if (s.Souhiyou > kJougenMaxYen || s.Futan > kJougenMaxYen || s.KekkaFutan > kJougenMaxYen)
@@ -165,20 +176,68 @@ std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QStr
     return std::nullopt;
 }
 
-std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
+namespace {
+
+// The month total the proposal is taken from: the home-care total at the managing office, when
+// that office is home care of support kind 1.
+const TJougenMonthTotal* proposalTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
 {
     for (const TJougenMonthTotal& t : totals) {
         if (t.JigyosyaId != managingOfficeId || managingOfficeId <= 0 || t.TotalJigyoServiceId != 1)
             continue;
         if (t.OfficeJigyoServiceId != 1 || t.OfficeSienKubunId != 1)
-            return std::nullopt;
-        TJougenOfficeLine l;
-        l.JigyousyoNo = t.JigyosyaNo1;
-        l.JigyousyoName = t.JigyosyaName;
-        l.Souhiyou = t.SienhiTotalYen;
-        l.Futan = t.HonninHutan;
-        l.KekkaFutan = t.HonninHutan;
-        return l;
+            return nullptr;
+        return &t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString ProposalRefusal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
+{
+    const TJougenMonthTotal* t = proposalTotal(totals, managingOfficeId);
+    if (!t)
+        return {};
+    return JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), t->SienhiTotalYen) +
+           JougenMonthFigureRefusal(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"), t->HonninHutan);
+}
+
+QString ProposalRefusalText(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId, const QString& riyousyaName)
+{
+    const QString reasons = ProposalRefusal(totals, managingOfficeId);
+    if (reasons.isEmpty())
+        return {};
+    const TJougenMonthTotal* t = proposalTotal(totals, managingOfficeId);
+    return JougenMonthRefusalSentence(riyousyaName, t->JigyosyaName, t->JigyosyaNo1, reasons) +
+           QStringLiteral("\n\r（この事業所の行は入れていません。）");
+}
+
+std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId)
+{
+    const TJougenMonthTotal* t = proposalTotal(totals, managingOfficeId);
+    if (!t || !ProposalRefusal(totals, managingOfficeId).isEmpty())
+        return std::nullopt;
+    TJougenOfficeLine l;
+    l.JigyousyoNo = t->JigyosyaNo1;
+    l.JigyousyoName = t->JigyosyaName;
+    l.Souhiyou = *t->SienhiTotalYen;
+    l.Futan = *t->HonninHutan;
+    l.KekkaFutan = *t->HonninHutan;
+    return l;
+}
+
+std::optional<TJougenProblem> ResultTwoSaveQuestion(const QString& kekkaText, const std::vector<TJougenOfficeLine>& lines)
+{
+    const int kekka = static_cast<int>(JougenAmount(kekkaText).value_or(0));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TJougenOfficeLine& l = lines[i];
+        if (!JougenResultTwoKekkaDiffers(kekka, l.Futan, l.KekkaFutan))
+            continue;
+        const QString line = l.JigyousyoName.isEmpty() ? QStringLiteral("事業所番号『%1』の行").arg(l.JigyousyoNo)
+                                                       : QStringLiteral("事業所『%1』の行").arg(l.JigyousyoName);
+        return TJougenProblem{JougenResultTwoSentence(line, l.Futan, l.KekkaFutan) + QStringLiteral("\n\rこのまま登録しますか？"),
+                              std::nullopt, static_cast<int>(i)};
     }
     return std::nullopt;
 }
@@ -249,8 +308,8 @@ std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb:
         t.OfficeSienKubunId = q.field(3).asInteger();
         t.JigyosyaNo1 = q.field(4).asString();
         t.JigyosyaName = q.field(5).asString();
-        t.SienhiTotalYen = q.field(6).asInteger();
-        t.HonninHutan = q.field(7).asInteger();
+        if (!q.field(6).isNull()) t.SienhiTotalYen = q.field(6).asInt64();
+        if (!q.field(7).isNull()) t.HonninHutan = q.field(7).asInt64();
         out.push_back(t);
     }
     return out;

@@ -74,8 +74,9 @@ std::optional<QString> ValidateResult(int kekka, const std::vector<TJougenOffice
 
 // The checks of "登録" in order: a line still being typed, no creation kind (0), a result
 // outside 1 to 3, a line whose office number is not IsJougenOfficeNo (the first such line,
-// also when it was stored before the line check refused such numbers), a sum over the lines
-// above kJougenMaxYen, then ValidateResult.
+// also when it was stored before the line check refused such numbers), a line holding a
+// figure below 0 (stored before its box refused one; that box's message), a sum over the
+// lines above kJougenMaxYen, then ValidateResult.
 std::optional<TJougenProblem> CheckSave(bool lineEdited, int sakusei, const QString& kekkaText,
                                         const std::vector<TJougenOfficeLine>& lines, int gendoYen);
 
@@ -86,13 +87,24 @@ struct TJougenMonthTotal {
     int OfficeJigyoServiceId = 0;  // the office's JIGYO_SERVICE_ID
     int OfficeSienKubunId = 0;
     QString JigyosyaNo1, JigyosyaName;
-    long long SienhiTotalYen = 0;
-    long long HonninHutan = 0;
+    std::optional<long long> SienhiTotalYen;  // none for NULL
+    std::optional<long long> HonninHutan;     // none for NULL
 };
 
 // The proposed own-office line of a result not stored yet: the home-care month total at the
-// recipient's managing office, when that office is home care of support kind 1.
+// recipient's managing office, when that office is home care of support kind 1 and its total
+// cost and co-payment are figures to take (ProposalRefusal empty).
 std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
+// Why that month total gives no line: its total cost or co-payment empty or below 0, in the
+// claim's words (「総費用額が空です。」); empty where it gives one or there is none to give.
+QString ProposalRefusal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
+// The sentence the results entry tells that refusal with, naming the recipient and the office.
+QString ProposalRefusalText(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId, const QString& riyousyaName);
+
+// "登録"'s question on a result 2 whose line holds an amount after management other than its
+// co-payment (JougenResultTwoKekkaDiffers): the first such line with both figures, the line to
+// select; none where there is nothing to ask.
+std::optional<TJougenProblem> ResultTwoSaveQuestion(const QString& kekkaText, const std::vector<TJougenOfficeLine>& lines);
 
 // ---------------------------------------------------------------- store
 

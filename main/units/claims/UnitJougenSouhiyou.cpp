@@ -1,5 +1,8 @@
 #include "claims/UnitJougenSouhiyou.h"
 
+#include "claims/UnitMeisaiRecords.h"
+#include "records/UnitJissekiMonth.h"
+
 #include <QLocale>
 #include <QSet>
 
@@ -38,7 +41,16 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
         bool FutanKnown = true;  // every total holds both co-payment figures
         bool First = true;
         std::optional<long long> KekkaFutan;  // the first total's, when it holds a result 1-3
+        // The claim's reasons for refusing the month's total cost, and (for an office that is
+        // not mobility support) its co-payment and its amount after management.
+        QStringList SouhiyouRefusals, OtherRefusals;
         std::vector<std::pair<QString, QString>> Numbers;
+    };
+    const auto add = [](QStringList& list, const QString& reason) {
+        if (!reason.isEmpty() && !list.contains(reason)) list << reason;
+    };
+    const auto value = [](const nb::db::Field& f) {
+        return f.isNull() ? std::optional<long long>() : std::optional<long long>(f.asInt64());
     };
     std::map<std::pair<int, int>, TOfficeMonth> months;
     {
@@ -46,7 +58,7 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
         q.setSql(QStringLiteral(
             "SELECT T.RIYOUSYA_ID, T.JIGYOSYA_ID, T.SIENHI_TOTAL_YEN, T.JISSEKI_USED_SU, R.JYUKYUSYA_NO, "
             "R.GAISYUTU_JYUKYUSYA_NO, T.RIYOUSYA_HUTAN_DEFAULT, T.RIYOUSYA_JOUGEN_GAKU, T.JOGEN_KANRI_KEKKA, "
-            "T.JOGEN_KANRI_GAKU "
+            "T.JOGEN_KANRI_GAKU, T.HONNIN_RIYOUSYA_HUTAN, T.JIGYO_SERVICE_ID "
             "FROM R_SERVICE_TOTAL T "
             "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = T.RIYOUSYA_ID AND R.HISTORY_NO = T.RIYOUSYA_HISTORY_NO) "
             "WHERE T.SERVICE_YMONTH = :M AND (:ID = 0 OR T.RIYOUSYA_ID = :ID2) "
@@ -58,15 +70,40 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
         q.paramByName(QStringLiteral("ID2")).setInteger(riyousyaId);
         for (q.open(); !q.eof(); q.next()) {
             TOfficeMonth& m = months[{q.field(0).asInteger(), q.field(1).asInteger()}];
-            m.Souhiyou += q.field(2).asInt64();
-            if (q.field(6).isNull() || q.field(7).isNull())
+            const std::optional<long long> souhiyou = value(q.field(2));
+            const std::optional<long long> hutanDefault = value(q.field(6)), jougenGaku = value(q.field(7));
+            m.Souhiyou += souhiyou.value_or(0);
+            add(m.SouhiyouRefusals, JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), souhiyou));
+            add(m.OtherRefusals, JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_HUTAN_DEFAULT"), hutanDefault));
+            add(m.OtherRefusals, JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_JOUGEN_GAKU"), jougenGaku));
+            if (!hutanDefault || !jougenGaku)
                 m.FutanKnown = false;
             else
-                m.Futan += std::min(q.field(6).asInt64(), q.field(7).asInt64());
+                m.Futan += std::min(*hutanDefault, *jougenGaku);
+            const int kekka = q.field(8).isNull() ? 0 : q.field(8).asInteger();
+            const std::optional<long long> kanriGaku = value(q.field(9));
+            // The amount after management is judged against the row's cost and co-payment:
+            // only where those are figures to take.
+            const bool rowFiguresTaken = JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), souhiyou).isEmpty() &&
+                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_HUTAN_DEFAULT"), hutanDefault).isEmpty() &&
+                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_JOUGEN_GAKU"), jougenGaku).isEmpty();
+            if (kekka >= 1 && kekka <= 3 && rowFiguresTaken) {
+                // The amount after management as the month-row rule judges a stored row.
+                nb::records::TStoredMonthRow row;
+                row.Kind = q.field(11).asInteger();
+                row.JogenKanriKekka = kekka;
+                if (kanriGaku) row.JogenKanriGaku = static_cast<int>(*kanriGaku);
+                row.RiyousyaHutanDefault = static_cast<int>(hutanDefault.value_or(0));
+                row.RiyousyaJougenGaku = static_cast<int>(jougenGaku.value_or(0));
+                row.HonninRiyousyaHutan = q.field(10).isNull() ? 0 : q.field(10).asInteger();
+                row.SienhiTotalYen = static_cast<int>(souhiyou.value_or(0));
+                const QString negative = kanriGaku ? JougenMonthFigureRefusal(QStringLiteral("JOGEN_KANRI_GAKU"), kanriGaku)
+                                                   : QString();
+                add(m.OtherRefusals, negative.isEmpty() ? nb::records::MonthRowLeaveOutReason(row) : negative);
+            }
             if (m.First) {
                 m.First = false;
-                const int kekka = q.field(8).isNull() ? 0 : q.field(8).asInteger();
-                if (kekka >= 1 && kekka <= 3) m.KekkaFutan = q.field(9).isNull() ? 0 : q.field(9).asInt64();
+                if (kekka >= 1 && kekka <= 3) m.KekkaFutan = kanriGaku.value_or(0);
             }
             if (q.field(3).asInteger() > 0) {
                 std::pair<QString, QString> numbers{q.field(4).asString(), q.field(5).asString()};
@@ -81,7 +118,7 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral(
         "SELECT K.RIYOUSYA_ID, R.RIYOUSYA_NAME, R.JYUKYUSYA_NO, R.RIYOUSYA_FUTAN_JIGYOUSYO, L.LINE_NO, "
-        "L.JIGYOUSYO_NO, L.SOUHIYOU, L.FUTAN, L.KEKKA_FUTAN "
+        "L.JIGYOUSYO_NO, L.SOUHIYOU, L.FUTAN, L.KEKKA_FUTAN, K.KANRI_KEKKA "
         "FROM R_JOUGEN_KANRI_MONTH K "
         "INNER JOIN R_JOUGEN_KANRI_MEISAI L ON (L.RIYOUSYA_ID = K.RIYOUSYA_ID AND L.JOUGEN_MONTH = K.JOUGEN_MONTH) "
         "LEFT OUTER JOIN M_RIYOUSYA R ON (R.RIYOUSYA_ID = K.RIYOUSYA_ID AND R.HISTORY_NO = K.HISTORY_NO) "
@@ -108,9 +145,14 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
             l.JigyosyaName = it->second.Name;
             if (const auto m = months.find({l.RiyousyaId, l.JigyosyaId}); m != months.end()) {
                 l.MonthSouhiyou = m->second.Souhiyou;
+                l.MonthRefusals = m->second.SouhiyouRefusals;
                 if (!it->second.Mobility) {
                     if (m->second.FutanKnown) l.MonthFutan = m->second.Futan;
-                    l.MonthKekkaFutan = m->second.KekkaFutan;
+                    // Under result 2 nothing is adjusted: the amount after management is the
+                    // month's co-payment, whatever the month's first total holds.
+                    l.MonthKekkaFutan = q.field(9).asInteger() == 2 ? l.MonthFutan : m->second.KekkaFutan;
+                    for (const QString& r : m->second.OtherRefusals)
+                        if (!l.MonthRefusals.contains(r)) l.MonthRefusals << r;
                 }
                 l.ClaimNumbers = m->second.Numbers;
             }
@@ -151,17 +193,28 @@ std::vector<TJougenOwnLine> JougenClaimRunGaps(const std::vector<TJougenOwnLine>
     return out;
 }
 
+QString JougenMonthFigureRefusal(const QString& column, const std::optional<long long>& value) {
+    // The amount after management is named as the month-row rule names it.
+    const bool kanriGaku = column == QLatin1String("JOGEN_KANRI_GAKU");
+    if (!value) return kanriGaku ? nb::records::JogenKanriGakuEmptyText() : EmptyColumnsReason({column});
+    if (*value < 0)
+        return QStringLiteral("%1が 0 円未満です。").arg(kanriGaku ? QStringLiteral("上限管理後調整額") : ClaimItemName(column));
+    return {};
+}
+
 namespace {
 
 QString yenText(long long v) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(v)) + QStringLiteral(" 円"); }
 
 // The office as the clerk knows it: its name, or its number when it has none.
-QString officeText(const TJougenOwnLine& l) {
-    const QString name = l.JigyosyaName.trimmed();
-    return name.isEmpty() ? QStringLiteral("事業所番号『%1』").arg(l.JigyousyoNo) : QStringLiteral("事業所『%1』").arg(name);
+QString officeText(const QString& officeName, const QString& officeNo) {
+    const QString name = officeName.trimmed();
+    return name.isEmpty() ? QStringLiteral("事業所番号『%1』").arg(officeNo) : QStringLiteral("事業所『%1』").arg(name);
 }
+QString officeText(const TJougenOwnLine& l) { return officeText(l.JigyosyaName, l.JigyousyoNo); }
 
-// One sentence for each figure of the line that differs from the month, with what differs.
+// One sentence for each figure of the line that differs from the month, with what differs,
+// and one for each line beside a refused month.
 struct TGapTexts {
     QStringList Sentences;
     QStringList Figures;  // the names of the figures that differ, in their order
@@ -184,7 +237,11 @@ TGapTexts gapTexts(const std::vector<TJougenOwnLine>& gaps, const std::function<
     };
     TGapTexts out;
     bool differs[std::size(figures)] = {};
-    for (const TJougenOwnLine& l : gaps)
+    for (const TJougenOwnLine& l : gaps) {
+        if (l.monthRefused()) {
+            out.Sentences << JougenMonthRefusalSentence(l);
+            continue;
+        }
         for (std::size_t f = 0; f < std::size(figures); ++f) {
             const TFigure& figure = figures[f];
             if (!figure.Differs(l)) continue;
@@ -193,6 +250,7 @@ TGapTexts gapTexts(const std::vector<TJougenOwnLine>& gaps, const std::function<
                                            .arg(officeText(l), name, yenText(figure.Stored(l)), yenText(figure.Month(l)));
             differs[f] = true;
         }
+    }
     for (std::size_t f = 0; f < std::size(figures); ++f)
         if (differs[f]) out.Figures << QString::fromUtf8(figures[f].Name);
     return out;
@@ -200,17 +258,61 @@ TGapTexts gapTexts(const std::vector<TJougenOwnLine>& gaps, const std::function<
 
 } // namespace
 
-QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps) {
+QString JougenMonthRefusalSentence(const QString& riyousyaName, const QString& officeName, const QString& officeNo,
+                                   const QString& reasons) {
+    return QStringLiteral("%1 さんの%2の実績のデータに異常があります。%3")
+        .arg(riyousyaName, officeText(officeName, officeNo), reasons);
+}
+
+QString JougenMonthRefusalSentence(const TJougenOwnLine& l) {
+    return JougenMonthRefusalSentence(l.RiyousyaName, l.JigyosyaName, l.JigyousyoNo, l.MonthRefusals.join(QString()));
+}
+
+bool JougenResultTwoKekkaDiffers(int kanriKekka, long long futan, long long kekkaFutan) {
+    return kanriKekka == 2 && kekkaFutan != futan;
+}
+
+QString JougenResultTwoSentence(const QString& line, long long futan, long long kekkaFutan) {
+    return QStringLiteral("%1の管理結果後利用者負担額が %2ですが、利用者負担額は %3です"
+                          "（上限管理結果が「2」のときは同じ金額です）。")
+        .arg(line, yenText(kekkaFutan), yenText(futan));
+}
+
+QStringList JougenResultTwoRunSentences(const std::vector<TJougenResult>& results, const std::vector<TJougenOwnLine>& gaps) {
+    QStringList out;
+    for (const TJougenResult& r : results)
+        for (const TJougenFileLine& l : r.Lines) {
+            if (!JougenResultTwoKekkaDiffers(r.KanriKekka, l.Futan, l.KekkaFutan)) continue;
+            const bool named = std::any_of(gaps.begin(), gaps.end(), [&](const TJougenOwnLine& g) {
+                return g.RiyousyaId == r.RiyousyaId && g.LineNo == l.LineNo;
+            });
+            if (named) continue;
+            out << QStringLiteral("%1 さんの上限管理結果は、").arg(r.RiyousyaName) +
+                       JougenResultTwoSentence(QStringLiteral("事業所番号『%1』の行").arg(l.JigyousyoNo), l.Futan, l.KekkaFutan);
+        }
+    return out;
+}
+
+QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps, const QStringList& more) {
     const TGapTexts t =
         gapTexts(gaps, [](const TJougenOwnLine& l) { return QStringLiteral("%1 さんの上限管理結果は、").arg(l.RiyousyaName); });
-    if (t.Sentences.isEmpty()) return {};
-    return t.Sentences.join(QStringLiteral("\n\r")) +
-           QStringLiteral("\n\r上限管理結果と請求の%1が一致しません。このまま作成しますか？").arg(t.Figures.join(QStringLiteral("・")));
+    const QStringList sentences = t.Sentences + more;
+    if (sentences.isEmpty()) return {};
+    const QString tail = t.Figures.isEmpty()
+                             ? QStringLiteral("このまま作成しますか？")
+                             : QStringLiteral("上限管理結果と請求の%1が一致しません。このまま作成しますか？").arg(t.Figures.join(QStringLiteral("・")));
+    return sentences.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r") + tail;
+}
+
+bool JougenSouhiyouOfferAsks(const std::vector<TJougenOwnLine>& gaps) {
+    return std::any_of(gaps.begin(), gaps.end(), [](const TJougenOwnLine& l) { return l.figuresDiffer(); });
 }
 
 QString JougenSouhiyouOffer(const std::vector<TJougenOwnLine>& gaps) {
     const TGapTexts t = gapTexts(gaps, [](const TJougenOwnLine&) { return QStringLiteral("上限管理結果の"); });
     if (t.Sentences.isEmpty()) return {};
+    if (t.Figures.isEmpty())
+        return t.Sentences.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r（上限管理結果の行は保存されている金額のままです。）");
     return t.Sentences.join(QStringLiteral("\n\r")) +
            QStringLiteral("\n\r実績の%1を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）")
                .arg(t.Figures.join(QStringLiteral("・")));

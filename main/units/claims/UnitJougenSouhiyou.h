@@ -8,15 +8,22 @@
 //   - the total cost (総費用額): the sum of the office's month totals' SIENHI_TOTAL_YEN;
 //   - the co-payment before management (利用者負担額): the sum over them of
 //     min(RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU), the claim's totals records carry it;
-//   - where the month's first total (as the claim orders them) holds a management result 1-3,
-//     the amount after management (管理結果後利用者負担額): that total's JOGEN_KANRI_GAKU, which
-//     the claim's basic record carries.
-// A mobility-support office's claim carries neither co-payment, and a total without its
-// co-payment figures is one the claim refuses: there the total cost alone is held.
+//   - the amount after management (管理結果後利用者負担額): under a stored result 2, where the
+//     offices' co-payments together stay below the cap and nothing is adjusted, the month's
+//     co-payment; else, where the month's first total (as the claim orders them) holds a
+//     management result 1-3, that total's JOGEN_KANRI_GAKU, which the claim's basic record
+//     carries.
+// A mobility-support office's claim carries neither co-payment: there the total cost alone is
+// held. A month figure the claim refuses (an empty or negative total cost; for any other
+// office an empty or negative co-payment figure, and under a result 1-3 an amount after
+// management the month-row rule refuses or one below 0) is no figure to hold a line against:
+// the line is named with the claim's reason, whatever it holds, and no figure of that month
+// ever enters it.
 //
 // The reader takes bound parameters and runs in the caller's transaction; the rest takes and
 // returns plain values.
 
+#include "claims/UnitJougenFile.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -50,12 +57,22 @@ struct TJougenOwnLine {
     // The certificate and mobility numbers of the history rows of the recipient's month
     // totals with delivered days at the office: the numbers its claim run keys it by.
     std::vector<std::pair<QString, QString>> ClaimNumbers;
+    // Why the office's month figures are no figures to hold the line against, in the claim's
+    // words (「総費用額が空です。」); empty where they are.
+    QStringList MonthRefusals;
 
-    bool souhiyouDiffers() const { return Souhiyou != MonthSouhiyou; }
-    bool futanDiffers() const { return MonthFutan && Futan != *MonthFutan; }
-    bool kekkaFutanDiffers() const { return MonthKekkaFutan && KekkaFutan != *MonthKekkaFutan; }
-    bool differs() const { return souhiyouDiffers() || futanDiffers() || kekkaFutanDiffers(); }
+    bool monthRefused() const { return !MonthRefusals.isEmpty(); }
+    bool souhiyouDiffers() const { return !monthRefused() && Souhiyou != MonthSouhiyou; }
+    bool futanDiffers() const { return !monthRefused() && MonthFutan && Futan != *MonthFutan; }
+    bool kekkaFutanDiffers() const { return !monthRefused() && MonthKekkaFutan && KekkaFutan != *MonthKekkaFutan; }
+    bool figuresDiffer() const { return souhiyouDiffers() || futanDiffers() || kekkaFutanDiffers(); }
+    bool differs() const { return monthRefused() || figuresDiffer(); }
 };
+
+// Why a month figure of `column` (R_SERVICE_TOTAL) is no figure to take: empty (NULL), with the
+// claim's sentence 「総費用額が空です。」, or below 0 (「総費用額が 0 円未満です。」); empty where
+// it may be taken.
+QString JougenMonthFigureRefusal(const QString& column, const std::optional<long long>& value);
 
 // The own-office lines of the results of `month` (YYYYMM), of every recipient or, with
 // `riyousyaId` above 0, of that recipient only; by kana, recipient and LINE_NO.
@@ -75,12 +92,34 @@ std::vector<TJougenOwnLine> JougenResultRunGaps(const std::vector<TJougenOwnLine
 std::vector<TJougenOwnLine> JougenClaimRunGaps(const std::vector<TJougenOwnLine>& lines, int officeId,
                                                const QStringList& checked, bool byMobilityNumber);
 
+// The sentence naming a line whose office's month figures are refused: the recipient, the
+// office and the claim's reasons.
+QString JougenMonthRefusalSentence(const TJougenOwnLine& line);
+QString JougenMonthRefusalSentence(const QString& riyousyaName, const QString& officeName, const QString& officeNo,
+                                   const QString& reasons);
+
+// Under result 2 nothing is adjusted: a line's amount after management is its co-payment.
+// True where the line of a result `kanriKekka` breaks that.
+bool JougenResultTwoKekkaDiffers(int kanriKekka, long long futan, long long kekkaFutan);
+// The sentence naming such a line (`line`, e.g. 「事業所『…』の行」) and both its figures.
+QString JougenResultTwoSentence(const QString& line, long long futan, long long kekkaFutan);
+// The lines of the results that the result run writes (their lines read) breaking the rule
+// above, each as a sentence with its recipient; a line of an own office already named among
+// `gaps` is not named twice.
+QStringList JougenResultTwoRunSentences(const std::vector<TJougenResult>& results,
+                                        const std::vector<TJougenOwnLine>& gaps);
+
 // The run's question before its file is chosen: a sentence for each figure that differs,
-// naming the recipient, the office and both figures; empty when there is nothing to ask.
-QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps);
+// naming the recipient, the office and both figures, one for each line beside a refused month,
+// then `more` (JougenResultTwoRunSentences); empty when there is nothing to ask.
+QString JougenSouhiyouRunQuestion(const std::vector<TJougenOwnLine>& gaps, const QStringList& more = {});
 // The results entry's offer for the lines of the result it opened; empty when none differs.
+// Where no figure can be offered (only refused months) it tells, and asks nothing:
+// JougenSouhiyouOfferAsks is false.
 QString JougenSouhiyouOffer(const std::vector<TJougenOwnLine>& gaps);
-// The line as the offer leaves it: each figure that differs replaced by the month's.
+bool JougenSouhiyouOfferAsks(const std::vector<TJougenOwnLine>& gaps);
+// The line as the offer leaves it: each figure that differs replaced by the month's; a line
+// beside a refused month as it is.
 void TakeJougenMonthFigures(const TJougenOwnLine& gap, long long& souhiyou, long long& futan, long long& kekkaFutan);
 
 } // namespace nb::claims

@@ -110,9 +110,11 @@ void setId(TRecord& r, int cell, const QString& value, const QString& column) {
 
 QString padded(int v, int digits) { return QStringLiteral("%1").arg(v, digits, 10, QLatin1Char('0')); }
 
+} // namespace
+
 // The item a stored column holds, as the statement and the record form name it: the clerk
 // reads these names in the left-out message, never the column's.
-QString itemName(const QString& column) {
+QString ClaimItemName(const QString& column) {
     static const std::pair<const char*, const char*> names[] = {
         {"JISSEKI_USED_SU", "サービス実日数"},
         {"SERVICE_TOTAL_YEN", "給付単位数"},
@@ -130,13 +132,21 @@ QString itemName(const QString& column) {
     return column;
 }
 
+QString EmptyColumnsReason(const QStringList& columns) {
+    QStringList items;
+    for (const QString& c : columns)
+        items << ClaimItemName(c);
+    return QStringLiteral("%1が空です。").arg(items.join(QStringLiteral("、")));
+}
+
+namespace {
+
+QString itemName(const QString& column) { return ClaimItemName(column); }
+
 void checkNulls(const QStringList& columns) {
     if (columns.isEmpty())
         return;
-    QStringList items;
-    for (const QString& c : columns)
-        items << itemName(c);
-    throw EStatementError(QStringLiteral("%1が空です。").arg(items.join(QStringLiteral("、"))));
+    throw EStatementError(EmptyColumnsReason(columns));
 }
 
 QString recipientNo(const TSeikyuContext& ctx, const TStatementInput& in) {
@@ -165,17 +175,19 @@ const char* statementId(const TSeikyuContext& ctx) {
     return SelectSeikyuLayout(ctx.ServiceMonth, ctx.Office.SienKubunId) == TSeikyuLayout::L121 ? "L121" : "J121";
 }
 
-// 10.00 yen a unit, as the record's unit price cell holds it (yen × 1000).
-constexpr int kMobilityUnitPriceTimes1000 = 10000;
-
+// The unit price cell of a totals record (yen × 1000): the price the line's amounts are
+// computed with, StatedUnitPrice's. Outside mobility support the region's price, or with
+// `monthWariai` the office's ratio of the month.
 int unitPriceTimes10(const TSeikyuContext& ctx, bool monthWariai) {
-    if (!monthWariai)
-        return UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10;
-    if (!ctx.Office.MonthWariai)
-        throw EStatementError(QStringLiteral("事業所「%1」のサービス提供年月 %2 の地域区分割合が設定されていません。")
-                                  .arg(ctx.Office.JigyosyaName)
-                                  .arg(ctx.ServiceMonth));
-    return *ctx.Office.MonthWariai * 10;
+    return UniKokuhoCode_H1810::StatedUnitPrice(ctx.Office.SienKubunId == 2, [&] {
+        if (!monthWariai)
+            return UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai);
+        if (!ctx.Office.MonthWariai)
+            throw EStatementError(QStringLiteral("事業所「%1」のサービス提供年月 %2 の地域区分割合が設定されていません。")
+                                      .arg(ctx.Office.JigyosyaName)
+                                      .arg(ctx.ServiceMonth));
+        return *ctx.Office.MonthWariai;
+    }) * 10;
 }
 
 int32_t mulDiv(int v, int num, int den) {
@@ -391,9 +403,7 @@ void MakeMeisaiSyukei_L(const TSeikyuContext& ctx, const TStatementInput& in, co
     rec.SetInt(9, 1);
     rec.SetInt(10, t.JissekiUsedSu);
     rec.SetInt(11, t.ServiceTotalYen);
-    // A mobility month's cost is its units at 10.00 yen, whatever the office's region class or
-    // ratio: the record states the price its own amounts are computed with.
-    rec.SetInt(12, kMobilityUnitPriceTimes1000);
+    rec.SetInt(12, unitPriceTimes10(ctx, false));
     rec.SetInt(13, 90);
     rec.SetInt(14, t.SienhiTotalYen);
     rec.SetInt(15, mulDiv(t.SienhiTotalYen, 9, 10));
@@ -572,7 +582,7 @@ TStatementRecords buildH1904(const TSeikyuContext& ctx, const TStatementInput& i
         r.SetInt(9, 1);
         r.SetInt(10, t.JissekiUsedSu);
         r.SetInt(11, t.ServiceTotalYen);
-        r.SetInt(12, UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10);
+        r.SetInt(12, unitPriceTimes10(ctx, false));
         r.SetInt(13, 90);
         r.SetInt(14, t.SienhiTotalYen);
         r.SetInt(15, mulDiv(t.SienhiTotalYen, 90, 100));
@@ -809,7 +819,7 @@ TStatementRecords BuildStatement_H1810(const TSeikyuContext& ctx, const TStateme
         r.SetInt(9, 1);
         r.SetInt(10, t.JissekiUsedSu);
         r.SetInt(11, t.ServiceTotalYen);
-        r.SetInt(12, UniKokuhoCode_H1810::GetTiikiTanka(ctx.Office.TiikiKubunId, ctx.Office.TiikiKubunWariai) * 10);
+        r.SetInt(12, unitPriceTimes10(ctx, false));
         r.SetInt(13, 90);
         r.SetInt(14, t.SienhiTotalYen);
         r.SetInt(15, mulDiv(t.SienhiTotalYen, 90, 100));

@@ -50,6 +50,12 @@ enum class TSeikyuLayout {
 };
 TSeikyuLayout SelectSeikyuLayout(int serviceMonth, int sienKubunId);
 
+// The item a stored month or detail column holds, as the statement and the record form name
+// it (SIENHI_TOTAL_YEN 「総費用額」); the column's own name for one without an item name.
+QString ClaimItemName(const QString& column);
+// The claim's reason for a row whose columns are empty: 「総費用額が空です。」.
+QString EmptyColumnsReason(const QStringList& columns);
+
 // What the statement records of a service month depend on.
 struct TSeikyuContext {
     int ServiceMonth = 0;

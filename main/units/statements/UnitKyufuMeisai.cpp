@@ -78,9 +78,11 @@ int UnitPrice(const TMeisaiProfile& p, const TMeisaiInput& in)
 {
     if (!in.Office.Found)
         return 0;
-    if (UnitPriceByRatio(p, in.ServiceYM))
-        return in.Office.WariaiOfMonth.value_or(0);
-    return UniKokuhoCode_H1810::GetTiikiTanka(in.Office.TiikiKubunId, in.Office.TiikiKubunWariai);
+    return UniKokuhoCode_H1810::StatedUnitPrice(in.Office.SienKubunId == 2, [&] {
+        if (UnitPriceByRatio(p, in.ServiceYM))
+            return in.Office.WariaiOfMonth.value_or(0);
+        return UniKokuhoCode_H1810::GetTiikiTanka(in.Office.TiikiKubunId, in.Office.TiikiKubunWariai);
+    });
 }
 
 bool UsesCharCodes(const TMeisaiProfile& p, int ym) { return p.CharServiceCodes && ym >= 201804; }

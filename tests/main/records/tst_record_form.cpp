@@ -254,6 +254,28 @@ private slots:
         QVERIFY(fx->rec.last().text.contains(QStringLiteral("地域区分割合")));
     }
 
+    // The header's region with the unit price the month's amounts are computed with: an office
+    // of class 3 at 10.36 shows that price above a home-care month, and ten yen above a
+    // mobility month, which is computed at 10 yen a unit whatever the region.
+    void headerStatesTheUnitPriceOfTheMonthsAmounts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("home care") << 1 << QStringLiteral("３級地 【10.36】");
+        QTest::newRow("mobility") << 2 << QStringLiteral("３級地 【10.00】");
+    }
+    void headerStatesTheUnitPriceOfTheMonthsAmounts()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        fx->wdb.exec(QStringLiteral("UPDATE M_JIGYOSYA SET TIIKI_KUBUN_WARIAI_4 = 1036 WHERE JIGYOSYA_ID = 3"));
+        TFormServiceJisseki_H2404* f = openForm(kMonth, kind);
+        QVERIFY(f);
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), shown);
+        if (kind == 2)
+            shot(f, QStringLiteral("record_form_mobility_header_price"));
+    }
+
     void formShowsOnlyItsOfficeAndDeletesByTheVisitsFirstRow()
     {
         rows->line(1, kOffice, 1, kRiyousya, 20230503, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 400, 0, 4);

@@ -275,6 +275,36 @@ private slots:
         QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), QStringLiteral("甲地 【１０．００】"));
     }
 
+    // The unit price beside the region is the one the month's amounts are computed with: the
+    // office's 10.36 above a home-care month, ten yen above a mobility month of any revision.
+    void headerStatesTheUnitPriceOfTheMonthsAmounts_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2006-12 mobility") << QStringLiteral("H1810") << 200612 << 2 << QStringLiteral("甲地 【１０．００】");
+        QTest::newRow("2008-04 mobility") << QStringLiteral("H1910") << 200804 << 2 << QStringLiteral("甲地 【１０．００】");
+        QTest::newRow("2008-04 home care") << QStringLiteral("H1910") << 200804 << 1 << QStringLiteral("甲地 【１０．３６】");
+        QTest::newRow("2010-10 home care") << QStringLiteral("H2210") << 201010 << 1 << QStringLiteral("甲地 【１０．３６】");
+    }
+    void headerStatesTheUnitPriceOfTheMonthsAmounts()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, month);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        TKeiyakuInfo k = contract(kind);
+        k.TiikiWariai = 1036;
+        TFormServiceJissekiFrame* f = openDirect(form, month, kind, k);
+        QVERIFY(f);
+        QCOMPARE(f->HeaderPanels[QStringLiteral("PanelTiiki")]->text(), shown);
+        if (kind == 2 && month == 200612)
+            recordstest::shot(f, QStringLiteral("record_form_older_mobility_header_price"));
+        f->close();
+        drive::settle();
+    }
+
     // The 2006-04 and first-revision forms name the region as M_TIIKI_KUBUN holds it (class 3
     // "甲地", not the class name of 2012-04), without a unit price; a class without a row
     // shows nothing.

@@ -277,9 +277,16 @@ private slots:
         doubleClickRow(g, 2);  // twice: ticked again
         QCOMPARE(g->cell(2, 7), QStringLiteral("1"));
         rec.clear();
+        // The stored result 2 holds 3,000 after management beside its co-payment of 5,000: under
+        // result 2 nothing is adjusted, so the run names both figures and asks; Yes writes.
+        const QString asked = QStringLiteral(
+            "利用者901 さんの上限管理結果は、事業所『ひまわり居宅介護』の管理結果後利用者負担額が 3,000 円ですが、"
+            "実績の管理結果後利用者負担額は 5,000 円です。\n\r"
+            "上限管理結果と請求の管理結果後利用者負担額が一致しません。このまま作成しますか？");
+        rec.answer(nb::win::MsgResult::Yes);
         click(form->BitBtnDataCreate);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存先を設定してください")});
+        QCOMPARE(rec.texts(), (QStringList{asked, QStringLiteral("保存先を設定してください")}));
         const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.startsWith("1,1,0,"));
         QVERIFY(bytes.contains("\"1000000901\""));
@@ -293,11 +300,13 @@ private slots:
         g->setCell(0, 7, QStringLiteral("1"));
         int calls = 0;
         nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return ++calls == 1 ? path : QString(); });
+        rec.answer(nb::win::MsgResult::Yes);  // the stored result's question, as above
         rec.answer(nb::win::MsgResult::Ok);
         rec.answer(nb::win::MsgResult::No);
         click(form->BitBtnDataCreate);
         QCOMPARE(calls, 2);
-        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts().value(0), asked);
+        QCOMPARE(rec.count(), 3);
         QCOMPARE(rec.last().text, QStringLiteral("請求ファイル名『%1』は既に存在します。\n\r上書きしますか？").arg(path));
         QCOMPARE(rec.last().defaultButton, nb::win::MsgResult::No);
         nb::win::setSaveDialogHook(previous);
@@ -328,8 +337,16 @@ private slots:
             title = r.title;
             return path;
         });
+        // The stored result 2 holds 3,000 after management beside its co-payment of 5,000: under
+        // result 2 nothing is adjusted, so the run names both figures and asks; Yes writes.
+        const QString asked = QStringLiteral(
+            "利用者901 さんの上限管理結果は、事業所『ひまわり居宅介護』の管理結果後利用者負担額が 3,000 円ですが、"
+            "実績の管理結果後利用者負担額は 5,000 円です。\n\r"
+            "上限管理結果と請求の管理結果後利用者負担額が一致しません。このまま作成しますか？");
+        rec.answer(nb::win::MsgResult::Yes);
         click(form->BitBtnDataCreate);
         nb::win::setSaveDialogHook(previous);
+        QCOMPARE(rec.texts().value(0), asked);
         QCOMPARE(title, QStringLiteral("サービス提供実績記録票データの保存"));
         QCOMPARE(nb::text::fromCp932(fileBytes(path)),
                  QStringLiteral("1,1,0,2,\"J41\",0,1310000901,0,\"1\",202306,\r\n"

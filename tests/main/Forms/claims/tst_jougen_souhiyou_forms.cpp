@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,6 +71,34 @@ class TestJougenSouhiyouForms : public QObject {
                             "WHERE RIYOUSYA_ID = 70").arg(souhiyou).arg(futan).arg(kekka));
         exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET OUTPUT_FLAG = 0"));
         { TDM1::Work w(*DM1); w.commit(); }  // the program's reads see the change
+    }
+    // Office 901's month row of February as the fixture holds it, then `assignments` over it.
+    void setMonth(const QString& assignments = QString())
+    {
+        exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET SIENHI_TOTAL_YEN = 38738, HONNIN_RIYOUSYA_HUTAN = 3873, "
+                            "RIYOUSYA_HUTAN_DEFAULT = 3873, RIYOUSYA_JOUGEN_GAKU = 9300, JOGEN_KANRI_KEKKA = 2, "
+                            "JOGEN_KANRI_GAKU = 3873 WHERE R_SERVICE_TOTAL_ID = 7001"));
+        if (!assignments.isEmpty())
+            exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET %1 WHERE R_SERVICE_TOTAL_ID = 7001").arg(assignments));
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET SOUHIYOU = 50000, FUTAN = 5000, KEKKA_FUTAN = 5000 "
+                            "WHERE RIYOUSYA_ID = 70 AND LINE_NO = 2"));
+        { TDM1::Work w(*DM1); w.commit(); }
+    }
+    // The question a run of kind 1 (claim) or 3 (result) of office 901 asks, answered `answer`;
+    // whether it wrote its file.
+    QStringList runAsks(int kind, const QString& path, MsgResult answer = MsgResult::No)
+    {
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, static_cast<unsigned char>(kind), 901);
+        click(form->btnSelectAll);
+        QFile::remove(path);
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+        nb::win::MessageRecorder rec;
+        rec.answer(answer);
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        delete form;
+        return rec.texts();
     }
     QString shotPath(const char* name) const
     {
@@ -367,6 +396,198 @@ private slots:
         run(1, QString());
     }
 
+    // A month figure the claim refuses (an empty or negative total cost, an empty co-payment,
+    // an empty amount after management under result 3) is no figure: both claim data forms'
+    // claim runs and the result run name the recipient and office with the claim's reason and
+    // state no figure, the entry tells the same and leaves the line as stored, and "登録"
+    // stores it as it was. A line of 0 beside an empty total cost is named as well.
+    void refusedMonthFigureIsNamedAndNeverTaken_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<int>("souhiyou");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("total cost empty") << "SIENHI_TOTAL_YEN = NULL" << 38738 << "総費用額が空です。";
+        QTest::newRow("total cost -1") << "SIENHI_TOTAL_YEN = -1" << 38738 << "総費用額が 0 円未満です。";
+        QTest::newRow("co-payment empty") << "RIYOUSYA_HUTAN_DEFAULT = NULL" << 38738 << "利用者負担額が空です。";
+        QTest::newRow("after management empty, result 3")
+            << "JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = NULL" << 38738 << "上限管理後調整額が空です。";
+        QTest::newRow("a line of 0 beside an empty total cost") << "SIENHI_TOTAL_YEN = NULL" << 0 << "総費用額が空です。";
+    }
+    void refusedMonthFigureIsNamedAndNeverTaken()
+    {
+        QFETCH(QString, month);
+        QFETCH(int, souhiyou);
+        QFETCH(QString, reason);
+        setLine(souhiyou);
+        setMonth(month);
+        // Another recipient claimed in the same run, so that the claim runs, which leave a month
+        // they refuse out, still have a file to write.
+        for (const char* table : {"M_KEIYAKU", "R_SERVICE_MEISAI", "R_SERVICE_TOTAL", "M_RIYOUSYA"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = 71").arg(QString::fromLatin1(table)));
+        exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                            "SIKYU_SICHOSON_ID, SYOUGAI_TEIDO_KUBUN, KYOTAKU_SUPPLY_START_DATE, KYOTAKU_SUPPLY_END_DATE, "
+                            "HONNIN_GENDO_YEN) VALUES (71, 1, '和田　花子', '1000000071', 'ﾜﾀﾞ', 131016, 3, 20240401, "
+                            "20260331, 9300)"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, OUTPUT_FLAG) "
+                            "VALUES (7101, 901, 1, 71, 1, 202502, 1, 1516, 16250, 14625, 1625, 0, 1625, 9300, 0)"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT) "
+                            "VALUES (71001, 901, 1, 71, 1, 20250210, 1, 111111, 'X', 1516)"));
+        exec(QStringLiteral("INSERT INTO M_KEIYAKU (RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYO_SERVICE_NAIYOU_ID, "
+                            "KEIYAKU_SERVICE_ID, HISTORY_NO, JIGYOSYA_ID, KEIYAKU_SERVICE_SU, START_DATE, END_DATE, "
+                            "USED_SERVICE_SU, HENKOU_RIYUU_ID, KISAI_NO, OUTPUT_FLAG) "
+                            "VALUES (71, 1, 1, 1, 1, 901, 600, 20240401, 0, 0, 1, 1, 0)"));
+        { TDM1::Work w(*DM1); w.commit(); }
+        const QString named =
+            QStringLiteral("甲野　太郎 さんの事業所『ひまわり居宅介護』の実績のデータに異常があります。") + reason;
+        const QString question = named + QStringLiteral("\n\rこのまま作成しますか？");
+        const QString path = out.filePath(QStringLiteral("REFUSED.CSV"));
+        // After No the claim run tells the months it leaves out, the refused one among them.
+        const QString leftOut = QStringLiteral("甲野　太郎さんのデータに異常があります。確認してください。\n\r") + reason;
+        const auto asksThenTells = [&](const QStringList& texts, int at) {
+            QCOMPARE(texts.value(at), question);
+            for (const QString& t : texts.mid(at + 1)) QCOMPARE(t, leftOut);
+        };
+        asksThenTells(runAsks(1, path), 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(runAsks(3, path), QStringList{question});
+        QVERIFY(!QFile::exists(path));
+
+        // The older claim data form's claim run, after its question for a later month.
+        ServiceYMonth = 202502;
+        {
+            auto* older = new TFormSeikyuSichosonFD;
+            older->show();
+            auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) { return path; });
+            nb::win::MessageRecorder rec;
+            click(older->btnSelectAll);
+            rec.answer(MsgResult::Yes);
+            rec.answer(MsgResult::No);
+            click(older->BitBtnDataCreate);
+            nb::win::setSaveDialogHook(previous);
+            delete older;
+            QCOMPARE(rec.texts().value(0), nb::claims::OldFormLaterMonthQuestion(202502));
+            asksThenTells(rec.texts(), 1);
+            QVERIFY(!QFile::exists(path));
+        }
+
+        // The entry tells, asks nothing and leaves the line; "登録" stores it as it was.
+        QPointer<TFormJougenList> entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        nb::win::MessageRecorder rec;
+        selectRow(entry->GridList, 0);
+        QVERIFY(click(entry->BitBtnEdit));
+        QCOMPARE(rec.texts(), QStringList{named + QStringLiteral("\n\r（上限管理結果の行は保存されている金額のままです。）")});
+        QCOMPARE(rec.last().kind, nb::win::MsgKind::Warning);
+        QCOMPARE(rec.last().buttons, nb::win::MsgButtons::Ok);
+        QCOMPARE(entry->GridJisseki->cell(0, 3), QLocale(QLocale::English).toString(souhiyou));
+        QCOMPARE(entry->GridJisseki->cell(0, 4), QStringLiteral("3,873"));
+        QCOMPARE(entry->GridJisseki->cell(0, 5), QStringLiteral("3,873"));
+        QVERIFY(click(entry->BitBtnSave));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!entry->Editing);
+        delete entry.data();
+        ServiceYMonth = 0;
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), souhiyou);
+        QCOMPARE(scalar(QStringLiteral("SELECT KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3873);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 70")), souhiyou + 50000);
+        for (const char* table : {"M_KEIYAKU", "R_SERVICE_MEISAI", "R_SERVICE_TOTAL", "M_RIYOUSYA"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE RIYOUSYA_ID = 71").arg(QString::fromLatin1(table)));
+        setMonth();
+    }
+
+    // Under result 2 nothing is adjusted: each line's amount after management is its
+    // co-payment. A month row whose amount after management is not the month's co-payment
+    // (closed before the close refused it) is named with the close's sentence and its line left
+    // as stored; with the month row as the close now writes it, the offer brings the amount
+    // after management with the co-payment and, opened again, offers nothing. "登録" asks about a
+    // line whose two figures differ, and the result run about another office's such line.
+    void resultTwoLineHoldsItsCoPaymentAfterManagement()
+    {
+        const QString path = out.filePath(QStringLiteral("RESULT2.CSV"));
+        setLine(32492, 3249, 3249);
+        setMonth(QStringLiteral("JOGEN_KANRI_GAKU = 3249"));
+        const QString named = QStringLiteral(
+            "甲野　太郎 さんの事業所『ひまわり居宅介護』の実績のデータに異常があります。"
+            "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（3,873円）と同じにしてください。");
+        ServiceYMonth = 202502;
+        QPointer<TFormJougenList> entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        nb::win::MessageRecorder rec;
+        selectRow(entry->GridList, 0);
+        QVERIFY(click(entry->BitBtnEdit));
+        QCOMPARE(rec.texts(), QStringList{named + QStringLiteral("\n\r（上限管理結果の行は保存されている金額のままです。）")});
+        for (int c = 3; c < 6; ++c)
+            QCOMPARE(entry->GridJisseki->cell(0, c), (QStringList{"32,492", "3,249", "3,249"}[c - 3]));
+        QVERIFY(click(entry->BitBtnCancel));
+        QCOMPARE(runAsks(3, path), QStringList{named + QStringLiteral("\n\rこのまま作成しますか？")});
+
+        // The month row as the close writes it now: its amount after management is 3,873.
+        setMonth();
+        rec.clear();
+        selectRow(entry->GridList, 0);
+        rec.answer(MsgResult::Yes);
+        QVERIFY(click(entry->BitBtnEdit));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("実績の総費用額・利用者負担額・管理結果後利用者負担額を上限管理結果の行に入れますか？")));
+        for (int c = 3; c < 6; ++c)
+            QCOMPARE(entry->GridJisseki->cell(0, c), (QStringList{"38,738", "3,873", "3,873"}[c - 3]));
+        // The clerk types another amount after management: "登録" asks, No stores nothing.
+        doubleClickRow(entry->GridJisseki, 0);
+        enter(entry->EditKekkaFutan, QStringLiteral("3249"));
+        QVERIFY(click(entry->btnEdit));
+        selectRow(entry->GridJisseki, 1);
+        rec.clear();
+        rec.answer(MsgResult::No);
+        QVERIFY(click(entry->BitBtnSave));
+        const QString save = QStringLiteral(
+            "事業所『ひまわり居宅介護』の行の管理結果後利用者負担額が 3,249 円ですが、利用者負担額は 3,873 円です"
+            "（上限管理結果が「2」のときは同じ金額です）。\n\rこのまま登録しますか？");
+        QCOMPARE(rec.texts(), QStringList{save});
+        QCOMPARE(rec.last().defaultButton, MsgResult::No);
+        QVERIFY(entry->Editing);
+        QCOMPARE(entry->GridJisseki->currentDataRow(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 32492);
+        if (const QString p = shotPath("jougen_result2_save_refused"); !p.isEmpty()) grabPng(entry, p);
+        doubleClickRow(entry->GridJisseki, 0);
+        enter(entry->EditKekkaFutan, QStringLiteral("3873"));
+        QVERIFY(click(entry->btnEdit));
+        rec.clear();
+        QVERIFY(click(entry->BitBtnSave));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!entry->Editing);
+        QCOMPARE(scalar(QStringLiteral("SELECT KEKKA_FUTAN FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 70 AND LINE_NO = 1")), 3873);
+        // Opened again: nothing is offered.
+        selectRow(entry->GridList, 0);
+        QVERIFY(click(entry->BitBtnEdit));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(click(entry->BitBtnCancel));
+        delete entry.data();
+        ServiceYMonth = 0;
+        QCOMPARE(runAsks(3, path, MsgResult::Yes), QStringList{kSaveTo});
+        QVERIFY(fileBytes(path).contains(",1,1310000901,38738,3873,3873\r\n"));
+
+        // Another office's line of the result 2 whose amount after management is not its
+        // co-payment: the result run asks, naming it; Yes writes it as stored. The claim run of
+        // office 901 claims none of it and asks nothing.
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET KEKKA_FUTAN = 4000 WHERE RIYOUSYA_ID = 70 AND LINE_NO = 2"));
+        { TDM1::Work w(*DM1); w.commit(); }
+        const QString other = QStringLiteral(
+            "甲野　太郎 さんの上限管理結果は、事業所番号『1320000950』の行の管理結果後利用者負担額が 4,000 円ですが、"
+            "利用者負担額は 5,000 円です（上限管理結果が「2」のときは同じ金額です）。\n\rこのまま作成しますか？");
+        QCOMPARE(runAsks(3, path), QStringList{other});
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(runAsks(3, path, MsgResult::Yes), (QStringList{other, kSaveTo}));
+        QVERIFY(fileBytes(path).contains(",2,1320000950,50000,5000,4000\r\n"));
+        QCOMPARE(runAsks(1, path, MsgResult::Yes), QStringList{kSaveTo});
+        setMonth();
+    }
+
     // With a real screen and NB_SCREENSHOT_DIR: the claim run's question and the results
     // entry's offer as the clerk sees them, each saved to a PNG and answered No.
     void questionAndOfferAsShown()
@@ -378,6 +599,42 @@ private slots:
         const QStringList grabbed = grabQuestions(dir, {{QStringLiteral("jougen_souhiyou_question"), [] { claimRun(); }},
                                                         {QStringLiteral("jougen_souhiyou_offer"), [] { openEntry(); }}});
         QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_souhiyou_question"), QStringLiteral("jougen_souhiyou_offer")}));
+    }
+    // The same for a month whose total cost is below 0, and for another office's result-2 line
+    // in the result run.
+    void refusedMonthQuestionAsShown()
+    {
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs NB_SCREENSHOT_DIR and a screen");
+        setLine(38738);
+        setMonth(QStringLiteral("SIENHI_TOTAL_YEN = -1"));
+        QStringList grabbed = grabQuestions(dir, {{QStringLiteral("jougen_refused_question"), [] { claimRun(); }},
+                                                  {QStringLiteral("jougen_refused_offer"), [] { openEntry(); }}});
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_refused_question"), QStringLiteral("jougen_refused_offer")}));
+        setMonth();
+        exec(QStringLiteral("UPDATE R_JOUGEN_KANRI_MEISAI SET KEKKA_FUTAN = 4000 WHERE RIYOUSYA_ID = 70 AND LINE_NO = 2"));
+        { TDM1::Work w(*DM1); w.commit(); }
+        grabbed = grabQuestions(dir, {{QStringLiteral("jougen_result2_question"), [] { resultRun(); }}});
+        QCOMPARE(grabbed, QStringList{QStringLiteral("jougen_result2_question")});
+        setMonth();
+        // "登録"'s question on a result-2 line whose amount after management is not its
+        // co-payment (the offer before it answered No).
+        setLine(38738, 3873, 3249);
+        ServiceYMonth = 202502;
+        static QPointer<TFormJougenList> entry;
+        entry = new TFormJougenList(nullptr);
+        entry->resize(1366, 740);
+        entry->show();
+        grabbed = grabQuestions(dir, {{QStringLiteral("jougen_result2_offer"),
+                                       [] {
+                                           selectRow(entry->GridList, 0);
+                                           click(entry->BitBtnEdit);
+                                       }},
+                                      {QStringLiteral("jougen_result2_save_question"), [] { click(entry->BitBtnSave); }}});
+        QCOMPARE(grabbed, (QStringList{QStringLiteral("jougen_result2_offer"), QStringLiteral("jougen_result2_save_question")}));
+        delete entry.data();
+        ServiceYMonth = 0;
     }
     // The same for a line whose three figures all differ from the month.
     void figuresQuestionAsShown()
@@ -396,6 +653,14 @@ private:
     {
         auto* form = new TFormSeikyuSichosonFD_H1910;
         form->SetSeikyuCondition(202502, 20250301, 1, 901);
+        click(form->btnSelectAll);
+        click(form->BitBtnDataCreate);
+        delete form;
+    }
+    static void resultRun()
+    {
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202502, 20250301, 3, 901);
         click(form->btnSelectAll);
         click(form->BitBtnDataCreate);
         delete form;
@@ -420,10 +685,13 @@ private:
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || grabbed.contains(name)) return;
-            if (grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
+            if (!box) return;
+            if (!grabbed.contains(name) && grabPng(box, dir + QLatin1Char('/') + name + QStringLiteral(".png"))) grabbed << name;
+            // No where the box asks, else its only button.
+            QAbstractButton* answer = box->buttons().size() == 1 ? box->buttons().front() : nullptr;
             for (QAbstractButton* b : box->buttons())
-                if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
+                if (box->buttonRole(b) == QMessageBox::NoRole) answer = b;
+            if (answer) answer->click();
         });
         poll.start(300);
         for (const auto& [n, step] : steps) {

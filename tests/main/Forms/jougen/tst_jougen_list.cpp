@@ -55,7 +55,8 @@ private slots:
                                  "RIYOUSYA_FUTAN_JIGYOUSYO, RIYOUSYA_FUTAN_START_DATE, RIYOUSYA_FUTAN_END_DATE) "
                                  "VALUES (9, 3, '甲野太郎', 'ｺｳﾉ', '0000000009', 37200, 5, 20240115, 20250331)"));
         wdb->exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
-                                 "SERVICE_YMONTH, SIENHI_TOTAL_YEN, HONNIN_RIYOUSYA_HUTAN) VALUES (1, 5, 1, 9, 202405, 300000, 30000)"));
+                                 "SERVICE_YMONTH, SIENHI_TOTAL_YEN, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                                 "RIYOUSYA_JOUGEN_GAKU) VALUES (1, 5, 1, 9, 202405, 300000, 30000, 30000, 37200)"));
         ServiceYMonth = 202405;
         form = new TFormJougenList(nullptr);
         form->show();
@@ -141,6 +142,77 @@ private slots:
             texts << l->text();
         QVERIFY2(texts.contains(QStringLiteral("一覧に表示されていない場合は利用者情報の利用者負担・\n上限管理事業所と適用期間を確認してください。")),
                  qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    // A new result's proposal takes the managing office's month total only where its total
+    // cost and co-payment are figures: an empty or negative one proposes no line, and the clerk
+    // is told which, naming the recipient and the office.
+    void proposalTakesNoEmptyOrNegativeFigure_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("total cost empty") << "SIENHI_TOTAL_YEN = NULL" << "総費用額が空です。";
+        QTest::newRow("total cost -1") << "SIENHI_TOTAL_YEN = -1" << "総費用額が 0 円未満です。";
+        QTest::newRow("co-payment empty") << "HONNIN_RIYOUSYA_HUTAN = NULL" << "決定利用者負担額が空です。";
+        QTest::newRow("co-payment -5") << "HONNIN_RIYOUSYA_HUTAN = -5" << "決定利用者負担額が 0 円未満です。";
+    }
+    void proposalTakesNoEmptyOrNegativeFigure()
+    {
+        QFETCH(QString, month);
+        QFETCH(QString, reason);
+        wdb->exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET %1 WHERE R_SERVICE_TOTAL_ID = 1").arg(month));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(rec->texts(), QStringList{QStringLiteral("甲野太郎 さんの事業所『本事業所』の実績のデータに異常があります。") + reason +
+                                           QStringLiteral("\n\r（この事業所の行は入れていません。）")});
+        QCOMPARE(rec->last().kind, nb::win::MsgKind::Warning);
+        QVERIFY(form->Editing);
+        QCOMPARE(int(form->Lines.size()), 0);
+        QCOMPARE(form->GridJisseki->cell(0, 1), QString());
+        QCOMPARE(form->ComboBoxSakusei->codeOr(0), 1);
+        if (QTest::currentDataTag() == QByteArray("total cost empty") && qEnvironmentVariableIsSet("NB_SHOT_DIR"))
+            drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_proposal_refused.png"));
+    }
+
+    // A line stored with a figure below 0 (before the boxes refused one) is refused by "登録"
+    // with that box's own message and selected; the stored rows stay as they were.
+    void storedNegativeFigureIsRefusedBySave_data()
+    {
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("total cost") << "-1, 7200, 7200" << "総費用額は 0 から 2,147,483,647 までの金額を入力してください。";
+        QTest::newRow("co-payment") << "50000, -1, 7200" << "利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。";
+        QTest::newRow("after management") << "50000, 7200, -1"
+                                          << "結果後利用者負担額は 0 から 2,147,483,647 までの金額を入力してください。";
+    }
+    void storedNegativeFigureIsRefusedBySave()
+    {
+        QFETCH(QString, figures);
+        QFETCH(QString, message);
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                 "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 3, 202405, 1, 3, 350000, 37200, 37200)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                 "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 1, '1310000005', '本事業所', "
+                                 "300000, 30000, 30000)"));
+        wdb->exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, "
+                                 "JIGYOUSYO_NAME, SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (9, 202405, 2, '1320000006', '他事業所', %1)")
+                      .arg(figures));
+        const QString stored = QStringLiteral("SELECT COUNT(*) FROM R_JOUGEN_KANRI_MEISAI WHERE RIYOUSYA_ID = 9 AND LINE_NO = 2 "
+                                              "AND SOUHIYOU || ',' || FUTAN || ',' || KEKKA_FUTAN = '%1'")
+                                   .arg(QString(figures).remove(QLatin1Char(' ')));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(rec->count(), 0);
+        drive::selectRow(form->GridJisseki, 0);
+        QVERIFY(drive::click(form->BitBtnSave));
+        QCOMPARE(rec->texts(), QStringList{message});
+        QVERIFY(form->Editing);
+        QCOMPARE(form->GridJisseki->currentDataRow(), 1);
+        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->GridJisseki));
+        QCOMPARE(scalar(stored), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT SOUHIYOU FROM R_JOUGEN_KANRI_MONTH WHERE RIYOUSYA_ID = 9")), 350000);
+        if (QTest::currentDataTag() == QByteArray("total cost") && qEnvironmentVariableIsSet("NB_SHOT_DIR"))
+            drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_negative_refused.png"));
     }
 
     void failingSaveKeepsTheEntry()

@@ -87,14 +87,22 @@ TEST(ClaimRecords, ContractEntries) {
 // states that cost for those units, and the unit price its amounts are computed with:
 // 10.00 yen (10000), so units × unit price / 1000 is the total cost.
 TEST(ClaimRecords, MobilityTotalsRecordStatesThePriceOfItsOwnAmounts) {
-    struct Row { int month; const char* office; } rows[] = {
+    struct Row { int month; const char* office; bool older = false; } rows[] = {
         {202407, "wariai=0 monthwariai=1000"},
         {202407, "wariai=1000"},
         {201004, "wariai=0"},
         {201004, "wariai=1000"},
+        // The layouts before the mobility record of its own, in both forms, and the older
+        // form's records of any later month.
+        {200612, "wariai=0"},
+        {200612, "wariai=0", true},
+        {200804, "wariai=0"},
+        {200804, "wariai=0", true},
+        {201004, "wariai=0", true},
+        {202305, "wariai=0", true},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.month) + " " + r.office);
+        SCOPED_TRACE(std::to_string(r.month) + " " + r.office + (r.older ? " older" : ""));
         nb::records::TMonthLineSums lines;
         lines.TotalPoint = lines.KihonPoint = 570;
         lines.LineCount = 1;
@@ -121,7 +129,7 @@ TEST(ClaimRecords, MobilityTotalsRecordStatesThePriceOfItsOwnAmounts) {
         ASSERT_EQ(units, 570);
         ASSERT_EQ(cost, 5700);
         const QString input =
-            QStringLiteral("run month=%1 claim=%2 checked=2000000001\n"
+            QStringLiteral("run month=%1 claim=%2 checked=2000000001,1000000009 form=%9\n"
                            "office id=2 no=1310000002 name=移動支援 sien=2 tiiki=3 %3\n"
                            "recipient id=9 name=立花 no=1000000009 gno=2000000001 kana=ﾀﾁﾊﾞﾅ sikyu=131016 teido=2 start=20080401\n"
                            "total id=91 jigyo=2 used=1 units=%4 cost=%5 claimed=%6 copay=%7 default=%8 cap=9300\n"
@@ -133,16 +141,25 @@ TEST(ClaimRecords, MobilityTotalsRecordStatesThePriceOfItsOwnAmounts) {
                 .arg(cost)
                 .arg(claimed)
                 .arg(copay)
-                .arg(dflt);
-        const TSeikyuRunResult res = CreateSeikyuFile(nb::claims::test::ParseClaimInput(input));
+                .arg(dflt)
+                .arg(r.older ? QStringLiteral("older") : QStringLiteral("claim"));
+        bool older = false;
+        const TSeikyuRunInput in = nb::claims::test::ParseClaimInput(input, &older);
+        const TSeikyuRunResult res = older ? CreateSeikyuFile_Old(in) : CreateSeikyuFile(in);
         ASSERT_TRUE(res.ok()) << res.StopMessage.toStdString();
         ASSERT_TRUE(res.LeftOut.empty());
         QStringList totals;
-        for (const QString& line : nb::text::fromCp932(QByteArray::fromStdString(res.FileBytes)).split(QStringLiteral("\r\n")))
-            if (line.contains(QStringLiteral("\"L121\",04,"))) totals = line.split(QLatin1Char(','));
-        ASSERT_GE(totals.size(), 15) << res.FileBytes;
-        // After the frame's record kind, cell n of the record: 11 units, 12 unit price, 14 total cost.
-        const int recUnits = totals[11].toInt(), price = totals[12].toInt(), recCost = totals[14].toInt();
+        for (QString line : nb::text::fromCp932(QByteArray::fromStdString(res.FileBytes)).split(QStringLiteral("\r\n"))) {
+            line.remove(QLatin1Char('"'));
+            if (line.contains(QStringLiteral("L121,04,")) || line.contains(QStringLiteral("J121,04,")))
+                totals = line.split(QLatin1Char(','));
+        }
+        // The record's kind 04 (after the frame, where the layout has one), then 8 units, 9 unit
+        // price, 11 total cost.
+        const qsizetype kind = totals.indexOf(QStringLiteral("04"));
+        ASSERT_GE(kind, 1) << res.FileBytes;
+        ASSERT_GE(totals.size(), kind + 12) << res.FileBytes;
+        const int recUnits = totals[kind + 8].toInt(), price = totals[kind + 9].toInt(), recCost = totals[kind + 11].toInt();
         EXPECT_EQ(recUnits, units);
         EXPECT_EQ(price, 10000);
         EXPECT_EQ(recCost, cost);

@@ -154,3 +154,85 @@ TEST(JougenSouhiyou, TheTextsNameTheRecipientTheOfficeAndBothFigures) {
               QStringLiteral("上限管理結果の事業所『ひまわり居宅介護』の総費用額が 32,492 円ですが、実績の総費用額は 38,738 円です。\n\r"
                              "実績の総費用額を上限管理結果の行に入れますか？\n\r（上限管理結果は『登録』で保存されます。）"));
 }
+
+// The office's month as its rows hold it: a figure the claim refuses names the line with the
+// claim's reasons and no figure of that month is held against it or taken into it; under a
+// stored result 2 the amount after management held against the line is the month's
+// co-payment over all its rows, not the first row's JOGEN_KANRI_GAKU.
+TEST(JougenSouhiyou, RefusedMonthFiguresAndTheResultTwoAmountAfterManagement) {
+    struct Row {
+        const char* cost;
+        const char* hutanDefault;
+        const char* cap;
+        int kekka;
+        const char* gaku;
+        int honnin;
+    };
+    struct Case {
+        const char* what;
+        int result;
+        std::vector<Row> rows;
+        QStringList refusals;
+        std::optional<long long> monthKekka;
+        long long taken;  // the line's amount after management after TakeJougenMonthFigures
+    } cases[] = {
+        {"result 2 over two rows", 2, {{"20000", "2000", "9300", 2, "2000", 2000}, {"10000", "1000", "9300", 2, "1000", 1000}},
+         {}, 3000, 3000},
+        {"result 3, first row's amount", 3, {{"20000", "2000", "9300", 3, "1500", 1500}, {"10000", "1000", "9300", 3, "500", 500}},
+         {}, 1500, 1500},
+        {"cap empty", 2, {{"30000", "3000", "NULL", 0, "NULL", 3000}}, {QStringLiteral("利用者負担上限月額が空です。")},
+         std::nullopt, 2000},
+        {"amount after management -1, result 3", 3, {{"30000", "3000", "9300", 3, "-1", 3000}},
+         {QStringLiteral("上限管理後調整額が 0 円未満です。")}, -1, 2000},
+        {"cost and co-payment empty", 2, {{"NULL", "NULL", "9300", 0, "NULL", 3000}},
+         {QStringLiteral("総費用額が空です。"), QStringLiteral("利用者負担額が空です。")}, std::nullopt, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nb::test::WorkingDatabase wdb;
+        wdb.exec(QStringLiteral("INSERT INTO M_JIGYOSYA (JIGYOSYA_ID, JIGYOSYA_NO1, JIGYOSYA_NAME, SIEN_KUBUN_ID, TAJIGYOUSYO) "
+                                "VALUES (901, '1310000901', 'ひまわり居宅介護', 1, 0)"));
+        wdb.exec(QStringLiteral("INSERT INTO M_RIYOUSYA (RIYOUSYA_ID, HISTORY_NO, RIYOUSYA_NAME, JYUKYUSYA_NO, KANA, "
+                                "RIYOUSYA_FUTAN_JIGYOUSYO) VALUES (70, 1, '甲野　太郎', '1000000070', 'ｺｳﾉ', 901)"));
+        wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MONTH (RIYOUSYA_ID, HISTORY_NO, JOUGEN_MONTH, SAKUSEI, KANRI_KEKKA, "
+                                "SOUHIYOU, FUTAN, KEKKA_FUTAN) VALUES (70, 1, 202502, 1, %1, 30000, 3000, 2000)")
+                     .arg(c.result));
+        wdb.exec(QStringLiteral("INSERT INTO R_JOUGEN_KANRI_MEISAI (RIYOUSYA_ID, JOUGEN_MONTH, LINE_NO, JIGYOUSYO_NO, SOUHIYOU, "
+                                "FUTAN, KEKKA_FUTAN) VALUES (70, 202502, 1, '1310000901', 30000, 3000, 2000)"));
+        int id = 7001;  // the business of the office's rows: 1, then 2
+        for (const Row& r : c.rows) {
+            wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, "
+                                    "JISSEKI_USED_SU, SIENHI_TOTAL_YEN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, "
+                                    "JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, HONNIN_RIYOUSYA_HUTAN, RIYOUSYA_ID, "
+                                    "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH) VALUES (%1, 901, %8, 1, %2, %3, %4, %5, %6, %7, 70, 1, 202502)")
+                         .arg(id)
+                         .arg(QString::fromLatin1(r.cost), QString::fromLatin1(r.hutanDefault), QString::fromLatin1(r.cap))
+                         .arg(r.kekka)
+                         .arg(QString::fromLatin1(r.gaku))
+                         .arg(r.honnin)
+                         .arg(id - 7000));
+            ++id;
+        }
+        const std::vector<TJougenOwnLine> lines = ReadJougenOwnLines(wdb.connection(), kMonth);
+        ASSERT_EQ(lines.size(), 1u);
+        const TJougenOwnLine& l = lines[0];
+        EXPECT_EQ(l.MonthRefusals, c.refusals);
+        if (c.refusals.isEmpty()) {
+            EXPECT_EQ(l.MonthKekkaFutan, c.monthKekka);
+        }
+        EXPECT_TRUE(l.differs());
+        EXPECT_EQ(JougenClaimRunGaps(lines, 901, {QStringLiteral("1000000070")}, false).size(), 1u);
+        long long souhiyou = l.Souhiyou, futan = l.Futan, kekka = l.KekkaFutan;
+        TakeJougenMonthFigures(l, souhiyou, futan, kekka);
+        EXPECT_EQ(kekka, c.taken);
+        if (!c.refusals.isEmpty()) {
+            EXPECT_FALSE(l.figuresDiffer());
+            EXPECT_EQ(souhiyou, 30000);
+            EXPECT_EQ(futan, 3000);
+            EXPECT_EQ(JougenSouhiyouOffer(lines),
+                      QStringLiteral("甲野　太郎 さんの事業所『ひまわり居宅介護』の実績のデータに異常があります。") +
+                          c.refusals.join(QString()) + QStringLiteral("\n\r（上限管理結果の行は保存されている金額のままです。）"));
+            EXPECT_FALSE(JougenSouhiyouOfferAsks(lines));
+        }
+    }
+}

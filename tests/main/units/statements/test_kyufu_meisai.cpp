@@ -286,6 +286,36 @@ TEST(KyufuMeisai, TotalsRowsPerRevision)
     EXPECT_EQ(MeisaiSheet(BuildMeisai(P(TMeisaiRevision::H1810), input(200612)), 0).Syukei.size(), 17u);
 }
 
+// 360 units at 3,600 yen, the cost the record form gives a mobility month at any region
+// class: the statement prints the price of those amounts, 10.00 yen; a home-care office of the
+// same class prints its region's price, as it always has.
+TEST(KyufuMeisai, MobilityStatementStatesTheUnitPriceOfItsOwnAmounts)
+{
+    struct Case {
+        TMeisaiRevision rev;
+        int ym;
+        int sienKubun;
+        const char* tanka;
+    };
+    const Case cases[] = {
+        {TMeisaiRevision::H1810, 200612, 2, "1000"}, {TMeisaiRevision::H1904, 200804, 2, "1000"},
+        {TMeisaiRevision::H2110, 202305, 2, "1000"}, {TMeisaiRevision::H1810, 200612, 1, "1036"},
+        {TMeisaiRevision::H1904, 200804, 1, "1036"}, {TMeisaiRevision::H2110, 202305, 1, "1036"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ym) + " support kind " + std::to_string(c.sienKubun));
+        TMeisaiInput in = input(c.ym);
+        in.Office.SienKubunId = c.sienKubun;
+        TMeisaiTotal& t = in.Totals.front();
+        t.ServiceTotalYen = 360;
+        t.SienhiTotalYen = 3600;
+        const TMeisaiSheet sh = MeisaiSheet(BuildMeisai(P(c.rev), in), 0);
+        EXPECT_EQ(row(sh, QStringLiteral("Tanka"), 0), QString::fromLatin1(c.tanka));
+        EXPECT_EQ(row(sh, QStringLiteral("Tani"), 0).trimmed(), QStringLiteral("360"));
+        EXPECT_EQ(row(sh, QStringLiteral("Hiyou"), 0).trimmed(), QStringLiteral("3600"));
+    }
+}
+
 TEST(KyufuMeisai, UnitsByRevision)
 {
     TMeisaiInput in = input(202210);
@@ -372,7 +402,7 @@ TEST(KyufuMeisai, HeaderCells)
     EXPECT_EQ(h.text(QStringLiteral("itmServiceStart_T2.0")), QStringLiteral("令和"));
     EXPECT_EQ(h.text(QStringLiteral("itmServiceStart.0")), QStringLiteral(" 20101"));
     EXPECT_EQ(h.text(QStringLiteral("itmServiceStart_T2.1")), QStringLiteral("平成")) << "layout text kept";
-    EXPECT_EQ(BuildMeisai(P(TMeisaiRevision::H2110), in).Columns[0].Tanka, 1036) << "class price, not the ratio";
+    EXPECT_EQ(BuildMeisai(P(TMeisaiRevision::H2110), in).Columns[0].Tanka, 1000) << "ten yen, its amounts' price";
 
     in.ServiceYM = 200910;
     in.Office.SienKubunId = 1;

@@ -82,21 +82,20 @@ std::vector<TJougenOwnLine> ReadJougenOwnLines(nb::db::Connection& db, nb::db::T
                 m.Futan += std::min(*hutanDefault, *jougenGaku);
             const int kekka = q.field(8).isNull() ? 0 : q.field(8).asInteger();
             const std::optional<long long> kanriGaku = value(q.field(9));
-            // The amount after management is judged against the row's cost and co-payment:
-            // only where those are figures to take.
-            const bool rowFiguresTaken = JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), souhiyou).isEmpty() &&
-                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_HUTAN_DEFAULT"), hutanDefault).isEmpty() &&
-                                         JougenMonthFigureRefusal(QStringLiteral("RIYOUSYA_JOUGEN_GAKU"), jougenGaku).isEmpty();
-            if (kekka >= 1 && kekka <= 3 && rowFiguresTaken) {
-                // The amount after management as the month-row rule judges a stored row.
+            // The amount after management as the month-row rule judges a stored row (which
+            // judges it only against a cost and co-payment that are figures to take).
+            if (kekka >= 1 && kekka <= 3) {
                 nb::records::TStoredMonthRow row;
                 row.Kind = q.field(11).asInteger();
                 row.JogenKanriKekka = kekka;
                 if (kanriGaku) row.JogenKanriGaku = static_cast<int>(*kanriGaku);
-                row.RiyousyaHutanDefault = static_cast<int>(hutanDefault.value_or(0));
-                row.RiyousyaJougenGaku = static_cast<int>(jougenGaku.value_or(0));
+                const auto figure = [](const std::optional<long long>& v) {
+                    return v ? std::optional<int>(static_cast<int>(*v)) : std::optional<int>();
+                };
+                row.RiyousyaHutanDefault = figure(hutanDefault);
+                row.RiyousyaJougenGaku = figure(jougenGaku);
                 row.HonninRiyousyaHutan = q.field(10).isNull() ? 0 : q.field(10).asInteger();
-                row.SienhiTotalYen = static_cast<int>(souhiyou.value_or(0));
+                row.SienhiTotalYen = figure(souhiyou);
                 const QString negative = kanriGaku ? JougenMonthFigureRefusal(QStringLiteral("JOGEN_KANRI_GAKU"), kanriGaku)
                                                    : QString();
                 add(m.OtherRefusals, negative.isEmpty() ? nb::records::MonthRowLeaveOutReason(row) : negative);

@@ -357,10 +357,13 @@ private:
             row.Kind = q.field(4).asInteger();
             row.JogenKanriKekka = q.field(3).isNull() ? -1 : q.field(3).asInteger();
             if (!q.field(5).isNull()) row.JogenKanriGaku = q.field(5).asInteger();
-            row.RiyousyaHutanDefault = q.field(6).asInteger();
-            row.RiyousyaJougenGaku = q.field(7).asInteger();
+            const auto figure = [&](int i) {
+                return q.field(i).isNull() ? std::optional<int>() : std::optional<int>(q.field(i).asInteger());
+            };
+            row.RiyousyaHutanDefault = figure(6);
+            row.RiyousyaJougenGaku = figure(7);
             row.HonninRiyousyaHutan = q.field(8).asInteger();
-            row.SienhiTotalYen = q.field(9).asInteger();
+            row.SienhiTotalYen = figure(9);
             out[q.field(0).asInteger()].push_back(
                 {q.field(1).asInteger(), q.field(3).asInteger(), nb::records::MonthRowLeaveOutReason(row)});
         }
@@ -1178,10 +1181,10 @@ std::vector<TSeikyuListRow> ReadSeikyuList(nb::db::Connection& db, int m, int of
         stored.Kind = intOf(q, "KIND");
         stored.JogenKanriKekka = r.JogenKanriKekka.value_or(-1);
         stored.JogenKanriGaku = optionalOf(q, "JOGEN_KANRI_GAKU");
-        stored.RiyousyaHutanDefault = intOf(q, "RIYOUSYA_HUTAN_DEFAULT");
-        stored.RiyousyaJougenGaku = intOf(q, "RIYOUSYA_JOUGEN_GAKU");
+        stored.RiyousyaHutanDefault = optionalOf(q, "RIYOUSYA_HUTAN_DEFAULT");
+        stored.RiyousyaJougenGaku = optionalOf(q, "RIYOUSYA_JOUGEN_GAKU");
         stored.HonninRiyousyaHutan = int(r.HonninRiyousyaHutan);
-        stored.SienhiTotalYen = intOf(q, "SIENHI_TOTAL_YEN");
+        stored.SienhiTotalYen = optionalOf(q, "SIENHI_TOTAL_YEN");
         r.MonthRowLeftOut = nb::records::MonthRowLeaveOutReason(stored);
         rows.push_back(r);
     }

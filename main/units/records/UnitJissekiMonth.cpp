@@ -595,14 +595,18 @@ QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空で�
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
 {
     const bool result13 = row.JogenKanriKekka >= 1 && row.JogenKanriKekka <= 3;
+    const auto refused = [](const std::optional<int>& figure) { return !figure || *figure < 0; };
+    if (refused(row.SienhiTotalYen) || (result13 && (refused(row.RiyousyaHutanDefault) || refused(row.RiyousyaJougenGaku))))
+        return {};
     TJogenKanriMonth m;
     m.Kind = row.Kind;
     // A stored result 1..3 is judged as the close judges a managed month, whether or not the
     // recipient still has a managing office.
     m.Managed = result13;
     m.JogenKanriKekka = row.JogenKanriKekka;
-    m.MonthHutan = JogenKanriMonthHutan(row.RiyousyaHutanDefault, row.RiyousyaJougenGaku, row.SienhiTotalYen);
-    m.SienhiTotalYen = row.SienhiTotalYen;
+    m.MonthHutan = JogenKanriMonthHutan(row.RiyousyaHutanDefault.value_or(0), row.RiyousyaJougenGaku.value_or(0),
+                                        *row.SienhiTotalYen);
+    m.SienhiTotalYen = *row.SienhiTotalYen;
     m.WithinCost = row.Kind == KindIdou;
     if (result13 && !row.JogenKanriGaku)
         return JogenKanriGakuEmptyText();

@@ -251,17 +251,20 @@ struct TStoredMonthRow {
     int Kind = 1;                          // JIGYO_SERVICE_ID
     int JogenKanriKekka = -1;              // JOGEN_KANRI_KEKKA
     std::optional<int> JogenKanriGaku;     // JOGEN_KANRI_GAKU, none for NULL (a stored 0 is an amount)
-    int RiyousyaHutanDefault = 0;          // RIYOUSYA_HUTAN_DEFAULT
-    int RiyousyaJougenGaku = 0;            // RIYOUSYA_JOUGEN_GAKU
-    int HonninRiyousyaHutan = 0;           // HONNIN_RIYOUSYA_HUTAN
-    int SienhiTotalYen = 0;                // SIENHI_TOTAL_YEN
+    // The month's own figures, none for NULL.
+    std::optional<int> RiyousyaHutanDefault = 0;  // RIYOUSYA_HUTAN_DEFAULT
+    std::optional<int> RiyousyaJougenGaku = 0;    // RIYOUSYA_JOUGEN_GAKU
+    int HonninRiyousyaHutan = 0;                  // HONNIN_RIYOUSYA_HUTAN
+    std::optional<int> SienhiTotalYen = 0;        // SIENHI_TOTAL_YEN
 };
 
 // Why the runs leave the recipient's month out, empty where the row is read as today. Under a
 // result 1..3 (whether or not the recipient still has a managing office): no amount gives
 // 「上限管理後調整額が空です。」, an amount the close's rules refuse gives the close's sentence, and a
 // charge that is not the amount gives the close's sentence for it; at any result an amount the
-// close refuses as above the month's total cost (mobility) gives the cost sentence.
+// close refuses as above the month's total cost (mobility) gives the cost sentence. A row whose
+// total cost, or under a result 1..3 whose co-payment, is empty or below 0 gives no reason here:
+// no amount can be judged against it, and the runs refuse such a month by that figure itself.
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row);
 
 // The sentence of a stored result 1..3 without an amount after management.

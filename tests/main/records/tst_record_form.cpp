@@ -1114,7 +1114,7 @@ private slots:
             QVERIFY2(row.JogenKanriGaku == (amount < 0 ? std::nullopt : std::optional<int>(amount)),
                      qPrintable(at + QStringLiteral(": ") + QString::number(row.JogenKanriGaku.value_or(-1))));
             QCOMPARE(row.HonninRiyousyaHutan, std::max(amount, 0));
-            QCOMPARE(claim, row.SienhiTotalYen - row.HonninRiyousyaHutan);
+            QCOMPARE(claim, row.SienhiTotalYen.value_or(0) - row.HonninRiyousyaHutan);
             QCOMPARE(f->PanelHutan->text(), QLocale(QLocale::English).toString(row.HonninRiyousyaHutan));
             if (amount >= 0)
                 QVERIFY2(nb::records::MonthRowLeaveOutReason(row).isEmpty(), qPrintable(at));

@@ -15,6 +15,7 @@
 #include "ShellGlobals.h"
 #include "claims/UnitSeikyuList.h"
 #include "claims/UnitSeikyuReader.h"
+#include "records/UnitJissekiMonth.h"
 #include "platform/widgets/StringGridEx.h"
 #include "platform/widgets/StyledControls.h"
 #include "platform/win/MessageBox.h"
@@ -86,6 +87,10 @@ class TestJougenSouhiyouForms : public QObject {
     }
     // The question a run of kind 1 (claim) or 3 (result) of office 901 asks, answered `answer`;
     // whether it wrote its file.
+    // What the claim list tells before a run where a checked recipient's remark is not empty.
+    const QString kRemarkWarning = QStringLiteral("上限管理または自治体助成の異常を検出しています。実績を確認を行ってください。");
+    // What the result run tells where it leaves out every recipient of the month.
+    const QString kNoResultData = QStringLiteral("２０２５年２月分の作成する上限管理データは見つかりませんでした。");
     QStringList runAsks(int kind, const QString& path, MsgResult answer = MsgResult::No)
     {
         auto* form = new TFormSeikyuSichosonFD_H1910;
@@ -447,13 +452,23 @@ private slots:
         const QString path = out.filePath(QStringLiteral("REFUSED.CSV"));
         // After No the claim run tells the months it leaves out, the refused one among them.
         const QString leftOut = QStringLiteral("甲野　太郎さんのデータに異常があります。確認してください。\n\r") + reason;
+        // A month row holding no amount after management under its result is marked in the
+        // claim list's remark column, which stops the claim run before it begins; the result
+        // run leaves the recipient out, naming him with that reason.
+        const bool amountRow = reason == nb::records::JogenKanriGakuEmptyText();
         const auto asksThenTells = [&](const QStringList& texts, int at) {
             QCOMPARE(texts.value(at), question);
             for (const QString& t : texts.mid(at + 1)) QCOMPARE(t, leftOut);
         };
-        asksThenTells(runAsks(1, path), 0);
-        QVERIFY(!QFile::exists(path));
-        QCOMPARE(runAsks(3, path), QStringList{question});
+        if (amountRow) {
+            QCOMPARE(runAsks(1, path), QStringList{kRemarkWarning});
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(runAsks(3, path), (QStringList{leftOut, kNoResultData}));
+        } else {
+            asksThenTells(runAsks(1, path), 0);
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(runAsks(3, path), QStringList{question});
+        }
         QVERIFY(!QFile::exists(path));
 
         // The older claim data form's claim run, after its question for a later month.
@@ -525,7 +540,11 @@ private slots:
         for (int c = 3; c < 6; ++c)
             QCOMPARE(entry->GridJisseki->cell(0, c), (QStringList{"32,492", "3,249", "3,249"}[c - 3]));
         QVERIFY(click(entry->BitBtnCancel));
-        QCOMPARE(runAsks(3, path), QStringList{named + QStringLiteral("\n\rこのまま作成しますか？")});
+        // The result run leaves out a month row whose amount after management the close refuses.
+        QCOMPARE(runAsks(3, path),
+                 (QStringList{QStringLiteral("甲野　太郎さんのデータに異常があります。確認してください。\n\r"
+                                             "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（3,873円）と同じにしてください。"),
+                              kNoResultData}));
 
         // The month row as the close writes it now: its amount after management is 3,873.
         setMonth();

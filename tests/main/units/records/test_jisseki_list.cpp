@@ -155,6 +155,24 @@ TEST(JissekiClose, StoredMonthRowLeftOut)
         row.SienhiTotalYen = 11500;
         EXPECT_EQ(MonthRowLeaveOutReason(row), QString::fromUtf8(r.reason)) << r.kind << " " << r.kekka << " " << r.gaku.value_or(-1);
     }
+    // A month whose own cost or co-payment is empty or below 0 is refused by that figure: no
+    // amount after management is judged against it, so the row is named once, for the figure.
+    struct Figures { std::optional<int> total, hutan, jougen; int kekka; std::optional<int> gaku; };
+    const Figures refused[] = {
+        {none, 1150, 9300, 2, 3873}, {-1, 1150, 9300, 2, 3873}, {11500, none, 9300, 2, 3873},
+        {11500, 1150, none, 3, none}, {11500, -1, 9300, 1, 5000}, {none, none, none, 0, 12000},
+    };
+    for (const Figures& f : refused) {
+        TStoredMonthRow row;
+        row.Kind = 1;
+        row.JogenKanriKekka = f.kekka;
+        row.JogenKanriGaku = f.gaku;
+        row.RiyousyaHutanDefault = f.hutan;
+        row.RiyousyaJougenGaku = f.jougen;
+        row.HonninRiyousyaHutan = f.gaku.value_or(0);
+        row.SienhiTotalYen = f.total;
+        EXPECT_EQ(MonthRowLeaveOutReason(row), QString()) << f.total.value_or(-9) << " " << f.hutan.value_or(-9);
+    }
 }
 
 } // namespace

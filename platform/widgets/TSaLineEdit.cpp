@@ -4,6 +4,8 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -89,6 +91,19 @@ void TSaLineEdit::dropEvent(QDropEvent* e)
 
 void TSaLineEdit::contextMenuEvent(QContextMenuEvent* e)
 {
-    // The menu's paste, undo and delete run while the menu is shown.
-    asClerk([&] { QLineEdit::contextMenuEvent(e); });
+    // The menu is shown without waiting: its paste, undo and delete run after this event has
+    // returned, when an item is chosen. The clerk's input is armed from here until the menu
+    // is gone (it is deleted once closed, after the chosen item has run).
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    connect(menu, &QObject::destroyed, this, [this] { --clerk_; });
+    menu->popup(e->globalPos());
+}
+
+void TSaLineEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // Where the platform has a selection clipboard, the middle button pastes it.
+    asClerk([&] { QLineEdit::mouseReleaseEvent(e); });
 }

@@ -23,19 +23,7 @@ public:
             state = inner->validate(input, pos);
             if (state == Invalid) return Invalid;
         }
-        if (edit_->clerk_ > 0 && edit_->length_ > 0) {
-            // The room is the length, or the text's length before this input when a loaded
-            // text is longer: the clerk may shorten or overtype such a text, not lengthen it.
-            const int room = std::max(edit_->length_, edit_->lengthBefore_);
-            const int excess = int(input.size()) - room;
-            if (excess > 0) {
-                // What was just inserted ends at the cursor: drop its end that does not fit.
-                const int from = std::max(0, pos - excess);
-                input.remove(from, pos - from);
-                if (input.size() > room) input.truncate(room);
-                pos = std::min<int>(from, int(input.size()));
-            }
-        }
+        if (edit_->clerk_ > 0) edit_->cutToRoom(input, pos);
         return state;
     }
 
@@ -53,8 +41,36 @@ TSaLineEdit::TSaLineEdit(QWidget* parent) : QLineEdit(parent)
     QLineEdit::setValidator(new TSaLineEditValidator(this));
     // What the program sets (outside the clerk's inputs) is the text isEdited() compares with.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (clerk_ == 0) programText_ = t;
+        if (clerk_ == 0) {
+            programText_ = t;
+            return;
+        }
+        // A validator's refusal drops the cut above with the input; where the text before
+        // was itself refused (a loaded text the validator does not take), QLineEdit keeps
+        // the input whole. The length still holds: the same cut, made here.
+        QString cut = t;
+        int pos = cursorPosition();
+        if (cutToRoom(cut, pos)) {
+            QLineEdit::setText(cut);
+            setCursorPosition(pos);
+        }
     });
+}
+
+bool TSaLineEdit::cutToRoom(QString& input, int& pos) const
+{
+    if (length_ <= 0) return false;
+    // The room is the length, or the text's length before this input when a loaded text is
+    // longer: the clerk may shorten or overtype such a text, not lengthen it.
+    const int room = std::max(length_, lengthBefore_);
+    const int excess = int(input.size()) - room;
+    if (excess <= 0) return false;
+    // What was just inserted ends at the cursor: drop its end that does not fit.
+    const int from = std::max(0, pos - excess);
+    input.remove(from, pos - from);
+    if (input.size() > room) input.truncate(room);
+    pos = std::min<int>(from, int(input.size()));
+    return true;
 }
 
 void TSaLineEdit::setMaxLength(int length)

@@ -55,6 +55,9 @@ private:
     friend class TSaLineEditValidator;
     // Runs one of the clerk's inputs with the length rule armed.
     template <class F> void asClerk(F&& f);
+    // Cuts a clerk's input to the room the length leaves (what was inserted before `pos`
+    // first); true when it cut.
+    bool cutToRoom(QString& input, int& pos) const;
 
     int length_ = 0;
     int clerk_ = 0;          // > 0 while a key, input method, drop or menu input runs

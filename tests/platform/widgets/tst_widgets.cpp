@@ -345,6 +345,26 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("12345"));
     }
 
+    // A loaded text the validator refuses (a stored amount with separators in a box of
+    // digits) is shown whole; what the clerk types after it is still bounded by the length.
+    void lineEditLoadedTextTheValidatorRefusesIsNotLengthened()
+    {
+        TSaLineEdit e;
+        e.setMaxLength(5);
+        e.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:.]*")), &e));
+        e.show();
+        e.setFocus();
+        e.setText(QStringLiteral("1,234,567"));
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        QTest::keyClick(&e, Qt::Key_End);
+        QTest::keyClicks(&e, QStringLiteral("89"));
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        // Shortened, it takes what the length and the validator allow.
+        e.selectAll();
+        QTest::keyClicks(&e, QStringLiteral("12a345678"));
+        QCOMPARE(e.text(), QStringLiteral("12345"));
+    }
+
     void dateEdit_data()
     {
         QTest::addColumn<QString>("typed");

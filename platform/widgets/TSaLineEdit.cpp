@@ -57,6 +57,12 @@ TSaLineEdit::TSaLineEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
+TSaLineEdit::~TSaLineEdit()
+{
+    // A menu still open is deleted with the field's children, after this part is gone.
+    if (menu_) disconnect(menu_, nullptr, this, nullptr);
+}
+
 bool TSaLineEdit::cutToRoom(QString& input, int& pos) const
 {
     if (length_ <= 0) return false;
@@ -114,6 +120,7 @@ void TSaLineEdit::contextMenuEvent(QContextMenuEvent* e)
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    menu_ = menu;
     connect(menu, &QObject::destroyed, this, [this] { --clerk_; });
     menu->popup(e->globalPos());
 }

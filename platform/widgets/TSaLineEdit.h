@@ -29,6 +29,7 @@ class TSaLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TSaLineEdit(QWidget* parent = nullptr);
+    ~TSaLineEdit() override;
 
     void setMaxLength(int length);   // what may be typed; 0 or less: no limit
     int maxLength() const { return length_; }
@@ -64,4 +65,5 @@ private:
     int lengthBefore_ = 0;   // the length before that input
     QString programText_;
     QPointer<const QValidator> inner_;
+    QPointer<QObject> menu_;  // the context menu while it is open
 };

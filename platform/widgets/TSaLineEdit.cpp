@@ -4,6 +4,8 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -21,19 +23,7 @@ public:
             state = inner->validate(input, pos);
             if (state == Invalid) return Invalid;
         }
-        if (edit_->clerk_ > 0 && edit_->length_ > 0) {
-            // The room is the length, or the text's length before this input when a loaded
-            // text is longer: the clerk may shorten or overtype such a text, not lengthen it.
-            const int room = std::max(edit_->length_, edit_->lengthBefore_);
-            const int excess = int(input.size()) - room;
-            if (excess > 0) {
-                // What was just inserted ends at the cursor: drop its end that does not fit.
-                const int from = std::max(0, pos - excess);
-                input.remove(from, pos - from);
-                if (input.size() > room) input.truncate(room);
-                pos = std::min<int>(from, int(input.size()));
-            }
-        }
+        if (edit_->clerk_ > 0) edit_->cutToRoom(input, pos);
         return state;
     }
 
@@ -51,8 +41,42 @@ TSaLineEdit::TSaLineEdit(QWidget* parent) : QLineEdit(parent)
     QLineEdit::setValidator(new TSaLineEditValidator(this));
     // What the program sets (outside the clerk's inputs) is the text isEdited() compares with.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (clerk_ == 0) programText_ = t;
+        if (clerk_ == 0) {
+            programText_ = t;
+            return;
+        }
+        // A validator's refusal drops the cut above with the input; where the text before
+        // was itself refused (a loaded text the validator does not take), QLineEdit keeps
+        // the input whole. The length still holds: the same cut, made here.
+        QString cut = t;
+        int pos = cursorPosition();
+        if (cutToRoom(cut, pos)) {
+            QLineEdit::setText(cut);
+            setCursorPosition(pos);
+        }
     });
+}
+
+TSaLineEdit::~TSaLineEdit()
+{
+    // A menu still open is deleted with the field's children, after this part is gone.
+    if (menu_) disconnect(menu_, nullptr, this, nullptr);
+}
+
+bool TSaLineEdit::cutToRoom(QString& input, int& pos) const
+{
+    if (length_ <= 0) return false;
+    // The room is the length, or the text's length before this input when a loaded text is
+    // longer: the clerk may shorten or overtype such a text, not lengthen it.
+    const int room = std::max(length_, lengthBefore_);
+    const int excess = int(input.size()) - room;
+    if (excess <= 0) return false;
+    // What was just inserted ends at the cursor: drop its end that does not fit.
+    const int from = std::max(0, pos - excess);
+    input.remove(from, pos - from);
+    if (input.size() > room) input.truncate(room);
+    pos = std::min<int>(from, int(input.size()));
+    return true;
 }
 
 void TSaLineEdit::setMaxLength(int length)
@@ -89,6 +113,20 @@ void TSaLineEdit::dropEvent(QDropEvent* e)
 
 void TSaLineEdit::contextMenuEvent(QContextMenuEvent* e)
 {
-    // The menu's paste, undo and delete run while the menu is shown.
-    asClerk([&] { QLineEdit::contextMenuEvent(e); });
+    // The menu is shown without waiting: its paste, undo and delete run after this event has
+    // returned, when an item is chosen. The clerk's input is armed from here until the menu
+    // is gone (it is deleted once closed, after the chosen item has run).
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    menu_ = menu;
+    connect(menu, &QObject::destroyed, this, [this] { --clerk_; });
+    menu->popup(e->globalPos());
+}
+
+void TSaLineEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // Where the platform has a selection clipboard, the middle button pastes it.
+    asClerk([&] { QLineEdit::mouseReleaseEvent(e); });
 }

@@ -29,6 +29,7 @@ class TSaLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TSaLineEdit(QWidget* parent = nullptr);
+    ~TSaLineEdit() override;
 
     void setMaxLength(int length);   // what may be typed; 0 or less: no limit
     int maxLength() const { return length_; }
@@ -49,15 +50,20 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     friend class TSaLineEditValidator;
     // Runs one of the clerk's inputs with the length rule armed.
     template <class F> void asClerk(F&& f);
+    // Cuts a clerk's input to the room the length leaves (what was inserted before `pos`
+    // first); true when it cut.
+    bool cutToRoom(QString& input, int& pos) const;
 
     int length_ = 0;
     int clerk_ = 0;          // > 0 while a key, input method, drop or menu input runs
     int lengthBefore_ = 0;   // the length before that input
     QString programText_;
     QPointer<const QValidator> inner_;
+    QPointer<QObject> menu_;  // the context menu while it is open
 };

@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -296,6 +298,39 @@ private slots:
         QCOMPARE(e.isEdited(), false);
         QCOMPARE(e.maxLength(), 10);
     }
+    // The context menu's paste is the clerk's paste: cut to the length as Ctrl+V is, and a
+    // loaded text longer than the length is never lengthened by it.
+    void lineEditMenuPasteBoundedAsCtrlV_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << "1234567890";
+        QTest::newRow("loaded longer") << "13100000051234" << "13100000051234";
+    }
+    void lineEditMenuPasteBoundedAsCtrlV()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, shown);
+        TSaLineEdit e;
+        e.setMaxLength(10);
+        e.show();
+        e.setFocus();
+        e.setText(loaded);
+        e.end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("123456789012"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), e.mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(&e, &menuEvent);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().contains(QStringLiteral("Paste"))) paste = a;
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+        QCOMPARE(e.text(), shown);
+        QCOMPARE(e.isEdited(), shown != loaded);
+    }
     // A validator set on the text edit still judges what is typed, before the length.
     void lineEditKeepsItsValidator()
     {
@@ -307,6 +342,26 @@ private slots:
         QTest::keyClicks(&e, QStringLiteral("1a23b4"));
         QCOMPARE(e.text(), QStringLiteral("123"));
         e.setText(QStringLiteral("12345"));
+        QCOMPARE(e.text(), QStringLiteral("12345"));
+    }
+
+    // A loaded text the validator refuses (a stored amount with separators in a box of
+    // digits) is shown whole; what the clerk types after it is still bounded by the length.
+    void lineEditLoadedTextTheValidatorRefusesIsNotLengthened()
+    {
+        TSaLineEdit e;
+        e.setMaxLength(5);
+        e.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:.]*")), &e));
+        e.show();
+        e.setFocus();
+        e.setText(QStringLiteral("1,234,567"));
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        QTest::keyClick(&e, Qt::Key_End);
+        QTest::keyClicks(&e, QStringLiteral("89"));
+        QCOMPARE(e.text(), QStringLiteral("1,234,567"));
+        // Shortened, it takes what the length and the validator allow.
+        e.selectAll();
+        QTest::keyClicks(&e, QStringLiteral("12a345678"));
         QCOMPARE(e.text(), QStringLiteral("12345"));
     }
 

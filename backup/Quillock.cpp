@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef QUILLOCK_WITH_NB_DB
@@ -617,6 +619,47 @@ bool localFileExists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// An empty folder that only its owner enters, made anew under `path` (whatever a killed
+// run left there goes first) and removed with what is left in it at the end of its scope.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::string path) : path_(std::move(path))
+    {
+        clear();
+        struct stat st;
+        if (::mkdir(path_.c_str(), 0700) != 0 || ::lstat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+            || ::chmod(path_.c_str(), 0700) != 0)
+            throw QuillockError("cannot make the folder " + path_ + ": " + std::strerror(errno));
+    }
+    ~PrivateFolder() { clear(); }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    // Removes the folder and the files in it (a file or a link under its name as well).
+    void clear() const
+    {
+        struct stat st;
+        if (::lstat(path_.c_str(), &st) != 0)
+            return;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlink(path_.c_str());
+            return;
+        }
+        if (DIR* d = ::opendir(path_.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..")
+                    ::unlink((path_ + "/" + n).c_str());
+            }
+            ::closedir(d);
+        }
+        ::rmdir(path_.c_str());
+    }
+    std::string path_;
+};
+
 // The last lines of the service's output, for a message that says how far it came.
 std::string lastLines(const std::string& output, int lines)
 {
@@ -1086,16 +1129,20 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         const bool local = isLocalPath(database);
         if (job == Job::ForceRestore && local) {
             // Restored beside the target and moved over it only once complete, so that a
-            // backup file cut short never costs the database it was to replace.
+            // backup file cut short never costs the database it was to replace. The engine
+            // gives the file it creates mode 0660: it is built in a folder only the owner
+            // enters, and takes the target's mode (owner-only for a new one) before it moves.
             const std::size_t slash = t.database.find_last_of('/');
             const std::string folder = slash == std::string::npos ? std::string() : t.database.substr(0, slash + 1);
             const std::string name = slash == std::string::npos ? t.database : t.database.substr(slash + 1);
-            const std::string temp = folder + "." + name + ".restoring";
-            ::unlink(temp.c_str());
+            const PrivateFolder work(folder + "." + name + ".restoring");
+            const std::string temp = work.path() + "/" + name + ".part";
+            struct stat target;
+            const mode_t mode = ::stat(t.database.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0600;
             try {
                 runService(t, Job::Restore, temp);
                 checkOpens(temp);
-                if (::rename(temp.c_str(), t.database.c_str()) != 0)
+                if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), t.database.c_str()) != 0)
                     throw QuillockError("cannot replace " + t.database + ": " + std::strerror(errno));
             } catch (...) {
                 ::unlink(temp.c_str());

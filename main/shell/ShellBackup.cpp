@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/db/EngineMessages.h"
@@ -249,6 +250,30 @@ QString RestoreWorkFileFor(const QString& workingFile)
     return folderOfFile(workingFile) + QStringLiteral("TEMP_") + nameOfFile(workingFile);
 }
 
+QString RestoreWorkFolderFor(const QString& workingFile)
+{
+    return folderOfFile(workingFile) + QStringLiteral("RESTORE_WORK");
+}
+
+QString LocalRestoreWorkFileFor(const QString& workingFile)
+{
+    return RestoreWorkFolderFor(workingFile) + QStringLiteral("/TEMP_") + nameOfFile(workingFile);
+}
+
+void RemoveLocalRestoreWork(const QString& workingFile)
+{
+    const QString folder = RestoreWorkFolderFor(workingFile);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    QDir(folder).removeRecursively();
+}
+
 QString WithTrailingSeparator(const QString& folder)
 {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
@@ -465,6 +490,20 @@ void makeOwnerOnly(const QString& path)
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw std::runtime_error(
             QStringLiteral("ファイル %1 の権限を設定できません。").arg(path).toStdString());
+}
+
+// The folder of a local restore's copy, empty and entered by its owner only (what a killed
+// restore left in it goes first).
+void makeRestoreWorkFolder(const QString& working)
+{
+    RemoveLocalRestoreWork(working);
+    const QString folder = RestoreWorkFolderFor(working);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if ((::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(path.constData(), &st) != 0
+        || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ::chmod(path.constData(), 0700) != 0)
+        throw std::runtime_error(
+            QStringLiteral("リストアの作業フォルダ %1 を作成できません。").arg(folder).toStdString());
 }
 
 } // namespace
@@ -1433,15 +1472,19 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         if (server)
             return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown, replaceBegun);
 
+        // The copy is built where no other local user can reach it, and made owner-only
+        // before it leaves that folder.
+        const QString copy = LocalRestoreWorkFileFor(working);
         try {
-            backupLibrary().restore(work, source);
-            if (!QFileInfo(work).isFile())
+            makeRestoreWorkFolder(working);
+            backupLibrary().restore(copy, source);
+            if (!QFileInfo(copy).isFile())
                 throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
             // Only a file that opens and holds the system's tables replaces the working one.
-            CheckRestoredDatabase(work);
-            makeOwnerOnly(work);
+            CheckRestoredDatabase(copy);
+            makeOwnerOnly(copy);
         } catch (...) {
-            QFile::remove(work);
+            RemoveLocalRestoreWork(working);
             throw;
         }
         pause(ui.pauseMs);
@@ -1465,18 +1508,19 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
                 || QFile::copy(working, aside);
             if (!kept) {
                 QFile::remove(aside);
-                QFile::remove(work);
+                RemoveLocalRestoreWork(working);
                 ui.error(QStringLiteral("リストアは異常終了しました。"));
                 return BackupOutcome::Failed;
             }
         }
-        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(working).constData()) != 0) {
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(working).constData()) != 0) {
             if (!aside.isEmpty())
                 QFile::remove(aside);
-            QFile::remove(work);
+            RemoveLocalRestoreWork(working);
             ui.error(QStringLiteral("リストアは異常終了しました。"));
             return BackupOutcome::Failed;
         }
+        RemoveLocalRestoreWork(working);
         if (!aside.isEmpty())
             moveToTrash(aside);
         // Where the old files stay beside (no trash), only the newest is kept: each restore

@@ -84,6 +84,15 @@ BackupLibrary& backupLibrary();
 QString BackupFileNameFor(const QString& workingFile);
 // The restore work file: "TEMP_" + the working file's name, in its folder.
 QString RestoreWorkFileFor(const QString& workingFile);
+// A local restore's copy: the work file's name in a folder of fixed name beside the working
+// file that only its owner may enter (RestoreWorkFolderFor), so that no other local user can
+// read the office's data while the engine builds the copy (it gives the files it creates
+// mode 0660). The copy is made owner-only there and then renamed over the working file.
+QString RestoreWorkFolderFor(const QString& workingFile);
+QString LocalRestoreWorkFileFor(const QString& workingFile);
+// Removes what a killed local restore left in RestoreWorkFolderFor(workingFile), and the
+// folder (a link or a file under its name as well).
+void RemoveLocalRestoreWork(const QString& workingFile);
 // The folder with a trailing separator.
 QString WithTrailingSeparator(const QString& folder);
 // True when the two folders name the same place (with or without the trailing separator).

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 using nb::db::Connection;
 using nb::db::Query;
 
@@ -180,6 +182,57 @@ TEST_F(QuillockTest, RestoreRefusesAnExistingTargetAndForceRestoreReplacesIt)
     const QString fresh = path("fresh.fdb");
     ASSERT_EQ("", callExport(FireForceRestore, fresh, fbk));
     EXPECT_EQ(30, readContents(fresh).count);
+}
+
+// A local forced restore builds its file where no other local user can reach it (the engine
+// makes the files it creates group-readable) and leaves the replaced database at the mode it
+// had; a database it creates is owner-only.
+TEST_F(QuillockTest, ALocalForceRestoreBuildsOwnerOnlyAndKeepsTheTargetsMode)
+{
+    // The folder may be one the group enters.
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                      | QFileDevice::ExeGroup));
+    const QString source = path("source.fdb");
+    makeDatabase(source, 3000, QStringLiteral("新"));
+    const QString fbk = path("source.fbk");
+    ASSERT_EQ("", callExport(FireBuckup, source, fbk));
+    const auto modeOf = [](const QString& p) {
+        struct stat st;
+        return ::lstat(bytes(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    const QString target = path("target.fdb");
+    makeDatabase(target, 3, QStringLiteral("旧"));
+    for (const int mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(0, ::chmod(bytes(target).constData(), static_cast<mode_t>(mode)));
+        // Whatever appears beside the target while the library works: a file the group can
+        // open, or a folder it can enter, is a copy of the data within its reach.
+        std::atomic<bool> done{false};
+        std::atomic<int> reachable{-1};
+        std::thread watch([&] {
+            const QString work = path(".target.fdb.restoring");
+            while (!done) {
+                const int m = modeOf(work);
+                if (m >= 0 && (m & 0077) != 0)
+                    reachable = m;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const std::string err = callExport(FireForceRestore, target, fbk);
+        done = true;
+        watch.join();
+        ASSERT_EQ("", err);
+        EXPECT_EQ(-1, reachable.load());
+        EXPECT_EQ(mode, modeOf(target));
+        EXPECT_EQ(3000, readContents(target).count);
+        EXPECT_EQ(QStringList{QStringLiteral("target.fdb")},
+                  QDir(tmp.path()).entryList({QStringLiteral("*target*")}, QDir::AllEntries | QDir::Hidden));
+    }
+    const QString fresh = path("fresh.fdb");
+    ASSERT_EQ("", callExport(FireForceRestore, fresh, fbk));
+    EXPECT_EQ(0600, modeOf(fresh));
 }
 
 TEST_F(QuillockTest, FailuresNeverLookLikeSuccess)

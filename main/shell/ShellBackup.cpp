@@ -526,6 +526,13 @@ QString RestoreDoneNotUpgradedText()
                           "そのときに、データを更新します。それまでは、どのパソコンからもデータベースを使用できません。");
 }
 
+QString RestoreCopyUnknownText()
+{
+    return QStringLiteral("サーバーから応答がないため、リストアしたデータがサーバーに残っているかどうかを確かめられませんでした。"
+                          "このプログラムを終了してから、もう一度ログインしてください。そのときに、リストアしたデータが残っていれば"
+                          "そのデータでリストアを完了し、そのことをお知らせします。お知らせがなければ、データはリストア前のままです。");
+}
+
 QString RestoreLeftoverCopyText(const QString& copy)
 {
     return QStringLiteral("サーバーのフォルダーに途中までのリストアのファイル「%1」が残っています。"
@@ -670,6 +677,7 @@ public:
         if (h)
             backupLibrary().release(h, drop);
     }
+    bool held() const { return handle_ != 0; }
     // The database stays shut down (it holds what must not be opened).
     void keepShutDown() { online_ = false; }
     void bringOnlineAtEnd() { online_ = true; }
@@ -860,22 +868,45 @@ int othersThatStay(const QString& database)
     return n;
 }
 
-// Drops a restore's copy whose replace never began, through its hold; a copy that cannot
-// be dropped now loses its mark of completeness, so that nobody finishes a restore from it.
-void dropCopy(ServerHold& copy, const QString& work)
+// Whether a header read shows the restore's copy `work` gone or no longer marked complete
+// (read-only): only then does no login finish a restore from it. false when the server
+// cannot be asked.
+bool copyUnmarked(const QString& work)
+{
+    try {
+        const int state = backupLibrary().header(work);
+        return !(state & DbExists) || !(state & DbReadOnly);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Drops a restore's copy whose replace never began, through its hold (when there is one); a
+// copy that cannot be dropped now loses its mark of completeness, so that nobody finishes a
+// restore from it. True once a header read shows it gone or unmarked (copyUnmarked).
+bool dropCopy(ServerHold& copy, const QString& work)
 {
     BackupLibrary& lib = backupLibrary();
-    try {
-        copy.release(true);
-        return;
-    } catch (const std::exception&) {
+    if (copy.held()) {
+        try {
+            copy.release(true);
+            return copyUnmarked(work);
+        } catch (const std::exception&) {
+        }
     }
     try {
         lib.bringOnline(work);
+    } catch (const std::exception&) {
+    }
+    try {
         lib.setReadOnly(work, false);
+    } catch (const std::exception&) {
+    }
+    try {
         lib.drop(work);
     } catch (const std::exception&) {
     }
+    return copyUnmarked(work);
 }
 
 // Ends the hold `handle` (when there is one) and leaves its database in place.
@@ -1075,22 +1106,82 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
             lib.restore(work, source);
     });
     ServerHold copy;
+    // A failure once the copy may be marked complete goes as a failed replace goes: the
+    // working database stays shut down, and the restore is finished from the copy (at once
+    // where the server answers, else by the next login). `markSeen`: the copy was seen
+    // marked and held; else a header read says what became of the mark.
+    const auto failedWithTheCopy = [&](const std::exception& e, bool markSeen) {
+        copy.release();
+        held.release();
+        held.keepShutDown();
+        replaceBegun = true;
+        const ServerRestoreCheck finished = checkServerRestore(working, true);
+        if (finished.finished) {
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            bool leave = false;
+            const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
+            if (leave)
+                run.leave();
+            return outcome;
+        }
+        if (!markSeen && copyUnmarked(work)) {
+            // The copy is gone or unmarked after all (the server answers again): nothing
+            // began, and the old database comes online again.
+            held.bringOnlineAtEnd();
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            ui.error(restoreFailureText(e, folderText, working, QString(), true));
+            return BackupOutcome::Failed;
+        }
+        bool marked = markSeen;
+        if (!marked) {
+            try {
+                const int state = lib.header(work);
+                marked = (state & DbExists) && (state & DbReadOnly);
+            } catch (const std::exception&) {
+            }
+        }
+        // Not now: this program keeps the database's one attachment until it ends, so that
+        // not even its own next access opens it; the next login finishes the restore.
+        try {
+            if (!g_keptShutDown)
+                g_keptShutDown = lib.hold(working);
+        } catch (const std::exception&) {
+        }
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        ui.error(restoreFailureText(e, folderText, working,
+                                    marked ? QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
+                                                            "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")
+                                           : RestoreCopyUnknownText()));
+        return BackupOutcome::Failed;
+    };
+    bool marking = false;
     try {
         CheckRestoredDatabase(work);
         // The checked copy is marked complete (read-only) and held like the working
         // database: a login that finds it unheld, once the run marker is gone, knows that a
         // restore was broken off after its copy was complete, and finishes the restore from it.
+        marking = true;
         lib.setReadOnly(work, true);
         if (!copy.take(work))
             throw std::runtime_error("リストアしたデータベースを保持できませんでした。");
         copy.keepShutDown();
-    } catch (...) {
-        copy.release();
-        try {
-            lib.drop(work);
-        } catch (...) {
+    } catch (const std::exception& e) {
+        if (!marking) {
+            copy.release();
+            try {
+                lib.drop(work);
+            } catch (...) {
+            }
+            throw;
         }
-        throw;
+        // From the call of the mark on, the copy may be complete: the data is as it was only
+        // once the copy is seen gone or unmarked.
+        if (dropCopy(copy, work))
+            throw;
+        return failedWithTheCopy(e, false);
     }
 
     // The server replaces the working database from the same, now proven, backup.
@@ -1106,39 +1197,20 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     } catch (const std::exception& e) {
         // The working name may hold a half-restored database: it stays shut down, and the
         // checked copy stays. It is finished from the copy at once, as a login would.
-        copy.release();
-        const ServerRestoreCheck finished = checkServerRestore(working, true);
-        if (finished.finished) {
-            if (noticeShown && ui.closeNotice) ui.closeNotice();
-            noticeShown = false;
-            bool leave = false;
-            const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
-            if (leave)
-                run.leave();
-            return outcome;
-        }
-        // Not now: this program keeps the database's one attachment until it ends, so that
-        // not even its own next access opens it; the next login finishes the restore.
-        try {
-            if (!g_keptShutDown)
-                g_keptShutDown = lib.hold(working);
-        } catch (const std::exception&) {
-        }
-        if (noticeShown && ui.closeNotice) ui.closeNotice();
-        noticeShown = false;
-        ui.error(restoreFailureText(e, folderText, working,
-                                    QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
-                                                   "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
-        return BackupOutcome::Failed;
+        return failedWithTheCopy(e, true);
     }
     if (end == ReplaceEnd::Refused) {
         // Another attachment stayed in the database: the replace never began, and the old
-        // database is whole. It is brought online and the copy goes: nobody finishes this
-        // restore over what was saved meanwhile.
+        // database is whole. The copy goes, and then the old database is brought online:
+        // nobody finishes this restore over what was saved meanwhile. A copy that cannot be
+        // seen gone keeps the database shut down, as a failed replace does.
         // (While that attachment keeps the one place the database cannot be brought online:
         // the next login does it once the place is free.)
+        if (!dropCopy(copy, work))
+            return failedWithTheCopy(std::runtime_error("他のパソコンがデータベースを使っていたため、"
+                                                        "データベースを置き換えられませんでした。"),
+                                     false);
         held.bringOnlineAtEnd();
-        dropCopy(copy, work);
         for (int attempt = 0; attempt < 3; ++attempt) {
             try {
                 lib.bringOnline(working);

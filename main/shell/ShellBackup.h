@@ -162,6 +162,10 @@ QString RestoreDoneNextLoginText();
 // stay in the database and keep it from its upgrade: the run marker stays, every PC is kept
 // out, and the next login upgrades the data once those programs have ended.
 QString RestoreDoneNotUpgradedText();
+// What a restore through the server is told when its copy may have been marked complete
+// but the server cannot be asked whether it is still there: the next login finishes the
+// restore from the copy and says so, or finds none and goes on with the data as it was.
+QString RestoreCopyUnknownText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

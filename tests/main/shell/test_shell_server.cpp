@@ -1478,6 +1478,70 @@ TEST_P(ShellServerHolderTest, AnAttachmentInTheReplacesWayMeetsAtMostOneRefusedJ
 
 INSTANTIATE_TEST_SUITE_P(LeavesAfterThreeSecondsOrStays, ShellServerHolderTest, ::testing::Values(3000, -1));
 
+// The server goes down right after the restore's copy was marked complete (back at once, or
+// only after the restore has ended), or the mark's call fails after it marked the copy: the
+// clerk is never told that the data is as it was while the next login finishes the restore
+// from the copy, and what the clerk reads is what that login does.
+TEST_F(ShellServerTest, AFailureRightAfterTheCopyIsMarkedTellsWhatTheNextLoginDoes)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const QString copyPath = RestoreWorkFileFor(working);
+    enum class After { ServerBackAtOnce, ServerBackAfterTheRestore, MarkThrows };
+    for (const After after : {After::ServerBackAtOnce, After::ServerBackAfterTheRestore, After::MarkThrows}) {
+        SCOPED_TRACE(static_cast<int>(after));
+        if (markers(working) == 0)
+            addMarker(working);  // saved after the backup: only the old data holds it
+        QString why;
+        {
+            LibraryRestorer restorer;
+            bool marked = false;
+            backupLibrary().setReadOnly = [&](const QString& d, bool readOnly) {
+                restorer.saved.setReadOnly(d, readOnly);
+                if (!readOnly || d != copyPath || marked)
+                    return;
+                marked = true;
+                if (after == After::ServerBackAtOnce) {
+                    ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+                } else if (after == After::ServerBackAfterTheRestore) {
+                    server.kill();
+                } else {
+                    throw std::runtime_error("Error reading data from the connection.");
+                }
+            };
+            said.clear();
+            RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+            ASSERT_TRUE(marked);
+        }
+        if (after == After::ServerBackAfterTheRestore) {
+            ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+        }
+        ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+        const QString told = said[0];
+
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        const bool restored = markers(working) == 0;
+        if (told == QStringLiteral("リストアは正常に終了しました。")) {
+            EXPECT_TRUE(restored);
+            EXPECT_FALSE(prep.restoreFinished);
+        } else if (told.contains(QStringLiteral("データは元のままです。"))) {
+            EXPECT_FALSE(restored);
+            EXPECT_FALSE(prep.restoreFinished);
+        } else if (told.contains(QStringLiteral("そのデータでリストアを完了します。"))) {
+            EXPECT_TRUE(prep.restoreFinished);
+            EXPECT_TRUE(restored);
+        } else {
+            EXPECT_TRUE(told.contains(RestoreCopyUnknownText())) << told.toStdString();
+            EXPECT_EQ(restored, prep.restoreFinished);  // the login tells the restore it finished
+        }
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        std::printf("%d: %s\n", static_cast<int>(after), told.toUtf8().constData());
+    }
+}
+
 // The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with
 // it: after the server has started again the next login works on the old data at once, and
 // the next restore works.

@@ -57,6 +57,26 @@ std::atomic<int> g_waitLimit{0};
 // Calls given up by withinLimit whose thread still waits for the server.
 std::atomic<int> g_givenUp{0};
 
+// Seconds a backup or restore job on a server may go without progress (0: no limit).
+std::atomic<int> g_jobLimit{0};
+
+// When the job run by this thread last made progress (an output line, backup data, or the
+// service asking for the next part of the backup); null on a thread that runs no limited job.
+thread_local std::atomic<std::int64_t>* t_progress = nullptr;
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void noteProgress()
+{
+    if (t_progress)
+        *t_progress = nowMs();
+}
+
 // Runs `f` and gives up waiting for it after the wait limit: the call then fails with the
 // text that the server did not answer, and its thread is left to end on its own (the
 // attachments it makes carry the same limit as their connect timeout); until it has ended
@@ -370,6 +390,8 @@ public:
                         break;
                     sawLineItem = true;
                     gotLine = appendLine(output, line, len) || gotLine;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_running) {
                     std::uint32_t value = 0;
                     if (!replyItems.integer(value))
@@ -431,6 +453,8 @@ public:
                         throw QuillockError("unexpected reply of the service manager");
                     writeAll(fd, data, len);
                     got += len;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_truncated || item == isc_info_svc_timeout
                            || item == isc_info_data_not_ready) {
                     more = true;
@@ -494,11 +518,15 @@ public:
                     if (replyItems.block(line, len) != ReplyItems::Block::Ok)
                         break;
                     gotLine = appendLine(output, line, len) || gotLine;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_stdin) {
                     std::uint32_t asked = 0;
                     if (!replyItems.integer(asked))
                         break;
                     want = static_cast<std::size_t>(asked);
+                    if (want > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
                            || item == isc_info_truncated) {
                     notReady = true;
@@ -1010,7 +1038,7 @@ int probe(const std::string& database)
     return QUILLOCK_DB_OPENS | (mode != 0 ? QUILLOCK_DB_SHUT : 0) | (readOnly != 0 ? QUILLOCK_DB_READONLY : 0);
 }
 
-void runService(const Target& t, Job job, const std::string& restoreInto)
+void runServiceNow(const Target& t, Job job, const std::string& restoreInto)
 {
     const bool streamed = !t.localBackup.empty();
     std::unique_ptr<Fd> local;
@@ -1091,6 +1119,56 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
             text += "\n" + tail;
         throw QuillockError(text);
     }
+}
+
+// Runs a job on a server, and gives up waiting for it once it has made no progress for the
+// job limit (a server that does not answer, or a job that the server no longer moves on):
+// the call then fails with the text that the server did not answer, as withinLimit's do,
+// the job's end is not seen (QuillockLastRestore), and its thread is left to end on its own,
+// counted in g_givenUp until then. Jobs of the embedded engine are never limited.
+void runService(const Target& t, Job job, const std::string& restoreInto)
+{
+    const int limit = g_jobLimit.load();
+    if (limit <= 0 || t.serviceName == "service_mgr") {
+        runServiceNow(t, job, restoreInto);
+        return;
+    }
+    enum : int { Running, Ended, GivenUp };
+    auto progress = std::make_shared<std::atomic<std::int64_t>>(nowMs());
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    auto state = std::make_shared<std::atomic<int>>(Running);
+    auto task = std::make_shared<std::packaged_task<void()>>([t, job, restoreInto, progress, seen] {
+        t_progress = progress.get();
+        t_lastRestore = 0;
+        try {
+            runServiceNow(t, job, restoreInto);
+        } catch (...) {
+            *seen = t_lastRestore;
+            t_progress = nullptr;
+            throw;
+        }
+        *seen = t_lastRestore;
+        t_progress = nullptr;
+    });
+    std::future<void> done = task->get_future();
+    std::thread([task, state] {
+        (*task)();
+        if (state->exchange(Ended) == GivenUp)
+            --g_givenUp;
+    }).detach();
+    const std::int64_t limitMs = std::int64_t(limit) * 1000;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (nowMs() - progress->load() < limitMs)
+            continue;
+        ++g_givenUp;
+        int running = Running;
+        if (!state->compare_exchange_strong(running, GivenUp))
+            --g_givenUp;  // it ended just now
+        t_lastRestore = 0;
+        throw QuillockError("the database server did not answer within " + std::to_string(limit) + " seconds");
+    }
+    t_lastRestore = seen->load();
+    done.get();
 }
 
 void run(Job job, const char* databaseArg, const char* backupArg)
@@ -1264,7 +1342,7 @@ int QUILLOCK_CALL QuillockShutDown(const char* database)
         putByte(items, isc_spb_prp_shutdown_mode, isc_spb_prp_sm_single);
         // New attachments are refused at once; the shutdown itself fails when one exists.
         putInt(items, isc_spb_prp_attachments_shutdown, 0);
-        setProperty(path, items);
+        withinLimit([path, items] { setProperty(path, items); });
         return 0;
     } catch (const std::exception& e) {
         t_lastError = e.what();
@@ -1306,7 +1384,7 @@ int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int readOnly)
         std::vector<char> items;
         putByte(items, isc_spb_prp_access_mode,
                 static_cast<char>(readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite));
-        setProperty(path, items);
+        withinLimit([path, items] { setProperty(path, items); });
         return 0;
     } catch (const std::exception& e) {
         t_lastError = e.what();
@@ -1349,20 +1427,27 @@ int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase)
             g_heldPaths.erase(at);
         }
     }
-    ISC_STATUS_ARRAY status{};
-    if (dropDatabase) {
-        if (isc_drop_database(status, &db) == 0) {
-            if (!path.empty())
-                removeWhatTheDropLeft(path);
-            return 0;
-        }
-        t_lastError = statusText(status);
-        ISC_STATUS_ARRAY ignored{};
-        isc_detach_database(ignored, &db);
-        return -1;
-    }
-    if (isc_detach_database(status, &db)) {
-        t_lastError = statusText(status);
+    try {
+        // The attachment ends (or is dropped) on a thread of its own where the server does
+        // not answer: the handle is this call's alone from here on.
+        withinLimit([db, path, dropDatabase]() mutable {
+            ISC_STATUS_ARRAY status{};
+            if (dropDatabase) {
+                if (isc_drop_database(status, &db) == 0) {
+                    if (!path.empty())
+                        removeWhatTheDropLeft(path);
+                    return;
+                }
+                const std::string text = statusText(status);
+                ISC_STATUS_ARRAY ignored{};
+                isc_detach_database(ignored, &db);
+                throw QuillockError(text);
+            }
+            if (isc_detach_database(status, &db))
+                throw QuillockError(statusText(status));
+        });
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
         return -1;
     }
     return 0;
@@ -1431,6 +1516,11 @@ void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password
 void QUILLOCK_CALL QuillockSetWaitLimit(int seconds)
 {
     g_waitLimit = seconds > 0 ? seconds : 0;
+}
+
+void QUILLOCK_CALL QuillockSetJobLimit(int seconds)
+{
+    g_jobLimit = seconds > 0 ? seconds : 0;
 }
 
 int QUILLOCK_CALL QuillockCallsGivenUp(void)

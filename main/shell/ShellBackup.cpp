@@ -23,6 +23,7 @@
 
 #include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
+#include "platform/win/Registry.h"
 
 #include <exception>
 #include <mutex>
@@ -50,6 +51,29 @@ namespace {
     }
     throw std::runtime_error(text.toStdString());
 }
+
+// A job of the library (backup, restore) that the server left without progress past the
+// job limit, as the database layer's failure of no answer; its other failures as they are.
+void runJob(void (*job)(const char*, const char*), const QString& db, const QString& fbk)
+{
+    try {
+        job(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+    } catch (const QuillockError& e) {
+        static const QRegularExpression noAnswer(QStringLiteral("did not answer within \\d+ seconds"));
+        if (noAnswer.match(QString::fromUtf8(e.what())).hasMatch())
+            libraryFailure();
+        throw;
+    }
+}
+
+int serviceJobLimit()
+{
+    try {
+        return nb::win::databaseServiceJobTimeout();
+    } catch (const std::exception&) {
+        return nb::win::kDefaultServiceJobTimeout;  // an unreadable settings store keeps the default
+    }
+}
 #endif
 
 BackupLibrary makeDefaultLibrary()
@@ -57,24 +81,26 @@ BackupLibrary makeDefaultLibrary()
     BackupLibrary lib;
 #ifdef NB_HAVE_QUILLOCK
     // The library logs in with the program's own database settings, and its looks at a
-    // database wait for the server as long as the data module's calls do.
+    // database wait for the server as long as the data module's calls do; a job on a server
+    // ends once it has gone without progress for the setting's time.
     const auto credentials = [] {
         const QByteArray user = dbUserName().toUtf8();
         const QByteArray password = dbPassword().toUtf8();
         QuillockSetCredentials(user.constData(), password.constData());
         QuillockSetWaitLimit(TDM1::ServerWaitLimit());
+        QuillockSetJobLimit(serviceJobLimit());
     };
     lib.backup = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireBuckup(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireBuckup, db, fbk);
     };
     lib.restore = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireRestore, db, fbk);
     };
     lib.replace = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireForceRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireForceRestore, db, fbk);
     };
     lib.drop = [credentials](const QString& db) {
         credentials();
@@ -101,7 +127,7 @@ BackupLibrary makeDefaultLibrary()
     lib.shutDown = [credentials](const QString& db) {
         credentials();
         if (QuillockShutDown(QFile::encodeName(db).constData()) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.bringOnline = [credentials](const QString& db) {
         credentials();
@@ -111,7 +137,7 @@ BackupLibrary makeDefaultLibrary()
     lib.setReadOnly = [credentials](const QString& db, bool readOnly) {
         credentials();
         if (QuillockSetReadOnly(QFile::encodeName(db).constData(), readOnly ? 1 : 0) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.hold = [credentials](const QString& db) {
         credentials();
@@ -120,9 +146,12 @@ BackupLibrary makeDefaultLibrary()
             throw std::runtime_error(QuillockLastError());
         return h;
     };
+    // A release that the server left unanswered is told as well: what follows it would wait
+    // for the same server.
     lib.release = [](unsigned h, bool drop) {
-        if (QuillockRelease(h, drop ? 1 : 0) < 0 && drop)
-            throw std::runtime_error(QuillockLastError());
+        if (QuillockRelease(h, drop ? 1 : 0) < 0
+            && (drop || QString::fromUtf8(QuillockLastError()).contains(QLatin1String("did not answer within"))))
+            libraryFailure();
     };
     lib.holdNew = [credentials](const QString& db, bool overwrite) {
         credentials();
@@ -524,6 +553,13 @@ QString RestoreDoneNotUpgradedText()
     return QStringLiteral("リストアは終了しましたが、他のパソコンなどからの接続があるため、データはまだ更新していません。\n"
                           "ほかのパソコンなどでプログラムを終了してから、もう一度ログインしてください。"
                           "そのときに、データを更新します。それまでは、どのパソコンからもデータベースを使用できません。");
+}
+
+QString RestoreNoAnswerText()
+{
+    return QStringLiteral("リストアがどこまで進んだかは、次のログインのときにサーバーのデータから確かめます。"
+                          "このプログラムを終了してから、もう一度ログインしてください。"
+                          "それまでは、どのパソコンからもデータベースを使用できません。");
 }
 
 QString RestoreCopyUnknownText()
@@ -1019,10 +1055,18 @@ private:
 
 ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun);
 
+// Whether a failure is a call that the server left unanswered past its limit.
+bool noAnswer(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+    return db && db->noAnswerSeconds() > 0;
+}
+
 // `replaceBegun` is set once the working database may have been touched: a failure thrown
-// before that left the data as it was.
+// before that left the data as it was. `run` is the run marker this restore holds.
 BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
-                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun)
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun,
+                                   RunMarker& run)
 {
     BackupLibrary& lib = backupLibrary();
     const QString folderText = QFileInfo(source).absolutePath();
@@ -1034,7 +1078,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     // and leaves at once.
     nb::db::Connection::Unchecked own;
     dm.Disconnect();
-    RunMarker run;
     const auto refuse = [&](const QString& text) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
@@ -1111,10 +1154,20 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     // where the server answers, else by the next login). `markSeen`: the copy was seen
     // marked and held; else a header read says what became of the mark.
     const auto failedWithTheCopy = [&](const std::exception& e, bool markSeen) {
-        copy.release();
-        held.release();
+        try {
+            copy.release();
+        } catch (const std::exception&) {
+        }
+        try {
+            held.release();
+        } catch (const std::exception&) {
+        }
         held.keepShutDown();
         replaceBegun = true;
+        // A server that does not answer is asked nothing more: the failure goes on to the
+        // restore's end (called from the failure's handler, this throws it again).
+        if (noAnswer(e))
+            throw;
         const ServerRestoreCheck finished = checkServerRestore(working, true);
         if (finished.finished) {
             if (noticeShown && ui.closeNotice) ui.closeNotice();
@@ -1170,13 +1223,15 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         copy.keepShutDown();
     } catch (const std::exception& e) {
         if (!marking) {
-            copy.release();
             try {
+                copy.release();
                 lib.drop(work);
             } catch (...) {
             }
             throw;
         }
+        if (noAnswer(e))
+            return failedWithTheCopy(e, false);
         // From the call of the mark on, the copy may be complete: the data is as it was only
         // once the copy is seen gone or unmarked.
         if (dropCopy(copy, work))
@@ -1244,6 +1299,22 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     return outcome;
 }
 
+// The restore through the server with its run marker. A call the server left unanswered
+// ends the restore with the marker in place: every PC stays out until a login has cleared
+// up after the run, reading from the data how far it came.
+BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun)
+{
+    RunMarker run;
+    try {
+        return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown, replaceBegun, run);
+    } catch (const std::exception& e) {
+        if (noAnswer(e))
+            run.leave();
+        throw;
+    }
+}
+
 // Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed
 // up to this PC and the working database restored from that.
 ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
@@ -1280,8 +1351,11 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
         lib.setReadOnly(working, false);
         CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
-        if (copyHold)
-            lib.release(copyHold, false);
+        try {
+            if (copyHold)
+                lib.release(copyHold, false);
+        } catch (const std::exception&) {
+        }
         r.stop = QStringLiteral("途中で止まったリストアを完了できませんでした。\n")
             + sentenceOf(errorText(e))
             + QStringLiteral("\nリストアしたデータはサーバーに残っています。しばらくしてから、もう一度ログインしてください。");
@@ -1601,7 +1675,12 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        ui.error(restoreFailureText(e, folderText, working, QString(), !replaceBegun));
+        // Through a server that did not answer, nobody knows yet how far the restore came:
+        // the next login reads it from the data.
+        if (server && noAnswer(e))
+            ui.error(restoreFailureText(e, folderText, working, RestoreNoAnswerText()));
+        else
+            ui.error(restoreFailureText(e, folderText, working, QString(), !replaceBegun));
         return BackupOutcome::Failed;
     }
 }

@@ -162,6 +162,10 @@ QString RestoreDoneNextLoginText();
 // stay in the database and keep it from its upgrade: the run marker stays, every PC is kept
 // out, and the next login upgrades the data once those programs have ended.
 QString RestoreDoneNotUpgradedText();
+// What a restore through the server is told after its failure's sentence when the server
+// left a call unanswered past its limit: the run marker stays, and the next login reads
+// from the data how far the restore came.
+QString RestoreNoAnswerText();
 // What a restore through the server is told when its copy may have been marked complete
 // but the server cannot be asked whether it is still there: the next login finishes the
 // restore from the copy and says so, or finds none and goes on with the data as it was.

@@ -381,6 +381,60 @@ TEST_F(QuillockTest, RoundTripThroughALoopbackServer)
 // The calls a restore through a server keeps other PCs out with: the shutdown is refused
 // while anyone is attached, the held attachment of a shut-down database is its only one,
 // the header is read without taking it, and the database comes online again.
+// A server that stops answering (frozen, SIGSTOP) holds none of the calls without end: the
+// release of a hold, the shutdown, the read-only switch and a restore's job each give up at
+// their limit with the text that the server did not answer, the job's end not seen, and the
+// calls left waiting are counted for the program's end.
+TEST_F(QuillockTest, CallsOnAServerThatStopsAnsweringGiveUpAtTheirLimits)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+    const QString db = server.remote(QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FDB")));
+    makeDatabase(db, 20, QStringLiteral("鯖"));
+    const QString fbk = path("DB_NOBELSA2012.FBK");
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    const QByteArray name = bytes(db);
+    const unsigned h = QuillockHold(name.constData());
+    ASSERT_NE(0u, h) << QuillockLastError();
+
+    QuillockSetWaitLimit(2);
+    QuillockSetJobLimit(2);
+    ASSERT_TRUE(server.freeze());
+    const std::string noAnswer = "did not answer within 2 seconds";
+    struct Call {
+        const char* what;
+        std::function<std::string()> run;  // the failure's text ("" when it returned normally)
+    };
+    const auto text = [](int result) { return result < 0 ? std::string(QuillockLastError()) : std::string(); };
+    const Call calls[] = {
+        {"release", [&] { return text(QuillockRelease(h, 0)); }},
+        {"shutdown", [&] { return text(QuillockShutDown(name.constData())); }},
+        {"read-only", [&] { return text(QuillockSetReadOnly(name.constData(), 1)); }},
+        {"replace", [&] {
+             const std::string err = callExport(FireForceRestore, db, fbk);
+             EXPECT_EQ(0, QuillockLastRestore() & QUILLOCK_RESTORE_ENDED);
+             return err;
+         }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::string err = c.run();
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_NE(std::string::npos, err.find(noAnswer)) << err;
+        EXPECT_LT(took, std::chrono::seconds(10));
+    }
+    EXPECT_GT(QuillockCallsGivenUp(), 0);
+    ASSERT_TRUE(server.thaw());
+    QuillockSetWaitLimit(0);
+    QuillockSetJobLimit(0);
+    QuillockSetCredentials(nullptr, nullptr);
+}
+
 TEST_F(QuillockTest, ShutdownHoldAndHeaderThroughALoopbackServer)
 {
     QString why;

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -1601,6 +1602,83 @@ TEST_F(ShellServerTest, AServerKilledWhileTheCopyIsBuiltNeverLocksTheOfficeOut)
     std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
+// The server stops answering during a restore (frozen, SIGSTOP): while the restore releases
+// its hold on the working database just before the replace, or as the replace's job begins
+// (a job that never answers). The restore ends at its bound with the run marker in place,
+// the clerk reads that the server did not answer and that the next login checks the data,
+// and the program then ends at once; once the server answers again, the next login clears
+// up from what the data holds.
+TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingItsMarker)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    {
+        nb::win::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
+        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
+        nb::win::TRegistry settings;
+        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
+        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
+    }
+    for (const char* at : {"RELEASE", "REPLACE"}) {
+        SCOPED_TRACE(at);
+        if (markers(working) == 0)
+            addMarker(working);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
+        ASSERT_TRUE(server.freeze());
+        child.write("GO\n");
+        t.restart();
+        const bool ended = child.waitForFinished(120000);
+        const qint64 took = t.elapsed();
+        out += child.readAllStandardOutput();
+        ASSERT_TRUE(server.thaw());
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
+        EXPECT_EQ(0, child.exitCode());
+        const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
+        EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
+        EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
+        EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
+            << serverFiles().join(' ').toStdString();
+
+        // The next login, repeated while the server still ends what the restore left on it.
+        LoginHooks hooks;
+        WorkingDatabasePrep prep;
+        t.restart();
+        do {
+            prep = PrepareWorkingDatabase(serverFolder(), hooks);
+            if (prep.stop.isEmpty())
+                break;
+            QThread::msleep(300);
+        } while (t.elapsed() < 60000);
+        ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
+                    prep.restoreFinished ? "restored" : "old data");
+    }
+}
+
 // A server that stops answering during the login: the login ends after the data module's
 // limit with the sentence that says so, and works again once the server answers.
 TEST_F(ShellServerTest, ALoginEndsWithinItsLimitWhenTheServerStopsAnswering)
@@ -1674,6 +1752,62 @@ TEST(ShellServerChild, RunsOneRestore)
     ui.pauseMs = 0;
     RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_RESTORE_CHILD_FOLDER"), ui);
     say("END");
+}
+
+// The restore of ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingItsMarker: run only as
+// its child process. It says FREEZE on standard output just before the call at which the
+// server is to stop answering (the release of its hold on the working database before the
+// replace, or the replace's job), waits for a line on standard input, says what the clerk
+// was told, and ends as the program does.
+TEST(ShellServerChild, RunsOneRestoreThatLosesItsServer)
+{
+    const QString db = qEnvironmentVariable("NB_RESTORE_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "run by the freeze test only";
+    const QString freezeAt = qEnvironmentVariable("NB_RESTORE_CHILD_FREEZE_AT");
+    const auto freeze = [] {
+        std::printf("FREEZE\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::abort();
+    };
+    const BackupLibrary saved = backupLibrary();
+    std::map<unsigned, QString> held;
+    bool marked = false;
+    backupLibrary().hold = [&](const QString& d) {
+        const unsigned h = saved.hold(d);
+        held[h] = d;
+        return h;
+    };
+    backupLibrary().setReadOnly = [&](const QString& d, bool readOnly) {
+        saved.setReadOnly(d, readOnly);
+        marked = marked || readOnly;
+    };
+    backupLibrary().release = [&](unsigned h, bool drop) {
+        if (freezeAt == QLatin1String("RELEASE") && marked && held[h] == db) {
+            marked = false;
+            freeze();
+        }
+        saved.release(h, drop);
+    };
+    backupLibrary().replace = [&](const QString& d, const QString& f) {
+        if (freezeAt == QLatin1String("REPLACE") && d == db)
+            freeze();
+        saved.replace(d, f);
+    };
+    TDM1 dm;
+    dm.DatabaseName = db;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [](const QString& t) { std::printf("TOLD %s\n", t.toUtf8().constData()); };
+    ui.error = ui.information;
+    ui.warning = ui.information;
+    ui.pauseMs = 0;
+    RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_RESTORE_CHILD_FOLDER"), ui);
+    std::printf("END\n");
+    std::fflush(stdout);
+    EndProgram(0);
 }
 
 // The other PC of APcThatReconnectsNeverSavesIntoARestore: run only as its child process.

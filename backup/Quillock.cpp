@@ -1236,7 +1236,7 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         const bool existed = local ? localFileExists(t.database) : opens(database);
         try {
             runService(t, job, t.database);
-            checkOpens(database);
+            withinLimit([database] { checkOpens(database); });
         } catch (...) {
             if (!existed && job == Job::Restore) {
                 if (local) {

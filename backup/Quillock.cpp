@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef QUILLOCK_WITH_NB_DB
@@ -54,6 +56,26 @@ std::atomic<int> g_waitLimit{0};
 
 // Calls given up by withinLimit whose thread still waits for the server.
 std::atomic<int> g_givenUp{0};
+
+// Seconds a backup or restore job on a server may go without progress (0: no limit).
+std::atomic<int> g_jobLimit{0};
+
+// When the job run by this thread last made progress (an output line, backup data, or the
+// service asking for the next part of the backup); null on a thread that runs no limited job.
+thread_local std::atomic<std::int64_t>* t_progress = nullptr;
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void noteProgress()
+{
+    if (t_progress)
+        *t_progress = nowMs();
+}
 
 // Runs `f` and gives up waiting for it after the wait limit: the call then fails with the
 // text that the server did not answer, and its thread is left to end on its own (the
@@ -368,6 +390,8 @@ public:
                         break;
                     sawLineItem = true;
                     gotLine = appendLine(output, line, len) || gotLine;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_running) {
                     std::uint32_t value = 0;
                     if (!replyItems.integer(value))
@@ -429,6 +453,8 @@ public:
                         throw QuillockError("unexpected reply of the service manager");
                     writeAll(fd, data, len);
                     got += len;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_truncated || item == isc_info_svc_timeout
                            || item == isc_info_data_not_ready) {
                     more = true;
@@ -492,11 +518,15 @@ public:
                     if (replyItems.block(line, len) != ReplyItems::Block::Ok)
                         break;
                     gotLine = appendLine(output, line, len) || gotLine;
+                    if (len > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_stdin) {
                     std::uint32_t asked = 0;
                     if (!replyItems.integer(asked))
                         break;
                     want = static_cast<std::size_t>(asked);
+                    if (want > 0)
+                        noteProgress();
                 } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready
                            || item == isc_info_truncated) {
                     notReady = true;
@@ -616,6 +646,47 @@ bool localFileExists(const std::string& path)
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+// An empty folder that only its owner enters, made anew under `path` (whatever a killed
+// run left there goes first) and removed with what is left in it at the end of its scope.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::string path) : path_(std::move(path))
+    {
+        clear();
+        struct stat st;
+        if (::mkdir(path_.c_str(), 0700) != 0 || ::lstat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+            || ::chmod(path_.c_str(), 0700) != 0)
+            throw QuillockError("cannot make the folder " + path_ + ": " + std::strerror(errno));
+    }
+    ~PrivateFolder() { clear(); }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    // Removes the folder and the files in it (a file or a link under its name as well).
+    void clear() const
+    {
+        struct stat st;
+        if (::lstat(path_.c_str(), &st) != 0)
+            return;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlink(path_.c_str());
+            return;
+        }
+        if (DIR* d = ::opendir(path_.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..")
+                    ::unlink((path_ + "/" + n).c_str());
+            }
+            ::closedir(d);
+        }
+        ::rmdir(path_.c_str());
+    }
+    std::string path_;
+};
 
 // The last lines of the service's output, for a message that says how far it came.
 std::string lastLines(const std::string& output, int lines)
@@ -967,7 +1038,7 @@ int probe(const std::string& database)
     return QUILLOCK_DB_OPENS | (mode != 0 ? QUILLOCK_DB_SHUT : 0) | (readOnly != 0 ? QUILLOCK_DB_READONLY : 0);
 }
 
-void runService(const Target& t, Job job, const std::string& restoreInto)
+void runServiceNow(const Target& t, Job job, const std::string& restoreInto)
 {
     const bool streamed = !t.localBackup.empty();
     std::unique_ptr<Fd> local;
@@ -1050,6 +1121,56 @@ void runService(const Target& t, Job job, const std::string& restoreInto)
     }
 }
 
+// Runs a job on a server, and gives up waiting for it once it has made no progress for the
+// job limit (a server that does not answer, or a job that the server no longer moves on):
+// the call then fails with the text that the server did not answer, as withinLimit's do,
+// the job's end is not seen (QuillockLastRestore), and its thread is left to end on its own,
+// counted in g_givenUp until then. Jobs of the embedded engine are never limited.
+void runService(const Target& t, Job job, const std::string& restoreInto)
+{
+    const int limit = g_jobLimit.load();
+    if (limit <= 0 || t.serviceName == "service_mgr") {
+        runServiceNow(t, job, restoreInto);
+        return;
+    }
+    enum : int { Running, Ended, GivenUp };
+    auto progress = std::make_shared<std::atomic<std::int64_t>>(nowMs());
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    auto state = std::make_shared<std::atomic<int>>(Running);
+    auto task = std::make_shared<std::packaged_task<void()>>([t, job, restoreInto, progress, seen] {
+        t_progress = progress.get();
+        t_lastRestore = 0;
+        try {
+            runServiceNow(t, job, restoreInto);
+        } catch (...) {
+            *seen = t_lastRestore;
+            t_progress = nullptr;
+            throw;
+        }
+        *seen = t_lastRestore;
+        t_progress = nullptr;
+    });
+    std::future<void> done = task->get_future();
+    std::thread([task, state] {
+        (*task)();
+        if (state->exchange(Ended) == GivenUp)
+            --g_givenUp;
+    }).detach();
+    const std::int64_t limitMs = std::int64_t(limit) * 1000;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (nowMs() - progress->load() < limitMs)
+            continue;
+        ++g_givenUp;
+        int running = Running;
+        if (!state->compare_exchange_strong(running, GivenUp))
+            --g_givenUp;  // it ended just now
+        t_lastRestore = 0;
+        throw QuillockError("the database server did not answer within " + std::to_string(limit) + " seconds");
+    }
+    t_lastRestore = seen->load();
+    done.get();
+}
+
 void run(Job job, const char* databaseArg, const char* backupArg)
 {
     t_lastError.clear();
@@ -1086,16 +1207,20 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         const bool local = isLocalPath(database);
         if (job == Job::ForceRestore && local) {
             // Restored beside the target and moved over it only once complete, so that a
-            // backup file cut short never costs the database it was to replace.
+            // backup file cut short never costs the database it was to replace. The engine
+            // gives the file it creates mode 0660: it is built in a folder only the owner
+            // enters, and takes the target's mode (owner-only for a new one) before it moves.
             const std::size_t slash = t.database.find_last_of('/');
             const std::string folder = slash == std::string::npos ? std::string() : t.database.substr(0, slash + 1);
             const std::string name = slash == std::string::npos ? t.database : t.database.substr(slash + 1);
-            const std::string temp = folder + "." + name + ".restoring";
-            ::unlink(temp.c_str());
+            const PrivateFolder work(folder + "." + name + ".restoring");
+            const std::string temp = work.path() + "/" + name + ".part";
+            struct stat target;
+            const mode_t mode = ::stat(t.database.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0600;
             try {
                 runService(t, Job::Restore, temp);
                 checkOpens(temp);
-                if (::rename(temp.c_str(), t.database.c_str()) != 0)
+                if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), t.database.c_str()) != 0)
                     throw QuillockError("cannot replace " + t.database + ": " + std::strerror(errno));
             } catch (...) {
                 ::unlink(temp.c_str());
@@ -1111,7 +1236,7 @@ void run(Job job, const char* databaseArg, const char* backupArg)
         const bool existed = local ? localFileExists(t.database) : opens(database);
         try {
             runService(t, job, t.database);
-            checkOpens(database);
+            withinLimit([database] { checkOpens(database); });
         } catch (...) {
             if (!existed && job == Job::Restore) {
                 if (local) {
@@ -1217,7 +1342,7 @@ int QUILLOCK_CALL QuillockShutDown(const char* database)
         putByte(items, isc_spb_prp_shutdown_mode, isc_spb_prp_sm_single);
         // New attachments are refused at once; the shutdown itself fails when one exists.
         putInt(items, isc_spb_prp_attachments_shutdown, 0);
-        setProperty(path, items);
+        withinLimit([path, items] { setProperty(path, items); });
         return 0;
     } catch (const std::exception& e) {
         t_lastError = e.what();
@@ -1259,7 +1384,7 @@ int QUILLOCK_CALL QuillockSetReadOnly(const char* database, int readOnly)
         std::vector<char> items;
         putByte(items, isc_spb_prp_access_mode,
                 static_cast<char>(readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite));
-        setProperty(path, items);
+        withinLimit([path, items] { setProperty(path, items); });
         return 0;
     } catch (const std::exception& e) {
         t_lastError = e.what();
@@ -1302,20 +1427,27 @@ int QUILLOCK_CALL QuillockRelease(unsigned hold, int dropDatabase)
             g_heldPaths.erase(at);
         }
     }
-    ISC_STATUS_ARRAY status{};
-    if (dropDatabase) {
-        if (isc_drop_database(status, &db) == 0) {
-            if (!path.empty())
-                removeWhatTheDropLeft(path);
-            return 0;
-        }
-        t_lastError = statusText(status);
-        ISC_STATUS_ARRAY ignored{};
-        isc_detach_database(ignored, &db);
-        return -1;
-    }
-    if (isc_detach_database(status, &db)) {
-        t_lastError = statusText(status);
+    try {
+        // The attachment ends (or is dropped) on a thread of its own where the server does
+        // not answer: the handle is this call's alone from here on.
+        withinLimit([db, path, dropDatabase]() mutable {
+            ISC_STATUS_ARRAY status{};
+            if (dropDatabase) {
+                if (isc_drop_database(status, &db) == 0) {
+                    if (!path.empty())
+                        removeWhatTheDropLeft(path);
+                    return;
+                }
+                const std::string text = statusText(status);
+                ISC_STATUS_ARRAY ignored{};
+                isc_detach_database(ignored, &db);
+                throw QuillockError(text);
+            }
+            if (isc_detach_database(status, &db))
+                throw QuillockError(statusText(status));
+        });
+    } catch (const std::exception& e) {
+        t_lastError = e.what();
         return -1;
     }
     return 0;
@@ -1384,6 +1516,11 @@ void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password
 void QUILLOCK_CALL QuillockSetWaitLimit(int seconds)
 {
     g_waitLimit = seconds > 0 ? seconds : 0;
+}
+
+void QUILLOCK_CALL QuillockSetJobLimit(int seconds)
+{
+    g_jobLimit = seconds > 0 ? seconds : 0;
 }
 
 int QUILLOCK_CALL QuillockCallsGivenUp(void)

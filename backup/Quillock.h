@@ -146,13 +146,22 @@ QUILLOCK_API const char* QUILLOCK_CALL QuillockLastError(void);
 QUILLOCK_API void QUILLOCK_CALL QuillockSetCredentials(const char* user, const char* password);
 
 // Sets how long QuillockCheckLogin, QuillockProbeDatabase, QuillockDatabaseHeader,
-// QuillockCreationDate,
-// QuillockDropDatabase and QuillockBringOnline wait for a server that does not answer, in seconds (0, as shipped: no
-// limit). A call still waiting then fails (-1) with the text "the database server did not
-// answer within N seconds"; its work may still be done by the server once it answers. The
-// backup and restore exports, the shutdown, the read-only switch and the hold are never
-// limited. Applies to later calls of every thread.
+// QuillockCreationDate, QuillockDropDatabase, QuillockBringOnline, QuillockShutDown,
+// QuillockSetReadOnly and QuillockRelease wait for a server that does not answer, in seconds
+// (0, as shipped: no limit). A call still waiting then fails (-1) with the text "the database
+// server did not answer within N seconds"; its work may still be done by the server once it
+// answers. The hold's attach is bounded by the same time as its connect timeout. Applies to
+// later calls of every thread.
 QUILLOCK_API void QUILLOCK_CALL QuillockSetWaitLimit(int seconds);
+
+// Sets how long a backup or restore job on a server (FireBuckup, FireRestore,
+// FireForceRestore) may go without progress, in seconds (0, as shipped: no limit): no output
+// line, no backup data and no request for the next part of the backup for that long, or a
+// service query that the server leaves unanswered for that long. The export then throws with
+// the text "the database server did not answer within N seconds" and QuillockLastRestore
+// says that the job's end was not seen; the job may still run on the server. Jobs of the
+// embedded engine are never limited. Applies to later calls of every thread.
+QUILLOCK_API void QUILLOCK_CALL QuillockSetJobLimit(int seconds);
 
 // The number of calls that failed at the wait limit whose work still waits for the server
 // (each in a thread of its own, which ends once the server answers or its connection gives

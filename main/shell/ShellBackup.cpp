@@ -18,10 +18,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/db/EngineMessages.h"
 #include "platform/win/FileOps.h"
+#include "platform/win/Registry.h"
 
 #include <exception>
 #include <mutex>
@@ -49,6 +51,29 @@ namespace {
     }
     throw std::runtime_error(text.toStdString());
 }
+
+// A job of the library (backup, restore) that the server left without progress past the
+// job limit, as the database layer's failure of no answer; its other failures as they are.
+void runJob(void (*job)(const char*, const char*), const QString& db, const QString& fbk)
+{
+    try {
+        job(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+    } catch (const QuillockError& e) {
+        static const QRegularExpression noAnswer(QStringLiteral("did not answer within \\d+ seconds"));
+        if (noAnswer.match(QString::fromUtf8(e.what())).hasMatch())
+            libraryFailure();
+        throw;
+    }
+}
+
+int serviceJobLimit()
+{
+    try {
+        return nb::win::databaseServiceJobTimeout();
+    } catch (const std::exception&) {
+        return nb::win::kDefaultServiceJobTimeout;  // an unreadable settings store keeps the default
+    }
+}
 #endif
 
 BackupLibrary makeDefaultLibrary()
@@ -56,24 +81,26 @@ BackupLibrary makeDefaultLibrary()
     BackupLibrary lib;
 #ifdef NB_HAVE_QUILLOCK
     // The library logs in with the program's own database settings, and its looks at a
-    // database wait for the server as long as the data module's calls do.
+    // database wait for the server as long as the data module's calls do; a job on a server
+    // ends once it has gone without progress for the setting's time.
     const auto credentials = [] {
         const QByteArray user = dbUserName().toUtf8();
         const QByteArray password = dbPassword().toUtf8();
         QuillockSetCredentials(user.constData(), password.constData());
         QuillockSetWaitLimit(TDM1::ServerWaitLimit());
+        QuillockSetJobLimit(serviceJobLimit());
     };
     lib.backup = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireBuckup(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireBuckup, db, fbk);
     };
     lib.restore = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireRestore, db, fbk);
     };
     lib.replace = [credentials](const QString& db, const QString& fbk) {
         credentials();
-        FireForceRestore(QFile::encodeName(db).constData(), QFile::encodeName(fbk).constData());
+        runJob(FireForceRestore, db, fbk);
     };
     lib.drop = [credentials](const QString& db) {
         credentials();
@@ -100,7 +127,7 @@ BackupLibrary makeDefaultLibrary()
     lib.shutDown = [credentials](const QString& db) {
         credentials();
         if (QuillockShutDown(QFile::encodeName(db).constData()) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.bringOnline = [credentials](const QString& db) {
         credentials();
@@ -110,7 +137,7 @@ BackupLibrary makeDefaultLibrary()
     lib.setReadOnly = [credentials](const QString& db, bool readOnly) {
         credentials();
         if (QuillockSetReadOnly(QFile::encodeName(db).constData(), readOnly ? 1 : 0) < 0)
-            throw std::runtime_error(QuillockLastError());
+            libraryFailure();
     };
     lib.hold = [credentials](const QString& db) {
         credentials();
@@ -119,9 +146,12 @@ BackupLibrary makeDefaultLibrary()
             throw std::runtime_error(QuillockLastError());
         return h;
     };
+    // A release that the server left unanswered is told as well: what follows it would wait
+    // for the same server.
     lib.release = [](unsigned h, bool drop) {
-        if (QuillockRelease(h, drop ? 1 : 0) < 0 && drop)
-            throw std::runtime_error(QuillockLastError());
+        if (QuillockRelease(h, drop ? 1 : 0) < 0
+            && (drop || QString::fromUtf8(QuillockLastError()).contains(QLatin1String("did not answer within"))))
+            libraryFailure();
     };
     lib.holdNew = [credentials](const QString& db, bool overwrite) {
         credentials();
@@ -247,6 +277,30 @@ QString BackupFileNameFor(const QString& workingFile)
 QString RestoreWorkFileFor(const QString& workingFile)
 {
     return folderOfFile(workingFile) + QStringLiteral("TEMP_") + nameOfFile(workingFile);
+}
+
+QString RestoreWorkFolderFor(const QString& workingFile)
+{
+    return folderOfFile(workingFile) + QStringLiteral("RESTORE_WORK");
+}
+
+QString LocalRestoreWorkFileFor(const QString& workingFile)
+{
+    return RestoreWorkFolderFor(workingFile) + QStringLiteral("/TEMP_") + nameOfFile(workingFile);
+}
+
+void RemoveLocalRestoreWork(const QString& workingFile)
+{
+    const QString folder = RestoreWorkFolderFor(workingFile);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    QDir(folder).removeRecursively();
 }
 
 QString WithTrailingSeparator(const QString& folder)
@@ -467,6 +521,20 @@ void makeOwnerOnly(const QString& path)
             QStringLiteral("ファイル %1 の権限を設定できません。").arg(path).toStdString());
 }
 
+// The folder of a local restore's copy, empty and entered by its owner only (what a killed
+// restore left in it goes first).
+void makeRestoreWorkFolder(const QString& working)
+{
+    RemoveLocalRestoreWork(working);
+    const QString folder = RestoreWorkFolderFor(working);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if ((::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(path.constData(), &st) != 0
+        || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ::chmod(path.constData(), 0700) != 0)
+        throw std::runtime_error(
+            QStringLiteral("リストアの作業フォルダ %1 を作成できません。").arg(folder).toStdString());
+}
+
 } // namespace
 
 QString RestoreRefusedInUseText()
@@ -485,6 +553,20 @@ QString RestoreDoneNotUpgradedText()
     return QStringLiteral("リストアは終了しましたが、他のパソコンなどからの接続があるため、データはまだ更新していません。\n"
                           "ほかのパソコンなどでプログラムを終了してから、もう一度ログインしてください。"
                           "そのときに、データを更新します。それまでは、どのパソコンからもデータベースを使用できません。");
+}
+
+QString RestoreNoAnswerText()
+{
+    return QStringLiteral("リストアがどこまで進んだかは、次のログインのときにサーバーのデータから確かめます。"
+                          "このプログラムを終了してから、もう一度ログインしてください。"
+                          "それまでは、どのパソコンからもデータベースを使用できません。");
+}
+
+QString RestoreCopyUnknownText()
+{
+    return QStringLiteral("サーバーから応答がないため、リストアしたデータがサーバーに残っているかどうかを確かめられませんでした。"
+                          "このプログラムを終了してから、もう一度ログインしてください。そのときに、リストアしたデータが残っていれば"
+                          "そのデータでリストアを完了し、そのことをお知らせします。お知らせがなければ、データはリストア前のままです。");
 }
 
 QString RestoreLeftoverCopyText(const QString& copy)
@@ -631,6 +713,7 @@ public:
         if (h)
             backupLibrary().release(h, drop);
     }
+    bool held() const { return handle_ != 0; }
     // The database stays shut down (it holds what must not be opened).
     void keepShutDown() { online_ = false; }
     void bringOnlineAtEnd() { online_ = true; }
@@ -821,22 +904,45 @@ int othersThatStay(const QString& database)
     return n;
 }
 
-// Drops a restore's copy whose replace never began, through its hold; a copy that cannot
-// be dropped now loses its mark of completeness, so that nobody finishes a restore from it.
-void dropCopy(ServerHold& copy, const QString& work)
+// Whether a header read shows the restore's copy `work` gone or no longer marked complete
+// (read-only): only then does no login finish a restore from it. false when the server
+// cannot be asked.
+bool copyUnmarked(const QString& work)
+{
+    try {
+        const int state = backupLibrary().header(work);
+        return !(state & DbExists) || !(state & DbReadOnly);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Drops a restore's copy whose replace never began, through its hold (when there is one); a
+// copy that cannot be dropped now loses its mark of completeness, so that nobody finishes a
+// restore from it. True once a header read shows it gone or unmarked (copyUnmarked).
+bool dropCopy(ServerHold& copy, const QString& work)
 {
     BackupLibrary& lib = backupLibrary();
-    try {
-        copy.release(true);
-        return;
-    } catch (const std::exception&) {
+    if (copy.held()) {
+        try {
+            copy.release(true);
+            return copyUnmarked(work);
+        } catch (const std::exception&) {
+        }
     }
     try {
         lib.bringOnline(work);
+    } catch (const std::exception&) {
+    }
+    try {
         lib.setReadOnly(work, false);
+    } catch (const std::exception&) {
+    }
+    try {
         lib.drop(work);
     } catch (const std::exception&) {
     }
+    return copyUnmarked(work);
 }
 
 // Ends the hold `handle` (when there is one) and leaves its database in place.
@@ -949,10 +1055,18 @@ private:
 
 ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun);
 
+// Whether a failure is a call that the server left unanswered past its limit.
+bool noAnswer(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+    return db && db->noAnswerSeconds() > 0;
+}
+
 // `replaceBegun` is set once the working database may have been touched: a failure thrown
-// before that left the data as it was.
+// before that left the data as it was. `run` is the run marker this restore holds.
 BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
-                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun)
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun,
+                                   RunMarker& run)
 {
     BackupLibrary& lib = backupLibrary();
     const QString folderText = QFileInfo(source).absolutePath();
@@ -964,7 +1078,6 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     // and leaves at once.
     nb::db::Connection::Unchecked own;
     dm.Disconnect();
-    RunMarker run;
     const auto refuse = [&](const QString& text) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
         noticeShown = false;
@@ -1036,22 +1149,94 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
             lib.restore(work, source);
     });
     ServerHold copy;
+    // A failure once the copy may be marked complete goes as a failed replace goes: the
+    // working database stays shut down, and the restore is finished from the copy (at once
+    // where the server answers, else by the next login). `markSeen`: the copy was seen
+    // marked and held; else a header read says what became of the mark.
+    const auto failedWithTheCopy = [&](const std::exception& e, bool markSeen) {
+        try {
+            copy.release();
+        } catch (const std::exception&) {
+        }
+        try {
+            held.release();
+        } catch (const std::exception&) {
+        }
+        held.keepShutDown();
+        replaceBegun = true;
+        // A server that does not answer is asked nothing more: the failure goes on to the
+        // restore's end (called from the failure's handler, this throws it again).
+        if (noAnswer(e))
+            throw;
+        const ServerRestoreCheck finished = checkServerRestore(working, true);
+        if (finished.finished) {
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            bool leave = false;
+            const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
+            if (leave)
+                run.leave();
+            return outcome;
+        }
+        if (!markSeen && copyUnmarked(work)) {
+            // The copy is gone or unmarked after all (the server answers again): nothing
+            // began, and the old database comes online again.
+            held.bringOnlineAtEnd();
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            ui.error(restoreFailureText(e, folderText, working, QString(), true));
+            return BackupOutcome::Failed;
+        }
+        bool marked = markSeen;
+        if (!marked) {
+            try {
+                const int state = lib.header(work);
+                marked = (state & DbExists) && (state & DbReadOnly);
+            } catch (const std::exception&) {
+            }
+        }
+        // Not now: this program keeps the database's one attachment until it ends, so that
+        // not even its own next access opens it; the next login finishes the restore.
+        try {
+            if (!g_keptShutDown)
+                g_keptShutDown = lib.hold(working);
+        } catch (const std::exception&) {
+        }
+        if (noticeShown && ui.closeNotice) ui.closeNotice();
+        noticeShown = false;
+        ui.error(restoreFailureText(e, folderText, working,
+                                    marked ? QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
+                                                            "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")
+                                           : RestoreCopyUnknownText()));
+        return BackupOutcome::Failed;
+    };
+    bool marking = false;
     try {
         CheckRestoredDatabase(work);
         // The checked copy is marked complete (read-only) and held like the working
         // database: a login that finds it unheld, once the run marker is gone, knows that a
         // restore was broken off after its copy was complete, and finishes the restore from it.
+        marking = true;
         lib.setReadOnly(work, true);
         if (!copy.take(work))
             throw std::runtime_error("リストアしたデータベースを保持できませんでした。");
         copy.keepShutDown();
-    } catch (...) {
-        copy.release();
-        try {
-            lib.drop(work);
-        } catch (...) {
+    } catch (const std::exception& e) {
+        if (!marking) {
+            try {
+                copy.release();
+                lib.drop(work);
+            } catch (...) {
+            }
+            throw;
         }
-        throw;
+        if (noAnswer(e))
+            return failedWithTheCopy(e, false);
+        // From the call of the mark on, the copy may be complete: the data is as it was only
+        // once the copy is seen gone or unmarked.
+        if (dropCopy(copy, work))
+            throw;
+        return failedWithTheCopy(e, false);
     }
 
     // The server replaces the working database from the same, now proven, backup.
@@ -1067,39 +1252,20 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     } catch (const std::exception& e) {
         // The working name may hold a half-restored database: it stays shut down, and the
         // checked copy stays. It is finished from the copy at once, as a login would.
-        copy.release();
-        const ServerRestoreCheck finished = checkServerRestore(working, true);
-        if (finished.finished) {
-            if (noticeShown && ui.closeNotice) ui.closeNotice();
-            noticeShown = false;
-            bool leave = false;
-            const BackupOutcome outcome = finishRestore(ui, dataIndex, working, &leave);
-            if (leave)
-                run.leave();
-            return outcome;
-        }
-        // Not now: this program keeps the database's one attachment until it ends, so that
-        // not even its own next access opens it; the next login finishes the restore.
-        try {
-            if (!g_keptShutDown)
-                g_keptShutDown = lib.hold(working);
-        } catch (const std::exception&) {
-        }
-        if (noticeShown && ui.closeNotice) ui.closeNotice();
-        noticeShown = false;
-        ui.error(restoreFailureText(e, folderText, working,
-                                    QStringLiteral("リストアしたデータはサーバーに残っています。このプログラムを終了してから、"
-                                                   "もう一度ログインしてください。そのときに、そのデータでリストアを完了します。")));
-        return BackupOutcome::Failed;
+        return failedWithTheCopy(e, true);
     }
     if (end == ReplaceEnd::Refused) {
         // Another attachment stayed in the database: the replace never began, and the old
-        // database is whole. It is brought online and the copy goes: nobody finishes this
-        // restore over what was saved meanwhile.
+        // database is whole. The copy goes, and then the old database is brought online:
+        // nobody finishes this restore over what was saved meanwhile. A copy that cannot be
+        // seen gone keeps the database shut down, as a failed replace does.
         // (While that attachment keeps the one place the database cannot be brought online:
         // the next login does it once the place is free.)
+        if (!dropCopy(copy, work))
+            return failedWithTheCopy(std::runtime_error("他のパソコンがデータベースを使っていたため、"
+                                                        "データベースを置き換えられませんでした。"),
+                                     false);
         held.bringOnlineAtEnd();
-        dropCopy(copy, work);
         for (int attempt = 0; attempt < 3; ++attempt) {
             try {
                 lib.bringOnline(working);
@@ -1131,6 +1297,22 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     if (leave)
         run.leave();
     return outcome;
+}
+
+// The restore through the server with its run marker. A call the server left unanswered
+// ends the restore with the marker in place: every PC stays out until a login has cleared
+// up after the run, reading from the data how far it came.
+BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QString& work, const QString& source,
+                                   const BackupUi& ui, int dataIndex, bool& noticeShown, bool& replaceBegun)
+{
+    RunMarker run;
+    try {
+        return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown, replaceBegun, run);
+    } catch (const std::exception& e) {
+        if (noAnswer(e))
+            run.leave();
+        throw;
+    }
 }
 
 // Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed
@@ -1169,8 +1351,11 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
         lib.setReadOnly(working, false);
         CheckRestoredDatabase(working);
     } catch (const std::exception& e) {
-        if (copyHold)
-            lib.release(copyHold, false);
+        try {
+            if (copyHold)
+                lib.release(copyHold, false);
+        } catch (const std::exception&) {
+        }
         r.stop = QStringLiteral("途中で止まったリストアを完了できませんでした。\n")
             + sentenceOf(errorText(e))
             + QStringLiteral("\nリストアしたデータはサーバーに残っています。しばらくしてから、もう一度ログインしてください。");
@@ -1433,15 +1618,19 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         if (server)
             return restoreThroughServer(dm, working, work, source, ui, dataIndex, noticeShown, replaceBegun);
 
+        // The copy is built where no other local user can reach it, and made owner-only
+        // before it leaves that folder.
+        const QString copy = LocalRestoreWorkFileFor(working);
         try {
-            backupLibrary().restore(work, source);
-            if (!QFileInfo(work).isFile())
+            makeRestoreWorkFolder(working);
+            backupLibrary().restore(copy, source);
+            if (!QFileInfo(copy).isFile())
                 throw std::runtime_error("リストアしたデータベースファイルが作成されていません。");
             // Only a file that opens and holds the system's tables replaces the working one.
-            CheckRestoredDatabase(work);
-            makeOwnerOnly(work);
+            CheckRestoredDatabase(copy);
+            makeOwnerOnly(copy);
         } catch (...) {
-            QFile::remove(work);
+            RemoveLocalRestoreWork(working);
             throw;
         }
         pause(ui.pauseMs);
@@ -1465,18 +1654,19 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
                 || QFile::copy(working, aside);
             if (!kept) {
                 QFile::remove(aside);
-                QFile::remove(work);
+                RemoveLocalRestoreWork(working);
                 ui.error(QStringLiteral("リストアは異常終了しました。"));
                 return BackupOutcome::Failed;
             }
         }
-        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(working).constData()) != 0) {
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(working).constData()) != 0) {
             if (!aside.isEmpty())
                 QFile::remove(aside);
-            QFile::remove(work);
+            RemoveLocalRestoreWork(working);
             ui.error(QStringLiteral("リストアは異常終了しました。"));
             return BackupOutcome::Failed;
         }
+        RemoveLocalRestoreWork(working);
         if (!aside.isEmpty())
             moveToTrash(aside);
         // Where the old files stay beside (no trash), only the newest is kept: each restore
@@ -1485,7 +1675,12 @@ BackupOutcome RunRestore(TDM1& dm, const QString& entryName, const QString& fold
         return finishRestore(ui, dataIndex);
     } catch (const std::exception& e) {
         if (noticeShown && ui.closeNotice) ui.closeNotice();
-        ui.error(restoreFailureText(e, folderText, working, QString(), !replaceBegun));
+        // Through a server that did not answer, nobody knows yet how far the restore came:
+        // the next login reads it from the data.
+        if (server && noAnswer(e))
+            ui.error(restoreFailureText(e, folderText, working, RestoreNoAnswerText()));
+        else
+            ui.error(restoreFailureText(e, folderText, working, QString(), !replaceBegun));
         return BackupOutcome::Failed;
     }
 }

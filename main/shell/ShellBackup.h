@@ -84,6 +84,15 @@ BackupLibrary& backupLibrary();
 QString BackupFileNameFor(const QString& workingFile);
 // The restore work file: "TEMP_" + the working file's name, in its folder.
 QString RestoreWorkFileFor(const QString& workingFile);
+// A local restore's copy: the work file's name in a folder of fixed name beside the working
+// file that only its owner may enter (RestoreWorkFolderFor), so that no other local user can
+// read the office's data while the engine builds the copy (it gives the files it creates
+// mode 0660). The copy is made owner-only there and then renamed over the working file.
+QString RestoreWorkFolderFor(const QString& workingFile);
+QString LocalRestoreWorkFileFor(const QString& workingFile);
+// Removes what a killed local restore left in RestoreWorkFolderFor(workingFile), and the
+// folder (a link or a file under its name as well).
+void RemoveLocalRestoreWork(const QString& workingFile);
 // The folder with a trailing separator.
 QString WithTrailingSeparator(const QString& folder);
 // True when the two folders name the same place (with or without the trailing separator).
@@ -153,6 +162,14 @@ QString RestoreDoneNextLoginText();
 // stay in the database and keep it from its upgrade: the run marker stays, every PC is kept
 // out, and the next login upgrades the data once those programs have ended.
 QString RestoreDoneNotUpgradedText();
+// What a restore through the server is told after its failure's sentence when the server
+// left a call unanswered past its limit: the run marker stays, and the next login reads
+// from the data how far the restore came.
+QString RestoreNoAnswerText();
+// What a restore through the server is told when its copy may have been marked complete
+// but the server cannot be asked whether it is still there: the next login finishes the
+// restore from the copy and says so, or finds none and goes on with the data as it was.
+QString RestoreCopyUnknownText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

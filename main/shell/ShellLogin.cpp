@@ -111,6 +111,9 @@ QStringList restoreLeftovers(const QString& folder)
                                             QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& n : names)
         found << dir.filePath(n);
+    const QString copy = LocalRestoreWorkFileFor(dir.filePath(name));
+    if (QFileInfo(copy).isFile())
+        found << copy;
     return found;
 }
 
@@ -209,13 +212,15 @@ WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHoo
     const QString working = folder + QLatin1String(kWorkingDbName);
     if (QFileInfo::exists(working)) {
         // A local restore swaps its work file in by one rename over the working name, so a
-        // work file beside the working database is what a restore killed before that rename
-        // left: the working database holds the data, and the work file (a copy of the
-        // office's data, partly restored or not) goes before anybody else can read it.
+        // work file in its folder (or, as older versions built it, beside the working
+        // database) is what a restore killed before that rename left: the working database
+        // holds the data, and the work file (a copy of the office's data, partly restored or
+        // not) goes before anybody else can read it.
         const QString work = RestoreWorkFileFor(working);
         const QFileInfo wi(work);
         if (wi.isFile() && !wi.isSymLink())
             QFile::remove(work);
+        RemoveLocalRestoreWork(working);
         return prep;
     }
     // A restore stopped between its steps: the data is in its files, never under the seed.

@@ -356,6 +356,20 @@ int databaseQueryTimeout() {
     return kDefaultQueryTimeout;
 }
 
+int databaseServiceJobTimeout() {
+    TRegistry reg;
+    if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), false)) return kDefaultServiceJobTimeout;
+    try {
+        if (reg.ValueExists(QStringLiteral("ServiceJobTimeout"))) {
+            const int v = reg.ReadInteger(QStringLiteral("ServiceJobTimeout"));
+            if (v >= 0) return v;
+        }
+    } catch (const RegistryError&) {
+        // A value of the wrong type counts as missing.
+    }
+    return kDefaultServiceJobTimeout;
+}
+
 void setDatabaseCredentials(const DatabaseCredentials& credentials) {
     TRegistry reg;
     if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), true))

@@ -98,5 +98,11 @@ void setDatabaseCredentials(const DatabaseCredentials& credentials);
 // kDefaultQueryTimeout when missing, negative or of another type; 0 waits without a limit.
 inline constexpr int kDefaultQueryTimeout = 30;
 int databaseQueryTimeout();
+// How long a backup or restore job on a database server may go without progress before the
+// program gives up waiting for it, in seconds: the value "ServiceJobTimeout" (dword) of the
+// same key, kDefaultServiceJobTimeout when missing, negative or of another type; 0 waits
+// without a limit.
+inline constexpr int kDefaultServiceJobTimeout = 300;
+int databaseServiceJobTimeout();
 
 } // namespace nb::win

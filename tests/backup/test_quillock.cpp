@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 using nb::db::Connection;
 using nb::db::Query;
 
@@ -182,6 +184,57 @@ TEST_F(QuillockTest, RestoreRefusesAnExistingTargetAndForceRestoreReplacesIt)
     EXPECT_EQ(30, readContents(fresh).count);
 }
 
+// A local forced restore builds its file where no other local user can reach it (the engine
+// makes the files it creates group-readable) and leaves the replaced database at the mode it
+// had; a database it creates is owner-only.
+TEST_F(QuillockTest, ALocalForceRestoreBuildsOwnerOnlyAndKeepsTheTargetsMode)
+{
+    // The folder may be one the group enters.
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                      | QFileDevice::ExeGroup));
+    const QString source = path("source.fdb");
+    makeDatabase(source, 3000, QStringLiteral("新"));
+    const QString fbk = path("source.fbk");
+    ASSERT_EQ("", callExport(FireBuckup, source, fbk));
+    const auto modeOf = [](const QString& p) {
+        struct stat st;
+        return ::lstat(bytes(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    const QString target = path("target.fdb");
+    makeDatabase(target, 3, QStringLiteral("旧"));
+    for (const int mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(0, ::chmod(bytes(target).constData(), static_cast<mode_t>(mode)));
+        // Whatever appears beside the target while the library works: a file the group can
+        // open, or a folder it can enter, is a copy of the data within its reach.
+        std::atomic<bool> done{false};
+        std::atomic<int> reachable{-1};
+        std::thread watch([&] {
+            const QString work = path(".target.fdb.restoring");
+            while (!done) {
+                const int m = modeOf(work);
+                if (m >= 0 && (m & 0077) != 0)
+                    reachable = m;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const std::string err = callExport(FireForceRestore, target, fbk);
+        done = true;
+        watch.join();
+        ASSERT_EQ("", err);
+        EXPECT_EQ(-1, reachable.load());
+        EXPECT_EQ(mode, modeOf(target));
+        EXPECT_EQ(3000, readContents(target).count);
+        EXPECT_EQ(QStringList{QStringLiteral("target.fdb")},
+                  QDir(tmp.path()).entryList({QStringLiteral("*target*")}, QDir::AllEntries | QDir::Hidden));
+    }
+    const QString fresh = path("fresh.fdb");
+    ASSERT_EQ("", callExport(FireForceRestore, fresh, fbk));
+    EXPECT_EQ(0600, modeOf(fresh));
+}
+
 TEST_F(QuillockTest, FailuresNeverLookLikeSuccess)
 {
     const QString db = path("ok.fdb");
@@ -328,6 +381,60 @@ TEST_F(QuillockTest, RoundTripThroughALoopbackServer)
 // The calls a restore through a server keeps other PCs out with: the shutdown is refused
 // while anyone is attached, the held attachment of a shut-down database is its only one,
 // the header is read without taking it, and the database comes online again.
+// A server that stops answering (frozen, SIGSTOP) holds none of the calls without end: the
+// release of a hold, the shutdown, the read-only switch and a restore's job each give up at
+// their limit with the text that the server did not answer, the job's end not seen, and the
+// calls left waiting are counted for the program's end.
+TEST_F(QuillockTest, CallsOnAServerThatStopsAnsweringGiveUpAtTheirLimits)
+{
+    QString why;
+    if (!nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << why.toStdString();
+    nb::test::FirebirdServer server;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    QuillockSetCredentials("SYSDBA", server.password().toUtf8().constData());
+    const QString db = server.remote(QDir(server.dir()).filePath(QStringLiteral("DB_NOBELSA2012.FDB")));
+    makeDatabase(db, 20, QStringLiteral("鯖"));
+    const QString fbk = path("DB_NOBELSA2012.FBK");
+    ASSERT_EQ("", callExport(FireBuckup, db, fbk));
+    const QByteArray name = bytes(db);
+    const unsigned h = QuillockHold(name.constData());
+    ASSERT_NE(0u, h) << QuillockLastError();
+
+    QuillockSetWaitLimit(2);
+    QuillockSetJobLimit(2);
+    ASSERT_TRUE(server.freeze());
+    const std::string noAnswer = "did not answer within 2 seconds";
+    struct Call {
+        const char* what;
+        std::function<std::string()> run;  // the failure's text ("" when it returned normally)
+    };
+    const auto text = [](int result) { return result < 0 ? std::string(QuillockLastError()) : std::string(); };
+    const Call calls[] = {
+        {"release", [&] { return text(QuillockRelease(h, 0)); }},
+        {"shutdown", [&] { return text(QuillockShutDown(name.constData())); }},
+        {"read-only", [&] { return text(QuillockSetReadOnly(name.constData(), 1)); }},
+        {"replace", [&] {
+             const std::string err = callExport(FireForceRestore, db, fbk);
+             EXPECT_EQ(0, QuillockLastRestore() & QUILLOCK_RESTORE_ENDED);
+             return err;
+         }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::string err = c.run();
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_NE(std::string::npos, err.find(noAnswer)) << err;
+        EXPECT_LT(took, std::chrono::seconds(10));
+    }
+    EXPECT_GT(QuillockCallsGivenUp(), 0);
+    ASSERT_TRUE(server.thaw());
+    QuillockSetWaitLimit(0);
+    QuillockSetJobLimit(0);
+    QuillockSetCredentials(nullptr, nullptr);
+}
+
 TEST_F(QuillockTest, ShutdownHoldAndHeaderThroughALoopbackServer)
 {
     QString why;

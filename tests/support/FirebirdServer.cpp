@@ -294,21 +294,26 @@ bool FirebirdServer::launch(QString* error)
     return true;
 }
 
-bool FirebirdServer::restart(QString* error)
+void FirebirdServer::kill()
 {
-    if (!proc_ || !dir_) {
-        if (error)
-            *error = QStringLiteral("the test server is not running");
-        return false;
-    }
     // Ended at once, as a server that goes down under its clients (a polite stop waits for
     // their attachments, sometimes for many seconds).
     thaw();
-    if (proc_->state() != QProcess::NotRunning) {
+    if (proc_ && proc_->state() != QProcess::NotRunning) {
         proc_->kill();
         proc_->waitForFinished(5000);
     }
     proc_.reset();
+}
+
+bool FirebirdServer::restart(QString* error)
+{
+    if (!dir_ || portClaim_ < 0) {
+        if (error)
+            *error = QStringLiteral("the test server is not running");
+        return false;
+    }
+    kill();
     // The same folder and port (its claim is still held): the clients' names stay valid.
     if (!launch(error))
         return false;

@@ -24,6 +24,9 @@ public:
     // Kills the server and starts it again on the same folder and port, as a server that went
     // down and came back under its clients: their attachments are gone, their databases stay.
     bool restart(QString* error = nullptr);
+    // Kills the server (SIGKILL) and leaves it down, its folder and port kept: restart()
+    // starts it again.
+    void kill();
     // Stops the server process (SIGSTOP) as a server PC that hangs or goes to sleep: its
     // connections stay open and nothing answers on them until thaw() (SIGCONT). stop() and
     // the destructor thaw a frozen server first.

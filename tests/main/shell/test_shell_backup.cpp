@@ -13,13 +13,18 @@
 #include "ShellTestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -197,6 +202,96 @@ TEST_F(ShellBackupTest, AKilledLocalRestoresWorkFileGoesAtTheNextLogin)
     login.Disconnect();
 }
 
+// Whether a local user other than the owner can open `file` for reading: the file gives its
+// group or others a permission and its folder lets them in.
+bool othersCanReach(const QString& file)
+{
+    return (modeOf(file) & 0077) != 0 && (modeOf(QFileInfo(file).absolutePath()) & 0011) != 0;
+}
+
+// The data folder of an entry may be any folder, one the group may enter too.
+void openToTheGroup(const QString& folder)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+}
+
+// The copy of a local restore is out of every other local user's reach from the moment the
+// library has built it (the engine makes its files group-readable), under the work file's
+// name and never under the working file's (the upgrader takes up every working file below
+// the data folder).
+TEST_F(ShellBackupTest, ALocalRestoresCopyIsOutOfOtherUsersReachWhileItIsBuilt)
+{
+    openToTheGroup(at("data"));
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const BackupLibrary saved = backupLibrary();
+    QStringList copies;
+    backupLibrary().restore = [&](const QString& d, const QString& f) {
+        saved.restore(d, f);
+        copies << d;
+        EXPECT_FALSE(othersCanReach(d)) << d.toStdString() << " " << modeOf(d);
+        EXPECT_EQ(QStringLiteral("TEMP_DB_NOBELSA2012.FDB"), QFileInfo(d).fileName());
+    };
+    said.clear();
+    const BackupOutcome outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+    backupLibrary() = saved;
+    EXPECT_EQ(BackupOutcome::Done, outcome);
+    EXPECT_EQ(QStringList{QStringLiteral("リストアは正常に終了しました。")}, said);
+    ASSERT_EQ(1, copies.size());
+    EXPECT_EQ(0600, modeOf(working));
+    EXPECT_EQ(QStringList(), QDir(at("data")).entryList({QStringLiteral("TEMP_*"), QStringLiteral("RESTORE_WORK")},
+                                                        QDir::AllEntries | QDir::Hidden));
+}
+
+// A local restore killed just after the library built its copy leaves nothing that another
+// local user can read, and the next login removes what it left.
+TEST_F(ShellBackupTest, AKilledLocalRestoreLeavesNothingOthersCanReadAndTheLoginClearsItUp)
+{
+    openToTheGroup(at("data"));
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const QByteArray before = fileBytes(working);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NB_LOCAL_RESTORE_CHILD_DB"), working);
+    env.insert(QStringLiteral("NB_LOCAL_RESTORE_CHILD_FOLDER"), at("backup"));
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=ShellBackupChild.RunsOneLocalRestore")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("BUILT\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+        child.waitForReadyRead(50);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("BUILT\n")) << out.toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    QStringList left;
+    QDirIterator it(at("data"), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next();
+    EXPECT_GT(left.size(), 1);  // the working file and the killed restore's copy
+    for (const QString& f : left) {
+        if (f != working) {
+            EXPECT_FALSE(othersCanReach(f)) << f.toStdString() << " " << modeOf(f);
+        }
+    }
+    EXPECT_EQ(before, fileBytes(working));
+
+    LoginHooks hooks;
+    hooks.information = [this](const QString& t) { said << t; };
+    hooks.connectPauseMs = 0;
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_EQ(LoginOutcome::LoggedIn, r.outcome) << r.message.toStdString();
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")},
+              QDir(at("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    login.Disconnect();
+}
+
 // A restore stopped between its steps leaves the office's data only in its own files: the
 // next login makes no working file from the seed then, and names the files it found.
 TEST_F(ShellBackupTest, AStoppedRestoreIsNeverReplacedByTheSeed)
@@ -358,4 +453,29 @@ TEST_F(ShellBackupTest, RestoresKeepOnlyTheNewestOldCopy)
     EXPECT_LE(copies.size(), 1) << copies.join(' ').toStdString();
     EXPECT_TRUE(QFileInfo::exists(at("data/other.old")));
     EXPECT_TRUE(QFileInfo::exists(working));
+}
+
+// The restore that AKilledLocalRestoreLeavesNothingOthersCanReadAndTheLoginClearsItUp kills:
+// run only as its child process, it says on standard output when the library has built the
+// copy, and waits there.
+TEST(ShellBackupChild, RunsOneLocalRestore)
+{
+    const QString db = qEnvironmentVariable("NB_LOCAL_RESTORE_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "run by the kill test only";
+    const auto restore = backupLibrary().restore;
+    backupLibrary().restore = [&](const QString& d, const QString& f) {
+        restore(d, f);
+        std::printf("BUILT\n");
+        std::fflush(stdout);
+        QThread::sleep(60);
+    };
+    TDM1 dm;
+    dm.DatabaseName = db;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [](const QString&) {};
+    ui.error = [](const QString&) {};
+    ui.pauseMs = 0;
+    RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_LOCAL_RESTORE_CHILD_FOLDER"), ui);
 }

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -1478,6 +1479,70 @@ TEST_P(ShellServerHolderTest, AnAttachmentInTheReplacesWayMeetsAtMostOneRefusedJ
 
 INSTANTIATE_TEST_SUITE_P(LeavesAfterThreeSecondsOrStays, ShellServerHolderTest, ::testing::Values(3000, -1));
 
+// The server goes down right after the restore's copy was marked complete (back at once, or
+// only after the restore has ended), or the mark's call fails after it marked the copy: the
+// clerk is never told that the data is as it was while the next login finishes the restore
+// from the copy, and what the clerk reads is what that login does.
+TEST_F(ShellServerTest, AFailureRightAfterTheCopyIsMarkedTellsWhatTheNextLoginDoes)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    const QString copyPath = RestoreWorkFileFor(working);
+    enum class After { ServerBackAtOnce, ServerBackAfterTheRestore, MarkThrows };
+    for (const After after : {After::ServerBackAtOnce, After::ServerBackAfterTheRestore, After::MarkThrows}) {
+        SCOPED_TRACE(static_cast<int>(after));
+        if (markers(working) == 0)
+            addMarker(working);  // saved after the backup: only the old data holds it
+        QString why;
+        {
+            LibraryRestorer restorer;
+            bool marked = false;
+            backupLibrary().setReadOnly = [&](const QString& d, bool readOnly) {
+                restorer.saved.setReadOnly(d, readOnly);
+                if (!readOnly || d != copyPath || marked)
+                    return;
+                marked = true;
+                if (after == After::ServerBackAtOnce) {
+                    ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+                } else if (after == After::ServerBackAfterTheRestore) {
+                    server.kill();
+                } else {
+                    throw std::runtime_error("Error reading data from the connection.");
+                }
+            };
+            said.clear();
+            RunRestore(dm, QStringLiteral("本社"), at("backup"), ui);
+            ASSERT_TRUE(marked);
+        }
+        if (after == After::ServerBackAfterTheRestore) {
+            ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+        }
+        ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+        const QString told = said[0];
+
+        LoginHooks hooks;
+        const WorkingDatabasePrep prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        EXPECT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        const bool restored = markers(working) == 0;
+        if (told == QStringLiteral("リストアは正常に終了しました。")) {
+            EXPECT_TRUE(restored);
+            EXPECT_FALSE(prep.restoreFinished);
+        } else if (told.contains(QStringLiteral("データは元のままです。"))) {
+            EXPECT_FALSE(restored);
+            EXPECT_FALSE(prep.restoreFinished);
+        } else if (told.contains(QStringLiteral("そのデータでリストアを完了します。"))) {
+            EXPECT_TRUE(prep.restoreFinished);
+            EXPECT_TRUE(restored);
+        } else {
+            EXPECT_TRUE(told.contains(RestoreCopyUnknownText())) << told.toStdString();
+            EXPECT_EQ(restored, prep.restoreFinished);  // the login tells the restore it finished
+        }
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        std::printf("%d: %s\n", static_cast<int>(after), told.toUtf8().constData());
+    }
+}
+
 // The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with
 // it: after the server has started again the next login works on the old data at once, and
 // the next restore works.
@@ -1535,6 +1600,83 @@ TEST_F(ShellServerTest, AServerKilledWhileTheCopyIsBuiltNeverLocksTheOfficeOut)
         outcomes << QStringLiteral("%1:%2").arg(ms).arg(left ? "copy left" : "copy dropped");
     }
     std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
+// The server stops answering during a restore (frozen, SIGSTOP): while the restore releases
+// its hold on the working database just before the replace, or as the replace's job begins
+// (a job that never answers). The restore ends at its bound with the run marker in place,
+// the clerk reads that the server did not answer and that the next login checks the data,
+// and the program then ends at once; once the server answers again, the next login clears
+// up from what the data holds.
+TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingItsMarker)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    {
+        nb::win::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
+        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
+        nb::win::TRegistry settings;
+        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
+        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
+    }
+    for (const char* at : {"RELEASE", "REPLACE"}) {
+        SCOPED_TRACE(at);
+        if (markers(working) == 0)
+            addMarker(working);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
+        env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
+        child.setProcessEnvironment(env);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+            child.waitForReadyRead(50);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
+        ASSERT_TRUE(server.freeze());
+        child.write("GO\n");
+        t.restart();
+        const bool ended = child.waitForFinished(120000);
+        const qint64 took = t.elapsed();
+        out += child.readAllStandardOutput();
+        ASSERT_TRUE(server.thaw());
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
+        EXPECT_EQ(0, child.exitCode());
+        const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
+        EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
+        EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
+        EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
+            << serverFiles().join(' ').toStdString();
+
+        // The next login, repeated while the server still ends what the restore left on it.
+        LoginHooks hooks;
+        WorkingDatabasePrep prep;
+        t.restart();
+        do {
+            prep = PrepareWorkingDatabase(serverFolder(), hooks);
+            if (prep.stop.isEmpty())
+                break;
+            QThread::msleep(300);
+        } while (t.elapsed() < 60000);
+        ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+        EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
+        EXPECT_EQ(0, shutdownMode(working));
+        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+        std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
+                    prep.restoreFinished ? "restored" : "old data");
+    }
 }
 
 // A server that stops answering during the login: the login ends after the data module's
@@ -1610,6 +1752,62 @@ TEST(ShellServerChild, RunsOneRestore)
     ui.pauseMs = 0;
     RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_RESTORE_CHILD_FOLDER"), ui);
     say("END");
+}
+
+// The restore of ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingItsMarker: run only as
+// its child process. It says FREEZE on standard output just before the call at which the
+// server is to stop answering (the release of its hold on the working database before the
+// replace, or the replace's job), waits for a line on standard input, says what the clerk
+// was told, and ends as the program does.
+TEST(ShellServerChild, RunsOneRestoreThatLosesItsServer)
+{
+    const QString db = qEnvironmentVariable("NB_RESTORE_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "run by the freeze test only";
+    const QString freezeAt = qEnvironmentVariable("NB_RESTORE_CHILD_FREEZE_AT");
+    const auto freeze = [] {
+        std::printf("FREEZE\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::abort();
+    };
+    const BackupLibrary saved = backupLibrary();
+    std::map<unsigned, QString> held;
+    bool marked = false;
+    backupLibrary().hold = [&](const QString& d) {
+        const unsigned h = saved.hold(d);
+        held[h] = d;
+        return h;
+    };
+    backupLibrary().setReadOnly = [&](const QString& d, bool readOnly) {
+        saved.setReadOnly(d, readOnly);
+        marked = marked || readOnly;
+    };
+    backupLibrary().release = [&](unsigned h, bool drop) {
+        if (freezeAt == QLatin1String("RELEASE") && marked && held[h] == db) {
+            marked = false;
+            freeze();
+        }
+        saved.release(h, drop);
+    };
+    backupLibrary().replace = [&](const QString& d, const QString& f) {
+        if (freezeAt == QLatin1String("REPLACE") && d == db)
+            freeze();
+        saved.replace(d, f);
+    };
+    TDM1 dm;
+    dm.DatabaseName = db;
+    BackupUi ui;
+    ui.ask = [](const QString&, bool) { return true; };
+    ui.information = [](const QString& t) { std::printf("TOLD %s\n", t.toUtf8().constData()); };
+    ui.error = ui.information;
+    ui.warning = ui.information;
+    ui.pauseMs = 0;
+    RunRestore(dm, QStringLiteral("本社"), qEnvironmentVariable("NB_RESTORE_CHILD_FOLDER"), ui);
+    std::printf("END\n");
+    std::fflush(stdout);
+    EndProgram(0);
 }
 
 // The other PC of APcThatReconnectsNeverSavesIntoARestore: run only as its child process.

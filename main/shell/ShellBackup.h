@@ -153,6 +153,12 @@ QString RestoreDoneNextLoginText();
 // stay in the database and keep it from its upgrade: the run marker stays, every PC is kept
 // out, and the next login upgrades the data once those programs have ended.
 QString RestoreDoneNotUpgradedText();
+// The same where the upgrade failed for another reason (`why`, in the upgrader's or the
+// program's words): the next login updates the data.
+QString RestoreDoneNotUpgradedText(const QString& why);
+// What the clerk reads where the restored data is not up to date and this PC cannot run the
+// upgrader (no upgrader file, no runner): a login on a PC with the upgrader updates it.
+QString RestoreDoneNoUpgraderText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

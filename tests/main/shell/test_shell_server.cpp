@@ -9,6 +9,7 @@
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/win/Registry.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDatabase.h"
@@ -1420,11 +1421,12 @@ TEST_P(ShellServerFailedUpgradeTest, TheRestoredDataStaysClosedUntilALoginHasUpg
         TDM1 login;
         const LoginResult r = RunLogin(login, 0, working, hooks);
         EXPECT_EQ(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
-        if (!l.told.isEmpty())
+        if (!l.told.isEmpty()) {
             EXPECT_EQ(l.told.toStdString(), r.message.toStdString());
-        else
+        } else {
             EXPECT_TRUE(r.message.startsWith(QStringLiteral("データベースの更新が正常に終了しませんでした。\n")))
                 << r.message.toStdString();
+        }
         EXPECT_FALSE(login.Connected());
         EXPECT_TRUE(serverFiles().contains(marker));
         EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
@@ -1437,9 +1439,10 @@ TEST_P(ShellServerFailedUpgradeTest, TheRestoredDataStaysClosedUntilALoginHasUpg
     }
     // The other PCs read another PC's restore, word for word.
     for (const SavingPc& pc : pcs)
-        for (const QString& told : pc.told)
+        for (const QString& told : pc.told) {
             if (told.contains(QStringLiteral("リストア")))
                 EXPECT_EQ(RestoreRunningText().toStdString(), told.toStdString());
+        }
     expectALoginUpgradesBeforeTheMarkerGoes();
 }
 

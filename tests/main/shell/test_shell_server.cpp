@@ -1296,7 +1296,10 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
             pc.Connect();
             ADD_FAILURE() << "a PC got into the data before its upgrade";
         } catch (const std::exception& e) {
+            // This PC, which restored, reads that the next login updates the data (another
+            // PC's refusal stays that a restore runs), and takes it for a restore's refusal.
             EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+            EXPECT_EQ(RestoreLeftHereText().toStdString(), e.what());
         }
     }
 
@@ -1440,8 +1443,9 @@ TEST_P(ShellServerFailedUpgradeTest, TheRestoredDataStaysClosedUntilALoginHasUpg
     // The other PCs read another PC's restore, word for word.
     for (const SavingPc& pc : pcs)
         for (const QString& told : pc.told) {
-            if (told.contains(QStringLiteral("リストア")))
+            if (told.contains(QStringLiteral("リストア"))) {
                 EXPECT_EQ(RestoreRunningText().toStdString(), told.toStdString());
+            }
         }
     expectALoginUpgradesBeforeTheMarkerGoes();
 }

@@ -604,7 +604,14 @@ TEST_F(ServerLoginTest, TheLoginDialogTellsAStopOnTheUpgraderAndAServerThatIsDow
         {"a stop on the upgrader", [] {}, QString(),
          QStringLiteral("データベースの更新が正常に終了しませんでした。\nデータ「本社」の更新が完了していません（変更 3 を反映できませんでした）。"
                         "次回のログイン時に、もう一度更新します。")},
-        {"the server is down", [&] { QFile::remove(upgrader); server.stop(); }, QStringLiteral("データベースへ接続できませんでした・・・"),
+        {"a run marker left over the older data, no upgrader on this PC",
+         [&] {
+             QFile::remove(upgrader);
+             BackupLibrary& lib = backupLibrary();
+             lib.release(lib.holdNew(RestoreRunFileFor(working), false), false);
+         },
+         QString(), RestoreDoneNoUpgraderText()},
+        {"the server is down", [&] { server.stop(); }, QStringLiteral("データベースへ接続できませんでした・・・"),
          nb::db::ServerAwayText()},
     };
     for (const Case& c : cases) {
@@ -633,9 +640,15 @@ TEST_F(ServerLoginTest, TheLoginDialogTellsAStopOnTheUpgraderAndAServerThatIsDow
         ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();
         EXPECT_EQ(c.box.toStdString(), rec.last().text.toStdString());
         EXPECT_FALSE(DM1->Connected());
-        if (c.box == nb::db::ServerAwayText())
+        if (c.box == nb::db::ServerAwayText()) {
             EXPECT_TRUE(kept.contains(QStringLiteral("Unable to complete network request"))) << kept.toStdString();
+        }
         delete dlg;
+        if (c.box == RestoreDoneNoUpgraderText()) {
+            const QString folder = QFileInfo(QString(working).section(QLatin1Char(':'), -1)).absolutePath();
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/RESTORING_DB_NOBELSA2012.FDB")))
+                << "the marker went over data that was not upgraded";
+        }
     }
 }
 

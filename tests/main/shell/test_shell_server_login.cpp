@@ -635,6 +635,8 @@ TEST_F(ServerLoginTest, TheLoginDialogTellsAStopOnTheUpgraderAndAServerThatIsDow
         QTest::mouseClick(dlg->btnLogin, Qt::LeftButton);
         const QString kept = err.text();
         ASSERT_TRUE(dlg);
+        if (!shots.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/login_%1_after.png").arg(&c - cases));
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(c.status.toStdString(), dlg->Label2->text().toStdString());
         ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();

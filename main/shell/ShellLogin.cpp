@@ -501,8 +501,8 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
 
     // A failed run over the data list stops this login only where this entry's own database
     // is not up to date, read by the program itself (another entry's failure is only told).
-    const bool ownBehind = upgradeFailed && ReadSchemaState(dm.DatabaseName) != SchemaState::UpToDate;
-    if ((regionStep || isServerFolder(folder)) && ownBehind) {
+    const bool mayStop = upgradeFailed && (regionStep || isServerFolder(folder));
+    if (mayStop && ReadSchemaState(dm.DatabaseName) != SchemaState::UpToDate) {
         // The region step of a new copy needs the upgraded schema; through a server the
         // program works only on the schema it was made for. The upgrader's warning has said
         // what failed; the next login upgrades again.

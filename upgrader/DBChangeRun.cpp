@@ -70,7 +70,7 @@ bool DatabaseResult::failed() const
 {
     if (noFile)
         return false;
-    return !opened || busy || !missingSteps().isEmpty();
+    return !opened || busy || brokenOff || !missingSteps().isEmpty();
 }
 
 QString failureReport(const DatabaseResult& r, const QString& entryName)
@@ -80,22 +80,41 @@ QString failureReport(const DatabaseResult& r, const QString& entryName)
     const QString who = entryName.isEmpty()
         ? QStringLiteral("データ（%1）").arg(r.database)
         : QStringLiteral("データ「%1」（%2）").arg(entryName, r.database);
-    if (!r.opened)
-        return QStringLiteral("%1を開けないため、更新できませんでした。%2").arg(who, r.error);
+    if (!r.opened) {
+        // The sentence of the reason; the engine's detail after it goes to standard error.
+        QString reason = r.error;
+        const int detail = reason.indexOf(QStringLiteral("（詳細: "));
+        if (detail >= 0) {
+            nb::db::KeepForSupport(reason.mid(detail));
+            reason = reason.left(detail).trimmed();
+        }
+        return QStringLiteral("%1を開けないため、更新できませんでした。%2").arg(who, reason);
+    }
     if (r.busy)
         return QStringLiteral("%1は、他のパソコンなどから %2 件の接続があるため、更新できませんでした。"
                               "ほかのパソコンでこのシステムを終了してから、もう一度ログインしてください。")
             .arg(who)
             .arg(r.otherConnections);
+    for (const StepResult& st : r.steps)
+        if (st.missing && !st.error.isEmpty()) {
+            nb::db::KeepForSupport(QStringLiteral("%1: 変更 %2: %3").arg(r.database, st.label, st.error));
+            break;
+        }
+    if (!r.error.isEmpty())
+        nb::db::KeepForSupport(QStringLiteral("%1: %2").arg(r.database, r.error));
+    if (r.serverLost)
+        return QStringLiteral("%1の更新が完了していません。").arg(who) + nb::db::ServerAwayText();
     QString first;
     for (const StepResult& st : r.steps) {
         if (st.missing) {
-            first = st.error;
+            first = st.label;
             break;
         }
     }
-    return QStringLiteral("%1の更新が完了していません（変更 %2 が反映されていません）。%3")
-        .arg(who, r.missingSteps().join(QStringLiteral(", ")), first);
+    const QString what = first.isEmpty() ? QStringLiteral("%1の更新が途中で止まりました。").arg(who)
+                                         : QStringLiteral("%1の更新が完了していません（変更 %2 を反映できませんでした）。")
+                                               .arg(who, first);
+    return what + QStringLiteral("次回のログイン時に、もう一度更新します。");
 }
 
 bool DatabaseResult::allCommitted() const
@@ -115,6 +134,14 @@ const StepResult* DatabaseResult::step(const QString& label) const
 }
 
 namespace {
+
+// Whether the failure is a server that could not be reached or did not answer, or a lost
+// connection.
+bool serverAwayIn(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    return d && (d->serverAway() || d->connectionLost());
+}
 
 QString errorText(const std::exception& e)
 {
@@ -726,6 +753,7 @@ StepResult applyStep(Connection& conn, const SchemaStep& s)
         r.ran = true;
         r.ok = false;
         r.error = errorText(e);
+        r.serverAway = serverAwayIn(e) || conn.connectionLost();
         try {
             if (tr.active())
                 tr.rollback();
@@ -850,7 +878,8 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             try {
                 batch.commit();
                 from = to;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                result.serverLost = result.serverLost || serverAwayIn(e);
                 oneByOne(to);
             }
         };
@@ -871,7 +900,8 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
                     result.steps.push_back(runStepIn(conn, batch, s));
                     cat.refresh(conn, batch, s);
                 }
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                result.serverLost = result.serverLost || serverAwayIn(e);
                 oneByOne(i + 1);
             }
             // What a step that works on rows did is committed at once: a block that moves a
@@ -879,6 +909,8 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             // to roll it back and run it again.
             if (from <= i && readsRows(s))
                 commitBatch(i + 1);
+            if (conn.connectionLost())
+                result.serverLost = true;
             report(result.steps.size());
         }
         commitBatch(list.size());
@@ -889,7 +921,11 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             StepResult& st = result.steps[i];
             if (st.ran && !st.ok)
                 st.missing = !changePresent(conn, list[i]);
+            if (st.serverAway)
+                result.serverLost = true;
         }
+        if (conn.connectionLost())
+            result.serverLost = true;
         // The statistics the engine plans with, which it otherwise computes only when an
         // index is made or the database restored. They only steer the plans: a refusal (a
         // user who may not change them) leaves the database as it is.
@@ -904,9 +940,14 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
             result.error = errorText(e);
         }
     } catch (const std::exception& e) {
+        // After the open, a run that ends here has not brought the database up to date (the
+        // count of the other connections or the last commit failed, the server lost).
         result.error = errorText(e);
+        result.brokenOff = result.opened;
+        result.serverLost = result.serverLost || serverAwayIn(e);
     } catch (...) {
         result.error = QStringLiteral("unexpected failure");
+        result.brokenOff = result.opened;
     }
     return result;
 }

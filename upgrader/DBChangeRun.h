@@ -48,6 +48,9 @@ struct StepResult {
     bool ran = false;   // false when its condition did not hold
     bool ok = false;    // ran and was committed
     QString error;      // the server's text when it failed
+    // It failed because the server could not be reached or did not answer, or the
+    // connection to it was lost.
+    bool serverAway = false;
     // Failed, and its change is still not in the database once the whole list has run (a
     // failure whose change was there before, or that a later step made, does not count).
     bool missing = false;
@@ -64,13 +67,20 @@ struct DatabaseResult {
     // (their programs would go on with statements prepared for the older schema).
     int otherConnections = 0;
     bool busy = false;  // left unchanged for that reason
+    // The run ended by a failure after the database had been opened (a look-up, a commit or
+    // the count of the other connections threw): it did not bring the database up to date.
+    bool brokenOff = false;
+    // A step, look-up or commit of the run met a server that could not be reached or did not
+    // answer, or found the connection lost (later steps may have run on a restarted server).
+    bool serverLost = false;
     std::vector<StepResult> steps;
     bool allCommitted() const;
     const StepResult* step(const QString& label) const;
     // The steps whose change is missing after the run.
     QStringList missingSteps() const;
     // The run did not bring this database up to date: an existing file that could not be
-    // opened, one left unchanged because other PCs use it, or a change still missing.
+    // opened, one left unchanged because other PCs use it, a run broken off after the open,
+    // or a change still missing.
     bool failed() const;
 };
 
@@ -80,7 +90,10 @@ struct DatabaseResult {
 bool changePresent(nb::db::Connection& conn, const SchemaStep& step);
 
 // The report line of a failed database (empty when it did not fail), naming the data entry
-// (`entryName`, or the folder when empty) and the reason.
+// (`entryName`, or the folder when empty) and the reason, in the clerk's words: a run that met
+// a lost or unanswering server says so with the program's server sentence; otherwise the first
+// step that failed is named and the next login tries again. The engine's own lines are kept
+// for support on standard error (nb::db::KeepForSupport), never in the line.
 QString failureReport(const DatabaseResult& result, const QString& entryName);
 
 // Runs one step on an open connection in a transaction of its own, committed at once or

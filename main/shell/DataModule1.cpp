@@ -80,7 +80,7 @@ void TDM1::Connect()
         // A database a restore keeps closed refuses the attach (shut down, or being
         // replaced): the PC is told that a restore runs, not that the network failed.
         if (IBDatabase1.isRemote() && !nb::shell::IsRestoreRefusal(e) && nb::shell::RestoreKeepsClosed(DatabaseName, e))
-            throw nb::shell::RestoreRefusal();
+            throw nb::shell::RestoreRefusal(DatabaseName);
         throw;
     }
     lost_ = false;

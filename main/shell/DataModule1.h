@@ -36,7 +36,7 @@ public:
 
     // Opens IBDatabase1 on DatabaseName with the connection settings. Throws DbError.
     // Through a server, a database that a restore keeps closed is refused with
-    // nb::shell::RestoreRunningText() (the attachment checked and given up at once).
+    // nb::shell::RestoreRefusal(DatabaseName) (the attachment checked and given up at once).
     void Connect();
     // Closes the connection (an active transaction is committed first, so no work done before
     // is lost; a connection the server dropped is given up).

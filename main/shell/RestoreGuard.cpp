@@ -4,6 +4,7 @@
 #include "platform/db/EngineMessages.h"
 
 #include <algorithm>
+#include <QStringList>
 #include <mutex>
 
 namespace nb::shell {
@@ -14,16 +15,53 @@ QString RestoreRunningText()
                           "リストアが終わってから、もう一度ログインしてください。");
 }
 
-nb::db::DbError RestoreRefusal()
+QString RestoreLeftHereText()
 {
-    return nb::db::DbError(RestoreRunningText());
+    return QStringLiteral("リストアしたデータは、まだ更新していません。次のログインのときに、データを更新します。\n"
+                          "このプログラムを終了してから、もう一度ログインしてください。"
+                          "それまでは、どのパソコンからもデータベースを使用できません。");
+}
+
+namespace {
+
+std::mutex& leftHereMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QStringList& leftHere()
+{
+    static QStringList list;
+    return list;
+}
+
+} // namespace
+
+void NoteMarkerLeftHere(const QString& working, bool left)
+{
+    std::lock_guard<std::mutex> lock(leftHereMutex());
+    leftHere().removeAll(working);
+    if (left)
+        leftHere() << working;
+}
+
+bool MarkerLeftHere(const QString& working)
+{
+    std::lock_guard<std::mutex> lock(leftHereMutex());
+    return !working.isEmpty() && leftHere().contains(working);
+}
+
+nb::db::DbError RestoreRefusal(const QString& working)
+{
+    return nb::db::DbError(MarkerLeftHere(working) ? RestoreLeftHereText() : RestoreRunningText());
 }
 
 bool IsRestoreRefusal(const std::exception& e)
 {
-    if (const auto* db = dynamic_cast<const nb::db::DbError*>(&e))
-        return db->message() == RestoreRunningText();
-    return QString::fromUtf8(e.what()) == RestoreRunningText();
+    const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+    const QString text = db ? db->message() : QString::fromUtf8(e.what());
+    return text == RestoreRunningText() || text == RestoreLeftHereText();
 }
 
 QString RestoreRunFileFor(const QString& workingFile)
@@ -116,13 +154,13 @@ void InstallRestoreGuard()
         // keeps from the database is refused).
         nb::db::Connection::setBeforeAttachCheck([](const QString& database) {
             if (runMarkerThere(database))
-                throw RestoreRefusal();
+                throw RestoreRefusal(database);
         });
         nb::db::Connection::setAttachCheck([](nb::db::Connection& c) {
             // Shut down: a restore holds it, or is between two of its steps. From its count
             // to its last message a restore keeps its run marker there.
             if (ShutdownModeOf(c) != 0 || runMarkerThere(c.databaseName()) || copyComplete(c.databaseName()))
-                throw RestoreRefusal();
+                throw RestoreRefusal(c.databaseName());
         });
     });
 }

@@ -12,9 +12,19 @@ namespace nb::shell {
 
 // What a PC is told while a restore through the server keeps the database closed.
 QString RestoreRunningText();
-// The failure of an attachment that a restore keeps out (its text RestoreRunningText()).
-nb::db::DbError RestoreRefusal();
+// What this PC is told instead where the run marker that keeps the database closed is one
+// this program left (its restore, or its login, ended with the data restored but not yet
+// updated, or its drop of the marker did not go through): the next login updates the data.
+QString RestoreLeftHereText();
+// The failure of an attachment that a restore keeps out of the server database `working`:
+// its text RestoreRunningText(), or RestoreLeftHereText() where this program left the marker.
+nb::db::DbError RestoreRefusal(const QString& working = {});
+// Whether `e` is such a refusal (either text).
 bool IsRestoreRefusal(const std::exception& e);
+// Notes that this program left the run marker of `working` in place (`left`), or that it is
+// gone or cleared up by this program (`!left`).
+void NoteMarkerLeftHere(const QString& working, bool left);
+bool MarkerLeftHere(const QString& working);
 
 // The restore's run marker beside the working file ("RESTORING_" + its name, in its folder):
 // a small database that a restore through the server makes in single-user shutdown and

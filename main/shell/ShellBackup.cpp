@@ -468,11 +468,16 @@ UpgraderCheck upgradeRestored(int dataIndex, const std::function<ProgramRun(cons
     if (dataIndex >= 0) {
         upgrade = RunUpgraderFor(dataIndex, runUpgrader);
     } else if (runUpgrader) {
-        const ProgramRun r = runUpgrader(QDir(programFolder()).filePath(QLatin1String(kUpgraderName)));
+        const QString upgrader = QDir(programFolder()).filePath(QLatin1String(kUpgraderName));
+        if (!QFileInfo::exists(upgrader))
+            return upgrade;  // no upgrader: nothing runs
+        // An upgrader that is there but does not start is a failed run.
+        const ProgramRun r = runUpgrader(upgrader);
         upgrade.ran = r.started;
-        upgrade.ok = !r.started || r.ok;
+        upgrade.ok = r.ok;
         upgrade.othersStay = !upgrade.ok && r.exitCode == kUpgraderOthersStay;
         upgrade.message = r.output.isEmpty() ? r.failure : r.output;
+        upgrade.reason = upgrade.ok ? QString() : upgrade.message;
     }
     return upgrade;
 }
@@ -484,28 +489,86 @@ bool othersKeepItBehind(const UpgraderCheck& upgrade, const QString& working)
     return !working.isEmpty() && upgrade.othersStay && upgrade.message.contains(working);
 }
 
-// The upgrader after a restore, and the closing message. Through a server (`working` given):
-// where other connections stay in the restored database and keep it at an older schema,
-// `leaveMarker` is set: the run marker stays, so that no PC works in it until a login has
-// upgraded it.
+// What became of restored data on a server once the upgrader ran over it, or where none
+// could run (no upgrader file, no runner).
+struct RestoredUpgrade {
+    UpgraderCheck upgrade;
+    // The database is not known to be up to date: the run marker stays, and no PC works in
+    // the data until a login has upgraded it.
+    bool keepMarker = false;
+    QString restoreText;  // for the clerk who restored, where the marker stays
+    QString loginText;    // for the login that holds the marker, where it stays
+};
+
+// The one rule for restored data through a server, in the restore, in the login that clears
+// up after a run whose marker was left and in the login that completes a broken-off restore:
+// the upgrader runs (for data entry `dataIndex`), and then, whatever its exit code, the
+// program reads the schema of `working` itself (ReadSchemaState). Only a database found up
+// to date lets the marker go; a run that failed for any cause, one that could not start, no
+// upgrader, or a read that failed, keeps it.
+RestoredUpgrade upgradeRestoredOnServer(int dataIndex, const std::function<ProgramRun(const QString&)>& runUpgrader,
+                                        const QString& working)
+{
+    RestoredUpgrade r;
+    r.upgrade = upgradeRestored(dataIndex, runUpgrader);
+    const SchemaState schema = ReadSchemaState(working);
+    if (schema == SchemaState::UpToDate)
+        return r;
+    r.keepMarker = true;
+    if (dataIndex >= 0) {
+        // A run recorded as done would not run again at the next login.
+        try {
+            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
+        } catch (...) {
+        }
+    }
+    if (!r.upgrade.ran && r.upgrade.ok) {
+        r.restoreText = r.loginText = RestoreDoneNoUpgraderText();
+        return r;
+    }
+    if (othersKeepItBehind(r.upgrade, working)) {
+        r.restoreText = RestoreDoneNotUpgradedText();
+        r.loginText = r.upgrade.message;
+        return r;
+    }
+    QString why = r.upgrade.ok ? QString() : r.upgrade.reason.trimmed();
+    if (why.isEmpty())
+        why = schema == SchemaState::ServerAway ? nb::db::ServerAwayText()
+                                                : QStringLiteral("データベースの更新が完了していません。");
+    r.restoreText = RestoreDoneNotUpgradedText(why);
+    r.loginText = r.upgrade.ok ? QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + why
+            + QStringLiteral("\n次回のログイン時に、もう一度更新します。")
+                               : r.upgrade.message;
+    return r;
+}
+
+// The upgrader after a restore, and the closing message. Through a server (`leaveMarker`
+// given, `working` the database): where the restored data is not found up to date after the
+// upgrade (upgradeRestoredOnServer), `leaveMarker` is set: the run marker stays, so that no PC
+// works in it until a login has upgraded it.
 BackupOutcome finishRestore(const BackupUi& ui, int dataIndex, const QString& working = {},
                             bool* leaveMarker = nullptr)
 {
-    const UpgraderCheck upgrade = upgradeRestored(dataIndex, ui.runUpgrader);
-    if (leaveMarker && othersKeepItBehind(upgrade, working)) {
-        *leaveMarker = true;
-        if (ui.warning)
-            ui.warning(RestoreDoneNotUpgradedText());
-        else
-            ui.error(RestoreDoneNotUpgradedText());
-        return BackupOutcome::Done;
-    }
-    if (!upgrade.ok) {
-        const QString text = QStringLiteral("リストアは終了しましたが、") + upgrade.message;
+    const auto tell = [&ui](const QString& text) {
         if (ui.warning)
             ui.warning(text);
         else
             ui.error(text);
+    };
+    UpgraderCheck upgrade;
+    if (leaveMarker) {
+        const RestoredUpgrade done = upgradeRestoredOnServer(dataIndex, ui.runUpgrader, working);
+        if (done.keepMarker) {
+            *leaveMarker = true;
+            tell(done.restoreText);
+            return BackupOutcome::Done;
+        }
+        upgrade = done.upgrade;
+    } else {
+        upgrade = upgradeRestored(dataIndex, ui.runUpgrader);
+    }
+    if (!upgrade.ok) {
+        tell(QStringLiteral("リストアは終了しましたが、") + upgrade.message);
         return BackupOutcome::Done;
     }
     ui.information(QStringLiteral("リストアは正常に終了しました。"));
@@ -567,6 +630,20 @@ QString RestoreCopyUnknownText()
     return QStringLiteral("サーバーから応答がないため、リストアしたデータがサーバーに残っているかどうかを確かめられませんでした。"
                           "このプログラムを終了してから、もう一度ログインしてください。そのときに、リストアしたデータが残っていれば"
                           "そのデータでリストアを完了し、そのことをお知らせします。お知らせがなければ、データはリストア前のままです。");
+}
+
+QString RestoreDoneNotUpgradedText(const QString& why)
+{
+    return QStringLiteral("リストアは終了しましたが、データはまだ更新していません。\n") + why
+        + QStringLiteral("\n次のログインのときに、データを更新します。それまでは、どのパソコンからもデータベースを使用できません。");
+}
+
+QString RestoreDoneNoUpgraderText()
+{
+    return QStringLiteral("リストアは終了しましたが、データはまだ更新していません。"
+                          "このパソコンには更新のプログラムがないため、データを更新できません。\n"
+                          "更新のプログラムのあるパソコンでログインしてください。そのときに、データを更新します。"
+                          "それまでは、どのパソコンからもデータベースを使用できません。");
 }
 
 QString RestoreLeftoverCopyText(const QString& copy)
@@ -961,14 +1038,14 @@ void releaseKeeping(unsigned& handle)
 // Drops the run marker `marker` through its hold `h` (0: none). The drop is refused while
 // another PC's guard looks at the marker (its attachment is gone then): held again and
 // dropped, for a moment; a look that holds the marker just then is waited out the same way.
-// What is left after that the next login drops.
-void dropRunMarker(unsigned h, const QString& marker)
+// What is left after that the next login drops. true when the marker is gone.
+bool dropRunMarker(unsigned h, const QString& marker)
 {
     if (!h)
-        return;
+        return true;
     try {
         backupLibrary().release(h, true);
-        return;
+        return true;
     } catch (const std::exception&) {
     }
     BackupLibrary& lib = backupLibrary();
@@ -980,20 +1057,38 @@ void dropRunMarker(unsigned h, const QString& marker)
         try {
             state = lib.probe(marker);
         } catch (const nb::db::DbError&) {
-            return;  // no answer: the next login sees to it
+            return false;  // no answer: the next login sees to it
         } catch (const std::exception&) {
             continue;  // not to be opened at this moment
         }
         if (state == DbMissing)
-            return;
+            return true;
         if (!(state & DbOpens))
             continue;  // another PC's look holds it, or a login that clears up after this run
         try {
             lib.release(lib.hold(marker), true);
-            return;
+            return true;
         } catch (const std::exception&) {
         }
     }
+    return false;
+}
+
+// The working database whose run marker is `marker`.
+QString workingOfMarker(const QString& marker)
+{
+    const QString prefix = QStringLiteral("RESTORING_");
+    const int at = marker.lastIndexOf(prefix);
+    return at < 0 ? marker : marker.left(at) + marker.mid(at + prefix.size());
+}
+
+// Drops the run marker this program holds and notes, for this program's next action, whether
+// it stays in place (a drop that did not go through: the next login clears it up).
+void dropOwnRunMarker(unsigned h, const QString& marker)
+{
+    if (!h)
+        return;
+    NoteMarkerLeftHere(workingOfMarker(marker), !dropRunMarker(h, marker));
 }
 
 // A restore's run marker, held from before the restore counts the other connections until
@@ -1039,13 +1134,18 @@ public:
     }
     // The run ends with its marker in place, as a run that broke off leaves it: the guard
     // keeps every PC out until a login has cleared up after the run.
-    void leave() { releaseKeeping(handle_); }
+    void leave()
+    {
+        if (handle_)
+            NoteMarkerLeftHere(workingOfMarker(marker_), true);
+        releaseKeeping(handle_);
+    }
     // The run has ended: from here on a login may clear up after it.
     void end()
     {
         const unsigned h = handle_;
         handle_ = 0;
-        dropRunMarker(h, marker_);
+        dropOwnRunMarker(h, marker_);
     }
 
 private:
@@ -1315,6 +1415,15 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     }
 }
 
+// What a login is told whose hold of a restore's run marker or copy failed: another PC has
+// taken it, unless the failure is a server that could not be reached or did not answer (then
+// the program's server sentence, the library's text kept for support).
+QString holdRefusedText(const std::exception& e)
+{
+    const QString text = nb::db::UserErrorText(e);
+    return text == nb::db::ServerAwayText() ? text : RestoreRunningText();
+}
+
 // Finishes a broken-off restore from its complete, checked copy `work`: the copy is backed
 // up to this PC and the working database restored from that.
 ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
@@ -1333,8 +1442,8 @@ ServerRestoreCheck finishFromCopy(const QString& working, const QString& work)
         lib.backup(work, fbk);
         try {
             copyHold = lib.hold(work);
-        } catch (const std::exception&) {
-            r.stop = RestoreRunningText();  // another PC is finishing it
+        } catch (const std::exception& e) {
+            r.stop = holdRefusedText(e);  // another PC is finishing it
             return r;
         }
         before.waitForNewDate();
@@ -1404,9 +1513,14 @@ namespace {
 class LeftMarker {
 public:
     explicit LeftMarker(const QString& working) : marker_(RestoreRunFileFor(working)) {}
-    ~LeftMarker() { dropRunMarker(handle_, marker_); }
+    ~LeftMarker() { dropOwnRunMarker(handle_, marker_); }
     // The login leaves the marker in place (it is not done with the run).
-    void keep() { releaseKeeping(handle_); }
+    void keep()
+    {
+        if (handle_)
+            NoteMarkerLeftHere(workingOfMarker(marker_), true);
+        releaseKeeping(handle_);
+    }
     unsigned handle_ = 0;
 
 private:
@@ -1454,8 +1568,8 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun, LeftM
         if (state & DbOpens) {
             try {
                 left.handle_ = lib.hold(marker);
-            } catch (const std::exception&) {
-                r.stop = RestoreRunningText();  // taken just now: a restore begins, or another login clears up
+            } catch (const std::exception& e) {
+                r.stop = holdRefusedText(e);  // taken just now: a restore begins, or another login clears up
                 return r;
             }
         }
@@ -1493,8 +1607,8 @@ ServerRestoreCheck checkServerRestore(const QString& working, bool ownRun, LeftM
             if (!ownRun && !left.handle_) {
                 try {
                     left.handle_ = lib.holdNew(RestoreRunFileFor(working), false);
-                } catch (const std::exception&) {
-                    r.stop = RestoreRunningText();
+                } catch (const std::exception& e) {
+                    r.stop = holdRefusedText(e);
                     return r;
                 }
             }
@@ -1576,16 +1690,18 @@ ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex,
 {
     LeftMarker left(working);
     ServerRestoreCheck r = checkServerRestore(working, false, left);
-    if (!left.handle_ || !r.stop.isEmpty() || !runUpgrader)
+    if (!left.handle_ || !r.stop.isEmpty())
         return r;
     // The run that left the marker may have replaced the data with an older backup's before
-    // its upgrade ran, or its upgrade found other connections in the way: the upgrader runs
-    // before the marker goes. While other connections still keep the data at an older schema
-    // the marker stays, and the login stops with the upgrader's words.
-    const UpgraderCheck upgrade = upgradeRestored(dataIndex, runUpgrader);
-    if (othersKeepItBehind(upgrade, working)) {
+    // its upgrade ran or finished, or this login completed the restore from its copy: the
+    // upgrader runs before the marker goes, and the marker goes only where the data is then
+    // found up to date; otherwise it stays, and the login stops with what keeps the data
+    // from its upgrade.
+    const RestoredUpgrade upgrade = upgradeRestoredOnServer(dataIndex, runUpgrader, working);
+    if (upgrade.keepMarker) {
         left.keep();
-        r.stop = upgrade.message;
+        r.stop = upgrade.loginText;
+        r.finished = false;
     }
     return r;
 }

@@ -170,6 +170,12 @@ QString RestoreNoAnswerText();
 // but the server cannot be asked whether it is still there: the next login finishes the
 // restore from the copy and says so, or finds none and goes on with the data as it was.
 QString RestoreCopyUnknownText();
+// The same where the upgrade failed for another reason (`why`, in the upgrader's or the
+// program's words): the next login updates the data.
+QString RestoreDoneNotUpgradedText(const QString& why);
+// What the clerk reads where the restored data is not up to date and this PC cannot run the
+// upgrader (no upgrader file, no runner): a login on a PC with the upgrader updates it.
+QString RestoreDoneNoUpgraderText();
 // The login's notice of a copy left half-built that the server cannot open to drop it.
 QString RestoreLeftoverCopyText(const QString& copy);
 

@@ -7,6 +7,7 @@
 #include "UnitMaster.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Registry.h"
+#include "upgrader/DBChangeRun.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -274,10 +275,42 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
         QString reason = r.output;
         if (reason.isEmpty())
             reason = r.failure;
-        check.message = QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + reason
-            + QStringLiteral("\n次回のログイン時に、もう一度更新します。");
+        check.reason = reason;
+        const QString again = QStringLiteral("次回のログイン時に、もう一度更新します。");
+        check.message = QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + reason;
+        if (!reason.trimmed().endsWith(again))
+            check.message += QLatin1Char('\n') + again;
     }
     return check;
+}
+
+SchemaState ReadSchemaState(const QString& database)
+{
+    nb::db::Connection::Unchecked own;
+    nb::db::Connection c;
+    // A server that does not answer is given up after the data module's limit.
+    c.setQueryTimeout(TDM1::ServerWaitLimit());
+    try {
+        c.open(database, dbUserName(), dbPassword());
+    } catch (const nb::db::DbError& e) {
+        if (e.serverAway()) {
+            nb::db::KeepForSupport(e.engineText());
+            return SchemaState::ServerAway;
+        }
+        return SchemaState::NotRead;
+    } catch (const std::exception&) {
+        return SchemaState::NotRead;
+    }
+    const bool upToDate = nb::upgrader::schemaUpToDate(c);
+    const bool lost = c.connectionLost();
+    try {
+        c.close();
+    } catch (const std::exception&) {
+        c.abandon();
+    }
+    if (upToDate)
+        return SchemaState::UpToDate;
+    return lost ? SchemaState::ServerAway : SchemaState::Behind;
 }
 
 bool CheckUpgrader(bool copied, int dataIndex, const LoginHooks& hooks, bool* failed, QString* message)
@@ -343,19 +376,57 @@ QString LoginRefusedText()
         .arg(nb::win::settingsFilePath());
 }
 
-LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
-                     const LoginHooks& hooks)
+QString ServerConnectFailureText(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const nb::db::DbError*>(&e);
+    if (!db || !db->serverAway() || IsRestoreRefusal(e))
+        return {};
+    if (!db->told())
+        nb::db::KeepForSupport(db->engineText());
+    return nb::db::ServerAwayText(db->noAnswerSeconds());
+}
+
+namespace {
+
+// Whether the server of the database `working` answers (its header can be read).
+bool serverAnswers(const QString& working)
+{
+    try {
+        backupLibrary().header(working);
+        return true;
+    } catch (const nb::db::DbError&) {
+        return false;
+    } catch (const std::exception& e) {
+        return nb::db::UserErrorText(e) != nb::db::ServerAwayText();
+    }
+}
+
+bool isRestoreText(const QString& text)
+{
+    return text == RestoreRunningText() || text == RestoreLeftHereText();
+}
+
+LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const LoginHooks& hooks)
 {
     LoginResult res;
     dm.Disconnect();
 
     const QString folder = DataFolderOf(databaseName, programFolder());
-    const auto refused = [&] {
+    // The connect failed: the status line says so; `message`, when not empty, says why.
+    const auto connectFailed = [&](const QString& message) {
         dm.DatabaseName = folder + QLatin1String(kWorkingDbName);
         if (hooks.status)
             hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
         res.outcome = LoginOutcome::ConnectFailed;
-        res.message = LoginRefusedText();
+        res.message = message;
+        return res;
+    };
+    const auto refused = [&] { return connectFailed(LoginRefusedText()); };
+    const auto stoppedWith = [&](const QString& text) {
+        if (hooks.status)
+            hooks.status(QString());
+        res.outcome = LoginOutcome::Stopped;
+        res.message = text;
         return res;
     };
     if (isServerFolder(folder)) {
@@ -433,20 +504,35 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
     if (hooks.provisionMonth)
         hooks.provisionMonth(res.serviceYMonth);
 
-    if (regionStep && upgradeFailed) {
-        // The upgrader's warning has said what failed; the next login upgrades again.
-        res.outcome = LoginOutcome::UpgradeFailed;
-        return res;
-    }
-    if (upgradeFailed && isServerFolder(folder) && upgradeMessage.contains(dm.DatabaseName)) {
-        // Through a server the program works only on the schema it was made for: the login
-        // goes on once this database is up to date (the warning said why it is not, for
-        // one the other PCs still connected); the next login upgrades again.
+    // A failed run over the data list stops this login only where this entry's own database
+    // is not up to date, read by the program itself (another entry's failure is only told).
+    const bool mayStop = upgradeFailed && (regionStep || isServerFolder(folder));
+    if (mayStop && ReadSchemaState(dm.DatabaseName) != SchemaState::UpToDate) {
+        // The region step of a new copy needs the upgraded schema; through a server the
+        // program works only on the schema it was made for. The upgrader's warning has said
+        // what failed; the next login upgrades again.
+        if (hooks.status)
+            hooks.status(QString());
         res.outcome = LoginOutcome::UpgradeFailed;
         return res;
     }
     if (regionStep) {
-        ResetOfficeRegion(dm);
+        try {
+            ResetOfficeRegion(dm);
+        } catch (const nb::db::DbError& e) {
+            // The region step connects before the connect step: a server that cannot be
+            // reached is told as that step tells it.
+            if (e.noAnswerSeconds() > 0)
+                return stoppedWith(LoginNoAnswerText(e));
+            if (nb::db::IsLoginRefused(e))
+                return refused();
+            if (IsRestoreRefusal(e))
+                return stoppedWith(e.message());
+            const QString away = ServerConnectFailureText(e);
+            if (away.isEmpty())
+                throw;
+            return connectFailed(away);
+        }
         res.regionReset = true;
         try {
             deleteSetting(pendingName);
@@ -488,12 +574,8 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                 }
             }
         }
-        if (!dm.Connected()) {
-            if (hooks.status)
-                hooks.status(QStringLiteral("データベースへ接続できませんでした・・・"));
-            res.outcome = LoginOutcome::ConnectFailed;
-            return res;
-        }
+        if (!dm.Connected())
+            return connectFailed(isServerFolder(folder) ? ServerConnectFailureText(e) : QString());
     }
     if (isServerFolder(folder) && serverDatabaseShutDown(dm)) {
         // Its one attachment was free: a restore broke off, or is between two of its steps.
@@ -549,6 +631,25 @@ LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
         return res;
     }
     res.outcome = LoginOutcome::LoggedIn;
+    return res;
+}
+
+} // namespace
+
+LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName, const LoginHooks& hooks)
+{
+    LoginResult res = runLogin(dm, dataIndex, databaseName, hooks);
+    // Kept out by a run marker this program left (its drop did not go through, or the data is
+    // restored but not yet updated): never told that another PC restores. Where the server
+    // answers, the login clears its own marker up as a login after a broken-off run does;
+    // where it does not, it says so.
+    const QString working = dm.DatabaseName;
+    if (res.outcome != LoginOutcome::Stopped || !isRestoreText(res.message) || !MarkerLeftHere(working))
+        return res;
+    if (serverAnswers(working))
+        res = runLogin(dm, dataIndex, databaseName, hooks);
+    if (res.outcome == LoginOutcome::Stopped && isRestoreText(res.message) && MarkerLeftHere(working))
+        res.message = serverAnswers(working) ? RestoreLeftHereText() : nb::db::ServerAwayText();
     return res;
 }
 

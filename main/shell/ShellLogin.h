@@ -58,11 +58,25 @@ struct UpgraderCheck {
     // Not ok only because each database it left behind was left unchanged for the other
     // connections that stay in it (the upgrader's exit code kUpgraderOthersStay).
     bool othersStay = false;
+    // Why it failed in the upgrader's own words (its report, or why it could not be started);
+    // empty when it did not fail.
+    QString reason;
 };
 // The upgrader's exit code when each database it could not bring up to date was left
 // unchanged because other connections stay in it.
 inline constexpr int kUpgraderOthersStay = 2;
 UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run);
+
+// The schema of a database as the program reads it after an upgrader run (or where none could
+// run), with the upgrader library's own check (nb::upgrader::schemaUpToDate), over an
+// unchecked connection (a run marker keeps the other PCs out meanwhile).
+enum class SchemaState {
+    UpToDate,
+    Behind,      // a change of the upgrader's list is missing
+    NotRead,     // the database could not be opened or the check failed
+    ServerAway,  // the server could not be reached or did not answer
+};
+SchemaState ReadSchemaState(const QString& database);
 
 struct LoginHooks {
     std::function<void(const QString&)> status;         // the status line of the dialog
@@ -85,7 +99,8 @@ enum class LoginOutcome {
     UpgradeFailed,   // the upgrade of a new copy failed; its warning was shown
 
     ConnectFailed,   // status line says so; the dialog stays open; `message`, when not
-                     // empty, says why (the server refused the user name or password)
+                     // empty, says why (the server refused the user name or password, or
+                     // could not be reached)
     ImportFailed,    // the import's message is in `message`; the dialog stays open
 };
 
@@ -106,6 +121,10 @@ struct LoginResult {
 LoginResult RunLogin(TDM1& dm, int dataIndex, const QString& databaseName,
                      const LoginHooks& hooks);
 
+// What the clerk is told of a connect to a server database that failed because the server
+// could not be reached or did not answer: the program's server sentence, the engine's text
+// kept for support (nb::db::KeepForSupport); empty for any other failure.
+QString ServerConnectFailureText(const std::exception& e);
 // What the clerk is told when the server refused the user name or password of the settings
 // (the login ends with the status line of a connect that failed).
 QString LoginRefusedText();

@@ -6,6 +6,7 @@
 #include "tests/support/TempDatabase.h"
 #include "upgrader/DBChangeList.h"
 #include "upgrader/DBChangeRun.h"
+#include "platform/db/EngineMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -714,4 +715,102 @@ TEST(UpgradeServer, AnAttachmentThatLeavesAtOnceDoesNotStopTheUpgrade)
     EXPECT_FALSE(r.busy);
     EXPECT_FALSE(r.failed()) << failureReport(r, {}).toStdString();
     EXPECT_TRUE(before != snapshot(db)) << "the schema was left as it was";
+}
+
+namespace {
+
+// A seed copy on a fresh loopback server that every user of the machine may write (the server
+// runs as this user, but the file is made by the test).
+QString seedOnServer(nb::test::FirebirdServer& server)
+{
+    const QString file = QDir(server.dir()).filePath(kDatabaseFileName);
+    if (!copySeed(file))
+        return {};
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    return server.remote(file);
+}
+
+bool hasLatinLetters(const QString& text)
+{
+    for (const QChar c : text)
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A server lost while the run changes the database: the run is a failed one wherever the loss
+// met it (right after the attach, or between two groups with the later steps run on the
+// restarted server), and the report says so with the program's server sentence, the engine's
+// English kept out of it.
+TEST(UpgradeServer, AServerLostDuringTheRunIsAFailedRunToldInTheClerksWords)
+{
+    QString why;
+    if (seedPath().isEmpty() || !nb::test::FirebirdServer::available(&why))
+        GTEST_SKIP() << "no seed database or no server: " << why.toStdString();
+    struct Case {
+        const char* name;
+        bool atTheAttach;  // restarted in opened(), else after the first group
+    };
+    for (const Case& k : {Case{"right after the attach", true}, Case{"after the first group", false}}) {
+        SCOPED_TRACE(k.name);
+        nb::test::FirebirdServer server;
+        ASSERT_TRUE(server.start(&why)) << why.toStdString();
+        const QString db = seedOnServer(server);
+        ASSERT_FALSE(db.isEmpty());
+        bool restarted = false;
+        const auto restart = [&] {
+            if (restarted)
+                return;
+            restarted = true;
+            QString e;
+            ASSERT_TRUE(server.restart(&e)) << e.toStdString();
+        };
+        const DatabaseResult r = upgradeDatabase(
+            db, kLogin, [&](int) { if (!k.atTheAttach) restart(); }, [&] { if (k.atTheAttach) restart(); });
+        ASSERT_TRUE(restarted);
+        EXPECT_TRUE(r.failed()) << "a run the lost server cut short counted as done";
+        EXPECT_EQ(QStringLiteral("データ「本社」（%1）の更新が完了していません。").arg(db) + nb::db::ServerAwayText(),
+                  failureReport(r, QStringLiteral("本社")));
+        Connection c;
+        c.open(db, kLogin.user, kLogin.password);
+        EXPECT_FALSE(schemaUpToDate(c)) << "the restart left nothing undone: no failed run to report";
+    }
+}
+
+// The report of a run that failed for another reason: the first failed step and the next
+// login, or the Japanese reason a database could not be opened for, its detail on standard
+// error only.
+TEST(UpgradeReport, NamesTheFirstFailedStepOrTheReasonWithoutTheEnginesText)
+{
+    DatabaseResult steps;
+    steps.database = QStringLiteral("/data/DB_NOBELSA2012.FDB");
+    steps.opened = true;
+    for (const char* label : {"3", "13", "14"}) {
+        StepResult st;
+        st.label = QString::fromLatin1(label);
+        st.ran = true;
+        st.missing = true;
+        st.error = QStringLiteral("Table R_SERVICE_GAI_MEISAI does not exist");
+        steps.steps.push_back(st);
+    }
+    DatabaseResult closed;
+    closed.database = steps.database;
+    closed.error = QStringLiteral("データベースファイルを他のプログラムが使用しています。\n（詳細: lock time-out on wait transaction）");
+    const struct {
+        const DatabaseResult& result;
+        QString expected;
+    } cases[] = {
+        {steps, QStringLiteral("データ「本社」（/data/DB_NOBELSA2012.FDB）の更新が完了していません（変更 3 を反映できませんでした）。"
+                               "次回のログイン時に、もう一度更新します。")},
+        {closed, QStringLiteral("データ「本社」（/data/DB_NOBELSA2012.FDB）を開けないため、更新できませんでした。"
+                                "データベースファイルを他のプログラムが使用しています。")},
+    };
+    for (const auto& k : cases) {
+        const QString line = failureReport(k.result, QStringLiteral("本社"));
+        EXPECT_EQ(k.expected, line);
+        EXPECT_FALSE(hasLatinLetters(line.mid(line.indexOf(QStringLiteral("）")) + 1))) << line.toStdString();
+    }
 }

@@ -230,8 +230,10 @@ void TFormLogin::btnCanelClick()
         if (previousConnected_) {
             try {
                 DM1->Connect();
-            } catch (const std::exception&) {
-                nb::shell::showError(QStringLiteral("データベースへ接続できませんでした・・・"));
+            } catch (const std::exception& e) {
+                // A server that cannot be reached is told as the login tells it.
+                const QString away = nb::shell::ServerConnectFailureText(e);
+                nb::shell::showError(away.isEmpty() ? QStringLiteral("データベースへ接続できませんでした・・・") : away);
             }
         }
     }

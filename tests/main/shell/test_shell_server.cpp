@@ -9,9 +9,11 @@
 #include "ShellLogin.h"
 #include "ShellPlatform.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMessages.h"
 #include "platform/win/Registry.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDatabase.h"
+#include "tests/support/WorkingDatabase.h"
 #include "ShellTestFiles.h"
 
 #include <QDir>
@@ -149,8 +151,16 @@ protected:
     }
     QString at(const char* rel) const { return QDir(root.path()).filePath(QString::fromLatin1(rel)); }
     QString onServer(const char* name) const { return QDir(serverData).filePath(QString::fromLatin1(name)); }
-    // The working database on the server, made from the seed.
+    // The working database on the server, up to date (the seed brought up by the upgrader
+    // library): a restore of its backup has nothing left to upgrade.
     void makeWorking()
+    {
+        const nb::test::WorkingDatabase upToDate(false);
+        ASSERT_TRUE(QFile::copy(upToDate.path(), onServer("DB_NOBELSA2012.FDB")));
+        dm.DatabaseName = working;
+    }
+    // The working database on the server at the seed's schema: the upgrader has work to do.
+    void makeOlderWorking()
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(NB_SEED_DB), onServer("DB_NOBELSA2012.FDB")));
         dm.DatabaseName = working;
@@ -344,7 +354,7 @@ TEST_F(ShellServerTest, ALoginWaitsForTheSchemaWhileAnotherPcIsConnected)
         ini.write("[Database]\r\nName0=A\r\nDatabaseName0=" + working.toUtf8() + "\r\n");
     }
     qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
-    makeWorking();  // the seed's schema: the upgrader has work to do
+    makeOlderWorking();  // the seed's schema: the upgrader has work to do
     LoginHooks hooks;
     hooks.information = [this](const QString& t) { said << t; };
     hooks.warning = [this](const QString& t) { said << t; };
@@ -1151,7 +1161,7 @@ TEST_F(ShellServerTest, TwoLoginsAtOneBrokenOffRestoreNeverTellThatCompletingItF
 TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnded)
 {
     installUpgrader();
-    makeWorking();  // the seed's schema: the upgrader has work to do
+    makeOlderWorking();  // the seed's schema: the upgrader has work to do
     ASSERT_EQ(kOlderOfficeColumns, officeColumns(working));
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
@@ -1198,7 +1208,7 @@ TEST_F(ShellServerTest, NoSaveLandsInARestoredOlderSchemaBeforeTheRestoreHasEnde
 TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
 {
     installUpgrader();
-    makeWorking();
+    makeOlderWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     SavingPc pcs[2];
     ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
@@ -1258,7 +1268,7 @@ TEST_F(ShellServerTest, EveryRestoreOfAnOlderBackupAmongSavingPcsEndsUpgraded)
 TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilALoginUpgradesIt)
 {
     installUpgrader();
-    makeWorking();
+    makeOlderWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     LibraryRestorer restorer;
     std::unique_ptr<nb::db::Connection> otherProgram;
@@ -1287,7 +1297,10 @@ TEST_F(ShellServerTest, AProgramThatStaysInTheRestoredDataKeepsEveryPcOutUntilAL
             pc.Connect();
             ADD_FAILURE() << "a PC got into the data before its upgrade";
         } catch (const std::exception& e) {
+            // This PC, which restored, reads that the next login updates the data (another
+            // PC's refusal stays that a restore runs), and takes it for a restore's refusal.
             EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+            EXPECT_EQ(RestoreLeftHereText().toStdString(), e.what());
         }
     }
 
@@ -1331,6 +1344,187 @@ void ShellServerTest::expectALoginUpgradesBeforeTheMarkerGoes()
     login.Disconnect();
 }
 
+// How the upgrade of a restored older backup fails (the upgrader's stand-in in the restore).
+enum class UpgradeEnd {
+    ExitOne,          // the upgrader ends with exit code 1
+    ServerRestarted,  // the server is restarted while it runs, and the run fails
+    ExitZeroBehind,   // it ends with 0 but left the schema behind
+    DoesNotStart,     // the upgrader file is there but does not start
+};
+
+class ShellServerFailedUpgradeTest : public ShellServerTest, public ::testing::WithParamInterface<UpgradeEnd> {};
+
+// A restored older backup whose upgrade fails for any other cause than connections that stay:
+// the run marker stays and no PC saves into the data at the older schema (two PCs save all the
+// while; their refusal is the one of another PC's restore, word for word); the clerk reads that
+// the data is restored but not yet updated, and why; a login without an upgrader, or whose
+// upgrade fails too, keeps the marker and says so; a login that can upgrade does, before the
+// marker goes.
+TEST_P(ShellServerFailedUpgradeTest, TheRestoredDataStaysClosedUntilALoginHasUpgradedIt)
+{
+    const UpgradeEnd end = GetParam();
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    SavingPc pcs[2];
+    ASSERT_NO_FATAL_FAILURE(startSavingPcs(pcs, working, at("stop")));
+    ASSERT_FALSE(pcs[0].saved.isEmpty() || pcs[1].saved.isEmpty());
+    const QString report = QStringLiteral("データ「A」（%1）の更新が完了していません（変更 3 を反映できませんでした）。"
+                                          "次回のログイン時に、もう一度更新します。")
+                               .arg(working);
+    const QString awayReport = QStringLiteral("データ「A」（%1）の更新が完了していません。").arg(working) + nb::db::ServerAwayText();
+    const auto failingRun = [&](const QString&) {
+        ProgramRun r;
+        r.started = end != UpgradeEnd::DoesNotStart;
+        r.ok = end == UpgradeEnd::ExitZeroBehind;
+        r.exitCode = !r.started ? -1 : r.ok ? 0 : 1;
+        if (end == UpgradeEnd::ServerRestarted) {
+            QString why;
+            EXPECT_TRUE(server.restart(&why)) << why.toStdString();
+            r.output = awayReport;
+        } else if (end == UpgradeEnd::ExitOne) {
+            r.output = report;
+        } else if (end == UpgradeEnd::DoesNotStart) {
+            r.failure = QStringLiteral("更新のプログラムを起動できませんでした。");
+        }
+        return r;
+    };
+    ui.runUpgrader = failingRun;
+    BackupOutcome outcome = BackupOutcome::Refused;
+    QElapsedTimer t;
+    t.start();
+    while (outcome == BackupOutcome::Refused && t.elapsed() < 60000) {
+        said.clear();
+        outcome = RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0);
+    }
+    ASSERT_EQ(BackupOutcome::Done, outcome) << said.join('|').toStdString();
+    const QString why = end == UpgradeEnd::ExitOne           ? report
+        : end == UpgradeEnd::ServerRestarted                 ? awayReport
+        : end == UpgradeEnd::DoesNotStart                    ? QStringLiteral("更新のプログラムを起動できませんでした。")
+                                                             : QStringLiteral("データベースの更新が完了していません。");
+    EXPECT_EQ(QStringList{RestoreDoneNotUpgradedText(why)}, said);
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+
+    // The PCs keep trying while the logins below fail to upgrade.
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    struct Login {
+        const char* name;
+        UpgraderRunner run;
+        QString told;
+    };
+    const Login logins[] = {
+        {"without an upgrader", {}, RestoreDoneNoUpgraderText()},
+        {"whose upgrade fails too", failingRun, QString()},
+    };
+    for (const Login& l : logins) {
+        SCOPED_TRACE(l.name);
+        hooks.runUpgrader = l.run;
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+        if (!l.told.isEmpty()) {
+            EXPECT_EQ(l.told.toStdString(), r.message.toStdString());
+        } else {
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("データベースの更新が正常に終了しませんでした。\n")))
+                << r.message.toStdString();
+        }
+        EXPECT_FALSE(login.Connected());
+        EXPECT_TRUE(serverFiles().contains(marker));
+        EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    }
+    for (SavingPc& pc : pcs)
+        pc.stop();
+    {
+        nb::db::Connection::Unchecked past;
+        EXPECT_TRUE(savedIdsIn(working).isEmpty()) << "a PC saved into the data at the older schema";
+    }
+    // The other PCs read another PC's restore, word for word.
+    for (const SavingPc& pc : pcs)
+        for (const QString& told : pc.told) {
+            if (told.contains(QStringLiteral("リストア"))) {
+                EXPECT_EQ(RestoreRunningText().toStdString(), told.toStdString());
+            }
+        }
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ShellServerFailedUpgradeTest,
+                         ::testing::Values(UpgradeEnd::ExitOne, UpgradeEnd::ServerRestarted, UpgradeEnd::ExitZeroBehind,
+                                           UpgradeEnd::DoesNotStart));
+
+// A login that completes a broken-off restore, whose drop of the run marker then fails as a
+// lost server makes it fail (and the next hold of the marker too): it is never told that
+// another PC restores, and the next login gets in.
+TEST_F(ShellServerTest, ALoginWhoseDropOfTheMarkerFailsNeverTellsThatAnotherPcRestores)
+{
+    makeFilledWorkingAndBackup();
+    LibraryRestorer restorer;
+    BackupLibrary& lib = backupLibrary();
+    const auto replace = lib.replace;
+    lib.replace = [&](const QString&, const QString&) {
+        throw std::runtime_error("Error reading data from the connection.");
+    };
+    EXPECT_EQ(BackupOutcome::Failed, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    lib.replace = replace;
+
+    const QString marker = RestoreRunFileFor(working);
+    const char* lost = "Unable to complete network request to host \"localhost\".\nError writing data to the connection.";
+    std::atomic<unsigned> markerHold{0};
+    bool dropFailed = false, holdFailed = false;
+    const auto holdNew = lib.holdNew;
+    const auto hold = lib.hold;
+    const auto release = lib.release;
+    const auto probe = lib.probe;
+    lib.holdNew = [&](const QString& db, bool overwrite) {
+        const unsigned h = holdNew(db, overwrite);
+        if (db == marker)
+            markerHold = h;
+        return h;
+    };
+    lib.release = [&](unsigned h, bool drop) {
+        if (drop && h == markerHold && !dropFailed) {
+            dropFailed = true;
+            release(h, false);  // the attachment is gone with the server's answer
+            throw std::runtime_error(lost);
+        }
+        release(h, drop);
+    };
+    lib.probe = [&](const QString& db) {
+        if (db == marker && dropFailed && !holdFailed)
+            throw std::runtime_error(lost);
+        return probe(db);
+    };
+    lib.hold = [&](const QString& db) {
+        if (db == marker && dropFailed && !holdFailed) {
+            holdFailed = true;
+            throw std::runtime_error(lost);
+        }
+        return hold(db);
+    };
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        ASSERT_TRUE(dropFailed);
+        EXPECT_NE(RestoreRunningText().toStdString(), r.message.toStdString());
+        EXPECT_FALSE(r.message.contains(QStringLiteral("他のパソコンでリストアを行っている"))) << r.message.toStdString();
+        EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed
+                    || r.message == nb::db::ServerAwayText() || r.message == RestoreLeftHereText())
+            << int(r.outcome) << " " << r.message.toStdString();
+    }
+    holdFailed = true;
+    TDM1 next;
+    const LoginResult r = RunLogin(next, 0, working, hooks);
+    EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
+        << int(r.outcome) << " " << r.message.toStdString();
+    EXPECT_EQ(kFillRows, fillRows(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+}
+
 // The replace of an older backup restored everything, but another attachment took the one
 // place as its job brought the database online, and kept it: the restore ends with the data
 // shut down and its marker in place, and the login that brings it online upgrades it before
@@ -1338,7 +1532,7 @@ void ShellServerTest::expectALoginUpgradesBeforeTheMarkerGoes()
 TEST_F(ShellServerTest, AnOlderBackupRestoredButLeftShutDownIsUpgradedBeforeAnyPcGetsIn)
 {
     installUpgrader();
-    makeWorking();
+    makeOlderWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
     {
         LibraryRestorer restorer;

@@ -574,6 +574,143 @@ TEST_F(ServerLoginTest, ARestoreWhoseServerIsKilledWhileItBuildsTheCopySaysTheDa
     EXPECT_NO_THROW(next.Connect());
 }
 
+// What the login dialog leaves on screen: a stop on the upgrader clears the status line as
+// the login's other stops do; a server that is down is told with the program's server
+// sentence in the error box, the status line saying that the connect failed, the engine's
+// text on standard error only.
+TEST_F(ServerLoginTest, TheLoginDialogTellsAStopOnTheUpgraderAndAServerThatIsDown)
+{
+    nb::test::FirebirdServer server;
+    startServer(server);
+    if (HasFatalFailure())
+        return;
+    // An upgrader that fails (the working database keeps the seed's schema).
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    {
+        QFile f(upgrader);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho '" + QStringLiteral("データ「本社」の更新が完了していません（変更 3 を反映できませんでした）。"
+                                                    "次回のログイン時に、もう一度更新します。").toUtf8() + "'\nexit 1\n");
+    }
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    DM1 = new TDM1;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        QString status;
+        QString box;
+    };
+    const Case cases[] = {
+        {"a stop on the upgrader", [] {}, QString(),
+         QStringLiteral("データベースの更新が正常に終了しませんでした。\nデータ「本社」の更新が完了していません（変更 3 を反映できませんでした）。"
+                        "次回のログイン時に、もう一度更新します。")},
+        {"a run marker left over the older data, no upgrader on this PC",
+         [&] {
+             QFile::remove(upgrader);
+             BackupLibrary& lib = backupLibrary();
+             lib.release(lib.holdNew(RestoreRunFileFor(working), false), false);
+         },
+         QString(), RestoreDoneNoUpgraderText()},
+        {"the server is down", [&] { server.stop(); }, QStringLiteral("データベースへ接続できませんでした・・・"),
+         nb::db::ServerAwayText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        nb::win::MessageRecorder rec;
+        FormLogin = new TFormLogin(nullptr);
+        QPointer<TFormLogin> dlg = FormLogin;
+        dlg->show();
+        const QString shots = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            rec.onMessage([&](const nb::win::MessageRequest& m) {
+                QMessageBox box(QMessageBox::Warning, nb::win::applicationTitle(), m.text, QMessageBox::Ok, dlg);
+                box.show();
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    shots + QStringLiteral("/login_%1.png").arg(&c - cases));
+            });
+        }
+        StderrCapture err;
+        QTest::mouseClick(dlg->btnLogin, Qt::LeftButton);
+        const QString kept = err.text();
+        ASSERT_TRUE(dlg);
+        if (!shots.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/login_%1_after.png").arg(&c - cases));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(c.status.toStdString(), dlg->Label2->text().toStdString());
+        ASSERT_EQ(1, rec.count()) << rec.texts().join('|').toStdString();
+        EXPECT_EQ(c.box.toStdString(), rec.last().text.toStdString());
+        EXPECT_FALSE(DM1->Connected());
+        if (c.box == nb::db::ServerAwayText()) {
+            EXPECT_TRUE(kept.contains(QStringLiteral("Unable to complete network request"))) << kept.toStdString();
+        }
+        delete dlg;
+        if (c.box == RestoreDoneNoUpgraderText()) {
+            const QString folder = QFileInfo(QString(working).section(QLatin1Char(':'), -1)).absolutePath();
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/RESTORING_DB_NOBELSA2012.FDB")))
+                << "the marker went over data that was not upgraded";
+        }
+    }
+}
+
+// A first login of a new data entry while another entry of the data list cannot be upgraded
+// (its server is away): the upgrader's warning names the other entry, and the login goes on
+// into the new entry, upgraded, with its region step. Embedded and through a server.
+TEST_F(ServerLoginTest, AFirstLoginGoesOnWhereOnlyAnotherEntryCannotBeUpgraded)
+{
+    const QString upgrader = at("program/") + QLatin1String(kUpgraderName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NB_TESSAROLL), upgrader));
+    QFile::setPermissions(upgrader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("NOBELSA_UPGRADER_REPORT_MS", "0");
+    nb::test::FirebirdServer server;
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    // A port nobody listens on: the server of that entry is away.
+    const QString away = QStringLiteral("localhost/1:/nowhere/data/");
+    struct Case {
+        const char* name;
+        QString folder;  // where the seed lies; the new entry
+    };
+    const QString serverData = QDir(server.dir()).filePath(QStringLiteral("data"));
+    const Case cases[] = {
+        {"embedded", at("program/Data/New/")},
+        {"through a server", server.remote(serverData + QLatin1Char('/'))},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString local = c.folder.contains(QLatin1Char(':')) ? serverData : at("program/Data/New");
+        ASSERT_TRUE(QDir().mkpath(local));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NB_SEED_DB), local + QStringLiteral("/DB_NOBELSA2006.FDB")));
+        QFile::remove(at("program/nobelsa.ini"));
+        nb::win::TIniFile ini(at("program/nobelsa.ini"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Name%1").arg(index), QStringLiteral("新規"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName%1").arg(index), c.folder);
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Name9"), QStringLiteral("支店"));
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("DatabaseName9"), away);
+        ReadDataFiles();
+        QStringList warned;
+        LoginHooks hooks;
+        hooks.warning = [&](const QString& t) { warned << t; };
+        hooks.information = [&](const QString& t) { warned << t; };
+        hooks.runUpgrader = [](const QString& p) { return runProgramAndWait(p); };
+        hooks.connectPauseMs = 0;
+        TDM1 dm;
+        const LoginResult r = RunLogin(dm, index, c.folder, hooks);
+        EXPECT_TRUE(r.seedCopied);
+        EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
+            << int(r.outcome) << " " << r.message.toStdString() << " " << warned.join('|').toStdString();
+        EXPECT_TRUE(r.regionReset);
+        ASSERT_FALSE(warned.isEmpty());
+        EXPECT_TRUE(warned[0].contains(QStringLiteral("データ「支店」"))) << warned[0].toStdString();
+        EXPECT_FALSE(warned[0].contains(QStringLiteral("データ「新規」"))) << warned[0].toStdString();
+        EXPECT_EQ(SchemaState::UpToDate, ReadSchemaState(dm.DatabaseName));
+        dm.Disconnect();
+        ++index;
+    }
+}
+
 } // namespace
 
 // The PC of AProgramWhoseLoginGaveUpEndsAtOnce: run only as its child process. It ends as

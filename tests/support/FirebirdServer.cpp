@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -69,6 +70,16 @@ int claimPort(int port)
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // The claim holds only while its file is still the one under the name: a server that
+    // stopped unlinks its claim file, and a test that opened that file just before (but locked
+    // it only after the stop) would hold a lock on a file that no longer claims anything,
+    // beside another test that made a new file under the name and locked that one.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
         ::close(fd);
         return -1;
     }

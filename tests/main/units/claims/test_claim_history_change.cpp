@@ -1378,3 +1378,47 @@ TEST(ClaimHistoryChange, MonthRowWithAnAmountTheCloseRefusesIsLeftOutOfEveryRunA
         EXPECT_EQ(remark, reason);
     }
 }
+
+// The proxy-receipt notice tells the recipient what the office received for him from the
+// municipality (the total cost less his charge): a month row the claim leaves out (its
+// amount after management missing or refused by the close) claims nothing yet, so no notice
+// names it; a row the claim takes is noticed as before.
+TEST(ClaimHistoryChange, ProxyReceiptNoticeLeavesOutWhomTheClaimLeavesOut) {
+    const std::optional<int> none;
+    struct TCase {
+        const char* Name;
+        int Result;
+        std::optional<int> Amount;
+        int Charge;
+        bool Noticed;
+    };
+    const TCase cases[] = {
+        {"result 3 without an amount", 3, none, 0, false},
+        {"result 1 above the month's co-payment", 1, 9300, 4288, false},
+        {"result 3 beside another charge", 3, 300, 0, false},
+        {"result 3 with its amount", 3, 300, 300, true},
+        {"result 2 with the co-payment", 2, 428, 428, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"}, true);
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = %1, JOGEN_KANRI_GAKU = %2, "
+                                "HONNIN_RIYOUSYA_HUTAN = %3, SIENHI_SEIKYU_YEN = 4288 - %3, RIYOUSYA_HUTAN_DEFAULT = 428 "
+                                "WHERE R_SERVICE_TOTAL_ID = 9501")
+                     .arg(c.Result)
+                     .arg(c.Amount ? QString::number(*c.Amount) : QStringLiteral("NULL"))
+                     .arg(c.Charge));
+        std::map<int, long long> received;
+        for (const nb::billing::TDairiMonthRow& r : nb::billing::ReadDairiMonthRows(wdb.connection(), kMonth, kOffice))
+            for (const nb::billing::TDairiTotal& t : r.Totals)
+                received[r.RiyousyaId] += t.SienhiTotalYen - t.HonninRiyousyaHutan;
+        EXPECT_EQ(received.count(901), 1u);
+        EXPECT_EQ(received.count(950), c.Noticed ? 1u : 0u);
+        // Its home-care row of 4,288 less the charge, and its kind-2 row of 1,072 charging 0.
+        if (c.Noticed) {
+            EXPECT_EQ(received[950], 4288 - c.Charge + 1072);
+        }
+    }
+}

@@ -1422,3 +1422,28 @@ TEST(ClaimHistoryChange, ProxyReceiptNoticeLeavesOutWhomTheClaimLeavesOut) {
         }
     }
 }
+
+// A month row the claim takes though it counts no delivered day (a kind whose month holds
+// only lines that count no day, beside another kind of the recipient's that does) is judged
+// as every other row it claims: under result 3 without its amount after management the
+// recipient is left out, never claimed with a charge of 0 and the whole cost.
+TEST(ClaimHistoryChange, MonthRowWithoutDaysTheClaimTakesIsJudgedAsTheOthers) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"}, true);
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_END_DATE = 20240331"));
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JISSEKI_USED_SU = 0, JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = NULL, "
+                            "HONNIN_RIYOUSYA_HUTAN = 0, SIENHI_SEIKYU_YEN = 4288, RIYOUSYA_HUTAN_DEFAULT = 428 "
+                            "WHERE R_SERVICE_TOTAL_ID = 9501"));
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    const QStringList expected{QStringLiteral("MOVEDさんのデータに異常があります。確認してください。\n\r上限管理後調整額が空です。")};
+    for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+        const TSeikyuRunResult claim =
+            CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, TSeikyuForm::Claim, way));
+        ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+        QStringList leftOut;
+        for (const TSeikyuLeftOut& l : claim.LeftOut) leftOut << l.Message();
+        EXPECT_EQ(leftOut, expected);
+        EXPECT_EQ(claim.StatementCount, 1);
+    }
+}

@@ -1793,6 +1793,21 @@ void TFormServiceJissekiFrame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // The checks above judged the month as the form last read it; the save read its lines
+    // again in its own transaction (another PC may have changed them since). An amount after
+    // management the close refuses against the month as saved keeps the form open as the
+    // checks would have: the month shown as it now stands, the close's sentence, the box.
+    if (!profile_.Band) {
+        const QString refusal = JogenKanriGakuRefusal(jogenKanriMonth(), jogenKekkaValue());
+        if (!refusal.isEmpty()) {
+            reloadMonth();
+            nb::win::showError(refusal);
+            if (SaNumJogenKekka->isEnabled())
+                SaNumJogenKekka->setFocus();
+            e->ignore();
+            return;
+        }
+    }
     for (QWidget* d : {static_cast<QWidget*>(FormEntDay), static_cast<QWidget*>(FormEntTanki)})
         if (d)
             d->close();

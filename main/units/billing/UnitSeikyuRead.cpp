@@ -290,6 +290,12 @@ std::vector<TDairiMonthRow> ReadDairiMonthRows(Connection& db, int billingMonth,
         rows[*it].Totals.push_back(t);
     }
     q.close();
+    // What the office received for a recipient is the claim's: one whose month row the claim
+    // leaves out (its charge not known) has received nothing yet, as the invoice leaves him out.
+    if (!rows.empty() && !rows.front().Totals.empty() && rows.front().Totals.front().SienKubunId != 2) {
+        const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, billingMonth);
+        std::erase_if(rows, [&](const TDairiMonthRow& r) { return leftOut.count(r.RiyousyaId) > 0; });
+    }
     return rows;
 }
 

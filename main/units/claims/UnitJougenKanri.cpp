@@ -3,6 +3,7 @@
 #include "claims/UnitJougenSouhiyou.h"
 #include "UnitShare.h"
 #include "UnitStrConv.h"
+#include "records/UnitJissekiMonth.h"
 #include "platform/db/EngineMessages.h"
 
 #include <algorithm>
@@ -199,8 +200,9 @@ QString ProposalRefusal(const std::vector<TJougenMonthTotal>& totals, int managi
     const TJougenMonthTotal* t = proposalTotal(totals, managingOfficeId);
     if (!t)
         return {};
-    return JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), t->SienhiTotalYen) +
-           JougenMonthFigureRefusal(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"), t->HonninHutan);
+    const QString figures = JougenMonthFigureRefusal(QStringLiteral("SIENHI_TOTAL_YEN"), t->SienhiTotalYen) +
+                            JougenMonthFigureRefusal(QStringLiteral("HONNIN_RIYOUSYA_HUTAN"), t->HonninHutan);
+    return figures.isEmpty() ? t->MonthRowLeftOut : figures;
 }
 
 QString ProposalRefusalText(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId, const QString& riyousyaName)
@@ -294,7 +296,8 @@ std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb:
     nb::db::Query q(db, &tr);
     q.setSql(QStringLiteral(
         "SELECT T.JIGYOSYA_ID, T.JIGYO_SERVICE_ID, J.JIGYO_SERVICE_ID, J.SIEN_KUBUN_ID, J.JIGYOSYA_NO1, J.JIGYOSYA_NAME, "
-        "  T.SIENHI_TOTAL_YEN, T.HONNIN_RIYOUSYA_HUTAN "
+        "  T.SIENHI_TOTAL_YEN, T.HONNIN_RIYOUSYA_HUTAN, T.JOGEN_KANRI_KEKKA, T.JOGEN_KANRI_GAKU, "
+        "  T.RIYOUSYA_HUTAN_DEFAULT, T.RIYOUSYA_JOUGEN_GAKU "
         "FROM R_SERVICE_TOTAL T LEFT JOIN M_JIGYOSYA J ON J.JIGYOSYA_ID = T.JIGYOSYA_ID "
         "WHERE T.RIYOUSYA_ID = :RIYOUSYA_ID AND T.SERVICE_YMONTH = :JOUGEN_MONTH "
         "ORDER BY T.JIGYOSYA_ID, T.JIGYO_SERVICE_ID"));
@@ -310,6 +313,21 @@ std::vector<TJougenMonthTotal> ReadJougenMonthTotals(nb::db::Connection& db, nb:
         t.JigyosyaName = q.field(5).asString();
         if (!q.field(6).isNull()) t.SienhiTotalYen = q.field(6).asInt64();
         if (!q.field(7).isNull()) t.HonninHutan = q.field(7).asInt64();
+        // The row as the claim judges it: the proposal takes no charge the claim leaves out.
+        if (t.SienhiTotalYen && t.HonninHutan) {
+            const auto figure = [&](int i) {
+                return q.field(i).isNull() ? std::optional<int>() : std::optional<int>(q.field(i).asInteger());
+            };
+            nb::records::TStoredMonthRow row;
+            row.Kind = t.TotalJigyoServiceId;
+            row.JogenKanriKekka = q.field(8).isNull() ? -1 : q.field(8).asInteger();
+            row.JogenKanriGaku = figure(9);
+            row.RiyousyaHutanDefault = figure(10);
+            row.RiyousyaJougenGaku = figure(11);
+            row.HonninRiyousyaHutan = q.field(7).asInteger();
+            row.SienhiTotalYen = figure(6);
+            t.MonthRowLeftOut = nb::records::MonthRowLeaveOutReason(row);
+        }
         out.push_back(t);
     }
     return out;

@@ -89,6 +89,9 @@ struct TJougenMonthTotal {
     QString JigyosyaNo1, JigyosyaName;
     std::optional<long long> SienhiTotalYen;  // none for NULL
     std::optional<long long> HonninHutan;     // none for NULL
+    // Why the claim leaves the row out (nb::records::MonthRowLeaveOutReason), empty where it
+    // claims it: its charge is then no co-payment to propose.
+    QString MonthRowLeftOut = {};
 };
 
 // The proposed own-office line of a result not stored yet: the home-care month total at the
@@ -96,7 +99,8 @@ struct TJougenMonthTotal {
 // cost and co-payment are figures to take (ProposalRefusal empty).
 std::optional<TJougenOfficeLine> ProposeFromMonthTotal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
 // Why that month total gives no line: its total cost or co-payment empty or below 0, in the
-// claim's words (「総費用額が空です。」); empty where it gives one or there is none to give.
+// claim's words (「総費用額が空です。」), or else the row left out by the claim (MonthRowLeftOut);
+// empty where it gives one or there is none to give.
 QString ProposalRefusal(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId);
 // The sentence the results entry tells that refusal with, naming the recipient and the office.
 QString ProposalRefusalText(const std::vector<TJougenMonthTotal>& totals, int managingOfficeId, const QString& riyousyaName);

@@ -295,9 +295,9 @@ public:
         if (totals_.sql().isEmpty())
             totals_.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA, JIGYO_SERVICE_ID, "
                                 "  JOGEN_KANRI_GAKU, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, HONNIN_RIYOUSYA_HUTAN, "
-                                "  SIENHI_TOTAL_YEN "
+                                "  SIENHI_TOTAL_YEN, JISSEKI_USED_SU "
                                           "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
-                                          "AND RIYOUSYA_ID = :RIYOUSYA_ID AND JISSEKI_USED_SU > 0 "
+                                          "AND RIYOUSYA_ID = :RIYOUSYA_ID "
                                           "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX1))"));
         totals_.paramByName(QStringLiteral("RIYOUSYA_ID")).setInteger(id);
         if (heads_.sql().isEmpty())
@@ -313,8 +313,8 @@ public:
         Query q(db_, &tr_);
         q.setSql(QStringLiteral("SELECT RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, JIGYOSYA_ID, JOGEN_KANRI_KEKKA, JIGYO_SERVICE_ID, "
                                 "  JOGEN_KANRI_GAKU, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU, HONNIN_RIYOUSYA_HUTAN, "
-                                "  SIENHI_TOTAL_YEN "
-                                "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH AND JISSEKI_USED_SU > 0 "
+                                "  SIENHI_TOTAL_YEN, JISSEKI_USED_SU "
+                                "FROM R_SERVICE_TOTAL WHERE SERVICE_YMONTH = :SERVICE_YMONTH "
                                 "PLAN (R_SERVICE_TOTAL INDEX (R_SERVICE_TOTAL_IDX2))"));
         Query heads(db_, &tr_);
         heads.setSql(QStringLiteral("SELECT RIYOUSYA_ID, HISTORY_NO FROM R_JOUGEN_KANRI_MONTH "
@@ -337,6 +337,10 @@ private:
         int History = 0;
         int Result = 0;
         QString AmountReason;  // MonthRowLeaveOutReason of the row
+        // The row counts delivered days: only such rows list the recipient and decide his
+        // register rows. A row without them is still claimed beside them, so its amount is
+        // judged all the same.
+        bool Days = false;
     };
     using TTotals = std::map<int, std::vector<TTotal>>;
     using THeads = std::multimap<int, int>;  // recipient -> register row of its month's result
@@ -364,8 +368,8 @@ private:
             row.RiyousyaJougenGaku = figure(7);
             row.HonninRiyousyaHutan = q.field(8).asInteger();
             row.SienhiTotalYen = figure(9);
-            out[q.field(0).asInteger()].push_back(
-                {q.field(1).asInteger(), q.field(3).asInteger(), nb::records::MonthRowLeaveOutReason(row)});
+            out[q.field(0).asInteger()].push_back({q.field(1).asInteger(), q.field(3).asInteger(),
+                                                   nb::records::MonthRowLeaveOutReason(row), q.field(10).asInteger() > 0});
         }
         q.close();
         return out;
@@ -384,10 +388,11 @@ private:
             std::set<int> history;
             bool managed = false;
             for (const TTotal& t : rows) {
-                history.insert(t.History);
-                managed = managed || (t.Result >= 1 && t.Result <= 3);
                 // A row the record form's close would refuse: none of his month is claimed.
                 if (!t.AmountReason.isEmpty() && !leftOut_.count(id)) leftOut_[id] = TJougenLeftOut{false, t.AmountReason};
+                if (!t.Days) continue;
+                history.insert(t.History);
+                managed = managed || (t.Result >= 1 && t.Result <= 3);
             }
             const auto [from, to] = heads.equal_range(id);
             for (auto h = from; h != to; ++h) history.insert(h->second);

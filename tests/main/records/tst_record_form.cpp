@@ -1042,6 +1042,71 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("SELECT SIENHI_SEIKYU_YEN") + row).toInt(), 17163);
     }
 
+    // The month as the close's save reads it: a managed month stored with its result and the
+    // amount its close took (co-payment 1,276), the form open on it, and another PC then
+    // enters a visit of 631 units (co-payment 1,907). The close, which judged the month as the
+    // form last read it, does not go through where the save finds the amount refused: the
+    // close's sentence for the month as it now stands, the box focused, the form open; the
+    // row holds what the rule gives (result 2: no amount; 1 and 3: the amount, within it).
+    void closeJudgesTheMonthAnotherPcChanged_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("stored");  // JOGEN_KANRI_GAKU after the close; -1 none
+        QTest::newRow("2") << 2
+                           << "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（1,907円）と同じにしてください。"
+                           << -1;
+        QTest::newRow("3") << 3 << "" << 1276;
+    }
+    void closeJudgesTheMonthAnotherPcChanged()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, refusal);
+        QFETCH(int, stored);
+        fx->wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET RIYOUSYA_FUTAN_JIGYOUSYO = 4"));
+        rows->line(1, kOffice, 1, kRiyousya, 20230508, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1276);
+        fx->wdb.exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, RIYOUSYA_HISTORY_NO, "
+                                    "SERVICE_YMONTH, SERVICE_TOTAL_YEN, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU) "
+                                    "VALUES (3, 1, 9, 1, 202305, 1276, %1, 1276)")
+                         .arg(result));
+        const QString row = QStringLiteral(" FROM R_SERVICE_TOTAL WHERE JIGYOSYA_ID = 3 AND SERVICE_YMONTH = 202305");
+        TFormServiceJisseki_H2404* f = openForm(kMonth);
+        QVERIFY(f);
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("1,276"));
+        QCOMPARE(f->SaNumJogenKekka->text().remove(QLatin1Char(',')), QStringLiteral("1276"));
+        // Another PC's visit, committed while the form is open.
+        rows->line(2, kOffice, 1, kRiyousya, 20230515, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 631);
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COALESCE(JOGEN_KANRI_GAKU, -1)") + row).toInt(), stored);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), std::max(stored, 0));
+        if (refusal.isEmpty()) {
+            QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+            return;
+        }
+        QVERIFY2(FormServiceJisseki_H2404 == f, "the form closed");
+        QVERIFY(f->isVisible());
+        QCOMPARE(fx->rec.texts(), QStringList{refusal});
+        QCOMPARE(fx->rec.last().kind, nb::win::MsgKind::Error);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SaNumJogenKekka));
+        QCOMPARE(f->PanelHonninHutan->text(), QStringLiteral("1,907"));
+        // Set to the month's co-payment, the month closes and claims what is due.
+        drive::enter(f->SaNumJogenKekka, QStringLiteral("1907"));
+        fx->rec.clear();
+        f->close();
+        drive::settle();
+        QVERIFY2(!FormServiceJisseki_H2404, qPrintable(fx->rec.texts().join(QLatin1Char('/'))));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT JOGEN_KANRI_GAKU") + row).toInt(), 1907);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT HONNIN_RIYOUSYA_HUTAN") + row).toInt(), 1907);
+        if (qEnvironmentVariableIsSet("NB_SHOT_DIR")) {
+            f = openForm(kMonth);
+            QVERIFY(f);
+            rows->line(3, kOffice, 1, kRiyousya, 20230522, 1, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 631);
+            shotMessage(f, QStringLiteral("record_form_close_refuses_the_month_another_pc_changed"), [&] { f->close(); });
+        }
+    }
+
     // A managed recipient's month of two visits (cost 20,000, co-payment 2,000): the result
     // chosen and an amount the close takes typed; then an amount typed and the box left, a
     // visit deleted (co-payment 1,000), one entered again (2,000), the first one lengthened

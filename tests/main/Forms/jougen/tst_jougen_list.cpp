@@ -174,6 +174,49 @@ private slots:
             drive::grabPng(form, qEnvironmentVariable("NB_SHOT_DIR") + QStringLiteral("/jougen_list_proposal_refused.png"));
     }
 
+    // The managing office's month row the claim leaves out (a result 1..3 without its amount
+    // after management, an amount the record form's close refuses, a charge that is not its
+    // amount) proposes no line either: its charge is no co-payment to take, and the clerk reads
+    // the claim's sentence for it.
+    void proposalTakesNoMonthRowTheClaimLeavesOut_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("3 without its amount")
+            << "JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = NULL, HONNIN_RIYOUSYA_HUTAN = 0" << "上限管理後調整額が空です。";
+        QTest::newRow("3 above the co-payment")
+            << "JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = 31000, HONNIN_RIYOUSYA_HUTAN = 31000"
+            << "上限管理後調整額が今月の利用者負担額（30,000円）を超えています。";
+        QTest::newRow("1 charging another amount")
+            << "JOGEN_KANRI_KEKKA = 1, JOGEN_KANRI_GAKU = 20000, HONNIN_RIYOUSYA_HUTAN = 30000"
+            << "上限管理後調整額（20,000円）と利用者負担額（30,000円）が一致しません。";
+    }
+    void proposalTakesNoMonthRowTheClaimLeavesOut()
+    {
+        QFETCH(QString, month);
+        QFETCH(QString, reason);
+        wdb->exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET %1 WHERE R_SERVICE_TOTAL_ID = 1").arg(month));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(rec->texts(), QStringList{QStringLiteral("甲野太郎 さんの事業所『本事業所』の実績のデータに異常があります。") + reason +
+                                           QStringLiteral("\n\r（この事業所の行は入れていません。）")});
+        QVERIFY(form->Editing);
+        QCOMPARE(int(form->Lines.size()), 0);
+        QCOMPARE(form->GridJisseki->cell(0, 1), QString());
+    }
+    // A row the claim takes (result 1, its amount within the co-payment and charged) is
+    // proposed as before.
+    void proposalTakesAManagedMonthRowTheClaimTakes()
+    {
+        wdb->exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 1, JOGEN_KANRI_GAKU = 20000, "
+                                 "HONNIN_RIYOUSYA_HUTAN = 20000 WHERE R_SERVICE_TOTAL_ID = 1"));
+        drive::selectRow(form->GridList, 0);
+        QVERIFY(drive::click(form->BitBtnEdit));
+        QCOMPARE(rec->count(), 0);
+        QCOMPARE(int(form->Lines.size()), 1);
+        QCOMPARE(form->GridJisseki->cell(0, 5), QStringLiteral("20,000"));
+    }
+
     // A line stored with a figure below 0 (before the boxes refused one) is refused by "登録"
     // with that box's own message and selected; the stored rows stay as they were.
     void storedNegativeFigureIsRefusedBySave_data()

@@ -1378,3 +1378,72 @@ TEST(ClaimHistoryChange, MonthRowWithAnAmountTheCloseRefusesIsLeftOutOfEveryRunA
         EXPECT_EQ(remark, reason);
     }
 }
+
+// The proxy-receipt notice tells the recipient what the office received for him from the
+// municipality (the total cost less his charge): a month row the claim leaves out (its
+// amount after management missing or refused by the close) claims nothing yet, so no notice
+// names it; a row the claim takes is noticed as before.
+TEST(ClaimHistoryChange, ProxyReceiptNoticeLeavesOutWhomTheClaimLeavesOut) {
+    const std::optional<int> none;
+    struct TCase {
+        const char* Name;
+        int Result;
+        std::optional<int> Amount;
+        int Charge;
+        bool Noticed;
+    };
+    const TCase cases[] = {
+        {"result 3 without an amount", 3, none, 0, false},
+        {"result 1 above the month's co-payment", 1, 9300, 4288, false},
+        {"result 3 beside another charge", 3, 300, 0, false},
+        {"result 3 with its amount", 3, 300, 300, true},
+        {"result 2 with the co-payment", 2, 428, 428, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"}, true);
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = %1, JOGEN_KANRI_GAKU = %2, "
+                                "HONNIN_RIYOUSYA_HUTAN = %3, SIENHI_SEIKYU_YEN = 4288 - %3, RIYOUSYA_HUTAN_DEFAULT = 428 "
+                                "WHERE R_SERVICE_TOTAL_ID = 9501")
+                     .arg(c.Result)
+                     .arg(c.Amount ? QString::number(*c.Amount) : QStringLiteral("NULL"))
+                     .arg(c.Charge));
+        std::map<int, long long> received;
+        for (const nb::billing::TDairiMonthRow& r : nb::billing::ReadDairiMonthRows(wdb.connection(), kMonth, kOffice))
+            for (const nb::billing::TDairiTotal& t : r.Totals)
+                received[r.RiyousyaId] += t.SienhiTotalYen - t.HonninRiyousyaHutan;
+        EXPECT_EQ(received.count(901), 1u);
+        EXPECT_EQ(received.count(950), c.Noticed ? 1u : 0u);
+        // Its home-care row of 4,288 less the charge, and its kind-2 row of 1,072 charging 0.
+        if (c.Noticed) {
+            EXPECT_EQ(received[950], 4288 - c.Charge + 1072);
+        }
+    }
+}
+
+// A month row the claim takes though it counts no delivered day (a kind whose month holds
+// only lines that count no day, beside another kind of the recipient's that does) is judged
+// as every other row it claims: under result 3 without its amount after management the
+// recipient is left out, never claimed with a charge of 0 and the whole cost.
+TEST(ClaimHistoryChange, MonthRowWithoutDaysTheClaimTakesIsJudgedAsTheOthers) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000950"}, {131016, "1000000950"}, true);
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_END_DATE = 20240331"));
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JISSEKI_USED_SU = 0, JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = NULL, "
+                            "HONNIN_RIYOUSYA_HUTAN = 0, SIENHI_SEIKYU_YEN = 4288, RIYOUSYA_HUTAN_DEFAULT = 428 "
+                            "WHERE R_SERVICE_TOTAL_ID = 9501"));
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    const QStringList expected{QStringLiteral("MOVEDさんのデータに異常があります。確認してください。\n\r上限管理後調整額が空です。")};
+    for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+        const TSeikyuRunResult claim =
+            CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked, TSeikyuForm::Claim, way));
+        ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+        QStringList leftOut;
+        for (const TSeikyuLeftOut& l : claim.LeftOut) leftOut << l.Message();
+        EXPECT_EQ(leftOut, expected);
+        EXPECT_EQ(claim.StatementCount, 1);
+    }
+}

@@ -444,6 +444,66 @@ std::vector<std::string> sharedServiceCodes(const std::vector<std::string_view>&
     return shared;
 }
 
+// A grant line as read: the statement it stands under and its place among that statement's
+// grant lines, the grant claim and detail it was added to, and its office.
+struct TGrantLine {
+    uint32_t statement, nth;
+    int claim, detail;
+    std::string office;
+};
+
+// A grant claim as written: its index, then those of its details in the order written.
+struct TGrantOrder {
+    int claim;
+    std::vector<int> details;
+};
+
+// The order the grant claims and their details are written in: that of the first of their
+// grant lines in the merged file (`grantAt[s][4]`: where statement s's grant lines begin), and
+// each claim's office (cell 6, of its details too) that of that line. This is the order, and
+// the office, a merge of the merged file makes them with, so that the merged file merges again
+// as itself: the sources' grant lines are read in another order where a statement of a later
+// claim comes first (the claims are written newest month first).
+std::vector<TGrantOrder> grantClaimOrder(TSyoguItem& syogu, const std::vector<TGrantLine>& lines,
+                                         const std::vector<std::array<std::size_t, 5>>& grantAt) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const auto claims = static_cast<std::size_t>(syogu.SyoguKihon.Count());
+    std::vector<std::size_t> claimAt(claims, kNone), officeFrom(claims, 0);
+    std::vector<std::vector<std::size_t>> detailAt(claims);
+    for (std::size_t c = 0; c < claims; ++c)
+        detailAt[c].assign(static_cast<std::size_t>(syogu.SyoguKihon.Items(static_cast<int>(c))->Meisai.Count()), kNone);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TGrantLine& g = lines[i];
+        const std::size_t at = grantAt[g.statement][4] + g.nth;
+        const auto c = static_cast<std::size_t>(g.claim);
+        if (at < claimAt[c]) {
+            claimAt[c] = at;
+            officeFrom[c] = i;
+        }
+        std::size_t& d = detailAt[c][static_cast<std::size_t>(g.detail)];
+        d = std::min(d, at);
+    }
+    std::vector<TGrantOrder> order(claims);
+    for (std::size_t c = 0; c < claims; ++c) {
+        TSyoguKihonItem* k = syogu.SyoguKihon.Items(static_cast<int>(c));
+        order[c].claim = static_cast<int>(c);
+        order[c].details.resize(detailAt[c].size());
+        for (std::size_t d = 0; d < detailAt[c].size(); ++d) order[c].details[d] = static_cast<int>(d);
+        std::stable_sort(order[c].details.begin(), order[c].details.end(), [&](int a, int b) {
+            return detailAt[c][static_cast<std::size_t>(a)] < detailAt[c][static_cast<std::size_t>(b)];
+        });
+        if (claimAt[c] == kNone) continue;
+        const std::string& office = lines[officeFrom[c]].office;
+        if (k->Rec.Text(6) == office) continue;
+        k->Rec.SetText(6, office);
+        for (int d = 0; d < k->Meisai.Count(); ++d) k->Meisai.Items(d)->Rec.SetText(6, office);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const TGrantOrder& a, const TGrantOrder& b) {
+        return claimAt[static_cast<std::size_t>(a.claim)] < claimAt[static_cast<std::size_t>(b.claim)];
+    });
+    return order;
+}
+
 } // namespace
 
 TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
@@ -476,6 +536,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 
     // The copies of each statement read after its first (TStatement::source and index).
     std::unordered_map<uint32_t, std::vector<TCopyRef>> laterCopies;
+    std::vector<TGrantLine> grantLines; // in read order
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -663,14 +724,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 std::string line;
                 MeisaiSyoguToCsv(g6, line);
                 p.KeepCopy(row, line);
-                ++statements[current].rows[4];
+                const uint32_t nth = statements[current].rows[4]++;
                 const int32_t amount = g6.Int(10);
                 std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
                 TKey gk = key2(g6.Text(4), pref);
                 auto git = grantIndex.find(gk);
                 TSyoguKihonItem* gc;
+                int gix;
                 if (git == grantIndex.end()) {
-                    int gix = syogu->SyoguKihon.Add();
+                    gix = syogu->SyoguKihon.Add();
                     gc = syogu->SyoguKihon.Items(gix);
                     gc->Rec.SetText(2, claimId);
                     gc->Rec.SetText(3, "01");
@@ -683,7 +745,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     gc->Rec.SetInt(21, amount);
                     grantIndex.emplace(std::move(gk), gix);
                 } else {
-                    gc = syogu->SyoguKihon.Items(git->second);
+                    gix = git->second;
+                    gc = syogu->SyoguKihon.Items(gix);
                     int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
                     addChecked(total, amount, path, r);
                     addChecked(count, 1, path, r);
@@ -694,12 +757,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     gc->Rec.SetInt(21, total);
                 }
                 TSyoguMeisaiItem* gd = nullptr;
+                int gdx = -1;
                 for (int k = 0; k < gc->Meisai.Count(); ++k) {
                     TSyoguMeisaiItem* d = gc->Meisai.Items(k);
-                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; gdx = k; break; }
                 }
+                grantLines.push_back({current, nth, gix, gdx, std::string(g6.Text(6))});
                 if (!gd) {
-                    gd = gc->Meisai.Items(gc->Meisai.Add());
+                    grantLines.back().detail = gc->Meisai.Add();
+                    gd = gc->Meisai.Items(grantLines.back().detail);
                     gd->Rec.SetText(2, claimId);
                     gd->Rec.SetText(3, "02");
                     gd->Rec.SetText(4, g6.Text(4));
@@ -892,6 +958,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             }
         }
     }
+    const std::vector<TGrantOrder> grantOrder = grantClaimOrder(*syogu, grantLines, next);
     // The formats of lines formatted as they are written, by source and row format.
     std::vector<std::array<uint8_t, 3>> formats(prepared.size());
     auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
@@ -932,11 +999,11 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             result.lines.Set(to, p.Payload(row));
         }
     }
-    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) {
-        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(i);
+    for (const TGrantOrder& o : grantOrder) {
+        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(o.claim);
         SyoguKihonToCsv(k->Rec, line);
         result.lines.Set(at++, result.lines.Keep(line));
-        for (int d = 0; d < k->Meisai.Count(); ++d) {
+        for (const int d : o.details) {
             SyoguMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
             result.lines.Set(at++, result.lines.Keep(line));
         }

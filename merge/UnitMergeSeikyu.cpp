@@ -392,17 +392,17 @@ void forCopyRows(const TPrepClaims& p, uint32_t first, Fn&& fn) {
     }
 }
 
-// Whether two lines hold the same cells from their exchange identifier on, each split as its
-// source splits its lines.
-bool sameCells(std::string_view a, const TLineFormat& fa, std::string_view b, const TLineFormat& fb) {
-    if (payloadOf(a) == payloadOf(b)) return true;
-    TCsvRow x, y;
-    TCsvFile::SplitLine(a, fa.separator, fa.delimiter, fa.flags, fa.delStr, x);
-    TCsvFile::SplitLine(b, fb.separator, fb.delimiter, fb.flags, fb.delStr, y);
-    if (x.Count() != y.Count()) return false;
-    for (int c = 2; c < x.Count(); ++c)
-        if (x.CellAt(c) != y.CellAt(c)) return false;
-    return true;
+// Statement row `i` of `p` as the merged file writes it, from its exchange identifier on (a
+// line kept as read to be formatted as it is written is formatted here).
+std::string_view writtenRow(const TPrepClaims& p, uint32_t i, std::string& scratch) {
+    const TPrepRow& row = p.rows[i];
+    if (!(row.flags & kDeferred)) return p.Payload(row);
+    TCsvRow cells;
+    TCsvFile::SplitLine(p.Payload(row), p.split.separator, p.split.delimiter, p.split.flags, p.split.delStr, cells);
+    const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+    if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, scratch))
+        throw EMergeError(p.split.source->DamagedMessage());
+    return scratch;
 }
 
 // The lines of a copy of a statement, read through its source's reader.
@@ -412,13 +412,18 @@ std::vector<std::string_view> copyLines(TCsvFile& reader, const TPrepClaims& p, 
     return lines;
 }
 
-// Whether copy `b` of a statement is copy `a` line for line: as many basic, days, detail,
-// totals and contract lines, each with the same cells.
-bool sameCopy(const std::vector<std::string_view>& a, const TLineFormat& fa, const std::vector<std::string_view>& b,
-              const TLineFormat& fb) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (!sameCells(a[k], fa, b[k], fb)) return false;
+// Whether the copy of a statement that begins at basic row `b` of `pb` is the one at `a` of
+// `pa` line for line: as many basic, days, detail, totals and contract lines, each written the
+// same (a copy whose cells differ only in how a number is written, a sign or leading zeros,
+// would stand in the merged file as the same lines twice).
+bool sameCopy(const TPrepClaims& pa, uint32_t a, const TPrepClaims& pb, uint32_t b) {
+    std::vector<uint32_t> x, y;
+    forCopyRows(pa, a, [&](uint32_t i) { x.push_back(i); });
+    forCopyRows(pb, b, [&](uint32_t i) { y.push_back(i); });
+    if (x.size() != y.size()) return false;
+    std::string sa, sb;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        if (writtenRow(pa, x[k], sa) != writtenRow(pb, y[k], sb)) return false;
     return true;
 }
 
@@ -560,7 +565,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             for (const TCopyRef& o : others) {
                 theirs.push_back(o.source == f ? std::vector<std::string_view>()
                                                : copyLines(sources.Reader(o.source), prepared[o.source], o.first));
-                if (o.source != f && sameCopy(theirs.back(), prepared[o.source].split, own, p.split))
+                if (o.source != f && sameCopy(prepared[o.source], o.first, p, copyFirst))
                     fail(path, copyRow, "受給者証番号「" + toDisplay(reader.GetRow(copyRow)[7]) +
                                             "」の明細書は、ファイル「" + sources.Path(o.source) +
                                             "」の明細書と内容がまったく同じです。" + kTwiceRefusal);

@@ -283,9 +283,13 @@ void TfrmMain::plButton3Click() {
     }
     if (!CheckListedFiles()) return;
     const QString out = QString::fromStdString(OutputFileName(dest.toStdString()));
-    if (QFileInfo::exists(out) &&
-        !nb::win::askYesNo(QStringLiteral("指定された保存先ファイルは既に存在しています。\n\r上書きしてもよろしいですか？")))
-        return;
+    if (QFileInfo::exists(out)) {
+        if (!nb::win::askYesNo(QStringLiteral("指定された保存先ファイルは既に存在しています。\n\r上書きしてもよろしいですか？")))
+            return;
+        // The sources may have been replaced on disk while the question was open: they are
+        // checked again right before the merge reads them.
+        if (!CheckListedFiles()) return;
+    }
     switch (selectedKind(nullptr)) {
     case TMergeKind::Seikyu: MergeSeikyu(); break;
     case TMergeKind::Jisseki: MergeJisseki(); break;

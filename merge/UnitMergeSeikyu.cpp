@@ -392,17 +392,17 @@ void forCopyRows(const TPrepClaims& p, uint32_t first, Fn&& fn) {
     }
 }
 
-// Whether two lines hold the same cells from their exchange identifier on, each split as its
-// source splits its lines.
-bool sameCells(std::string_view a, const TLineFormat& fa, std::string_view b, const TLineFormat& fb) {
-    if (payloadOf(a) == payloadOf(b)) return true;
-    TCsvRow x, y;
-    TCsvFile::SplitLine(a, fa.separator, fa.delimiter, fa.flags, fa.delStr, x);
-    TCsvFile::SplitLine(b, fb.separator, fb.delimiter, fb.flags, fb.delStr, y);
-    if (x.Count() != y.Count()) return false;
-    for (int c = 2; c < x.Count(); ++c)
-        if (x.CellAt(c) != y.CellAt(c)) return false;
-    return true;
+// Statement row `i` of `p` as the merged file writes it, from its exchange identifier on (a
+// line kept as read to be formatted as it is written is formatted here).
+std::string_view writtenRow(const TPrepClaims& p, uint32_t i, std::string& scratch) {
+    const TPrepRow& row = p.rows[i];
+    if (!(row.flags & kDeferred)) return p.Payload(row);
+    TCsvRow cells;
+    TCsvFile::SplitLine(p.Payload(row), p.split.separator, p.split.delimiter, p.split.flags, p.split.delStr, cells);
+    const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
+    if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, scratch))
+        throw EMergeError(p.split.source->DamagedMessage());
+    return scratch;
 }
 
 // The lines of a copy of a statement, read through its source's reader.
@@ -412,13 +412,18 @@ std::vector<std::string_view> copyLines(TCsvFile& reader, const TPrepClaims& p, 
     return lines;
 }
 
-// Whether copy `b` of a statement is copy `a` line for line: as many basic, days, detail,
-// totals and contract lines, each with the same cells.
-bool sameCopy(const std::vector<std::string_view>& a, const TLineFormat& fa, const std::vector<std::string_view>& b,
-              const TLineFormat& fb) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (!sameCells(a[k], fa, b[k], fb)) return false;
+// Whether the copy of a statement that begins at basic row `b` of `pb` is the one at `a` of
+// `pa` line for line: as many basic, days, detail, totals and contract lines, each written the
+// same (a copy whose cells differ only in how a number is written, a sign or leading zeros,
+// would stand in the merged file as the same lines twice).
+bool sameCopy(const TPrepClaims& pa, uint32_t a, const TPrepClaims& pb, uint32_t b) {
+    std::vector<uint32_t> x, y;
+    forCopyRows(pa, a, [&](uint32_t i) { x.push_back(i); });
+    forCopyRows(pb, b, [&](uint32_t i) { y.push_back(i); });
+    if (x.size() != y.size()) return false;
+    std::string sa, sb;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        if (writtenRow(pa, x[k], sa) != writtenRow(pb, y[k], sb)) return false;
     return true;
 }
 
@@ -442,6 +447,66 @@ std::vector<std::string> sharedServiceCodes(const std::vector<std::string_view>&
             std::find(shared.begin(), shared.end(), code) == shared.end())
             shared.push_back(code);
     return shared;
+}
+
+// A grant line as read: the statement it stands under and its place among that statement's
+// grant lines, the grant claim and detail it was added to, and its office.
+struct TGrantLine {
+    uint32_t statement, nth;
+    int claim, detail;
+    std::string office;
+};
+
+// A grant claim as written: its index, then those of its details in the order written.
+struct TGrantOrder {
+    int claim;
+    std::vector<int> details;
+};
+
+// The order the grant claims and their details are written in: that of the first of their
+// grant lines in the merged file (`grantAt[s][4]`: where statement s's grant lines begin), and
+// each claim's office (cell 6, of its details too) that of that line. This is the order, and
+// the office, a merge of the merged file makes them with, so that the merged file merges again
+// as itself: the sources' grant lines are read in another order where a statement of a later
+// claim comes first (the claims are written newest month first).
+std::vector<TGrantOrder> grantClaimOrder(TSyoguItem& syogu, const std::vector<TGrantLine>& lines,
+                                         const std::vector<std::array<std::size_t, 5>>& grantAt) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const auto claims = static_cast<std::size_t>(syogu.SyoguKihon.Count());
+    std::vector<std::size_t> claimAt(claims, kNone), officeFrom(claims, 0);
+    std::vector<std::vector<std::size_t>> detailAt(claims);
+    for (std::size_t c = 0; c < claims; ++c)
+        detailAt[c].assign(static_cast<std::size_t>(syogu.SyoguKihon.Items(static_cast<int>(c))->Meisai.Count()), kNone);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TGrantLine& g = lines[i];
+        const std::size_t at = grantAt[g.statement][4] + g.nth;
+        const auto c = static_cast<std::size_t>(g.claim);
+        if (at < claimAt[c]) {
+            claimAt[c] = at;
+            officeFrom[c] = i;
+        }
+        std::size_t& d = detailAt[c][static_cast<std::size_t>(g.detail)];
+        d = std::min(d, at);
+    }
+    std::vector<TGrantOrder> order(claims);
+    for (std::size_t c = 0; c < claims; ++c) {
+        TSyoguKihonItem* k = syogu.SyoguKihon.Items(static_cast<int>(c));
+        order[c].claim = static_cast<int>(c);
+        order[c].details.resize(detailAt[c].size());
+        for (std::size_t d = 0; d < detailAt[c].size(); ++d) order[c].details[d] = static_cast<int>(d);
+        std::stable_sort(order[c].details.begin(), order[c].details.end(), [&](int a, int b) {
+            return detailAt[c][static_cast<std::size_t>(a)] < detailAt[c][static_cast<std::size_t>(b)];
+        });
+        if (claimAt[c] == kNone) continue;
+        const std::string& office = lines[officeFrom[c]].office;
+        if (k->Rec.Text(6) == office) continue;
+        k->Rec.SetText(6, office);
+        for (int d = 0; d < k->Meisai.Count(); ++d) k->Meisai.Items(d)->Rec.SetText(6, office);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const TGrantOrder& a, const TGrantOrder& b) {
+        return claimAt[static_cast<std::size_t>(a.claim)] < claimAt[static_cast<std::size_t>(b.claim)];
+    });
+    return order;
 }
 
 } // namespace
@@ -476,6 +541,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
 
     // The copies of each statement read after its first (TStatement::source and index).
     std::unordered_map<uint32_t, std::vector<TCopyRef>> laterCopies;
+    std::vector<TGrantLine> grantLines; // in read order
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -499,7 +565,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             for (const TCopyRef& o : others) {
                 theirs.push_back(o.source == f ? std::vector<std::string_view>()
                                                : copyLines(sources.Reader(o.source), prepared[o.source], o.first));
-                if (o.source != f && sameCopy(theirs.back(), prepared[o.source].split, own, p.split))
+                if (o.source != f && sameCopy(prepared[o.source], o.first, p, copyFirst))
                     fail(path, copyRow, "受給者証番号「" + toDisplay(reader.GetRow(copyRow)[7]) +
                                             "」の明細書は、ファイル「" + sources.Path(o.source) +
                                             "」の明細書と内容がまったく同じです。" + kTwiceRefusal);
@@ -663,14 +729,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 std::string line;
                 MeisaiSyoguToCsv(g6, line);
                 p.KeepCopy(row, line);
-                ++statements[current].rows[4];
+                const uint32_t nth = statements[current].rows[4]++;
                 const int32_t amount = g6.Int(10);
                 std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
                 TKey gk = key2(g6.Text(4), pref);
                 auto git = grantIndex.find(gk);
                 TSyoguKihonItem* gc;
+                int gix;
                 if (git == grantIndex.end()) {
-                    int gix = syogu->SyoguKihon.Add();
+                    gix = syogu->SyoguKihon.Add();
                     gc = syogu->SyoguKihon.Items(gix);
                     gc->Rec.SetText(2, claimId);
                     gc->Rec.SetText(3, "01");
@@ -683,7 +750,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     gc->Rec.SetInt(21, amount);
                     grantIndex.emplace(std::move(gk), gix);
                 } else {
-                    gc = syogu->SyoguKihon.Items(git->second);
+                    gix = git->second;
+                    gc = syogu->SyoguKihon.Items(gix);
                     int32_t total = gc->Rec.Int(7), count = gc->Rec.Int(18);
                     addChecked(total, amount, path, r);
                     addChecked(count, 1, path, r);
@@ -694,12 +762,15 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     gc->Rec.SetInt(21, total);
                 }
                 TSyoguMeisaiItem* gd = nullptr;
+                int gdx = -1;
                 for (int k = 0; k < gc->Meisai.Count(); ++k) {
                     TSyoguMeisaiItem* d = gc->Meisai.Items(k);
-                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; break; }
+                    if (d->Rec.Text(4) == g6.Text(4) && d->Rec.Int(8) == code) { gd = d; gdx = k; break; }
                 }
+                grantLines.push_back({current, nth, gix, gdx, std::string(g6.Text(6))});
                 if (!gd) {
-                    gd = gc->Meisai.Items(gc->Meisai.Add());
+                    grantLines.back().detail = gc->Meisai.Add();
+                    gd = gc->Meisai.Items(grantLines.back().detail);
                     gd->Rec.SetText(2, claimId);
                     gd->Rec.SetText(3, "02");
                     gd->Rec.SetText(4, g6.Text(4));
@@ -892,6 +963,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             }
         }
     }
+    const std::vector<TGrantOrder> grantOrder = grantClaimOrder(*syogu, grantLines, next);
     // The formats of lines formatted as they are written, by source and row format.
     std::vector<std::array<uint8_t, 3>> formats(prepared.size());
     auto formatOf = [&](std::size_t f, uint8_t rowFormat) {
@@ -932,11 +1004,11 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
             result.lines.Set(to, p.Payload(row));
         }
     }
-    for (int i = 0; i < syogu->SyoguKihon.Count(); ++i) {
-        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(i);
+    for (const TGrantOrder& o : grantOrder) {
+        const TSyoguKihonItem* k = syogu->SyoguKihon.Items(o.claim);
         SyoguKihonToCsv(k->Rec, line);
         result.lines.Set(at++, result.lines.Keep(line));
-        for (int d = 0; d < k->Meisai.Count(); ++d) {
+        for (const int d : o.details) {
             SyoguMeisaiToCsv(k->Meisai.Items(d)->Rec, line);
             result.lines.Set(at++, result.lines.Keep(line));
         }

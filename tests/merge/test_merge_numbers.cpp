@@ -314,6 +314,19 @@ const Case kCases[] = {
      Change::Cell, 8, "111111", nullptr, "111111",
      "受給者証番号「0000000001」のサービスコード「111111」の明細が、ファイル「{1}」とファイル「{2}」の両方にあります。"
      "同じサービスを二重に請求していないか確かめてください。"},
+    // A kind in full-width digits is a kind the merge does not know; a key or identifier cell
+    // of exactly its width in double-byte characters is held and written as read.
+    {"record detail line of a full-width kind", kRecords, kRecordGolden, 1, "J611", "02", Change::Cell, 3,
+     "\x82\x4F\x82\x52", nullptr, nullptr,
+     "種別「０３」は実績記録票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"result office line of a full-width kind", kLimits, kLimitGolden, 1, "J411", "02", Change::Cell, 3,
+     "\x82\x4F\x82\x52", nullptr, nullptr,
+     "種別「０３」は上限額管理結果票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"result office line, office of ten bytes in double-byte characters", kLimits, kLimitGolden, 1, "J411", "02",
+     Change::Cell, 9, "\x82\x50\x82\x50\x82\x50\x82\x50\x82\x50", nullptr,
+     "\x82\x50\x82\x50\x82\x50\x82\x50\x82\x50"},
+    {"claim detail line, service code of six bytes in double-byte characters", kClaims, kClaimGolden, 1, "J121", "03",
+     Change::Cell, 8, "\x82\x50\x82\x50\x82\x50", nullptr, "\x82\x50\x82\x50\x82\x50"},
 };
 
 // `text` with {1} and {2} in it the files of sources 1 and 2 in `folder`.
@@ -490,6 +503,24 @@ TEST_F(MergeNumbers, AControlCellThatWouldBreakItsLineStopsTheMerge) {
                   "ファイル「" + path + "」の 1 行目: コントロールレコードの " + std::to_string(c.cell + 1) + " 項目目「" + shown +
                       "」にコンマ、二重引用符または改行があります。この項目は引用符で囲まずに書くため、結合したファイルに書けません。");
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// The grant claims of a merged file follow the order their grant lines are written in, which
+// is the order a merge of that file makes them in: claim sources whose grant lines come in
+// another month order (the earlier month's file listed first) give a file that merges again
+// as itself, in any part size.
+TEST_F(MergeNumbers, GrantClaimsOfSourcesReadInAnotherOrderMergeAgainAsThemselves) {
+    const Found f = find("seikyu_grant_claims", 1, "J121", "06");
+    ASSERT_EQ(f.sources.size(), 2u);
+    const std::vector<std::string> reversed = {f.sources[1], f.sources[0]};
+    const fs::path out = dir_ / "merged.CSV";
+    for (const int rowsPerPart : {0, 1}) {
+        SCOPED_TRACE(rowsPerPart ? "a row a part" : "one part");
+        ASSERT_EQ(merge(kClaims, reversed, "grants", out, rowsPerPart), "");
+        const std::string merged = readFile(out);
+        fs::remove(out);
+        EXPECT_TRUE(MergedAgain(kClaims, merged, dir_ / "again.csv") == merged) << merged;
     }
 }
 

@@ -662,6 +662,12 @@ TEST_F(MergeSources, AMonthWrittenInTwoRunsIsNotClaimedTwice) {
         {"a statement", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
          framedFile("J11", joinedLines(of("0000000002"), of("0000000001"))), 5,
          "受給者証番号「0000000001」の明細書は、ファイル「{1}」の明細書と内容がまったく同じです。" + twice, nullptr, ""},
+        // Written again with its numbers in another form (a sign, leading zeros): the merged
+        // file would hold the same lines twice.
+        {"a statement written again with its numbers in another form", TMergeKind::Seikyu,
+         framedFile("J11", of("0000000001")),
+         framedFile("J11", joinedLines(of("0000000002"), of("0000000001", ",100,2,200,", ",+100,02,0200,"))), 5,
+         "受給者証番号「0000000001」の明細書は、ファイル「{1}」の明細書と内容がまったく同じです。" + twice, nullptr, ""},
         {"a statement written again with a visit added", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
          framedFile("J11", joinedLines(of("0000000002"), of("0000000001", ",100,2,200,", visitAdded))), 0, "", "111211",
          "2,12," + of("0000000001", ",100,2,200,", visitAdded)[1]},

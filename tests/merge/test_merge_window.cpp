@@ -302,6 +302,42 @@ private slots:
         }
     }
 
+    // A source replaced on disk while the clerk is asked whether to overwrite the merged file
+    // is checked again before the merge: the merge stops naming it and the old merged file
+    // stays as it was.
+    void aFileReplacedWhileTheOverwriteIsAskedIsCheckedAgain() {
+        copyIn(QStringLiteral("jisseki_from_201910/1.csv"), QStringLiteral("q1.csv"));
+        copyIn(QStringLiteral("jisseki_from_201910/2.csv"), QStringLiteral("q2.csv"));
+        TfrmMain w(ini_);
+        auto* records = w.findChild<QRadioButton*>(QStringLiteral("rbServiceJisseki"));
+        QVERIFY(records);
+        records->click();
+        w.chooseSourceFiles = [&](const QString&) { return QStringList{src("q1.csv"), src("q2.csv")}; };
+        button(w, "btnSrcSee")->click();
+        QCOMPARE(w.sourceFiles(), (QStringList{src("q1.csv"), src("q2.csv")}));
+        const QString out = dir_.filePath(QStringLiteral("asked-merged.CSV"));
+        {
+            QFile old(out);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old merged file\r\n");
+        }
+        w.findChild<QLineEdit*>(QStringLiteral("EditDestFileName"))->setText(out);
+        MessageRecorder rec;
+        rec.setFallbackAnswer(MsgResult::Yes);
+        bool replaced = false;
+        rec.onMessage([&](const nb::win::MessageRequest& m) {
+            if (m.kind != MsgKind::Question || replaced) return;
+            replaced = true;
+            copyIn(QStringLiteral("seikyu_duplicates_summed/1.csv"), QStringLiteral("q2.csv"));
+        });
+        button(w, "plButton3")->click();
+        QVERIFY(replaced);
+        QCOMPARE(rec.last().kind, MsgKind::Error);
+        QCOMPARE(rec.last().text, QStringLiteral("ファイル「") + src("q2.csv") +
+                                      QStringLiteral("」は結合できません。\n選択されたファイルは サービス実績記録票情報 ではないため登録できません。"));
+        QCOMPARE(readAll(out), QByteArray("old merged file\r\n"));
+    }
+
     // A line of a kind the record merge does not know is left out and told in a box; the merge
     // goes on.
     void lineOfAnUnknownKindIsToldAndLeftOut() {

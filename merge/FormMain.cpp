@@ -224,7 +224,12 @@ bool TfrmMain::CheckSourceFile(const QString& path) {
     TMergeKind kind = selectedKind(&kindName);
     std::vector<std::string> listed;
     for (const auto& s : sources_) listed.push_back(s.toStdString());
-    TSourceCheckResult r = nb::merge::CheckSourceFile(kind, kindName.toStdString(), listed, path.toStdString(), CsvFile1);
+    return takeCheck(nb::merge::CheckSourceFile(kind, kindName.toStdString(), listed, path.toStdString(), CsvFile1));
+}
+
+// A check's verdict: its refusal shown, or the identifiers of the claim it read kept for the
+// merge.
+bool TfrmMain::takeCheck(const TSourceCheckResult& r) {
     if (!r.accepted) {
         nb::win::showError(QString::fromStdString(r.message));
         return false;
@@ -241,16 +246,7 @@ bool TfrmMain::CheckListedFiles() {
     const TMergeKind kind = selectedKind(&kindName);
     std::vector<std::string> files;
     for (const auto& s : sources_) files.push_back(s.toStdString());
-    const TSourceCheckResult r = nb::merge::CheckListedSources(kind, kindName.toStdString(), files, CsvFile1);
-    if (!r.accepted) {
-        nb::win::showError(QString::fromStdString(r.message));
-        return false;
-    }
-    if (!r.claimId.empty()) {
-        claimId_ = r.claimId;
-        statementId_ = r.statementId;
-    }
-    return true;
+    return takeCheck(nb::merge::CheckListedSources(kind, kindName.toStdString(), files, CsvFile1));
 }
 
 void TfrmMain::btnClearClick() {

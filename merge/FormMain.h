@@ -66,6 +66,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     TMergeKind selectedKind(QString* kindName) const;
+    bool takeCheck(const TSourceCheckResult& r);
     void MergeSeikyu() { runMerge(TMergeKind::Seikyu); }
     void MergeJisseki() { runMerge(TMergeKind::Jisseki); }
     void MergeJougen() { runMerge(TMergeKind::Jougen); }

@@ -1455,6 +1455,45 @@ INSTANTIATE_TEST_SUITE_P(Ends, ShellServerFailedUpgradeTest,
                          ::testing::Values(UpgradeEnd::ExitOne, UpgradeEnd::ServerRestarted, UpgradeEnd::ExitZeroBehind,
                                            UpgradeEnd::DoesNotStart));
 
+// A later login through a server whose upgrader ends with exit code 0 but leaves this entry's
+// schema behind: the login stops (no PC works in it through this login), the run is not
+// recorded as done, and the next login upgrades the data before it gets in.
+TEST_F(ShellServerTest, ALoginWhoseUpgraderEndsWellOverASchemaBehindStopsAndUpgradesNextTime)
+{
+    installUpgrader();
+    makeOlderWorking();
+    LoginHooks hooks;
+    QStringList told;
+    hooks.information = [&](const QString& t) { told << t; };
+    hooks.warning = [&](const QString& t) { told << t; };
+    hooks.connectPauseMs = 0;
+    hooks.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = r.ok = true;
+        r.exitCode = 0;
+        return r;
+    };
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::UpgradeFailed, r.outcome) << r.message.toStdString();
+        EXPECT_FALSE(login.Connected());
+        EXPECT_EQ(QStringList{QStringLiteral("データベースの更新が正常に終了しませんでした。\n"
+                                             "データベースの更新が完了していません。\n"
+                                             "次回のログイン時に、もう一度更新します。")},
+                  told);
+        EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    }
+    told.clear();
+    hooks.runUpgrader = runAndWait;
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
+        << int(r.outcome) << " " << r.message.toStdString() << told.join('|').toStdString();
+    EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+    login.Disconnect();
+}
+
 // A login that completes a broken-off restore, whose drop of the run marker then fails as a
 // lost server makes it fail (and the next hold of the marker too): it is never told that
 // another PC restores, and the next login gets in.

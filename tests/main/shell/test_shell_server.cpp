@@ -1494,6 +1494,20 @@ TEST_F(ShellServerTest, ALoginWhoseUpgraderEndsWellOverASchemaBehindStopsAndUpgr
     login.Disconnect();
 }
 
+// A restore whose server has stopped before it begins is told that the server cannot be
+// reached, never that another PC restores, and the data stays as it was.
+TEST_F(ShellServerTest, ARestoreOverAStoppedServerIsNeverToldThatAnotherPcRestores)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    said.clear();
+    server.stop();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_FALSE(said[0].contains(RestoreRunningText())) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(nb::db::ServerAwayText())) << said[0].toStdString();
+}
+
 // A login that completes a broken-off restore, whose drop of the run marker then fails as a
 // lost server makes it fail (and the next hold of the marker too): it is never told that
 // another PC restores, and the next login gets in.

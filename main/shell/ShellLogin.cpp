@@ -589,6 +589,13 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
                 } catch (const std::exception& again) {
                     if (IsRestoreRefusal(again))
                         return stopped(RestoreRunningText());
+                    // The server lost since: told as the connect step tells it.
+                    const auto* lost = dynamic_cast<const nb::db::DbError*>(&again);
+                    if (lost && lost->noAnswerSeconds() > 0)
+                        return stopped(LoginNoAnswerText(*lost));
+                    const QString away = ServerConnectFailureText(again);
+                    if (!away.isEmpty())
+                        return connectFailed(away);
                 }
             }
         }
@@ -603,7 +610,14 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
         if (restore.stop.isEmpty()) {
             try {
                 dm.Connect();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                // A server lost since is no restore: told as the connect step tells it.
+                const auto* lost = dynamic_cast<const nb::db::DbError*>(&e);
+                if (lost && lost->noAnswerSeconds() > 0)
+                    return stopped(LoginNoAnswerText(*lost));
+                const QString away = ServerConnectFailureText(e);
+                if (!away.isEmpty())
+                    return connectFailed(away);
             }
         }
         if (restore.stop.isEmpty() && dm.Connected() && !serverDatabaseShutDown(dm)) {

@@ -1508,6 +1508,40 @@ TEST_F(ShellServerTest, ARestoreOverAStoppedServerIsNeverToldThatAnotherPcRestor
     EXPECT_TRUE(said[0].contains(nb::db::ServerAwayText())) << said[0].toStdString();
 }
 
+// A login whose data is shut down just before its connect step (as a restore between two of
+// its steps leaves it, with no run marker), and whose server is lost as its check brings the
+// data online again: it is told that the server cannot be reached, never that another PC
+// restores.
+TEST_F(ShellServerTest, ALoginThatLosesItsServerAsItBringsShutDataOnlineIsToldTheServer)
+{
+    makeWorking();
+    LibraryRestorer restorer;
+    bool armed = false;
+    bool lost = false;
+    const auto bringOnline = backupLibrary().bringOnline;
+    backupLibrary().bringOnline = [&](const QString& db) {
+        bringOnline(db);
+        if (armed && !lost) {
+            server.stop();
+            lost = true;
+        }
+    };
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    hooks.status = [&](const QString& t) {
+        if (t == QStringLiteral("データベースに接続しています・・・") && !armed) {
+            backupLibrary().shutDown(working);
+            armed = true;
+        }
+    };
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(lost);
+    EXPECT_NE(LoginOutcome::LoggedIn, r.outcome);
+    EXPECT_NE(RestoreRunningText().toStdString(), r.message.toStdString());
+    EXPECT_TRUE(r.message.contains(nb::db::ServerAwayText())) << int(r.outcome) << " " << r.message.toStdString();
+}
+
 // A login that completes a broken-off restore, whose drop of the run marker then fails as a
 // lost server makes it fail (and the next hold of the marker too): it is never told that
 // another PC restores, and the next login gets in.

@@ -1108,7 +1108,11 @@ public:
                 handle_ = lib.holdNew(marker, overwrite);
                 marker_ = marker;
                 return true;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                // A server that cannot be reached is no other PC's restore: the restore ends
+                // with what keeps it from the server.
+                if (nb::db::UserErrorText(e) == nb::db::ServerAwayText())
+                    throw;
             }
             overwrite = false;
             int state = DbMissing;

@@ -506,8 +506,26 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
 
     // A failed run over the data list stops this login only where this entry's own database
     // is not up to date, read by the program itself (another entry's failure is only told).
-    const bool mayStop = upgradeFailed && (regionStep || isServerFolder(folder));
-    if (mayStop && ReadSchemaState(dm.DatabaseName) != SchemaState::UpToDate) {
+    // Exit code 0 is no proof either: after a run that says it ended well, a schema read
+    // behind counts as a failed run (told, and not recorded as done, so the next login runs
+    // it again).
+    const bool mayStop = (upgradeFailed || res.upgraderRun) && (regionStep || isServerFolder(folder));
+    const SchemaState schema = mayStop ? ReadSchemaState(dm.DatabaseName) : SchemaState::UpToDate;
+    if (mayStop && !upgradeFailed && schema == SchemaState::Behind) {
+        upgradeFailed = true;
+        try {
+            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
+        } catch (...) {
+        }
+        const QString text = QStringLiteral("データベースの更新が正常に終了しませんでした。\n"
+                                            "データベースの更新が完了していません。\n"
+                                            "次回のログイン時に、もう一度更新します。");
+        if (hooks.warning)
+            hooks.warning(text);
+        else if (hooks.information)
+            hooks.information(text);
+    }
+    if (upgradeFailed && schema != SchemaState::UpToDate) {
         // The region step of a new copy needs the upgraded schema; through a server the
         // program works only on the schema it was made for. The upgrader's warning has said
         // what failed; the next login upgrades again.
@@ -571,6 +589,13 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
                 } catch (const std::exception& again) {
                     if (IsRestoreRefusal(again))
                         return stopped(RestoreRunningText());
+                    // The server lost since: told as the connect step tells it.
+                    const auto* lost = dynamic_cast<const nb::db::DbError*>(&again);
+                    if (lost && lost->noAnswerSeconds() > 0)
+                        return stopped(LoginNoAnswerText(*lost));
+                    const QString away = ServerConnectFailureText(again);
+                    if (!away.isEmpty())
+                        return connectFailed(away);
                 }
             }
         }
@@ -585,7 +610,14 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
         if (restore.stop.isEmpty()) {
             try {
                 dm.Connect();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                // A server lost since is no restore: told as the connect step tells it.
+                const auto* lost = dynamic_cast<const nb::db::DbError*>(&e);
+                if (lost && lost->noAnswerSeconds() > 0)
+                    return stopped(LoginNoAnswerText(*lost));
+                const QString away = ServerConnectFailureText(e);
+                if (!away.isEmpty())
+                    return connectFailed(away);
             }
         }
         if (restore.stop.isEmpty() && dm.Connected() && !serverDatabaseShutDown(dm)) {

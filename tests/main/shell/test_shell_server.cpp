@@ -1455,6 +1455,93 @@ INSTANTIATE_TEST_SUITE_P(Ends, ShellServerFailedUpgradeTest,
                          ::testing::Values(UpgradeEnd::ExitOne, UpgradeEnd::ServerRestarted, UpgradeEnd::ExitZeroBehind,
                                            UpgradeEnd::DoesNotStart));
 
+// A later login through a server whose upgrader ends with exit code 0 but leaves this entry's
+// schema behind: the login stops (no PC works in it through this login), the run is not
+// recorded as done, and the next login upgrades the data before it gets in.
+TEST_F(ShellServerTest, ALoginWhoseUpgraderEndsWellOverASchemaBehindStopsAndUpgradesNextTime)
+{
+    installUpgrader();
+    makeOlderWorking();
+    LoginHooks hooks;
+    QStringList told;
+    hooks.information = [&](const QString& t) { told << t; };
+    hooks.warning = [&](const QString& t) { told << t; };
+    hooks.connectPauseMs = 0;
+    hooks.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = r.ok = true;
+        r.exitCode = 0;
+        return r;
+    };
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::UpgradeFailed, r.outcome) << r.message.toStdString();
+        EXPECT_FALSE(login.Connected());
+        EXPECT_EQ(QStringList{QStringLiteral("データベースの更新が正常に終了しませんでした。\n"
+                                             "データベースの更新が完了していません。\n"
+                                             "次回のログイン時に、もう一度更新します。")},
+                  told);
+        EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    }
+    told.clear();
+    hooks.runUpgrader = runAndWait;
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(r.outcome == LoginOutcome::LoggedIn || r.outcome == LoginOutcome::ImportFailed)
+        << int(r.outcome) << " " << r.message.toStdString() << told.join('|').toStdString();
+    EXPECT_EQ(kUpgradedOfficeColumns, officeColumns(working));
+    login.Disconnect();
+}
+
+// A restore whose server has stopped before it begins is told that the server cannot be
+// reached, never that another PC restores, and the data stays as it was.
+TEST_F(ShellServerTest, ARestoreOverAStoppedServerIsNeverToldThatAnotherPcRestores)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    said.clear();
+    server.stop();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_FALSE(said[0].contains(RestoreRunningText())) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(nb::db::ServerAwayText())) << said[0].toStdString();
+}
+
+// A login whose data is shut down just before its connect step (as a restore between two of
+// its steps leaves it, with no run marker), and whose server is lost as its check brings the
+// data online again: it is told that the server cannot be reached, never that another PC
+// restores.
+TEST_F(ShellServerTest, ALoginThatLosesItsServerAsItBringsShutDataOnlineIsToldTheServer)
+{
+    makeWorking();
+    LibraryRestorer restorer;
+    bool armed = false;
+    bool lost = false;
+    const auto bringOnline = backupLibrary().bringOnline;
+    backupLibrary().bringOnline = [&](const QString& db) {
+        bringOnline(db);
+        if (armed && !lost) {
+            server.stop();
+            lost = true;
+        }
+    };
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    hooks.status = [&](const QString& t) {
+        if (t == QStringLiteral("データベースに接続しています・・・") && !armed) {
+            backupLibrary().shutDown(working);
+            armed = true;
+        }
+    };
+    TDM1 login;
+    const LoginResult r = RunLogin(login, 0, working, hooks);
+    EXPECT_TRUE(lost);
+    EXPECT_NE(LoginOutcome::LoggedIn, r.outcome);
+    EXPECT_NE(RestoreRunningText().toStdString(), r.message.toStdString());
+    EXPECT_TRUE(r.message.contains(nb::db::ServerAwayText())) << int(r.outcome) << " " << r.message.toStdString();
+}
+
 // A login that completes a broken-off restore, whose drop of the run marker then fails as a
 // lost server makes it fail (and the next hold of the marker too): it is never told that
 // another PC restores, and the next login gets in.

@@ -50,6 +50,13 @@ bool probePort(int port, PortProbe probe)
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const auto* addr = reinterpret_cast<const sockaddr*>(&a);
+    // The server binds its port with SO_REUSEADDR, so connections of an earlier server on it
+    // that wait out their close (TIME_WAIT) do not keep it from the port: nor do they here.
+    // A port another server listens on still refuses the bind.
+    if (probe == PortProbe::Bind) {
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    }
     const bool ok = (probe == PortProbe::Bind ? ::bind(fd, addr, sizeof a) : ::connect(fd, addr, sizeof a)) == 0;
     ::close(fd);
     return ok;

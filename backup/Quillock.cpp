@@ -829,8 +829,8 @@ bool markedDropped(const std::string& text)
 // when another PC's look at the database (an attempt to attach, a header read) had it open
 // at that moment: the server removes the files only when the drop ends the database's last
 // use. What such a drop left is made anew, held, and dropped again until the file is gone,
-// for 5 s and at least 20 tries (a loaded server PC takes a second or more to make the file
-// anew, and each try may meet another look again); a file still left then is no database
+// for 5 s and at least 60 tries (a loaded server PC takes a second or more to make the file
+// anew, and among PCs that look again and again most tries may meet another look); a file still left then is no database
 // anyone opens, and whoever makes the file next makes it over it. A file in any other state
 // is left as it is.
 void removeWhatTheDropLeft(const std::string& database)
@@ -845,7 +845,7 @@ void removeWhatTheDropLeft(const std::string& database)
             if (!markedDropped(e.what()))
                 return;  // not what a drop left (or no answer): not this drop's to remove
         }
-        if (tries >= 20 && std::chrono::steady_clock::now() >= until)
+        if (tries >= 60 && std::chrono::steady_clock::now() >= until)
             return;
         try {
             isc_db_handle db = createHeld(database, true);

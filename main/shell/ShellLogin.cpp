@@ -422,7 +422,7 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
         return res;
     };
     const auto refused = [&] { return connectFailed(LoginRefusedText()); };
-    const auto stoppedWith = [&](const QString& text) {
+    const auto stopped = [&](const QString& text) {
         if (hooks.status)
             hooks.status(QString());
         res.outcome = LoginOutcome::Stopped;
@@ -541,11 +541,11 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
             // The region step connects before the connect step: a server that cannot be
             // reached is told as that step tells it.
             if (e.noAnswerSeconds() > 0)
-                return stoppedWith(LoginNoAnswerText(e));
+                return stopped(LoginNoAnswerText(e));
             if (nb::db::IsLoginRefused(e))
                 return refused();
             if (IsRestoreRefusal(e))
-                return stoppedWith(e.message());
+                return stopped(e.message());
             const QString away = ServerConnectFailureText(e);
             if (away.isEmpty())
                 throw;
@@ -562,13 +562,6 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
 
     if (hooks.status)
         hooks.status(QStringLiteral("データベースに接続しています・・・"));
-    const auto stopped = [&](const QString& text) {
-        if (hooks.status)
-            hooks.status(QString());
-        res.outcome = LoginOutcome::Stopped;
-        res.message = text;
-        return res;
-    };
     try {
         dm.Connect();
     } catch (const std::exception& e) {

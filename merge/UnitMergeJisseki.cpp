@@ -425,17 +425,7 @@ TMergeResult MergeJisseki(const TMergeSources& src, TCsvFile& csv) {
                 result.lines.SetFormatted(at, p.Payload(row), id);
             } else {
                 // No more formats: formatted now and kept as a copy.
-                const TLineFormat& split = prepared[f].split;
-                TCsvRow cells;
-                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
-                const bool kihon = row.format < 3, isLate = row.format % 3 == 2, from201804 = row.format % 3 != 0;
-                const TRecordLayout& layout = kihon ? (isLate ? JissekiKihonLayoutR0304() : JissekiKihonLayout())
-                                                    : (isLate ? JissekiMeisaiLayoutR0304() : JissekiMeisaiLayout());
-                const int lastCell = kihon ? (isLate ? 173 : JissekiKihonLastCell(from201804 ? 201804 : 0))
-                                           : (isLate ? 114 : JissekiMeisaiLastCell(from201804 ? 201804 : 0));
-                if (!FormatRowDirect(layout, cells, lastCell, from201804, line))
-                    throw EMergeError(split.source->DamagedMessage());
-                result.lines.Set(at, result.lines.Keep(line));
+                result.lines.Set(at, result.lines.Keep(writtenPayload(p, i, line)));
             }
         } else {
             result.lines.Set(at, p.Payload(row));

@@ -992,13 +992,9 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                     result.lines.SetFormatted(to, p.Payload(row), id);
                     continue;
                 }
-                const TLineFormat& split = p.split;
-                TCsvRow cells;
-                TCsvFile::SplitLine(p.Payload(row), split.separator, split.delimiter, split.flags, split.delStr, cells);
-                const TRecordLayout& layout = row.format == 0 ? MeisaiNisuLayout() : row.format == 1 ? MeisaiMeisaiLayout() : KeiyakuLayout();
-                if (!FormatRowDirect(layout, cells, row.format == 0 ? 13 : 12, false, line))
-                    throw EMergeError(split.source->DamagedMessage());
-                result.lines.Set(to, result.lines.Keep(line));
+                // No more formats: formatted now and kept as a copy.
+                const auto i = static_cast<uint32_t>(&row - p.rows.begin());
+                result.lines.Set(to, result.lines.Keep(writtenRow(p, i, line)));
                 continue;
             }
             result.lines.Set(to, p.Payload(row));

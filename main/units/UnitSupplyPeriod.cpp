@@ -1,20 +1,8 @@
 #include "UnitSupplyPeriod.h"
 
+#include "UnitShellRules.h"
 #include "UnitStrConv.h"
-#include "my_year.h"
 #include "platform/db/Database.h"
-
-namespace {
-
-QString eraText(int ymd)
-{
-    TEraDateRec rec;
-    DateToEraRec(ymd, rec);
-    return rec.EraName + rec.EraYear + QStringLiteral("年") + rec.Month + QStringLiteral("月") + rec.Day +
-           QStringLiteral("日");
-}
-
-} // namespace
 
 std::optional<QString> SupplyPeriodQuestion(int date, const TSupplyPeriod& period)
 {
@@ -23,7 +11,7 @@ std::optional<QString> SupplyPeriodQuestion(int date, const TSupplyPeriod& perio
     const QString day = StrConv(QString::number(date / 100 % 100) + QStringLiteral("月") + QString::number(date % 100),
                                 SC_WIDE);
     return QStringLiteral("指定された日付（") + day + QStringLiteral("日）は受給者証の支給決定期間（") +
-           eraText(period.Start) + QStringLiteral("～") + eraText(period.End) +
+           nb::shell::EraDayText(period.Start) + QStringLiteral("～") + nb::shell::EraDayText(period.End) +
            QStringLiteral("）の範囲外です。登録を行いますか？");
 }
 

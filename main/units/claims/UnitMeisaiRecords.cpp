@@ -141,8 +141,6 @@ QString EmptyColumnsReason(const QStringList& columns) {
 
 namespace {
 
-QString itemName(const QString& column) { return ClaimItemName(column); }
-
 void checkNulls(const QStringList& columns) {
     if (columns.isEmpty())
         return;
@@ -204,7 +202,7 @@ void fillDetailUnits(const TSeikyuContext& ctx, int code, const TSeikyuMeisaiGro
         rec.SetInt(9, u);
         rec.SetInt(10, g.ServicePoint / u);
     } else {
-        if (g.ServiceCount == 0) refuse(itemName(QStringLiteral("SERVICE_COUNT")), QStringLiteral("0"), QStringLiteral("です。"));
+        if (g.ServiceCount == 0) refuse(ClaimItemName(QStringLiteral("SERVICE_COUNT")), QStringLiteral("0"), QStringLiteral("です。"));
         rec.SetInt(9, g.ServicePoint / g.ServiceCount);
         rec.SetInt(10, g.ServiceCount);
     }

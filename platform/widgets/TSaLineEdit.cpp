@@ -76,7 +76,8 @@ bool TSaLineEdit::cutToRoom(QString& input, int& pos) const
         while (measured(input) > room && !input.isEmpty()) {
             int at = pos > 0 ? pos - 1 : int(input.size()) - 1;
             if (at > 0 && input[at].isLowSurrogate() && input[at - 1].isHighSurrogate()) --at;
-            const int n = at + 1 < int(input.size()) && input[at].isHighSurrogate() && input[at + 1].isLowSurrogate() ? 2 : 1;
+            const bool pair = at + 1 < int(input.size()) && input[at].isHighSurrogate() && input[at + 1].isLowSurrogate();
+            const int n = pair ? 2 : 1;
             input.remove(at, n);
             if (at < pos) pos = at;
         }

@@ -69,6 +69,21 @@ bool TSaLineEdit::cutToRoom(QString& input, int& pos) const
     // The room is the length, or the text's length before this input when a loaded text is
     // longer: the clerk may shorten or overtype such a text, not lengthen it.
     const int room = std::max(length_, lengthBefore_);
+    if (measure_) {
+        if (measured(input) <= room) return false;
+        // What was just inserted ends at the cursor: drop its last whole characters until the
+        // text fits (a surrogate pair goes as one).
+        while (measured(input) > room && !input.isEmpty()) {
+            int at = pos > 0 ? pos - 1 : int(input.size()) - 1;
+            if (at > 0 && input[at].isLowSurrogate() && input[at - 1].isHighSurrogate()) --at;
+            const bool pair = at + 1 < int(input.size()) && input[at].isHighSurrogate() && input[at + 1].isLowSurrogate();
+            const int n = pair ? 2 : 1;
+            input.remove(at, n);
+            if (at < pos) pos = at;
+        }
+        pos = std::min<int>(pos, int(input.size()));
+        return true;
+    }
     const int excess = int(input.size()) - room;
     if (excess <= 0) return false;
     // What was just inserted ends at the cursor: drop its end that does not fit.
@@ -91,7 +106,7 @@ void TSaLineEdit::setValidator(const QValidator* v)
 
 template <class F> void TSaLineEdit::asClerk(F&& f)
 {
-    if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    if (clerk_++ == 0) lengthBefore_ = measured(text());
     f();
     --clerk_;
 }
@@ -119,7 +134,7 @@ void TSaLineEdit::contextMenuEvent(QContextMenuEvent* e)
     QMenu* menu = createStandardContextMenu();
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (clerk_++ == 0) lengthBefore_ = int(text().size());
+    if (clerk_++ == 0) lengthBefore_ = measured(text());
     menu_ = menu;
     connect(menu, &QObject::destroyed, this, [this] { --clerk_; });
     menu->popup(e->globalPos());

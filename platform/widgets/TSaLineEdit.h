@@ -17,11 +17,17 @@
 // of the inserted text that does not fit is dropped. A loaded text longer than the length may
 // be shortened or overtyped in place, never lengthened.
 //
+// The length counts characters unless setLengthMeasure() gives another count (the bytes of a
+// text in an encoding, for a box whose limit is in bytes); the clerk's input is then cut at
+// whole characters, never inside one.
+//
 // setMaxLength(), maxLength() and setValidator() hide the QLineEdit functions of the same
 // name: call them through this type (a validator set here runs before the length rule).
 
 #include <QLineEdit>
 #include <QPointer>
+
+#include <functional>
 
 class QValidator;
 
@@ -33,6 +39,8 @@ public:
 
     void setMaxLength(int length);   // what may be typed; 0 or less: no limit
     int maxLength() const { return length_; }
+    // What the length counts for a text; empty: its characters.
+    void setLengthMeasure(std::function<int(const QString&)> measure) { measure_ = std::move(measure); }
 
     // A validator for what is typed (digits only and the like); the field keeps ownership
     // with the caller as QLineEdit does.
@@ -59,10 +67,13 @@ private:
     // Cuts a clerk's input to the room the length leaves (what was inserted before `pos`
     // first); true when it cut.
     bool cutToRoom(QString& input, int& pos) const;
+    // The length of a text as the limit counts it.
+    int measured(const QString& text) const { return measure_ ? measure_(text) : int(text.size()); }
 
     int length_ = 0;
     int clerk_ = 0;          // > 0 while a key, input method, drop or menu input runs
     int lengthBefore_ = 0;   // the length before that input
+    std::function<int(const QString&)> measure_;
     QString programText_;
     QPointer<const QValidator> inner_;
     QPointer<QObject> menu_;  // the context menu while it is open

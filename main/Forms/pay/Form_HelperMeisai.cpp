@@ -4,6 +4,7 @@
 #include "UnitHelperPayPrintDb.h"
 #include "platform/text/Cp932.h"
 #include "platform/widgets/StyledControls.h"
+#include "platform/widgets/TSaLineEdit.h"
 #include "platform/win/MessageBox.h"
 
 #include <QEvent>
@@ -24,7 +25,8 @@ const QColor kFocusColor(0xBF, 0xFF, 0xBF);
 bool disabledKoujo(int n) { return n >= 11 && n <= 14; }
 
 // A group of fifteen edits: items 1..10 under "課税対象項目", 11..15 under "非課税対象項目".
-QGroupBox* makeGroup(QWidget* parent, const QString& title, const char* prefix, OneBasedArray<QLineEdit*, 15>& edits)
+QGroupBox* makeGroup(QWidget* parent, const QString& title, const char* prefix, bool koujo,
+                     OneBasedArray<QLineEdit*, 15>& edits)
 {
     auto* box = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(box);
@@ -33,8 +35,12 @@ QGroupBox* makeGroup(QWidget* parent, const QString& title, const char* prefix, 
     grid->addWidget(new QLabel(QStringLiteral("課税対象項目"), box), 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("非課税対象項目"), box), 0, 2, 1, 2);
     for (int n = 1; n <= 15; ++n) {
-        auto* e = new QLineEdit(box);
+        auto* e = new TSaLineEdit(box);
         e->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n));
+        // The limit counts CP932 bytes and bounds what the clerk types or pastes, cut at a
+        // character boundary; a stored name longer than it is shown and saved whole.
+        e->setLengthMeasure(nb::text::cp932Length);
+        e->setMaxLength(TFormHelperMeisai::MaxBytes(koujo, n));
         e->setFixedWidth(130);
         const int row = n <= 10 ? n : n - 10;
         const int col = n <= 10 ? 0 : 2;
@@ -75,8 +81,8 @@ void TFormHelperMeisai::FormCreate()
     notice->setWordWrap(true);
     root->addWidget(notice);
     auto* groups = new QHBoxLayout;
-    groups->addWidget(makeGroup(this, QStringLiteral("支給項目"), "EditSikyu", EditSikyu));
-    groups->addWidget(makeGroup(this, QStringLiteral("控除項目"), "EditKoujo", EditKoujo));
+    groups->addWidget(makeGroup(this, QStringLiteral("支給項目"), "EditSikyu", false, EditSikyu));
+    groups->addWidget(makeGroup(this, QStringLiteral("控除項目"), "EditKoujo", true, EditKoujo));
     root->addLayout(groups);
     auto* buttons = new QHBoxLayout;
     btnOk = new TStyledButton(QStringLiteral("登録"), this);
@@ -95,12 +101,6 @@ void TFormHelperMeisai::FormCreate()
     for (int kind = 0; kind < 2; ++kind)
         for (int n = 1; n <= 15; ++n) {
             QLineEdit* e = kind ? EditKoujo[n] : EditSikyu[n];
-            const int limit = MaxBytes(kind == 1, n);
-            // The limit counts CP932 bytes; a longer text is cut at a character boundary.
-            connect(e, &QLineEdit::textChanged, e, [e, limit](const QString& t) {
-                if (nb::text::cp932Length(t) > limit)
-                    e->setText(nb::text::cutToCp932Bytes(t, limit));
-            });
             e->installEventFilter(this);
             if (kind == 1 && disabledKoujo(n)) {
                 e->setEnabled(false);

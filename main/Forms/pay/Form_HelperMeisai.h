@@ -3,9 +3,10 @@
 // captions (T_SIKYU_MEISAI) that the pay tab, the pay statement, the wage ledger and the pay
 // totals show. Opened modally by the activity form's "明細項目作成"; the result is Accepted
 // after a successful "登録". An empty table shows the built-in names; deduction items 11 to 14
-// are always disabled. Names are limited in CP932 bytes (12 or 10), never splitting a
-// character. "登録" writes all thirty rows in one TDM1::Work; a failure shows the server's
-// text and keeps the dialog open with the names typed.
+// are always disabled. What the clerk types is limited in CP932 bytes (12 or 10), never
+// splitting a character; a stored name longer than that is shown and saved whole. "登録"
+// writes all thirty rows in one TDM1::Work; a failure shows the server's text and keeps the
+// dialog open with the names typed.
 #include "UnitShare.h"
 
 #include <QDialog>

@@ -11,6 +11,7 @@
 #include "tests/support/WorkingDatabase.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -98,6 +99,61 @@ private slots:
         QTRY_VERIFY(f->EditSikyu[15]->hasFocus());
         pressEnter(f->EditSikyu[15]);
         QTRY_VERIFY(f->EditKoujo[1]->hasFocus());
+    }
+
+    // Names stored longer than their box's byte limit (by an earlier version, or at the
+    // column's full width of twenty characters) are shown whole and a 登録 for another change
+    // writes them back unchanged; typing into such a box cannot lengthen it.
+    void storedNamesLongerThanTheirBoxesAreKeptWhole()
+    {
+        struct Stored {
+            int kind, no;
+            QString name;
+        };
+        const QString full = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");   // 20 characters, 40 bytes
+        const std::vector<Stored> stored = {
+            {1, 1, QStringLiteral("居宅身体介護分")},   // 14 bytes in a box of 12
+            {1, 7, QStringLiteral("事前訪問費用")},     // 12 bytes in a box of 10
+            {2, 3, QStringLiteral("社会保険料控除")},   // 14 bytes in a box of 10
+            {2, 15, full},
+            {1, 12, QStringLiteral("abcdefghijklmnopqrst")},
+        };
+        for (int kind = 1; kind <= 2; ++kind)
+            for (int n = 1; n <= 15; ++n) {
+                QString name = QStringLiteral("項目%1").arg(n);
+                for (const Stored& s : stored)
+                    if (s.kind == kind && s.no == n) name = s.name;
+                wdb->exec(QStringLiteral("INSERT INTO T_SIKYU_MEISAI (ITEM_NO, SIKYU_KOUJO, ITEM_NAME) VALUES (%1, %2, '%3')")
+                              .arg(n)
+                              .arg(kind)
+                              .arg(name));
+            }
+        TFormHelperMeisai* f = open();
+        for (const Stored& s : stored)
+            QCOMPARE((s.kind == 1 ? f->EditSikyu[s.no] : f->EditKoujo[s.no])->text(), s.name);
+        // Typed at the end of a long stored name: nothing is added.
+        QLineEdit* longOne = f->EditSikyu[1];
+        longOne->setFocus();
+        longOne->end(false);
+        const QString dir = qEnvironmentVariable("NB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            grabPng(f, dir + QStringLiteral("/helper_meisai_stored_long.png"));
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("あ"));
+        QCoreApplication::sendEvent(longOne, &typed);
+        QCOMPARE(longOne->text(), QStringLiteral("居宅身体介護分"));
+        enter(f->EditSikyu[2], QStringLiteral("家事援助"));
+        QVERIFY(click(f->btnOk));
+        settle();
+        QVERIFY(!FormHelperMeisai);
+        for (const Stored& s : stored)
+            QCOMPARE(wdb->scalar(QStringLiteral("SELECT ITEM_NAME FROM T_SIKYU_MEISAI WHERE ITEM_NO = %1 AND SIKYU_KOUJO = %2")
+                                     .arg(s.no)
+                                     .arg(s.kind))
+                         .toString(),
+                     s.name);
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT ITEM_NAME FROM T_SIKYU_MEISAI WHERE ITEM_NO = 2 AND SIKYU_KOUJO = 1")).toString(),
+                 QStringLiteral("家事援助"));
     }
 
     // The server refuses a row: the save shows its text, writes nothing (the names saved before

@@ -4,6 +4,7 @@
 // Enter to the next control).
 
 #include "UnitShare.h"
+#include "platform/text/Cp932.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -328,6 +329,41 @@ private slots:
         QVERIFY(paste);
         paste->trigger();
         menu->close();
+        QCOMPARE(e.text(), shown);
+        QCOMPARE(e.isEdited(), shown != loaded);
+    }
+    // A length counted in CP932 bytes: a paste is cut at whole characters, at the cursor, and
+    // a loaded text longer than the length is shown whole and never lengthened.
+    void lineEditLengthInBytesCutsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty, double-byte") << "" << 0 << "あいうえおか" << "あいうえお";
+        QTest::newRow("one byte left") << "abcdefghi" << 9 << "あ" << "abcdefghi";
+        QTest::newRow("mixed") << "abc" << 3 << "dあいうえ" << "abcdあいう";
+        QTest::newRow("surrogate pair") << "abcdefgh" << 8 << "𠮷𠮷" << "abcdefgh𠮷";
+        QTest::newRow("in the middle") << "ab" << 1 << "あいうえお" << "aあいうえb";
+        QTest::newRow("half-width kana") << "ｱｲｳ" << 3 << "ｴｵｶｷｸｹｺｻ" << "ｱｲｳｴｵｶｷｸｹｺ";
+        QTest::newRow("loaded longer") << "一二三四五六" << 6 << "七" << "一二三四五六";
+    }
+    void lineEditLengthInBytesCutsWholeCharacters()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        TSaLineEdit e;
+        e.setLengthMeasure(nb::text::cp932Length);
+        e.setMaxLength(10);
+        e.show();
+        e.setFocus();
+        e.setText(loaded);
+        QCOMPARE(e.text(), loaded);
+        e.setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(&e, QKeySequence::Paste);
         QCOMPARE(e.text(), shown);
         QCOMPARE(e.isEdited(), shown != loaded);
     }

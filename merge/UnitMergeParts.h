@@ -610,9 +610,10 @@ int unreadableNumber(const TRecordLayout& layout, const TCsvRow& row, int lastCe
 
 // A line of the merge's exchange identifier whose kind the merge `kind` does not know (cell 3
 // holding `kindCell`): left out of the merged file, and the clerk told through the sources'
-// warning; the merge goes on.
+// warning; the merge goes on. `claimLine`: a line of the claim merge's claim identifier (J111,
+// L111), whose lines the merge makes anew from the statements, rather than a statement line.
 void tellUnknownKind(const TMergeSources& src, TMergeKind kind, const std::string& path, int r,
-                     std::string_view kindCell);
+                     std::string_view kindCell, bool claimLine = false);
 
 // Whether a cell is empty or holds nothing but blanks.
 inline bool blankCell(std::string_view v) {

@@ -557,6 +557,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     // The copies of each statement read after its first (TStatement::source and index).
     std::unordered_map<uint32_t, std::vector<TCopyRef>> laterCopies;
     std::vector<TGrantLine> grantLines; // in read order
+    TRepeatedLines grantsRead; // the grant lines of the sources merged so far, under their statements
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -565,11 +566,13 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         // The copy of a statement read before that this file's last basic row began, and where.
         uint32_t copyOf = TKeyIndex::kNone, copyFirst = 0;
         int copyRow = 0;
+        std::vector<std::pair<uint32_t, int>> copyGrants; // the copy's grant rows (row index, line)
         // Once its lines are read, the copy is held to every other source's copy of the
         // statement: the same line for line, it would claim the statement twice; with a detail
         // line of a service code another copy holds too, the clerk is told.
         auto heldToOtherCopies = [&] {
             if (copyOf == TKeyIndex::kNone) return;
+            const uint32_t statement = copyOf;
             std::vector<TCopyRef> others{{statements[copyOf].source, statements[copyOf].index}};
             std::vector<TCopyRef>& later = laterCopies[copyOf];
             others.insert(others.end(), later.begin(), later.end());
@@ -585,6 +588,18 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                             "」の明細書は、ファイル「" + sources.Path(o.source) +
                                             "」の明細書と内容がまったく同じです。" + kTwiceRefusal);
             }
+            // A grant line the same as one of the statement's grant lines of another file would
+            // claim the grant twice, whatever else the copies hold.
+            for (const auto& [i, line] : copyGrants) {
+                const uint32_t earlier = earlierFileOfLine(
+                    grantsRead, prepared, static_cast<uint32_t>(f), statement, p.Payload(p.rows[i]),
+                    [&](uint32_t s, uint32_t at, std::string&) { return prepared[s].Payload(prepared[s].rows[at]); }, 6);
+                if (earlier != TKeyIndex::kNone)
+                    fail(path, line, "受給者証番号「" + toDisplay(reader.GetRow(line)[7]) +
+                                         "」の明細書の特別給付の行は、ファイル「" + sources.Path(earlier) +
+                                         "」の同じ明細書の特別給付の行と内容がまったく同じです。" + kTwiceRefusal);
+            }
+            copyGrants.clear();
             if (!src.warning) return;
             for (std::size_t k = 0; k < others.size(); ++k) {
                 if (others[k].source == f) continue;
@@ -744,6 +759,10 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 std::string line;
                 MeisaiSyoguToCsv(g6, line);
                 p.KeepCopy(row, line);
+                // Held to the statement's grant lines of earlier files once the copy is read;
+                // the row names its statement from here on, for the files after it.
+                if (copyOf != TKeyIndex::kNone) copyGrants.emplace_back(i, r);
+                row.row = current;
                 const uint32_t nth = statements[current].rows[4]++;
                 const int32_t amount = g6.Int(10);
                 std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";

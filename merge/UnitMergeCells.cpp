@@ -90,9 +90,10 @@ void refuseControlRecord(const std::vector<std::string>& cells, const std::strin
 }
 
 void tellUnknownKind(const TMergeSources& src, TMergeKind kind, const std::string& path, int r,
-                     std::string_view kindCell) {
+                     std::string_view kindCell, bool claimLine) {
     if (!src.warning) return;
-    const char* kinds = kind == TMergeKind::Seikyu    ? "明細書の行の種別（01～06）"
+    const char* kinds = claimLine                     ? "請求書の行の種別（01・02）"
+                        : kind == TMergeKind::Seikyu  ? "明細書の行の種別（01～06）"
                         : kind == TMergeKind::Jisseki ? "実績記録票の行の種別（01・02）"
                                                       : "上限額管理結果票の行の種別（01・02）";
     src.warning(lineRef(path, r) + "種別「" + toDisplay(kindCell) + "」は" + kinds +

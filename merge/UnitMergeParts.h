@@ -543,10 +543,11 @@ TPrepInParts<TPrep, PrepFn, JoinFn> prepInParts(std::vector<TPrep>& prepared, Pr
     return TPrepInParts<TPrep, PrepFn, JoinFn>(prepared, std::move(prepare), std::move(join));
 }
 
-// The detail lines of the sources merged so far (kind 02, each under the item it joined: its
-// row's `row`), as they are written, so that a detail line of a later source can be held to
-// those of the same item from other sources. Lines are looked at only once a later source's
-// line joins an item of an earlier one.
+// The detail lines of the sources merged so far (of one kind: the visit lines of records and the
+// office lines of results, kind 02; the grant lines of statements, kind 06), each under the item
+// it joined (its row's `row`), as they are written, so that a detail line of a later source can
+// be held to those of the same item from other sources. Lines are looked at only once a later
+// source's line joins an item of an earlier one.
 struct TRepeatedLines {
     std::unordered_multimap<uint64_t, std::pair<uint32_t, uint32_t>> lines; // source, row
     uint32_t indexed = 0; // the sources whose lines are in
@@ -556,16 +557,17 @@ inline uint64_t itemLineHash(uint32_t item, std::string_view line) {
     return keyHash(line) ^ (static_cast<uint64_t>(item + 1) * 0x9E3779B97F4A7C15ull);
 }
 
-// The source before `source` holding a detail line under item `item` written as `line`, or
-// TKeyIndex::kNone. `written(s, i, scratch)` is row i of source s as it is written.
+// The source before `source` holding a detail line (of kind `kind`, the same for every call on
+// `seen`) under item `item` written as `line`, or TKeyIndex::kNone. `written(s, i, scratch)` is
+// row i of source s as it is written.
 template <class TSources, class TWritten>
 uint32_t earlierFileOfLine(TRepeatedLines& seen, const TSources& prepared, uint32_t source, uint32_t item,
-                           std::string_view line, TWritten&& written) {
+                           std::string_view line, TWritten&& written, uint8_t kind = 2) {
     std::string scratch;
     for (; seen.indexed < source; ++seen.indexed) {
         const auto& p = prepared[seen.indexed];
         for (uint32_t i = 0; i < p.rows.size(); ++i)
-            if (p.rows[i].kind == 2)
+            if (p.rows[i].kind == kind)
                 seen.lines.emplace(itemLineHash(p.rows[i].row, written(seen.indexed, i, scratch)),
                                    std::make_pair(seen.indexed, i));
     }
@@ -610,9 +612,10 @@ int unreadableNumber(const TRecordLayout& layout, const TCsvRow& row, int lastCe
 
 // A line of the merge's exchange identifier whose kind the merge `kind` does not know (cell 3
 // holding `kindCell`): left out of the merged file, and the clerk told through the sources'
-// warning; the merge goes on.
+// warning; the merge goes on. `claimLine`: a line of the claim merge's claim identifier (J111,
+// L111), whose lines the merge makes anew from the statements, rather than a statement line.
 void tellUnknownKind(const TMergeSources& src, TMergeKind kind, const std::string& path, int r,
-                     std::string_view kindCell);
+                     std::string_view kindCell, bool claimLine = false);
 
 // Whether a cell is empty or holds nothing but blanks.
 inline bool blankCell(std::string_view v) {

@@ -92,6 +92,13 @@ uint8_t statementKind(std::string_view k) {
     return static_cast<uint8_t>(k[1] - '0');
 }
 
+// Whether a line whose identifier and kind cells are `id` and `kind` is a line of the claim
+// identifier `claimId` of a kind no claim has (01 basic, 02 detail). The claim lines are made
+// anew from the statements; such a line is left out all the same, and told.
+bool unknownClaimLine(std::string_view id, std::string_view kind, std::string_view claimId) {
+    return id == claimId && kind != "01" && kind != "02";
+}
+
 // The layout and last cell of a statement row of kind 1 to 6.
 const TRecordLayout& statementLayout(uint8_t kind, int& lastCell) {
     static constexpr int kLast[6] = {36, 13, 12, 34, 12, 10};
@@ -109,7 +116,7 @@ const TRecordLayout& statementLayout(uint8_t kind, int& lastCell) {
 // The statement rows of one source: grouped by month, municipality and office (the claim
 // they make), the basic rows keyed, the days, detail and contract rows formatted as they go
 // out, the totals rows with the cells the claims are made of.
-void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_view id) {
+void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_view id, std::string_view claimId) {
     p.rows.reserve(static_cast<std::size_t>(to - from));
     std::string key, scratch;
     bool& totalsResult = p.totalsResult; // of the last basic row
@@ -157,7 +164,11 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
                     p.Stop(static_cast<uint32_t>(r), 0);
                     return;
                 }
-                if (heads < 3 || head[2] != id) continue;
+                if (heads < 3 || head[2] != id) {
+                    if (heads >= 4 && unknownClaimLine(head[2], head[3], claimId))
+                        p.unknownKinds.push_back(static_cast<uint32_t>(r));
+                    continue;
+                }
                 const uint8_t kind = heads < 4 ? 0 : statementKind(head[3]);
                 if (kind == 2 || kind == 3 || kind == 5) {
                     const TRecordLayout& layout = kind == 2 ? MeisaiNisuLayout() : kind == 3 ? MeisaiMeisaiLayout() : KeiyakuLayout();
@@ -234,7 +245,11 @@ void prepSeikyu(TCsvFile& csv, int from, int to, TPrepClaims& p, std::string_vie
             p.Stop(static_cast<uint32_t>(r), 0);
             return;
         }
-        if (row.Count() < 3 || row.CellAt(2) != id) continue;
+        if (row.Count() < 3 || row.CellAt(2) != id) {
+            if (row.Count() >= 4 && unknownClaimLine(row.CellAt(2), row.CellAt(3), claimId))
+                p.unknownKinds.push_back(static_cast<uint32_t>(r));
+            continue;
+        }
         if (row.Count() < 7) {
             p.Stop(static_cast<uint32_t>(r), 0);
             return;
@@ -516,7 +531,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     const std::string& stmtId = src.statementId;
     std::vector<TPrepClaims> prepared(src.files.size());
     auto work = prepInParts(
-        prepared, [&](TCsvFile& reader, int from, int to, TPrepClaims& p) { prepSeikyu(reader, from, to, p, stmtId); },
+        prepared, [&](TCsvFile& reader, int from, int to, TPrepClaims& p) { prepSeikyu(reader, from, to, p, stmtId, claimId); },
         joinSeikyu);
     TOpenedSources sources(src, csv, work);
     TMergeResult result;
@@ -542,6 +557,7 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
     // The copies of each statement read after its first (TStatement::source and index).
     std::unordered_map<uint32_t, std::vector<TCopyRef>> laterCopies;
     std::vector<TGrantLine> grantLines; // in read order
+    TRepeatedLines grantsRead; // the grant lines of the sources merged so far, under their statements
 
     for (std::size_t f = 0; f < sources.Count(); ++f) {
         const std::string& path = sources.Path(f);
@@ -550,11 +566,13 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         // The copy of a statement read before that this file's last basic row began, and where.
         uint32_t copyOf = TKeyIndex::kNone, copyFirst = 0;
         int copyRow = 0;
+        std::vector<std::pair<uint32_t, int>> copyGrants; // the copy's grant rows (row index, line)
         // Once its lines are read, the copy is held to every other source's copy of the
         // statement: the same line for line, it would claim the statement twice; with a detail
         // line of a service code another copy holds too, the clerk is told.
         auto heldToOtherCopies = [&] {
             if (copyOf == TKeyIndex::kNone) return;
+            const uint32_t statement = copyOf;
             std::vector<TCopyRef> others{{statements[copyOf].source, statements[copyOf].index}};
             std::vector<TCopyRef>& later = laterCopies[copyOf];
             others.insert(others.end(), later.begin(), later.end());
@@ -570,6 +588,18 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                                             "」の明細書は、ファイル「" + sources.Path(o.source) +
                                             "」の明細書と内容がまったく同じです。" + kTwiceRefusal);
             }
+            // A grant line the same as one of the statement's grant lines of another file would
+            // claim the grant twice, whatever else the copies hold.
+            for (const auto& [i, line] : copyGrants) {
+                const uint32_t earlier = earlierFileOfLine(
+                    grantsRead, prepared, static_cast<uint32_t>(f), statement, p.Payload(p.rows[i]),
+                    [&](uint32_t s, uint32_t at, std::string&) { return prepared[s].Payload(prepared[s].rows[at]); }, 6);
+                if (earlier != TKeyIndex::kNone)
+                    fail(path, line, "受給者証番号「" + toDisplay(reader.GetRow(line)[7]) +
+                                         "」の明細書の特別給付の行は、ファイル「" + sources.Path(earlier) +
+                                         "」の同じ明細書の特別給付の行と内容がまったく同じです。" + kTwiceRefusal);
+            }
+            copyGrants.clear();
             if (!src.warning) return;
             for (std::size_t k = 0; k < others.size(); ++k) {
                 if (others[k].source == f) continue;
@@ -729,6 +759,10 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 std::string line;
                 MeisaiSyoguToCsv(g6, line);
                 p.KeepCopy(row, line);
+                // Held to the statement's grant lines of earlier files once the copy is read;
+                // the row names its statement from here on, for the files after it.
+                if (copyOf != TKeyIndex::kNone) copyGrants.emplace_back(i, r);
+                row.row = current;
                 const uint32_t nth = statements[current].rows[4]++;
                 const int32_t amount = g6.Int(10);
                 std::string pref = std::string(CutToBytes(g6.Text(5), 2)) + "0000";
@@ -796,6 +830,8 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
         }
         heldToOtherCopies();
         throwIfDamaged(reader);
+        for (const uint32_t r : p.unknownKinds)
+            tellUnknownKind(src, TMergeKind::Seikyu, path, static_cast<int>(r), reader.GetRow(static_cast<int>(r))[3], true);
     }
 
     // A totals line was formatted for the management result of its own file's copy of the

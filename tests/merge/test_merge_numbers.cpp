@@ -229,6 +229,12 @@ const Case kCases[] = {
      "種別「07」は上限額管理結果票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
     {"result office line of kind 3", kLimits, kLimitGolden, 2, "J411", "02", Change::Cell, 3, "3", nullptr, nullptr,
      "種別「3」は上限額管理結果票の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    // A claim line of the file's claim identifier is made anew from the statements; one of a
+    // kind no claim has is left out all the same, and told.
+    {"claim line of kind 07", kClaims, kClaimGolden, 1, "J111", "02", Change::Cell, 3, "07", nullptr, nullptr,
+     "種別「07」は請求書の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
+    {"claim line of kind 3", kClaims, kClaimGolden, 2, "J111", "01", Change::Cell, 3, "3", nullptr, nullptr,
+     "種別「3」は請求書の行の種別（01・02）ではありません。この行は結合したファイルに入れません。"},
 
     // A cell the merges key on or compare, or an identifier cell, longer than its field stops
     // the merge rather than being cut (and then joining another key).

@@ -645,6 +645,12 @@ TEST_F(MergeSources, AMonthWrittenInTwoRunsIsNotClaimedTwice) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
+    // The statement with a grant line (its grant claim is made from it).
+    auto withGrant = [&](std::vector<std::string> lines) {
+        lines.push_back(replaced("\"J121\",06,202404,131016,1312345678,\"0000000001\",01,0,15000", "0000000001",
+                                 replaced(lines.front(), "\"J121\",01,202404,131016,1312345678,", "").substr(1, 10)));
+        return lines;
+    };
     const TRecordLines l;
     ASSERT_FALSE(l.basic.empty());
     const std::string twice = "同じ請求を二重に合算することになるため、合算できません。";
@@ -674,6 +680,18 @@ TEST_F(MergeSources, AMonthWrittenInTwoRunsIsNotClaimedTwice) {
         {"a statement whose totals line has another unit price", TMergeKind::Seikyu, framedFile("J11", of("0000000001")),
          framedFile("J11", joinedLines(of("0000000002"), of("0000000001", ",1120,90,", unitPrice))), 0, "", "111211",
          "2,14," + of("0000000001", ",1120,90,", unitPrice)[2]},
+        // A grant line read again as it is under a copy of its statement would claim the grant
+        // twice, whatever else the copy changed; a copy the same line for line is refused as
+        // the statement it is.
+        {"a statement written again with a visit added, its grant line the same", TMergeKind::Seikyu,
+         framedFile("J11", withGrant(of("0000000001"))),
+         framedFile("J11", joinedLines(of("0000000002"), withGrant(of("0000000001", ",100,2,200,", visitAdded)))), 8,
+         "受給者証番号「0000000001」の明細書の特別給付の行は、ファイル「{1}」の同じ明細書の特別給付の行と内容がまったく同じです。" +
+             twice,
+         nullptr, ""},
+        {"a statement with its grant line", TMergeKind::Seikyu, framedFile("J11", withGrant(of("0000000001"))),
+         framedFile("J11", joinedLines(of("0000000002"), withGrant(of("0000000001")))), 5,
+         "受給者証番号「0000000001」の明細書は、ファイル「{1}」の明細書と内容がまったく同じです。" + twice, nullptr, ""},
         {"a record's visit line", TMergeKind::Jisseki,
          recordFile({l.Basic("131016", "0000000041"), l.Detail("131016", "0000000041", 1)}),
          recordFile({l.Basic("131016", "0000000042"), l.Detail("131016", "0000000042", 2), l.Basic("131016", "0000000041"),

@@ -1,5 +1,6 @@
 #include "claims/UnitJissekiFile.h"
 
+#include "claims/UnitMeisaiRecords.h"
 #include "densou/UnitDensouCsv.h"
 #include "densou/UnitDensouFrame.h"
 #include "platform/text/Cp932.h"
@@ -81,9 +82,13 @@ void head(nb::densou::TRecord& r, const char* kind, int month, const QString& mu
     r.SetText(2, "J611");
     r.SetText(3, kind);
     r.SetText(4, QByteArray::number(month).toStdString());
-    r.SetText(5, cp932(municipality, QStringLiteral("市町村番号")));
-    r.SetText(6, cp932(officeNo, QStringLiteral("事業所番号")));
-    r.SetText(7, cp932(recipientNo, QStringLiteral("受給者番号")));
+    // The identifiers are held to their fields as the statements of the same run hold them.
+    auto setId = [&r](int cell, const QString& value, const QString& column) {
+        SetIdBytes(r, cell, cp932(value, column), value, column);
+    };
+    setId(5, municipality, QStringLiteral("市町村番号"));
+    setId(6, officeNo, QStringLiteral("事業所番号"));
+    setId(7, recipientNo, QStringLiteral("受給者番号"));
     r.SetText(8, DensouCodeTable_H1910[0].toStdString());
 }
 

@@ -66,7 +66,7 @@ struct TJissekiRunInput {
 
 // The data records (without record type and number) of one month total: the basic record,
 // then its lines. Throws std::runtime_error with a Japanese reason for a text the file cannot
-// carry.
+// carry, or an identifier (municipality, office, recipient) longer than its field.
 std::vector<std::string> BuildJissekiRecords(int month, const QString& officeNo, const TJissekiTotal& total);
 
 TSeikyuRunResult CreateJissekiFile(const TJissekiRunInput& in);

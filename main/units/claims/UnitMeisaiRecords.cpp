@@ -80,6 +80,14 @@ constexpr TLayoutPeriod kLayouts[] = {
     throw EStatementError(QStringLiteral("%1「%2」%3").arg(column, value, why));
 }
 
+// Refuses the CP932 bytes of a cell holding a comma or a double quote (the file has no
+// escaping).
+void refuseUnwritable(const std::string& bytes, const QString& value, const QString& column) {
+    for (char c : bytes)
+        if (c == ',' || c == '"')
+            refuse(column, value, QStringLiteral("に請求データに使えない文字「%1」があります。").arg(QChar::fromLatin1(c)));
+}
+
 // A text as CP932 bytes for a cell: a character CP932 lacks, a comma or a double quote
 // (the file has no escaping) is refused.
 std::string cellBytes(const QString& value, const QString& column) {
@@ -89,10 +97,9 @@ std::string cellBytes(const QString& value, const QString& column) {
     } catch (const nb::text::CodecError& e) {
         refuse(column, value, QStringLiteral("に請求データに使えない文字「%1」があります。").arg(e.character()));
     }
-    for (char c : b)
-        if (c == ',' || c == '"')
-            refuse(column, value, QStringLiteral("に請求データに使えない文字「%1」があります。").arg(QChar::fromLatin1(c)));
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    std::string bytes(b.constData(), static_cast<std::size_t>(b.size()));
+    refuseUnwritable(bytes, value, column);
+    return bytes;
 }
 
 // A text cell cut to its width at whole characters (names, remarks).
@@ -102,15 +109,19 @@ void setCut(TRecord& r, int cell, const QString& value, const QString& column) {
 
 // An identifier cell: refused, never cut, when longer than its field.
 void setId(TRecord& r, int cell, const QString& value, const QString& column) {
-    const std::string b = cellBytes(value, column);
-    if (b.size() > r.Layout().Cell(cell).width)
-        refuse(column, value, QStringLiteral("が %1 桁を超えています。").arg(r.Layout().Cell(cell).width));
-    r.SetText(cell, b);
+    SetIdBytes(r, cell, cellBytes(value, column), value, column);
 }
 
 QString padded(int v, int digits) { return QStringLiteral("%1").arg(v, digits, 10, QLatin1Char('0')); }
 
 } // namespace
+
+void SetIdBytes(TRecord& r, int cell, const std::string& bytes, const QString& value, const QString& column) {
+    refuseUnwritable(bytes, value, column);
+    if (bytes.size() > r.Layout().Cell(cell).width)
+        refuse(column, value, QStringLiteral("が %1 桁を超えています。").arg(r.Layout().Cell(cell).width));
+    r.SetText(cell, bytes);
+}
 
 // The item a stored column holds, as the statement and the record form name it: the clerk
 // reads these names in the left-out message, never the column's.

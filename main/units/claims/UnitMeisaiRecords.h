@@ -40,6 +40,14 @@ private:
     QString text_;
 };
 
+// Sets identifier cell `cell` of `r` (a month, municipality, office or recipient number, a
+// code) to `bytes`, the CP932 bytes of `value`, the stored text of `column`: refused with
+// EStatementError, never cut nor written so that it splits its line, where the bytes hold a
+// comma or a double quote or are longer than the field. Every claim data record writer sets
+// its identifiers through it, so that no file the form writes holds another office's,
+// municipality's or recipient's number cut from a longer one.
+void SetIdBytes(nb::densou::TRecord& r, int cell, const std::string& bytes, const QString& value, const QString& column);
+
 // The layouts of the claim file, by service month and the office's support kind.
 enum class TSeikyuLayout {
     S002,        // before 2006-10, unframed

@@ -184,6 +184,43 @@ TEST(JissekiRecords, LineCells) {
     EXPECT_EQ(at(recs[2], 69 + 2), "0");        // flags only from the row that starts a line
 }
 
+// An identifier a record cannot hold as it is (longer than its field, or with a comma or a
+// double quote, which the file cannot carry) leaves the recipient out with the reason the
+// statements of the same run give, rather than being cut into another office's, municipality's
+// or recipient's number.
+TEST(JissekiRecords, IdentifierTheFieldCannotHoldIsRefusedNotCut) {
+    const struct {
+        const char* what;
+        QString office, recipient;
+        int municipality;
+        QString reason;
+    } cases[] = {
+        {"office of fourteen digits", QStringLiteral("13123456789012"), QStringLiteral("0000000001"), 132001,
+         QStringLiteral("事業所番号「13123456789012」が 10 桁を超えています。")},
+        {"office with a comma", QStringLiteral("131000,001"), QStringLiteral("0000000001"), 132001,
+         QStringLiteral("事業所番号「131000,001」に請求データに使えない文字「,」があります。")},
+        {"recipient in full-width digits", QStringLiteral("1310000001"), QStringLiteral("０００００００００１"), 132001,
+         QStringLiteral("受給者番号「０００００００００１」が 10 桁を超えています。")},
+        {"recipient with a double quote", QStringLiteral("1310000001"), QStringLiteral("00000\"0001"), 132001,
+         QStringLiteral("受給者番号「00000\"0001」に請求データに使えない文字「\"」があります。")},
+        {"municipality of seven digits", QStringLiteral("1310000001"), QStringLiteral("0000000001"), 1310169,
+         QStringLiteral("市町村番号「1310169」が 6 桁を超えています。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int month : {201910, 201804, 201710}) {
+            TJissekiTotal t = total({row(month * 100 + 5, 1, 900, 1000, 1, 4)}, 1, c.recipient);
+            t.SichosonId = c.municipality;
+            try {
+                const auto recs = BuildJissekiRecords(month, c.office, t);
+                ADD_FAILURE() << month << ": written as " << recs.front();
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(QString::fromStdString(e.what()), c.reason) << month;
+            }
+        }
+    }
+}
+
 TEST(JissekiRun, StopsWithoutWritingAFile) {
     TJissekiRunInput in;
     in.Month = 201910;

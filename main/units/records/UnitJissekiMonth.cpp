@@ -592,9 +592,11 @@ std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::
 
 QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空です。"); }
 
+bool MonthRowNeedsJogenKanriGaku(int jogenKanriKekka) { return jogenKanriKekka >= 1 && jogenKanriKekka <= 3; }
+
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
 {
-    const bool result13 = row.JogenKanriKekka >= 1 && row.JogenKanriKekka <= 3;
+    const bool result13 = MonthRowNeedsJogenKanriGaku(row.JogenKanriKekka);
     const auto refused = [](const std::optional<int>& figure) { return !figure || *figure < 0; };
     if (refused(row.SienhiTotalYen) || (result13 && (refused(row.RiyousyaHutanDefault) || refused(row.RiyousyaJougenGaku))))
         return {};

@@ -246,6 +246,12 @@ QString JogenKanriGakuRefusal(const TJogenKanriMonth& m, const std::optional<int
 std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::optional<int>& box,
                                           const std::optional<int>& stored);
 
+// Whether a month row of the result needs its amount after management: a result 1..3, whether
+// or not the recipient still has a managing office. Such a row without an amount stores none
+// (NULL), never the 0 the older pages store for an empty box, and the runs leave it out
+// (MonthRowLeaveOutReason).
+bool MonthRowNeedsJogenKanriGaku(int jogenKanriKekka);
+
 // A stored month row as the runs read it (R_SERVICE_TOTAL).
 struct TStoredMonthRow {
     int Kind = 1;                          // JIGYO_SERVICE_ID

@@ -592,6 +592,8 @@ std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::
 
 QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空です。"); }
 
+QString JogenKanriGakuBelowZeroText() { return S("上限管理後調整額が 0 円未満です。"); }
+
 bool MonthRowNeedsJogenKanriGaku(int jogenKanriKekka) { return jogenKanriKekka >= 1 && jogenKanriKekka <= 3; }
 
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
@@ -615,6 +617,10 @@ QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
     const QString refusal = JogenKanriGakuRefusal(m, row.JogenKanriGaku);
     if (!refusal.isEmpty())
         return refusal;
+    // An amount the close's result rules do not refuse but no month row takes (one below 0,
+    // which the box never holds as a number): the row charges what no save gave.
+    if (result13 && MonthRowJogenKanriGaku(m, row.JogenKanriGaku, std::nullopt) != row.JogenKanriGaku)
+        return JogenKanriGakuBelowZeroText();
     // The amount the close takes beside another charge: the row charges what no close gave.
     if (result13 && row.HonninRiyousyaHutan != *row.JogenKanriGaku)
         return S("上限管理後調整額（%1円）と利用者負担額（%2円）が一致しません。")

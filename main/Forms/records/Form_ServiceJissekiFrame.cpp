@@ -1319,8 +1319,9 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
         TMonthTotalEraRecord rec;
         fillCommon(rec);
         rec.JogenKanriGaku = amount;
-        const TJogenKanriMonth m = jogenKanriMonth();
-        rec.JogenKanriGakuRequired = m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
+        // A result 1..3 without its amount stores none, as the runs read it, also where the
+        // recipient's managing office has been taken off his row since the result was chosen.
+        rec.JogenKanriGakuRequired = MonthRowNeedsJogenKanriGaku(ComboBoxJogenKanri->currentIndex());
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);

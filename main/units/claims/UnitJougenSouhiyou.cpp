@@ -197,7 +197,8 @@ QString JougenMonthFigureRefusal(const QString& column, const std::optional<long
     const bool kanriGaku = column == QLatin1String("JOGEN_KANRI_GAKU");
     if (!value) return kanriGaku ? nb::records::JogenKanriGakuEmptyText() : EmptyColumnsReason({column});
     if (*value < 0)
-        return QStringLiteral("%1が 0 円未満です。").arg(kanriGaku ? QStringLiteral("上限管理後調整額") : ClaimItemName(column));
+        return kanriGaku ? nb::records::JogenKanriGakuBelowZeroText()
+                         : QStringLiteral("%1が 0 円未満です。").arg(ClaimItemName(column));
     return {};
 }
 

@@ -592,9 +592,13 @@ std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::
 
 QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空です。"); }
 
+QString JogenKanriGakuBelowZeroText() { return S("上限管理後調整額が 0 円未満です。"); }
+
+bool MonthRowNeedsJogenKanriGaku(int jogenKanriKekka) { return jogenKanriKekka >= 1 && jogenKanriKekka <= 3; }
+
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
 {
-    const bool result13 = row.JogenKanriKekka >= 1 && row.JogenKanriKekka <= 3;
+    const bool result13 = MonthRowNeedsJogenKanriGaku(row.JogenKanriKekka);
     const auto refused = [](const std::optional<int>& figure) { return !figure || *figure < 0; };
     if (refused(row.SienhiTotalYen) || (result13 && (refused(row.RiyousyaHutanDefault) || refused(row.RiyousyaJougenGaku))))
         return {};
@@ -613,6 +617,10 @@ QString MonthRowLeaveOutReason(const TStoredMonthRow& row)
     const QString refusal = JogenKanriGakuRefusal(m, row.JogenKanriGaku);
     if (!refusal.isEmpty())
         return refusal;
+    // An amount the close's result rules do not refuse but no month row takes (one below 0,
+    // which the box never holds as a number): the row charges what no save gave.
+    if (result13 && MonthRowJogenKanriGaku(m, row.JogenKanriGaku, std::nullopt) != row.JogenKanriGaku)
+        return JogenKanriGakuBelowZeroText();
     // The amount the close takes beside another charge: the row charges what no close gave.
     if (result13 && row.HonninRiyousyaHutan != *row.JogenKanriGaku)
         return S("上限管理後調整額（%1円）と利用者負担額（%2円）が一致しません。")

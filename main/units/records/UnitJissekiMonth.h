@@ -246,6 +246,12 @@ QString JogenKanriGakuRefusal(const TJogenKanriMonth& m, const std::optional<int
 std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::optional<int>& box,
                                           const std::optional<int>& stored);
 
+// Whether a month row of the result needs its amount after management: a result 1..3, whether
+// or not the recipient still has a managing office. Such a row without an amount stores none
+// (NULL), never the 0 the older pages store for an empty box, and the runs leave it out
+// (MonthRowLeaveOutReason).
+bool MonthRowNeedsJogenKanriGaku(int jogenKanriKekka);
+
 // A stored month row as the runs read it (R_SERVICE_TOTAL).
 struct TStoredMonthRow {
     int Kind = 1;                          // JIGYO_SERVICE_ID
@@ -260,7 +266,8 @@ struct TStoredMonthRow {
 
 // Why the runs leave the recipient's month out, empty where the row is read as today. Under a
 // result 1..3 (whether or not the recipient still has a managing office): no amount gives
-// 「上限管理後調整額が空です。」, an amount the close's rules refuse gives the close's sentence, and a
+// 「上限管理後調整額が空です。」, an amount the close's rules refuse gives the close's sentence, one
+// that no month row takes (MonthRowJogenKanriGaku: below 0) 「上限管理後調整額が 0 円未満です。」, and a
 // charge that is not the amount gives the close's sentence for it; at any result an amount the
 // close refuses as above the month's total cost (mobility) gives the cost sentence. A row whose
 // total cost, or under a result 1..3 whose co-payment, is empty or below 0 gives no reason here:
@@ -269,5 +276,7 @@ QString MonthRowLeaveOutReason(const TStoredMonthRow& row);
 
 // The sentence of a stored result 1..3 without an amount after management.
 QString JogenKanriGakuEmptyText();
+// The sentence of a stored amount after management below 0.
+QString JogenKanriGakuBelowZeroText();
 
 } // namespace nb::records

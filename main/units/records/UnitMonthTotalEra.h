@@ -138,8 +138,8 @@ struct TMonthTotalEraRecord {
     bool JissekiMode = true;
     int JogenKanriKekka = -1;
     std::optional<int> JogenKanriGaku;
-    // The close refuses the month without an amount (a result 1..3 with a managing office):
-    // no amount is stored as NULL even where the era stores an empty box as 0.
+    // The row needs its amount (MonthRowNeedsJogenKanriGaku: a result 1..3): no amount is
+    // stored as NULL even where the era stores an empty box as 0.
     bool JogenKanriGakuRequired = false;
     int JogenKanriChoseiGaku = 0;
     int JoseiJititai = 0;                   // the recipient's municipal subsidy (0 for mobility)

@@ -17,6 +17,8 @@
 #include "Form_ServiceJisseki_H2404.h"
 #include "RecordList.h"
 #include "RecordsFixture.h"
+#include "claims/UnitSeikyuReader.h"
+#include "records/UnitJissekiMonth.h"
 #include "platform/widgets/GridCalendar.h"
 #include "platform/widgets/HyperGrid.h"
 #include "platform/widgets/StringGridEx.h"
@@ -327,6 +329,101 @@ private slots:
         f->close();
         drive::settle();
         QVERIFY(!FormServiceJisseki_H1810);
+    }
+
+    // A home-care month of two visits under result 3 without an amount, stored while the
+    // recipient had a managing office; the office then taken off his history row. The form
+    // shows the stored result in its enabled box; a visit deleted, then the result chosen
+    // again: the month row read through another connection keeps no amount (NULL, never the
+    // 0 the runs would take as one), charges nothing from another amount, and the claim runs
+    // leave the recipient out as they leave out every result 1..3 without its amount.
+    void strayResultWithoutAnAmountIsStoredAsNone_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::newRow("2006-10 page") << 200611;
+        QTest::newRow("2007-04 page") << 200705;
+    }
+    void strayResultWithoutAnAmountIsStoredAsNone()
+    {
+        QFETCH(int, month);
+        rows->line(1, kOffice, 1, kRiyousya, month * 100 + 5, 3, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1150);
+        rows->line(2, kOffice, 1, kRiyousya, month * 100 + 12, 3, QStringLiteral(" 9:00"), QStringLiteral("10:00"), 1, 111120, 1150);
+        TRiyousyaInfo r;
+        r.RiyousyaId = kRiyousya;
+        r.HistoryNo = 1;
+        r.RiyousyaName = QStringLiteral("佐藤　一郎");
+        r.HonninGendoYen = 9300;
+        r.FutanJigyousyo = kOtherOffice;
+        TKeiyakuInfo k;
+        k.JigyosyaId = kOffice;
+        k.JigyosyaName = QStringLiteral("さくら介護");
+        k.TiikiWariai = 1000;
+        k.KeiyakuAmount[3] = 6000;
+        const auto open = [&]() -> TFormServiceJissekiFrame* {
+            TFormServiceJissekiFrame* f = nullptr;
+            if (month < 200704)
+                f = new TFormServiceJisseki_H1810;
+            else
+                f = new TFormServiceJisseki_H1904;
+            return f->ShowJisseki(r, k, 1, QDate(month / 100, month % 100, 1)) ? f : nullptr;
+        };
+        auto other = fx->wdb.openAnother();
+        const auto rowHolds = [&](int step) {
+            const QString at = QStringLiteral("step %1").arg(step);
+            nb::db::Query q(*other);
+            q.setSql(QStringLiteral("SELECT JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, HONNIN_RIYOUSYA_HUTAN, SIENHI_SEIKYU_YEN, "
+                                    "SIENHI_TOTAL_YEN, RIYOUSYA_HUTAN_DEFAULT, RIYOUSYA_JOUGEN_GAKU FROM R_SERVICE_TOTAL "
+                                    "WHERE JIGYO_SERVICE_ID = 1 AND SERVICE_YMONTH = %1")
+                         .arg(month));
+            q.open();
+            QVERIFY2(!q.eof(), qPrintable(at));
+            nb::records::TStoredMonthRow row;
+            row.JogenKanriKekka = q.field(0).asInteger();
+            if (!q.field(1).isNull())
+                row.JogenKanriGaku = q.field(1).asInteger();
+            row.HonninRiyousyaHutan = q.field(2).asInteger();
+            const int claim = q.field(3).asInteger();
+            row.SienhiTotalYen = q.field(4).asInteger();
+            row.RiyousyaHutanDefault = q.field(5).asInteger();
+            row.RiyousyaJougenGaku = q.field(6).asInteger();
+            q.close();
+            other->defaultTransaction().commit();
+            QCOMPARE(row.JogenKanriKekka, 3);
+            QVERIFY2(!row.JogenKanriGaku, qPrintable(at + QStringLiteral(": ") + QString::number(row.JogenKanriGaku.value_or(-1))));
+            QCOMPARE(row.HonninRiyousyaHutan, 0);
+            QCOMPARE(claim, row.SienhiTotalYen.value_or(0));
+            QCOMPARE(nb::records::MonthRowLeaveOutReason(row), QStringLiteral("上限管理後調整額が空です。"));
+            QVERIFY2(nb::claims::ReadMonthRowLeftOut(*other, month).count(kRiyousya), qPrintable(at));
+        };
+        fx->rec.setFallbackAnswer(MsgResult::Yes);
+        TFormServiceJissekiFrame* f = open();
+        QVERIFY(f);
+        drive::choose(f->ComboBoxJogenKanri, 3);
+        rowHolds(0);
+        delete f;
+        drive::settle();
+
+        // The managing office taken off the history row: the stored result in an enabled box.
+        r.FutanJigyousyo = 0;
+        f = open();
+        QVERIFY(f);
+        QCOMPARE(f->ComboBoxJogenKanri->currentIndex(), 3);
+        QVERIFY(f->ComboBoxJogenKanri->isEnabled());
+        QVERIFY(f->SaNumJogenKekka->text().isEmpty());
+        int second = -1;
+        for (int i = 0; i < int(f->VisitRows.size()); ++i)
+            if (f->VisitRows[std::size_t(i)].Date == month * 100 + 12)
+                second = i;
+        QVERIFY(second >= 0);
+        f->GridList->setCurrentDataRow(second);
+        fx->rec.answer(MsgResult::Yes);
+        drive::click(f->BitBtnDel);
+        QCOMPARE(f->PanelSienTotal->text(), QStringLiteral("11,500"));
+        rowHolds(1);
+        drive::choose(f->ComboBoxJogenKanri, 3);
+        rowHolds(2);
+        delete f;
+        drive::settle();
     }
 
     void dayShortStayAndCommunityLiving_data()

@@ -544,6 +544,44 @@ private slots:
         delete form;
     }
 
+    // A month row under result 3 charging an amount after management below 0 (a claim of more
+    // than the month's cost), stored by some other way than the record form: the claim list
+    // names it in the remark column, and the ticked row stops the claim as every remark does.
+    void amountAfterManagementBelowZeroIsNamedAndNotClaimed()
+    {
+        recipient(970, QStringLiteral("1000000970"), QStringLiteral("ﾏ"), 20240331, QStringLiteral("901"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, OUTPUT_FLAG) "
+                            "VALUES (9701, 901, 1, 970, 1, 202309, 1, 400, 4288, 4588, -300, 0, 428, 9300, 3, -300, 0)"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT) "
+                            "VALUES (97011, 901, 1, 970, 1, 20230904, 1, 111111, 'X', 400)"));
+        { TDM1::Work w(*DM1); w.commit(); }
+
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202309, 20231001, 1, 901);
+        TStringGridEx* g = form->GridList;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("1000000970"));
+        QCOMPARE(g->cell(0, 8), QStringLiteral("上限管理後調整額が 0 円未満です。"));
+        QCOMPARE(g->cell(1, 0), QString());
+        shot(form, "claim-form-amount-below-zero");
+        click(form->btnSelectAll);
+        nb::win::MessageRecorder rec;
+        int dialogs = 0;
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) {
+            ++dialogs;
+            return out.filePath(QStringLiteral("SEIKYU_BELOW_ZERO.CSV"));
+        });
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("上限管理または自治体助成の異常を検出しています。実績を確認を行ってください。")});
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 9701")).toInt(), 0);
+        delete form;
+    }
+
     void backToTheSelectionHandsTheChoiceToTheMenu()
     {
         FormMenu = new TFormMenu;

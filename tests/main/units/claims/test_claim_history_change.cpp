@@ -1291,6 +1291,7 @@ TEST(ClaimHistoryChange, MonthRowWithAnAmountTheCloseRefusesIsLeftOutOfEveryRunA
         {"result 2 other than the co-payment", 2, 400, 400, true,
          "上限管理結果が「2」のときは、上限管理後調整額を今月の利用者負担額（428円）と同じにしてください。"},
         {"result 3 beside another charge", 3, 300, 0, true, "上限管理後調整額（300円）と利用者負担額（0円）が一致しません。"},
+        {"result 3 with an amount below 0 charged", 3, -300, -300, true, "上限管理後調整額が 0 円未満です。"},
         {"result 3 with its amount", 3, 300, 300, true, ""},
         {"result 3 with a stored 0", 3, 0, 0, true, ""},
         {"result 2 with the co-payment", 2, 428, 428, true, ""},

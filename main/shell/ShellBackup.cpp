@@ -1091,14 +1091,21 @@ void dropOwnRunMarker(unsigned h, const QString& marker)
     NoteMarkerLeftHere(workingOfMarker(marker), !dropRunMarker(h, marker));
 }
 
+// What became of a restore's try to make its run marker.
+enum class MarkerTaken {
+    Taken,    // made and held
+    Running,  // another restore runs, or a login clears up after one
+    Left,     // a run that ended left it: its data may be restored but not yet updated
+};
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
 public:
     ~RunMarker() { end(); }
-    // Makes and holds the marker of `working`; a marker that a run which ended left is
-    // dropped first. false when another restore runs (or a login clears up after one).
-    bool take(const QString& working)
+    // Makes and holds the marker of `working`. A marker that a run which ended left is not
+    // touched: it goes only once the data is found up to date (CheckServerRestore).
+    MarkerTaken take(const QString& working)
     {
         BackupLibrary& lib = backupLibrary();
         const QString marker = RestoreRunFileFor(working);
@@ -1107,7 +1114,7 @@ public:
             try {
                 handle_ = lib.holdNew(marker, overwrite);
                 marker_ = marker;
-                return true;
+                return MarkerTaken::Taken;
             } catch (const std::exception& e) {
                 // A server that cannot be reached is no other PC's restore: the restore ends
                 // with what keeps it from the server.
@@ -1125,16 +1132,12 @@ public:
                 // dropped): made anew, unless an attachment uses it.
                 overwrite = true;
             }
-            if (state & DbOpens) {
-                try {
-                    lib.release(lib.hold(marker), true);
-                } catch (const std::exception&) {
-                }
-            }
+            if (state & DbOpens)
+                return MarkerTaken::Left;
             if (!overwrite)
                 QThread::msleep(50);
         }
-        return false;
+        return MarkerTaken::Running;
     }
     // The run ends with its marker in place, as a run that broke off leaves it: the guard
     // keeps every PC out until a login has cleared up after the run.
@@ -1188,8 +1191,22 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         ui.error(text);
         return BackupOutcome::Refused;
     };
-    if (!run.take(working))
-        return refuse(RestoreRunningText());
+    // A marker that an earlier run left (its restored data not yet updated, or its drop did
+    // not go through) is cleared up as a login clears it up: it goes only where the data is
+    // then up to date; otherwise it stays and this restore, which has touched nothing, ends
+    // with what keeps the data from its upgrade.
+    for (int clearUps = 0;;) {
+        const MarkerTaken taken = run.take(working);
+        if (taken == MarkerTaken::Taken)
+            break;
+        if (taken == MarkerTaken::Running)
+            return refuse(RestoreRunningText());
+        if (++clearUps > 2)
+            return refuse(RestoreRefusal(working).message());  // its drop does not go through
+        const ServerRestoreCheck left = CheckServerRestore(working, dataIndex, ui.runUpgrader);
+        if (!left.stop.isEmpty())
+            return refuse(left.stop);
+    }
     int others = 0;
     bool exists = true;
     try {

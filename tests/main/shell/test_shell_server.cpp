@@ -1455,6 +1455,68 @@ INSTANTIATE_TEST_SUITE_P(Ends, ShellServerFailedUpgradeTest,
                          ::testing::Values(UpgradeEnd::ExitOne, UpgradeEnd::ServerRestarted, UpgradeEnd::ExitZeroBehind,
                                            UpgradeEnd::DoesNotStart));
 
+// How a second restore, begun while the first one's restored data is not yet updated, ends
+// before it replaces anything.
+enum class SecondRestore {
+    NoBackup,        // its backup file is no backup: it fails before the replace
+    AProgramStays,   // a program the guard does not know stays in the data: it is refused
+};
+
+class ShellServerSecondRestoreTest : public ShellServerTest, public ::testing::WithParamInterface<SecondRestore> {};
+
+// The clerk restores again (the restore window stays open) while the run marker of a restore
+// whose upgrade failed is still there. Whatever keeps the second restore from replacing the
+// data, the data it leaves is the first restore's, at the older schema: the marker stays, no
+// PC gets in, and a login that can upgrade does before the marker goes.
+TEST_P(ShellServerSecondRestoreTest, ARestoreThatReplacesNothingLeavesTheNotUpdatedDataClosed)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ui.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = true;
+        r.exitCode = 1;
+        r.output = QStringLiteral("データ「A」の更新が完了していません（変更 3 を反映できませんでした）。"
+                                  "次回のログイン時に、もう一度更新します。");
+        return r;
+    };
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0)) << said.join('|').toStdString();
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    ASSERT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+
+    std::unique_ptr<nb::db::Connection> otherProgram;
+    if (GetParam() == SecondRestore::NoBackup) {
+        writeBytes(at("backup/") + BackupFileNameFor(working), QByteArray("no backup of this system", 24));
+    } else {
+        nb::db::Connection::Unchecked past;
+        otherProgram = std::make_unique<nb::db::Connection>();
+        otherProgram->open(working, dbUserName(), dbPassword());
+    }
+    said.clear();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0))
+        << said.join('|').toStdString();
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "a PC got into the data before its upgrade";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+        }
+    }
+    if (otherProgram)
+        otherProgram->close();
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ShellServerSecondRestoreTest,
+                         ::testing::Values(SecondRestore::NoBackup, SecondRestore::AProgramStays));
+
 // A later login through a server whose upgrader ends with exit code 0 but leaves this entry's
 // schema behind: the login stops (no PC works in it through this login), the run is not
 // recorded as done, and the next login upgrades the data before it gets in.

@@ -1711,8 +1711,16 @@ ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex,
 {
     LeftMarker left(working);
     ServerRestoreCheck r = checkServerRestore(working, false, left);
-    if (!left.handle_ || !r.stop.isEmpty())
+    if (!left.handle_)
         return r;
+    if (!r.stop.isEmpty()) {
+        // The clear-up stopped before the upgrade (a server that did not answer, a completion
+        // from the copy that failed): the marker held goes only where the data is found up
+        // to date all the same; no upgrader runs for a login that stops.
+        if (upgradeRestoredOnServer(dataIndex, {}, working).keepMarker)
+            left.keep();
+        return r;
+    }
     // The run that left the marker may have replaced the data with an older backup's before
     // its upgrade ran or finished, or this login completed the restore from its copy: the
     // upgrader runs before the marker goes, and the marker goes only where the data is then

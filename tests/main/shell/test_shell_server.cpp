@@ -1517,6 +1517,66 @@ TEST_P(ShellServerSecondRestoreTest, ARestoreThatReplacesNothingLeavesTheNotUpda
 INSTANTIATE_TEST_SUITE_P(Ends, ShellServerSecondRestoreTest,
                          ::testing::Values(SecondRestore::NoBackup, SecondRestore::AProgramStays));
 
+// A login that holds a run marker left over restored data not yet updated, and stops before
+// the upgrade because the server did not answer a header read for a moment: the marker stays
+// (the server answers again by the time the login lets it go), no PC gets in, and the next
+// login upgrades before the marker goes.
+TEST_F(ShellServerTest, ALoginThatStopsBeforeTheUpgradeLeavesTheNotUpdatedDataClosed)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ui.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = true;
+        r.exitCode = 1;
+        r.output = QStringLiteral("データ「A」の更新が完了していません（変更 3 を反映できませんでした）。"
+                                  "次回のログイン時に、もう一度更新します。");
+        return r;
+    };
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0)) << said.join('|').toStdString();
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    ASSERT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+
+    LibraryRestorer restorer;
+    BackupLibrary& lib = backupLibrary();
+    const auto header = lib.header;
+    bool unanswered = false;
+    lib.header = [&](const QString& db) {
+        if (db == working && !unanswered) {
+            unanswered = true;
+            nb::db::DbError e(QStringLiteral("Error reading data from the connection."));
+            e.setNoAnswer(5);
+            throw e;
+        }
+        return header(db);
+    };
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    hooks.runUpgrader = runAndWait;
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        ASSERT_TRUE(unanswered);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+        EXPECT_FALSE(login.Connected());
+    }
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "a PC got into the data before its upgrade";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+        }
+    }
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
 // A later login through a server whose upgrader ends with exit code 0 but leaves this entry's
 // schema behind: the login stops (no PC works in it through this login), the run is not
 // recorded as done, and the next login upgrades the data before it gets in.

@@ -413,10 +413,22 @@ const QStringList& BaseTableNames()
     return names;
 }
 
+namespace {
+
+// Opens `c` to `database` for a look of the restore's own: a server that does not answer is
+// given up after the data module's limit, as the library's calls are.
+void openWithinWaitLimit(nb::db::Connection& c, const QString& database)
+{
+    c.setQueryTimeout(TDM1::ServerWaitLimit());
+    c.open(database, dbUserName(), dbPassword());
+}
+
+} // namespace
+
 void CheckRestoredDatabase(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     const QStringList tables = c.tableNames();
     c.close();
     QStringList missing;
@@ -434,7 +446,7 @@ void CheckRestoredDatabase(const QString& database)
 int OtherConnections(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     nb::db::Query q(c);
     q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
                             "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
@@ -975,7 +987,7 @@ private:
 int othersThatStay(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     const int n = nb::db::otherAttachmentsThatStay(c, kCountWaitMs);
     c.close();
     return n;
@@ -1211,7 +1223,9 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
     bool exists = true;
     try {
         others = othersThatStay(working);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (noAnswer(e))
+            throw;  // the server did not answer: the restore ends with its marker in place
         exists = false;  // no working database on the server yet: nothing to disturb
     }
     if (others > 0)

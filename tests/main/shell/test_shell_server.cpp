@@ -169,6 +169,12 @@ protected:
     // A login that clears up after a run whose marker was left over restored data of an older
     // schema: it upgrades the data while it still holds the marker, then drops the marker.
     void expectALoginUpgradesBeforeTheMarkerGoes();
+    // A restore through the server (a program of its own, ShellServerChild.RunsOneRestoreThatLosesItsServer)
+    // whose server is frozen at `at`: it ends through EndProgram within its bound, keeps its
+    // run marker and tells the clerk that the server did not answer; the next login clears up.
+    void expectARestoreFrozenAtEndsAtItsBound(const char* at);
+    // The settings' wait and job limits of a few seconds.
+    void setShortServerLimits();
     // The upgrader in the program folder, with the working database as data entry 0.
     void installUpgrader()
     {
@@ -2005,6 +2011,77 @@ TEST_F(ShellServerTest, AServerKilledWhileTheCopyIsBuiltNeverLocksTheOfficeOut)
     std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
+void ShellServerTest::setShortServerLimits()
+{
+    {
+        nb::win::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
+        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
+        nb::win::TRegistry settings;
+        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
+        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
+    }
+}
+
+void ShellServerTest::expectARestoreFrozenAtEndsAtItsBound(const char* at)
+{
+    SCOPED_TRACE(at);
+    if (markers(working) == 0)
+        addMarker(working);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+        child.waitForReadyRead(50);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
+    ASSERT_TRUE(server.freeze());
+    child.write("GO\n");
+    t.restart();
+    const bool ended = child.waitForFinished(120000);
+    const qint64 took = t.elapsed();
+    out += child.readAllStandardOutput();
+    ASSERT_TRUE(server.thaw());
+    ASSERT_TRUE(ended) << out.toStdString();
+    EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
+    EXPECT_EQ(0, child.exitCode());
+    const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
+    EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
+    EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
+    EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
+        << serverFiles().join(' ').toStdString();
+
+    // The next login, repeated while the server still ends what the restore left on it.
+    LoginHooks hooks;
+    WorkingDatabasePrep prep;
+    t.restart();
+    do {
+        prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        if (prep.stop.isEmpty())
+            break;
+        QThread::msleep(300);
+    } while (t.elapsed() < 60000);
+    ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
+                prep.restoreFinished ? "restored" : "old data");
+}
+
 // The server stops answering during a restore (frozen, SIGSTOP): while the restore releases
 // its hold on the working database just before the replace, or as the replace's job begins
 // (a job that never answers). The restore ends at its bound with the run marker in place,
@@ -2015,71 +2092,21 @@ TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingIt
 {
     makeWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
-    {
-        nb::win::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
-        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
-        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
-        nb::win::TRegistry settings;
-        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
-        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
-    }
-    for (const char* at : {"RELEASE", "REPLACE"}) {
-        SCOPED_TRACE(at);
-        if (markers(working) == 0)
-            addMarker(working);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
-        child.setProcessEnvironment(env);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(50);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
-        ASSERT_TRUE(server.freeze());
-        child.write("GO\n");
-        t.restart();
-        const bool ended = child.waitForFinished(120000);
-        const qint64 took = t.elapsed();
-        out += child.readAllStandardOutput();
-        ASSERT_TRUE(server.thaw());
-        ASSERT_TRUE(ended) << out.toStdString();
-        EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
-        EXPECT_EQ(0, child.exitCode());
-        const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
-        EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
-        EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
-        EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
-        EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
-            << serverFiles().join(' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    for (const char* at : {"RELEASE", "REPLACE"})
+        ASSERT_NO_FATAL_FAILURE(expectARestoreFrozenAtEndsAtItsBound(at));
+}
 
-        // The next login, repeated while the server still ends what the restore left on it.
-        LoginHooks hooks;
-        WorkingDatabasePrep prep;
-        t.restart();
-        do {
-            prep = PrepareWorkingDatabase(serverFolder(), hooks);
-            if (prep.stop.isEmpty())
-                break;
-            QThread::msleep(300);
-        } while (t.elapsed() < 60000);
-        ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
-        EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
-        EXPECT_EQ(0, shutdownMode(working));
-        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
-        std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
-                    prep.restoreFinished ? "restored" : "old data");
-    }
+// The restore's own looks at the data through the server (its count of the other connections
+// once its run marker is made, its check of the copy once the copy is built) wait no longer
+// for a frozen server than the library's calls do.
+TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringInItsOwnLooksEndsAtItsBound)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    for (const char* at : {"COUNT", "COPY"})
+        ASSERT_NO_FATAL_FAILURE(expectARestoreFrozenAtEndsAtItsBound(at));
 }
 
 // A server that stops answering during the login: the login ends after the data module's
@@ -2198,6 +2225,17 @@ TEST(ShellServerChild, RunsOneRestoreThatLosesItsServer)
         if (freezeAt == QLatin1String("REPLACE") && d == db)
             freeze();
         saved.replace(d, f);
+    };
+    backupLibrary().holdNew = [&](const QString& d, bool overwrite) {
+        const unsigned h = saved.holdNew(d, overwrite);
+        if (freezeAt == QLatin1String("COUNT") && d == RestoreRunFileFor(db))
+            freeze();
+        return h;
+    };
+    backupLibrary().restore = [&](const QString& d, const QString& f) {
+        saved.restore(d, f);
+        if (freezeAt == QLatin1String("COPY") && d == RestoreWorkFileFor(db))
+            freeze();
     };
     TDM1 dm;
     dm.DatabaseName = db;

@@ -2109,6 +2109,45 @@ TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringInItsOwnLooksEndsAtItsB
         ASSERT_NO_FATAL_FAILURE(expectARestoreFrozenAtEndsAtItsBound(at));
 }
 
+// The upgrader over a restored older backup, its server frozen (SIGSTOP) as it starts: it gives
+// up after the settings' limit, as the library's calls do, instead of waiting without end (and
+// the restore with it); the run marker stays, the clerk reads that the data is not yet updated,
+// and once the server answers again a login upgrades it before the marker goes.
+TEST_F(ShellServerTest, AnUpgraderWhoseServerStopsAnsweringEndsAtItsBound)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    bool ended = false;
+    ui.runUpgrader = [&](const QString& program) {
+        QProcess p;
+        p.start(program, {});
+        ProgramRun r;
+        r.started = p.waitForStarted(10000);
+        EXPECT_TRUE(server.freeze());
+        ended = p.waitForFinished(90000);
+        EXPECT_TRUE(server.thaw());
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        r.ok = ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        r.exitCode = p.exitCode();
+        r.output = QString::fromUtf8(p.readAllStandardOutput());
+        return r;
+    };
+    said.clear();
+    EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
+    EXPECT_TRUE(ended) << "the upgrader still waited for the server after 90 s";
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_TRUE(said.first().startsWith(QStringLiteral("リストアは終了しましたが、データはまだ更新していません。\n")))
+        << said.first().toStdString();
+    EXPECT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
 // A server that stops answering during the login: the login ends after the data module's
 // limit with the sentence that says so, and works again once the server answers.
 TEST_F(ShellServerTest, ALoginEndsWithinItsLimitWhenTheServerStopsAnswering)

@@ -659,6 +659,14 @@ std::pair<int, bool> databaseState(Connection& conn)
     return state;
 }
 
+// Opens `c` to `database` with the run's login; a server that stops answering is given up
+// after the run's wait limit.
+void openWithin(Connection& c, const QString& database, const Credentials& credentials)
+{
+    c.setQueryTimeout(credentials.waitLimit);
+    c.open(database, credentials.user, credentials.password);
+}
+
 // Whether a restore through the server has the database of `conn` closed: the database is
 // shut down, or beside it lies the restore's copy "TEMP_<name>" marked complete (read-only),
 // or held shut down by the restore. Asked right after the attach, before anything else.
@@ -670,7 +678,7 @@ bool restoreKeepsClosed(Connection& conn, const QString& database, const Credent
     const QString copy = database.left(cut + 1) + QStringLiteral("TEMP_") + database.mid(cut + 1);
     Connection c;
     try {
-        c.open(copy, credentials.user, credentials.password);
+        openWithin(c, copy, credentials);
     } catch (const DbError& e) {
         return e.databaseShutDown();
     }
@@ -790,7 +798,7 @@ DatabaseResult upgradeDatabase(const QString& database, const Credentials& crede
     try {
         Connection conn;
         try {
-            conn.open(database, credentials.user, credentials.password);
+            openWithin(conn, database, credentials);
         } catch (const std::exception& e) {
             // Held by another program, broken, login refused: said in the user's words.
             result.error = nb::db::UserErrorText(e);

@@ -22,9 +22,14 @@ namespace nb::upgrader {
 // Name of the working database file of a data folder.
 inline const QString kDatabaseFileName = QStringLiteral("DB_NOBELSA2012.FDB");
 
+// How a run logs in to its databases, and how long it waits for a server.
 struct Credentials {
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("plumtower");
+    // A call over a server that has gone this many seconds without an answer is given up, as
+    // a lost connection (0: no limit). Long enough for the slowest step: it bounds one call,
+    // never the run.
+    int waitLimit = 0;
 };
 
 // Reads one value of "nobelsa.ini" (section "Database"); "" when missing.

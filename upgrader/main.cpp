@@ -52,6 +52,14 @@ int main(int argc, char** argv)
     } catch (...) {
         // the shipped login stays
     }
+    // A server that stops answering is given up after the limit of the program's server jobs
+    // (a step runs as long as a restore may), so that the login or restore that waits for
+    // this program ends.
+    try {
+        credentials.waitLimit = nb::win::databaseServiceJobTimeout();
+    } catch (...) {
+        credentials.waitLimit = nb::win::kDefaultServiceJobTimeout;
+    }
 
     int rc = 0;
     try {

@@ -413,10 +413,22 @@ const QStringList& BaseTableNames()
     return names;
 }
 
+namespace {
+
+// Opens `c` to `database` for a look of the restore's own: a server that does not answer is
+// given up after the data module's limit, as the library's calls are.
+void openWithinWaitLimit(nb::db::Connection& c, const QString& database)
+{
+    c.setQueryTimeout(TDM1::ServerWaitLimit());
+    c.open(database, dbUserName(), dbPassword());
+}
+
+} // namespace
+
 void CheckRestoredDatabase(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     const QStringList tables = c.tableNames();
     c.close();
     QStringList missing;
@@ -434,7 +446,7 @@ void CheckRestoredDatabase(const QString& database)
 int OtherConnections(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     nb::db::Query q(c);
     q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
                             "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
@@ -975,7 +987,7 @@ private:
 int othersThatStay(const QString& database)
 {
     nb::db::Connection c;
-    c.open(database, dbUserName(), dbPassword());
+    openWithinWaitLimit(c, database);
     const int n = nb::db::otherAttachmentsThatStay(c, kCountWaitMs);
     c.close();
     return n;
@@ -1091,14 +1103,21 @@ void dropOwnRunMarker(unsigned h, const QString& marker)
     NoteMarkerLeftHere(workingOfMarker(marker), !dropRunMarker(h, marker));
 }
 
+// What became of a restore's try to make its run marker.
+enum class MarkerTaken {
+    Taken,    // made and held
+    Running,  // another restore runs, or a login clears up after one
+    Left,     // a run that ended left it: its data may be restored but not yet updated
+};
+
 // A restore's run marker, held from before the restore counts the other connections until
 // its last message has been read (and dropped then).
 class RunMarker {
 public:
     ~RunMarker() { end(); }
-    // Makes and holds the marker of `working`; a marker that a run which ended left is
-    // dropped first. false when another restore runs (or a login clears up after one).
-    bool take(const QString& working)
+    // Makes and holds the marker of `working`. A marker that a run which ended left is not
+    // touched: it goes only once the data is found up to date (CheckServerRestore).
+    MarkerTaken take(const QString& working)
     {
         BackupLibrary& lib = backupLibrary();
         const QString marker = RestoreRunFileFor(working);
@@ -1107,7 +1126,7 @@ public:
             try {
                 handle_ = lib.holdNew(marker, overwrite);
                 marker_ = marker;
-                return true;
+                return MarkerTaken::Taken;
             } catch (const std::exception& e) {
                 // A server that cannot be reached is no other PC's restore: the restore ends
                 // with what keeps it from the server.
@@ -1125,16 +1144,12 @@ public:
                 // dropped): made anew, unless an attachment uses it.
                 overwrite = true;
             }
-            if (state & DbOpens) {
-                try {
-                    lib.release(lib.hold(marker), true);
-                } catch (const std::exception&) {
-                }
-            }
+            if (state & DbOpens)
+                return MarkerTaken::Left;
             if (!overwrite)
                 QThread::msleep(50);
         }
-        return false;
+        return MarkerTaken::Running;
     }
     // The run ends with its marker in place, as a run that broke off leaves it: the guard
     // keeps every PC out until a login has cleared up after the run.
@@ -1188,13 +1203,29 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         ui.error(text);
         return BackupOutcome::Refused;
     };
-    if (!run.take(working))
-        return refuse(RestoreRunningText());
+    // A marker that an earlier run left (its restored data not yet updated, or its drop did
+    // not go through) is cleared up as a login clears it up: it goes only where the data is
+    // then up to date; otherwise it stays and this restore, which has touched nothing, ends
+    // with what keeps the data from its upgrade.
+    for (int clearUps = 0;;) {
+        const MarkerTaken taken = run.take(working);
+        if (taken == MarkerTaken::Taken)
+            break;
+        if (taken == MarkerTaken::Running)
+            return refuse(RestoreRunningText());
+        if (++clearUps > 2)
+            return refuse(RestoreRefusal(working).message());  // its drop does not go through
+        const ServerRestoreCheck left = CheckServerRestore(working, dataIndex, ui.runUpgrader);
+        if (!left.stop.isEmpty())
+            return refuse(left.stop);
+    }
     int others = 0;
     bool exists = true;
     try {
         others = othersThatStay(working);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (noAnswer(e))
+            throw;  // the server did not answer: the restore ends with its marker in place
         exists = false;  // no working database on the server yet: nothing to disturb
     }
     if (others > 0)
@@ -1694,8 +1725,16 @@ ServerRestoreCheck CheckServerRestore(const QString& working, int dataIndex,
 {
     LeftMarker left(working);
     ServerRestoreCheck r = checkServerRestore(working, false, left);
-    if (!left.handle_ || !r.stop.isEmpty())
+    if (!left.handle_)
         return r;
+    if (!r.stop.isEmpty()) {
+        // The clear-up stopped before the upgrade (a server that did not answer, a completion
+        // from the copy that failed): the marker held goes only where the data is found up
+        // to date all the same; no upgrader runs for a login that stops.
+        if (upgradeRestoredOnServer(dataIndex, {}, working).keepMarker)
+            left.keep();
+        return r;
+    }
     // The run that left the marker may have replaced the data with an older backup's before
     // its upgrade ran or finished, or this login completed the restore from its copy: the
     // upgrader runs before the marker goes, and the marker goes only where the data is then

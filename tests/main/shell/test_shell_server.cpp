@@ -169,6 +169,12 @@ protected:
     // A login that clears up after a run whose marker was left over restored data of an older
     // schema: it upgrades the data while it still holds the marker, then drops the marker.
     void expectALoginUpgradesBeforeTheMarkerGoes();
+    // A restore through the server (a program of its own, ShellServerChild.RunsOneRestoreThatLosesItsServer)
+    // whose server is frozen at `at`: it ends through EndProgram within its bound, keeps its
+    // run marker and tells the clerk that the server did not answer; the next login clears up.
+    void expectARestoreFrozenAtEndsAtItsBound(const char* at);
+    // The settings' wait and job limits of a few seconds.
+    void setShortServerLimits();
     // The upgrader in the program folder, with the working database as data entry 0.
     void installUpgrader()
     {
@@ -1455,6 +1461,128 @@ INSTANTIATE_TEST_SUITE_P(Ends, ShellServerFailedUpgradeTest,
                          ::testing::Values(UpgradeEnd::ExitOne, UpgradeEnd::ServerRestarted, UpgradeEnd::ExitZeroBehind,
                                            UpgradeEnd::DoesNotStart));
 
+// How a second restore, begun while the first one's restored data is not yet updated, ends
+// before it replaces anything.
+enum class SecondRestore {
+    NoBackup,        // its backup file is no backup: it fails before the replace
+    AProgramStays,   // a program the guard does not know stays in the data: it is refused
+};
+
+class ShellServerSecondRestoreTest : public ShellServerTest, public ::testing::WithParamInterface<SecondRestore> {};
+
+// The clerk restores again (the restore window stays open) while the run marker of a restore
+// whose upgrade failed is still there. Whatever keeps the second restore from replacing the
+// data, the data it leaves is the first restore's, at the older schema: the marker stays, no
+// PC gets in, and a login that can upgrade does before the marker goes.
+TEST_P(ShellServerSecondRestoreTest, ARestoreThatReplacesNothingLeavesTheNotUpdatedDataClosed)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ui.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = true;
+        r.exitCode = 1;
+        r.output = QStringLiteral("データ「A」の更新が完了していません（変更 3 を反映できませんでした）。"
+                                  "次回のログイン時に、もう一度更新します。");
+        return r;
+    };
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0)) << said.join('|').toStdString();
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    ASSERT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+
+    std::unique_ptr<nb::db::Connection> otherProgram;
+    if (GetParam() == SecondRestore::NoBackup) {
+        writeBytes(at("backup/") + BackupFileNameFor(working), QByteArray("no backup of this system", 24));
+    } else {
+        nb::db::Connection::Unchecked past;
+        otherProgram = std::make_unique<nb::db::Connection>();
+        otherProgram->open(working, dbUserName(), dbPassword());
+    }
+    said.clear();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0))
+        << said.join('|').toStdString();
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "a PC got into the data before its upgrade";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+        }
+    }
+    if (otherProgram)
+        otherProgram->close();
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ShellServerSecondRestoreTest,
+                         ::testing::Values(SecondRestore::NoBackup, SecondRestore::AProgramStays));
+
+// A login that holds a run marker left over restored data not yet updated, and stops before
+// the upgrade because the server did not answer a header read for a moment: the marker stays
+// (the server answers again by the time the login lets it go), no PC gets in, and the next
+// login upgrades before the marker goes.
+TEST_F(ShellServerTest, ALoginThatStopsBeforeTheUpgradeLeavesTheNotUpdatedDataClosed)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ui.runUpgrader = [](const QString&) {
+        ProgramRun r;
+        r.started = true;
+        r.exitCode = 1;
+        r.output = QStringLiteral("データ「A」の更新が完了していません（変更 3 を反映できませんでした）。"
+                                  "次回のログイン時に、もう一度更新します。");
+        return r;
+    };
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0)) << said.join('|').toStdString();
+    const QString marker = QStringLiteral("RESTORING_DB_NOBELSA2012.FDB");
+    ASSERT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+
+    LibraryRestorer restorer;
+    BackupLibrary& lib = backupLibrary();
+    const auto header = lib.header;
+    bool unanswered = false;
+    lib.header = [&](const QString& db) {
+        if (db == working && !unanswered) {
+            unanswered = true;
+            nb::db::DbError e(QStringLiteral("Error reading data from the connection."));
+            e.setNoAnswer(5);
+            throw e;
+        }
+        return header(db);
+    };
+    LoginHooks hooks;
+    hooks.connectPauseMs = 0;
+    hooks.runUpgrader = runAndWait;
+    {
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        ASSERT_TRUE(unanswered);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome) << r.message.toStdString();
+        EXPECT_FALSE(login.Connected());
+    }
+    EXPECT_TRUE(serverFiles().contains(marker)) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "a PC got into the data before its upgrade";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(IsRestoreRefusal(e)) << e.what();
+        }
+    }
+    expectALoginUpgradesBeforeTheMarkerGoes();
+}
+
 // A later login through a server whose upgrader ends with exit code 0 but leaves this entry's
 // schema behind: the login stops (no PC works in it through this login), the run is not
 // recorded as done, and the next login upgrades the data before it gets in.
@@ -1883,6 +2011,77 @@ TEST_F(ShellServerTest, AServerKilledWhileTheCopyIsBuiltNeverLocksTheOfficeOut)
     std::printf("%s\n", outcomes.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
+void ShellServerTest::setShortServerLimits()
+{
+    {
+        nb::win::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
+        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
+        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
+        nb::win::TRegistry settings;
+        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
+        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
+    }
+}
+
+void ShellServerTest::expectARestoreFrozenAtEndsAtItsBound(const char* at)
+{
+    SCOPED_TRACE(at);
+    if (markers(working) == 0)
+        addMarker(working);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
+    env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
+        child.waitForReadyRead(50);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
+    ASSERT_TRUE(server.freeze());
+    child.write("GO\n");
+    t.restart();
+    const bool ended = child.waitForFinished(120000);
+    const qint64 took = t.elapsed();
+    out += child.readAllStandardOutput();
+    ASSERT_TRUE(server.thaw());
+    ASSERT_TRUE(ended) << out.toStdString();
+    EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
+    EXPECT_EQ(0, child.exitCode());
+    const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
+    EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
+    EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
+    EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
+        << serverFiles().join(' ').toStdString();
+
+    // The next login, repeated while the server still ends what the restore left on it.
+    LoginHooks hooks;
+    WorkingDatabasePrep prep;
+    t.restart();
+    do {
+        prep = PrepareWorkingDatabase(serverFolder(), hooks);
+        if (prep.stop.isEmpty())
+            break;
+        QThread::msleep(300);
+    } while (t.elapsed() < 60000);
+    ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
+    EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+    std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
+                prep.restoreFinished ? "restored" : "old data");
+}
+
 // The server stops answering during a restore (frozen, SIGSTOP): while the restore releases
 // its hold on the working database just before the replace, or as the replace's job begins
 // (a job that never answers). The restore ends at its bound with the run marker in place,
@@ -1893,71 +2092,60 @@ TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringEndsAtItsBoundKeepingIt
 {
     makeWorking();
     ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
-    {
-        nb::win::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\NOBELSA\\Database"), true));
-        reg.WriteInteger(QStringLiteral("QueryTimeout"), 3);
-        reg.WriteInteger(QStringLiteral("ServiceJobTimeout"), 3);
-        nb::win::TRegistry settings;
-        ASSERT_TRUE(settings.OpenKey(QString::fromLatin1(nb::win::kSettingsKey), true));
-        settings.WriteInteger(QStringLiteral("LockTimeout"), 1);
-    }
-    for (const char* at : {"RELEASE", "REPLACE"}) {
-        SCOPED_TRACE(at);
-        if (markers(working) == 0)
-            addMarker(working);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_DB"), working);
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_FOLDER"), this->at("backup"));
-        env.insert(QStringLiteral("NB_RESTORE_CHILD_FREEZE_AT"), QString::fromLatin1(at));
-        child.setProcessEnvironment(env);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=ShellServerChild.RunsOneRestoreThatLosesItsServer")});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("FREEZE\n") && child.state() == QProcess::Running && t.elapsed() < 60000) {
-            child.waitForReadyRead(50);
-            out += child.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains("FREEZE\n")) << out.toStdString();
-        ASSERT_TRUE(server.freeze());
-        child.write("GO\n");
-        t.restart();
-        const bool ended = child.waitForFinished(120000);
-        const qint64 took = t.elapsed();
-        out += child.readAllStandardOutput();
-        ASSERT_TRUE(server.thaw());
-        ASSERT_TRUE(ended) << out.toStdString();
-        EXPECT_EQ(QProcess::NormalExit, child.exitStatus());
-        EXPECT_EQ(0, child.exitCode());
-        const QString told = QString::fromUtf8(out.mid(out.indexOf("TOLD ") + 5));
-        EXPECT_TRUE(told.contains(QStringLiteral("応答"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(RestoreNoAnswerText())) << told.toStdString();
-        EXPECT_FALSE(told.contains(QStringLiteral("データは元のままです"))) << told.toStdString();
-        EXPECT_TRUE(out.contains("END\n")) << out.toStdString();
-        EXPECT_TRUE(serverFiles().contains(RestoreRunFileFor(QStringLiteral("DB_NOBELSA2012.FDB"))))
-            << serverFiles().join(' ').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    for (const char* at : {"RELEASE", "REPLACE"})
+        ASSERT_NO_FATAL_FAILURE(expectARestoreFrozenAtEndsAtItsBound(at));
+}
 
-        // The next login, repeated while the server still ends what the restore left on it.
-        LoginHooks hooks;
-        WorkingDatabasePrep prep;
-        t.restart();
-        do {
-            prep = PrepareWorkingDatabase(serverFolder(), hooks);
-            if (prep.stop.isEmpty())
-                break;
-            QThread::msleep(300);
-        } while (t.elapsed() < 60000);
-        ASSERT_TRUE(prep.stop.isEmpty()) << prep.stop.toStdString();
-        EXPECT_EQ(prep.restoreFinished, markers(working) == 0);
-        EXPECT_EQ(0, shutdownMode(working));
-        EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
-        std::printf("%s: ended %.1f s after the freeze, then %s\n", at, took / 1000.0,
-                    prep.restoreFinished ? "restored" : "old data");
-    }
+// The restore's own looks at the data through the server (its count of the other connections
+// once its run marker is made, its check of the copy once the copy is built) wait no longer
+// for a frozen server than the library's calls do.
+TEST_F(ShellServerTest, ARestoreWhoseServerStopsAnsweringInItsOwnLooksEndsAtItsBound)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    for (const char* at : {"COUNT", "COPY"})
+        ASSERT_NO_FATAL_FAILURE(expectARestoreFrozenAtEndsAtItsBound(at));
+}
+
+// The upgrader over a restored older backup, its server frozen (SIGSTOP) as it starts: it gives
+// up after the settings' limit, as the library's calls do, instead of waiting without end (and
+// the restore with it); the run marker stays, the clerk reads that the data is not yet updated,
+// and once the server answers again a login upgrades it before the marker goes.
+TEST_F(ShellServerTest, AnUpgraderWhoseServerStopsAnsweringEndsAtItsBound)
+{
+    installUpgrader();
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(setShortServerLimits());
+    bool ended = false;
+    ui.runUpgrader = [&](const QString& program) {
+        QProcess p;
+        p.start(program, {});
+        ProgramRun r;
+        r.started = p.waitForStarted(10000);
+        EXPECT_TRUE(server.freeze());
+        ended = p.waitForFinished(90000);
+        EXPECT_TRUE(server.thaw());
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        r.ok = ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        r.exitCode = p.exitCode();
+        r.output = QString::fromUtf8(p.readAllStandardOutput());
+        return r;
+    };
+    said.clear();
+    EXPECT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui, 0));
+    EXPECT_TRUE(ended) << "the upgrader still waited for the server after 90 s";
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_TRUE(said.first().startsWith(QStringLiteral("リストアは終了しましたが、データはまだ更新していません。\n")))
+        << said.first().toStdString();
+    EXPECT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+    EXPECT_EQ(kOlderOfficeColumns, officeColumns(working));
+    expectALoginUpgradesBeforeTheMarkerGoes();
 }
 
 // A server that stops answering during the login: the login ends after the data module's
@@ -2076,6 +2264,17 @@ TEST(ShellServerChild, RunsOneRestoreThatLosesItsServer)
         if (freezeAt == QLatin1String("REPLACE") && d == db)
             freeze();
         saved.replace(d, f);
+    };
+    backupLibrary().holdNew = [&](const QString& d, bool overwrite) {
+        const unsigned h = saved.holdNew(d, overwrite);
+        if (freezeAt == QLatin1String("COUNT") && d == RestoreRunFileFor(db))
+            freeze();
+        return h;
+    };
+    backupLibrary().restore = [&](const QString& d, const QString& f) {
+        saved.restore(d, f);
+        if (freezeAt == QLatin1String("COPY") && d == RestoreWorkFileFor(db))
+            freeze();
     };
     TDM1 dm;
     dm.DatabaseName = db;

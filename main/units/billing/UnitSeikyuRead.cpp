@@ -106,10 +106,9 @@ std::vector<TSeikyuMonthRow> ReadSeikyuMonthRows(Connection& db, int billingMont
     q.close();
     // A recipient whose month row the record form's close refuses (no amount after management
     // under a managed result, ...) is left out as the claim run leaves him out: his charge is
-    // not known. A mobility-support office's statements carry no management result, and the
-    // claim run there leaves nobody out for it.
-    if (!rows.empty() && rows.front().Office.SienKubunId != 2) {
-        const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, billingMonth);
+    // not known. A mobility-support office's claim run judges the rows of such offices only.
+    if (!rows.empty()) {
+        const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, billingMonth, rows.front().Office.SienKubunId == 2);
         std::erase_if(rows, [&](const TSeikyuMonthRow& r) { return leftOut.count(r.RiyousyaId) > 0; });
     }
     return rows;
@@ -292,8 +291,9 @@ std::vector<TDairiMonthRow> ReadDairiMonthRows(Connection& db, int billingMonth,
     q.close();
     // What the office received for a recipient is the claim's: one whose month row the claim
     // leaves out (its charge not known) has received nothing yet, as the invoice leaves him out.
-    if (!rows.empty() && !rows.front().Totals.empty() && rows.front().Totals.front().SienKubunId != 2) {
-        const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, billingMonth);
+    if (!rows.empty() && !rows.front().Totals.empty()) {
+        const std::set<int> leftOut =
+            nb::claims::ReadMonthRowLeftOut(db, billingMonth, rows.front().Totals.front().SienKubunId == 2);
         std::erase_if(rows, [&](const TDairiMonthRow& r) { return leftOut.count(r.RiyousyaId) > 0; });
     }
     return rows;

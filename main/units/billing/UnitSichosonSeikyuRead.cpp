@@ -49,15 +49,17 @@ std::vector<TSichosonRow> ReadSichosonRows(nb::db::Connection& db, int serviceMo
         rows.push_back(r);
     }
     q.close();
-    const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, serviceMonth);
-    if (leftOut.empty())
+    // Left out as the claim run of the group's office leaves them out (a mobility-support
+    // office's run judges the rows of such offices only).
+    const std::set<int> leftOutAt[2] = {nb::claims::ReadMonthRowLeftOut(db, serviceMonth, false),
+                                        nb::claims::ReadMonthRowLeftOut(db, serviceMonth, true)};
+    if (leftOutAt[0].empty() && leftOutAt[1].empty())
         return rows;
     // The left-out recipients' rows taken off the groups that count them; a group left with
     // nobody is no group.
     const std::set<int> mobility = MobilityOffices(db);
     for (TSichosonRow& r : rows) {
-        if (mobility.count(r.JigyosyaId))
-            continue;
+        const std::set<int>& leftOut = leftOutAt[mobility.count(r.JigyosyaId) ? 1 : 0];
         for (const TSichosonLine& l : ReadAllSichosonLines(db, serviceMonth, r)) {
             if (!leftOut.count(l.RiyousyaId))
                 continue;
@@ -75,9 +77,8 @@ std::vector<TSichosonRow> ReadSichosonRows(nb::db::Connection& db, int serviceMo
 std::vector<TSichosonLine> ReadSichosonLines(nb::db::Connection& db, int serviceMonth, const TSichosonRow& group)
 {
     std::vector<TSichosonLine> lines = ReadAllSichosonLines(db, serviceMonth, group);
-    if (MobilityOffices(db).count(group.JigyosyaId))
-        return lines;
-    const std::set<int> leftOut = nb::claims::ReadMonthRowLeftOut(db, serviceMonth);
+    const std::set<int> leftOut =
+        nb::claims::ReadMonthRowLeftOut(db, serviceMonth, MobilityOffices(db).count(group.JigyosyaId) > 0);
     std::erase_if(lines, [&](const TSichosonLine& l) { return leftOut.count(l.RiyousyaId) > 0; });
     return lines;
 }

@@ -89,6 +89,10 @@ QStringList SeikyuListCells(const TSeikyuListRow& row, int formSienKubun) {
             remark = row.MonthRowLeftOut;
         else if (row.JoseiJititai == 1 && (!row.JoseiSeikyu || !row.JoseiRiyousyaFutan))
             remark = QStringLiteral("助成管理結果異常");
+    } else {
+        // A mobility-support office's statements carry no management result; a row its claim
+        // run leaves out is told all the same.
+        remark = row.MonthRowLeftOut;
     }
     c << remark;
     return c;

@@ -286,8 +286,13 @@ std::optional<std::vector<TSeikyuKeiyakuRow>> orderContracts(
 // recipients with two or more rows are read.
 class TJougenSplit {
 public:
-    TJougenSplit(nb::db::Connection& db, nb::db::Transaction& tr, int m)
-        : db_(db), tr_(tr), totals_(db, &tr), heads_(db, &tr), histories_(db, &tr), offices_(db, &tr), m_(m) {}
+    // `mobilityOffice`: the run of a mobility-support office. Its statements carry no
+    // management result, so it reads only the rows of mobility-support offices, and only a
+    // month row's amount leaves a recipient out there; every other run reads the rows of the
+    // other offices.
+    TJougenSplit(nb::db::Connection& db, nb::db::Transaction& tr, int m, bool mobilityOffice = false)
+        : db_(db), tr_(tr), totals_(db, &tr), heads_(db, &tr), histories_(db, &tr), offices_(db, &tr), m_(m),
+          mobilityOffice_(mobilityOffice) {}
 
     // One recipient's month, through the recipient's index.
     void readRecipient(int id) {
@@ -356,7 +361,8 @@ private:
         TTotals out;
         for (q.open(); !q.eof(); q.next()) {
             if (q.field(0).isNull()) continue;
-            if (!q.field(2).isNull() && mobilityOffices_.count(q.field(2).asInteger())) continue;
+            const bool mobilityOffice = !q.field(2).isNull() && mobilityOffices_.count(q.field(2).asInteger()) > 0;
+            if (mobilityOffice != mobilityOffice_) continue;
             nb::records::TStoredMonthRow row;
             row.Kind = q.field(4).asInteger();
             row.JogenKanriKekka = q.field(3).isNull() ? -1 : q.field(3).asInteger();
@@ -394,6 +400,8 @@ private:
                 history.insert(t.History);
                 managed = managed || (t.Result >= 1 && t.Result <= 3);
             }
+            // A mobility-support office leaves nobody out for a change of register row.
+            if (mobilityOffice_) continue;
             const auto [from, to] = heads.equal_range(id);
             for (auto h = from; h != to; ++h) history.insert(h->second);
             if (history.size() < 2) continue;
@@ -419,6 +427,7 @@ private:
     nb::db::Transaction& tr_;
     Query totals_, heads_, histories_, offices_;
     int m_;
+    bool mobilityOffice_;
     bool monthRead_ = false, officesRead_ = false;
     std::set<int> read_, mobilityOffices_;
     std::map<int, TJougenLeftOut> leftOut_;
@@ -426,12 +435,13 @@ private:
 
 } // namespace
 
-std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const std::vector<int>& riyousyaIds) {
+std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int m, const std::vector<int>& riyousyaIds,
+                                                     bool mobilityOffice) {
     std::map<int, TJougenLeftOut> out;
     if (riyousyaIds.empty()) return out;
     nb::db::Transaction tr(db);
     tr.start();
-    TJougenSplit jougen(db, tr, m);
+    TJougenSplit jougen(db, tr, m, mobilityOffice);
     if (riyousyaIds.size() >= kSeikyuByOfficeFrom) jougen.readMonth();
     else
         for (const int id : riyousyaIds) jougen.readRecipient(id);
@@ -441,11 +451,11 @@ std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int
     return out;
 }
 
-std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int m) {
+std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int m, bool mobilityOffice) {
     std::set<int> out;
     nb::db::Transaction tr(db);
     tr.start();
-    TJougenSplit jougen(db, tr, m);
+    TJougenSplit jougen(db, tr, m, mobilityOffice);
     jougen.readMonth();
     for (const auto& [id, why] : jougen.leftOutAll())
         if (!why.Reason.isEmpty()) out.insert(id);
@@ -565,14 +575,13 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int m, int claimDate, in
             read.push_back(&s);
     const bool byOffice = way == TSeikyuReadWay::ByOffice ||
                           (way == TSeikyuReadWay::Chosen && ReadsSeikyuByOffice(read.size(), in.Recipients.size()));
-    // Who is left out for upper-limit management meeting a change of register row; never at
-    // a mobility-support office, whose statements carry no management result.
-    TJougenSplit jougen(db, tr, m);
-    if (o.SienKubunId != 2) {
-        if (byOffice && !read.empty()) jougen.readMonth();
-        else
-            for (const TStatementInput* s : read) jougen.readRecipient(s->Recipient.RiyousyaId);
-    }
+    // Who is left out for upper-limit management meeting a change of register row (never at
+    // a mobility-support office, whose statements carry no management result) or for a month
+    // row the record form's close refuses.
+    TJougenSplit jougen(db, tr, m, o.SienKubunId == 2);
+    if (byOffice && !read.empty()) jougen.readMonth();
+    else
+        for (const TStatementInput* s : read) jougen.readRecipient(s->Recipient.RiyousyaId);
 
     const QString supply = older ? QString() : UnitHistory::GetSupplyDateCondition(m);
     const bool byTextCode = m >= 201804 && !older;
@@ -1424,11 +1433,12 @@ TJissekiRunInput ReadJissekiInput(nb::db::Connection& db, int m, int claimDate, 
         in.Totals.push_back(std::move(t));
     }
     month.close();
-    // A recipient left out for upper-limit management meeting a change of register row is
-    // left out here as the claim run leaves it out; a mobility-support office records every
-    // recipient (its statements carry no management result).
-    if (in.Office->SienKubunId != 2 && !in.Totals.empty()) {
-        TJougenSplit jougen(db, tr, m);
+    // A recipient left out for upper-limit management meeting a change of register row, or
+    // for a month row the record form's close refuses, is left out here as the claim run
+    // leaves it out; a mobility-support office leaves nobody out for the change of row (its
+    // statements carry no management result).
+    if (!in.Totals.empty()) {
+        TJougenSplit jougen(db, tr, m, in.Office->SienKubunId == 2);
         jougen.readMonth();
         for (TJissekiTotal& t : in.Totals)
             if (const std::optional<TJougenLeftOut> why = jougen.leftOut(t.RiyousyaId))

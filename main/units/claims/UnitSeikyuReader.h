@@ -55,17 +55,21 @@ TSeikyuRunInput ReadSeikyuInput(nb::db::Connection& db, int serviceMonth, int cl
 // leave out because their upper-limit management meets a change of register row (the one
 // decision of the three runs, whatever office reads them), each with whether its paying
 // municipality changed (else its certificate number), as SplitUnderJougenMessage tells it.
-// An office of support kind 2 leaves nobody out for it: its caller does not ask.
+// An office of support kind 2 (`mobilityOffice`) leaves nobody out for it.
 // A month row of the recipient (at any of those offices) that the record form's close would
 // refuse (MonthRowLeaveOutReason: under a result 1..3 no amount after management, an amount
-// the close's rules refuse or a charge that is not the amount) leaves him out as well, named
-// with the close's sentence (JougenLeftOutMessage).
+// the close's rules refuse or a charge that is not the amount; an amount above a mobility
+// month's total cost) leaves him out as well, named with the close's sentence
+// (JougenLeftOutMessage). The offices are those of the run's side: the offices of support
+// kind 2 for such an office (its statements carry no management result, so the other
+// offices' rows are not its), every other office for any other.
 std::map<int, TJougenLeftOut> ReadJougenSplitLeftOut(nb::db::Connection& db, int serviceMonth,
-                                                     const std::vector<int>& riyousyaIds);
+                                                     const std::vector<int>& riyousyaIds, bool mobilityOffice = false);
 
 // The recipients of the month whom that decision leaves out for a month row the record form's
-// close refuses (the billing prints that read the month rows leave them out as the runs do).
-std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int serviceMonth);
+// close refuses (the billing prints that read the month rows leave them out as the runs do),
+// at an office of support kind 2 (`mobilityOffice`) or at any other.
+std::set<int> ReadMonthRowLeftOut(nb::db::Connection& db, int serviceMonth, bool mobilityOffice = false);
 
 // Sets OUTPUT_FLAG = 1 on the given month-total rows in `tr`; does not commit.
 void MarkSeikyuTotals(nb::db::Connection& db, nb::db::Transaction& tr, const std::vector<int>& ids);

@@ -411,14 +411,14 @@ std::vector<TMeisaiInput> LoadKyufuMeisai(nb::db::Connection& db, const TMeisaiP
         in.KanriOffice = *it;
     }
     // Whom the claim run leaves out for upper-limit management meeting a change of register
-    // row; a mobility-support office's statements carry no management result, and it claims
-    // every recipient.
+    // row (a mobility-support office's statements carry no management result, so nobody
+    // there) or for a month row the record form's close refuses.
     std::map<int, nb::claims::TJougenLeftOut> jougenLeftOut;
-    if (!mobility) {
+    {
         std::vector<int> ids;
         for (const auto& [rid, st] : statementsOf)
             ids.push_back(rid);
-        jougenLeftOut = nb::claims::ReadJougenSplitLeftOut(db, month, ids);
+        jougenLeftOut = nb::claims::ReadJougenSplitLeftOut(db, month, ids, mobility);
     }
     // The statements of the chosen municipality: each statement's totals are of its own.
     auto chosen = [&](const TMeisaiInput& in) {

@@ -582,6 +582,45 @@ private slots:
         delete form;
     }
 
+    // A mobility-support office's month row whose amount after management is above the
+    // month's total cost (the mobility form's close refuses it): the list names the row with
+    // the close's sentence and the ticked row stops the claim, as at any other office.
+    void mobilityOfficeAmountAboveTheCostIsNamedAndNotClaimed()
+    {
+        recipient(980, QStringLiteral("1000000980"), QStringLiteral("ﾐ"), 20240331, QStringLiteral("NULL"));
+        exec(QStringLiteral("UPDATE M_RIYOUSYA SET GAISYUTU_JYUKYUSYA_NO = '2000000980', GAISYUTU_SUPPLY_START_DATE = 20230401, "
+                            "GAISYUTU_SUPPLY_END_DATE = 20240331 WHERE RIYOUSYA_ID = 980"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_TOTAL (R_SERVICE_TOTAL_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_YMONTH, JISSEKI_USED_SU, SERVICE_TOTAL_YEN, SIENHI_TOTAL_YEN, "
+                            "SIENHI_SEIKYU_YEN, HONNIN_RIYOUSYA_HUTAN, HUYO_RIYOUSYA_HUTAN, RIYOUSYA_HUTAN_DEFAULT, "
+                            "RIYOUSYA_JOUGEN_GAKU, JOGEN_KANRI_KEKKA, JOGEN_KANRI_GAKU, OUTPUT_FLAG) "
+                            "VALUES (9801, 902, 2, 980, 1, 202310, 1, 200, 2144, 0, 2144, 0, 215, 9300, NULL, 5000, 0)"));
+        exec(QStringLiteral("INSERT INTO R_SERVICE_MEISAI (SERVICE_MEISAI_ID, JIGYOSYA_ID, JIGYO_SERVICE_ID, RIYOUSYA_ID, "
+                            "RIYOUSYA_HISTORY_NO, SERVICE_DATE, SERVICE_NAIYO_ID, SERVICE_CODE, SERVICE_NAME, SERVICE_POINT) "
+                            "VALUES (98011, 902, 2, 980, 1, 20231004, 1, 121111, 'X', 200)"));
+        { TDM1::Work w(*DM1); w.commit(); }
+
+        auto* form = new TFormSeikyuSichosonFD_H1910;
+        form->SetSeikyuCondition(202310, 20231101, 1, 902);
+        TStringGridEx* g = form->GridList;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("2000000980"));
+        QCOMPARE(g->cell(0, 8), QStringLiteral("上限管理後調整額は総費用（2,144円）以下の金額を入力してください。"));
+        shot(form, "claim-form-mobility-amount-above-cost");
+        click(form->btnSelectAll);
+        nb::win::MessageRecorder rec;
+        int dialogs = 0;
+        auto previous = nb::win::setSaveDialogHook([&](const nb::win::SaveDialogRequest&) {
+            ++dialogs;
+            return out.filePath(QStringLiteral("SEIKYU_MOBILITY_ABOVE_COST.CSV"));
+        });
+        click(form->BitBtnDataCreate);
+        nb::win::setSaveDialogHook(previous);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("上限管理または自治体助成の異常を検出しています。実績を確認を行ってください。")});
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(wdb->scalar(QStringLiteral("SELECT OUTPUT_FLAG FROM R_SERVICE_TOTAL WHERE R_SERVICE_TOTAL_ID = 9801")).toInt(), 0);
+        delete form;
+    }
+
     void backToTheSelectionHandsTheChoiceToTheMenu()
     {
         FormMenu = new TFormMenu;

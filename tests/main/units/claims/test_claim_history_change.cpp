@@ -1448,3 +1448,92 @@ TEST(ClaimHistoryChange, MonthRowWithoutDaysTheClaimTakesIsJudgedAsTheOthers) {
         EXPECT_EQ(claim.StatementCount, 1);
     }
 }
+
+// A month row of the mobility-support office is judged as every other row: its amount after
+// management above the month's total cost (a row stored before the mobility form refused it)
+// leaves the recipient out of that office's claim and record runs, its printed statement,
+// its invoice and its group of the municipality list, as the claim list's remark of the row
+// tells (the home-care office, whose runs judge their own rows, claims him as before); a row whose amount the close takes
+// is claimed there as before. Its statements carry no management result, so no change of
+// register row leaves anyone out there.
+TEST(ClaimHistoryChange, MobilityOfficeRowWithAnAmountAboveItsCostIsLeftOut) {
+    struct TCase {
+        const char* Name;
+        int Amount;
+        const char* Reason;  // empty: claimed
+    };
+    // The mobility row of 2,144 yen (200 units at 10.72), charging the amount within the cost.
+    const TCase cases[] = {
+        {"an amount above the cost", 5000, "上限管理後調整額は総費用（2,144円）以下の金額を入力してください。"},
+        {"an amount within the cost", 300, ""},
+    };
+    const UnitKyufuMeisai::TMeisaiProfile* profile =
+        UnitKyufuMeisai::FindMeisaiProfile(QStringLiteral("TRepKyotakuKyufuMeisai_H2110"));
+    ASSERT_TRUE(profile);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nb::test::WorkingDatabase wdb;
+        addOffices(wdb, {131016, "1000000950", "2000000950"}, {131016, "1000000950", "2000000950"},
+                   {{901, 1, 1, {1, 2}}, {kMobility, 2, 1, {20}}});
+        wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1, KYOTAKU_SUPPLY_END_DATE = 20240331 WHERE HISTORY_NO = 1"));
+        wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_GAKU = %1, HONNIN_RIYOUSYA_HUTAN = %2, "
+                                "SIENHI_SEIKYU_YEN = 2144 - %2 WHERE RIYOUSYA_ID = 950 AND JIGYOSYA_ID = %3")
+                     .arg(c.Amount)
+                     .arg(std::min(c.Amount, 2144))
+                     .arg(kMobility));
+        const QString reason = QString::fromUtf8(c.Reason);
+        const bool left = !reason.isEmpty();
+        const QStringList expected =
+            left ? QStringList{QStringLiteral("MOVEDさんのデータに異常があります。確認してください。\n\r") + reason} : QStringList{};
+        auto leftOutOf = [](const TSeikyuRunResult& r) {
+            QStringList m;
+            for (const TSeikyuLeftOut& l : r.LeftOut) m << l.Message();
+            return m;
+        };
+        for (const TSeikyuForm form : {TSeikyuForm::Claim, TSeikyuForm::Older})
+            for (const TSeikyuReadWay way : {TSeikyuReadWay::ByRecipient, TSeikyuReadWay::ByOffice}) {
+                const auto create = form == TSeikyuForm::Claim ? &CreateSeikyuFile : &CreateSeikyuFile_Old;
+                const TSeikyuRunResult claim =
+                    create(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kMobility, kAllNumbers, form, way));
+                ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+                EXPECT_EQ(leftOutOf(claim), expected);
+                EXPECT_EQ(claim.StatementCount, left ? 1 : 2);
+            }
+        const TSeikyuRunResult record =
+            CreateJissekiFile(ReadJissekiInput(wdb.connection(), kMonth, 20230601, kMobility, kAllNumbers));
+        ASSERT_TRUE(record.ok()) << record.StopMessage.toStdString();
+        EXPECT_EQ(leftOutOf(record), expected);
+        QStringList printedLeftOut;
+        std::set<int> printed;
+        for (const UnitKyufuMeisai::TMeisaiInput& in :
+             UnitKyufuMeisai::LoadKyufuMeisai(wdb.connection(), *profile, kMonth, kMobility, 0, &printedLeftOut))
+            printed.insert(in.Recipient.RiyousyaId);
+        EXPECT_EQ(printedLeftOut, expected);
+        EXPECT_EQ(printed, (left ? std::set<int>{901} : std::set<int>{901, 950}));
+        std::set<int> invoiced;
+        for (const nb::billing::TSeikyuMonthRow& r : nb::billing::ReadSeikyuMonthRows(wdb.connection(), kMonth, kMobility))
+            invoiced.insert(r.RiyousyaId);
+        EXPECT_EQ(invoiced, (left ? std::set<int>{901} : std::set<int>{901, 950}));
+        // The municipality list's group of the mobility-support office and its breakdown; the
+        // home-care office's group counts the recipient as before.
+        for (const nb::billing::TSichosonRow& g : nb::billing::ReadSichosonRows(wdb.connection(), kMonth)) {
+            SCOPED_TRACE("office " + std::to_string(g.JigyosyaId));
+            const bool atMobility = g.JigyosyaId == kMobility;
+            const bool counted = g.JigyosyaId == 901 || (atMobility && !left);
+            const QStringList expectedNames =
+                counted ? QStringList{QStringLiteral("MOVED"), QStringLiteral("STAYS")} : QStringList{QStringLiteral("STAYS")};
+            EXPECT_EQ(g.RiyouSu, expectedNames.size());
+            EXPECT_EQ(g.HonninHutan, atMobility && !left ? 300 : 0);
+            QStringList names;
+            for (const nb::billing::TSichosonLine& l : nb::billing::ReadSichosonLines(wdb.connection(), kMonth, g))
+                names << l.RiyousyaName;
+            names.sort();
+            EXPECT_EQ(names, expectedNames);
+        }
+        QStringList remarks;
+        for (const TSeikyuListRow& row : ReadSeikyuList(wdb.connection(), kMonth, kMobility))
+            if (row.RiyousyaName == QStringLiteral("MOVED"))
+                remarks << SeikyuListCells(row, 1).value(SeikyuColRemark);
+        EXPECT_EQ(remarks, QStringList{reason});
+    }
+}

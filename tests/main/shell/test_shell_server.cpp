@@ -1952,6 +1952,43 @@ TEST_F(ShellServerTest, AFailureRightAfterTheCopyIsMarkedTellsWhatTheNextLoginDo
     }
 }
 
+// A restore whose server did not answer the replace leaves its run marker and its complete
+// copy. The clerk restores again: the restore first clears up after that run as a login does,
+// which completes the broken-off restore from the copy, so the data is no longer what it was
+// when the clerk began. What the clerk reads says so, and never that the data is unchanged,
+// whatever would have become of the new restore (its file here is no backup).
+TEST_F(ShellServerTest, ARestoreThatFirstCompletesABrokenOffOneNeverTellsThatTheDataIsUnchanged)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    addMarker(working);  // saved after the backup: only the old data holds it
+    {
+        LibraryRestorer restorer;
+        backupLibrary().replace = [&](const QString& d, const QString& fbk) {
+            if (d != working)
+                return restorer.saved.replace(d, fbk);
+            nb::db::DbError e(QStringLiteral("no answer"));
+            e.setNoAnswer(5);
+            throw e;
+        };
+        said.clear();
+        ASSERT_EQ(BackupOutcome::Failed, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    }
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("TEMP_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+
+    writeBytes(at("backup/") + BackupFileNameFor(working), QByteArray("no backup of this system"));
+    said.clear();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_EQ(0, markers(working));  // the broken-off restore's data
+    EXPECT_FALSE(said[0].contains(QStringLiteral("データは元のままです。"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。")))
+        << said[0].toStdString();
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
+}
+
 // The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with
 // it: after the server has started again the next login works on the old data at once, and
 // the next restore works.

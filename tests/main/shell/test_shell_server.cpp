@@ -1740,6 +1740,46 @@ TEST_F(ShellServerTest, ALoginWhoseDropOfTheMarkerFailsNeverTellsThatAnotherPcRe
     EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
 }
 
+// This PC's restore left its run marker over data not yet updated (no upgrader here). A PC
+// with the upgrader then clears that up and begins a restore of its own, holding a new marker:
+// this PC's next connect and login read that another PC restores, not that the data this PC
+// restored waits for its update.
+TEST_F(ShellServerTest, AMarkerLeftHereAndClearedUpElsewhereNeverHidesAnotherPcsRestore)
+{
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_EQ(QStringList{RestoreDoneNoUpgraderText()}, said);
+    const QString marker = RestoreRunFileFor(working);
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+
+    // The other PC: its login drops the marker once it has upgraded, and its restore holds one.
+    BackupLibrary& lib = backupLibrary();
+    lib.release(lib.hold(marker), true);
+    const unsigned otherRestore = lib.holdNew(marker, false);
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "connected while another PC restores";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(RestoreRunningText().toStdString(), std::string(e.what()));
+        }
+    }
+    {
+        LoginHooks hooks;
+        hooks.connectPauseMs = 0;
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome);
+        EXPECT_EQ(RestoreRunningText().toStdString(), r.message.toStdString());
+    }
+    lib.release(otherRestore, true);
+    EXPECT_FALSE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB")));
+}
+
 // The replace of an older backup restored everything, but another attachment took the one
 // place as its job brought the database online, and kept it: the restore ends with the data
 // shut down and its marker in place, and the login that brings it online upgrades it before

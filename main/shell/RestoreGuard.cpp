@@ -48,8 +48,22 @@ void NoteMarkerLeftHere(const QString& working, bool left)
 
 bool MarkerLeftHere(const QString& working)
 {
-    std::lock_guard<std::mutex> lock(leftHereMutex());
-    return !working.isEmpty() && leftHere().contains(working);
+    {
+        std::lock_guard<std::mutex> lock(leftHereMutex());
+        if (working.isEmpty() || !leftHere().contains(working))
+            return false;
+    }
+    // Another PC may have cleared this program's marker up since and made one of its own: a
+    // marker that someone holds now is another PC's restore (or a login that clears up
+    // after one), never the one this program left. Asked only where this program left one;
+    // a server that cannot be asked leaves the note as it is.
+    try {
+        const int state = backupLibrary().probe(RestoreRunFileFor(working));
+        if ((state & DbShut) && !(state & DbOpens))
+            return false;
+    } catch (const std::exception&) {
+    }
+    return true;
 }
 
 nb::db::DbError RestoreRefusal(const QString& working)

@@ -24,6 +24,8 @@ bool IsRestoreRefusal(const std::exception& e);
 // Notes that this program left the run marker of `working` in place (`left`), or that it is
 // gone or cleared up by this program (`!left`).
 void NoteMarkerLeftHere(const QString& working, bool left);
+// Whether the run marker of `working` is the one this program left: noted so, and held by
+// nobody now (a marker another PC holds is that PC's restore, or its login clearing up).
 bool MarkerLeftHere(const QString& working);
 
 // The restore's run marker beside the working file ("RESTORING_" + its name, in its folder):

@@ -637,6 +637,11 @@ QString RestoreNoAnswerText()
                           "それまでは、どのパソコンからもデータベースを使用できません。");
 }
 
+QString RestoreCompletedFromCopyText()
+{
+    return QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。");
+}
+
 QString RestoreCopyUnknownText()
 {
     return QStringLiteral("サーバーから応答がないため、リストアしたデータがサーバーに残っているかどうかを確かめられませんでした。"
@@ -1218,6 +1223,22 @@ BackupOutcome restoreThroughServer(TDM1& dm, const QString& working, const QStri
         const ServerRestoreCheck left = CheckServerRestore(working, dataIndex, ui.runUpgrader);
         if (!left.stop.isEmpty())
             return refuse(left.stop);
+        if (left.finished) {
+            // The clear-up completed the broken-off restore from its copy: the data is no
+            // longer what it was when the clerk began, and this restore goes no further. The
+            // clerk reads what became of the data and decides again on the data now there.
+            replaceBegun = true;
+            if (noticeShown && ui.closeNotice) ui.closeNotice();
+            noticeShown = false;
+            const QString text = RestoreCompletedFromCopyText()
+                + QStringLiteral("\n選んだバックアップからのリストアは行っていません。"
+                                 "データを確かめてから、必要であれば、もう一度リストアしてください。");
+            if (ui.warning)
+                ui.warning(text);
+            else
+                ui.error(text);
+            return BackupOutcome::Refused;
+        }
     }
     int others = 0;
     bool exists = true;

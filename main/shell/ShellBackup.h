@@ -170,6 +170,9 @@ QString RestoreNoAnswerText();
 // but the server cannot be asked whether it is still there: the next login finishes the
 // restore from the copy and says so, or finds none and goes on with the data as it was.
 QString RestoreCopyUnknownText();
+// What the clerk is told where a broken-off restore through the server was completed from
+// the complete copy it left on the server (by a login, or by a restore that clears up first).
+QString RestoreCompletedFromCopyText();
 // The same where the upgrade failed for another reason (`why`, in the upgrader's or the
 // program's words): the next login updates the data.
 QString RestoreDoneNotUpgradedText(const QString& why);

@@ -471,7 +471,7 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
         } catch (...) {
         }
         if (hooks.information)
-            hooks.information(QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。"));
+            hooks.information(RestoreCompletedFromCopyText());
     }
     if (!prep.notice.isEmpty()) {
         // The old data is in use; the administrator removes what the server cannot.

@@ -1740,6 +1740,46 @@ TEST_F(ShellServerTest, ALoginWhoseDropOfTheMarkerFailsNeverTellsThatAnotherPcRe
     EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
 }
 
+// This PC's restore left its run marker over data not yet updated (no upgrader here). A PC
+// with the upgrader then clears that up and begins a restore of its own, holding a new marker:
+// this PC's next connect and login read that another PC restores, not that the data this PC
+// restored waits for its update.
+TEST_F(ShellServerTest, AMarkerLeftHereAndClearedUpElsewhereNeverHidesAnotherPcsRestore)
+{
+    makeOlderWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    said.clear();
+    ASSERT_EQ(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    ASSERT_EQ(QStringList{RestoreDoneNoUpgraderText()}, said);
+    const QString marker = RestoreRunFileFor(working);
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+
+    // The other PC: its login drops the marker once it has upgraded, and its restore holds one.
+    BackupLibrary& lib = backupLibrary();
+    lib.release(lib.hold(marker), true);
+    const unsigned otherRestore = lib.holdNew(marker, false);
+    {
+        TDM1 pc;
+        pc.DatabaseName = working;
+        try {
+            pc.Connect();
+            ADD_FAILURE() << "connected while another PC restores";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(RestoreRunningText().toStdString(), std::string(e.what()));
+        }
+    }
+    {
+        LoginHooks hooks;
+        hooks.connectPauseMs = 0;
+        TDM1 login;
+        const LoginResult r = RunLogin(login, 0, working, hooks);
+        EXPECT_EQ(LoginOutcome::Stopped, r.outcome);
+        EXPECT_EQ(RestoreRunningText().toStdString(), r.message.toStdString());
+    }
+    lib.release(otherRestore, true);
+    EXPECT_FALSE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB")));
+}
+
 // The replace of an older backup restored everything, but another attachment took the one
 // place as its job brought the database online, and kept it: the restore ends with the data
 // shut down and its marker in place, and the login that brings it online upgrades it before
@@ -1950,6 +1990,43 @@ TEST_F(ShellServerTest, AFailureRightAfterTheCopyIsMarkedTellsWhatTheNextLoginDo
         EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
         std::printf("%d: %s\n", static_cast<int>(after), told.toUtf8().constData());
     }
+}
+
+// A restore whose server did not answer the replace leaves its run marker and its complete
+// copy. The clerk restores again: the restore first clears up after that run as a login does,
+// which completes the broken-off restore from the copy, so the data is no longer what it was
+// when the clerk began. What the clerk reads says so, and never that the data is unchanged,
+// whatever would have become of the new restore (its file here is no backup).
+TEST_F(ShellServerTest, ARestoreThatFirstCompletesABrokenOffOneNeverTellsThatTheDataIsUnchanged)
+{
+    makeWorking();
+    ASSERT_EQ(BackupOutcome::Done, RunBackup(dm, QStringLiteral("本社"), at("backup"), ui)) << said.join('|').toStdString();
+    addMarker(working);  // saved after the backup: only the old data holds it
+    {
+        LibraryRestorer restorer;
+        backupLibrary().replace = [&](const QString& d, const QString& fbk) {
+            if (d != working)
+                return restorer.saved.replace(d, fbk);
+            nb::db::DbError e(QStringLiteral("no answer"));
+            e.setNoAnswer(5);
+            throw e;
+        };
+        said.clear();
+        ASSERT_EQ(BackupOutcome::Failed, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    }
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("RESTORING_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+    ASSERT_TRUE(serverFiles().contains(QStringLiteral("TEMP_DB_NOBELSA2012.FDB"))) << serverFiles().join(' ').toStdString();
+
+    writeBytes(at("backup/") + BackupFileNameFor(working), QByteArray("no backup of this system"));
+    said.clear();
+    EXPECT_NE(BackupOutcome::Done, RunRestore(dm, QStringLiteral("本社"), at("backup"), ui));
+    ASSERT_EQ(1, said.size()) << said.join('|').toStdString();
+    EXPECT_EQ(0, markers(working));  // the broken-off restore's data
+    EXPECT_FALSE(said[0].contains(QStringLiteral("データは元のままです。"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("途中で止まったリストアを、サーバーに残っていたリストア済みのデータで完了しました。")))
+        << said[0].toStdString();
+    EXPECT_EQ(0, shutdownMode(working));
+    EXPECT_EQ(QStringList{QStringLiteral("DB_NOBELSA2012.FDB")}, serverFiles());
 }
 
 // The server goes down (kill -9) while a restore builds its copy, and the PC that ran it with

@@ -418,7 +418,9 @@ private:
                 managed = managed || intOf(histories_, "RIYOUSYA_FUTAN_JIGYOUSYO") > 0;
             }
             histories_.close();
-            if (managed && (municipalities.size() > 1 || numbers.size() > 1))
+            // A month row refused for its amount stays the reason: the billing prints leave out
+            // by that reason, as the runs do.
+            if (managed && (municipalities.size() > 1 || numbers.size() > 1) && !leftOut_.count(id))
                 leftOut_[id] = TJougenLeftOut{municipalities.size() > 1, QString()};
         }
     }

@@ -1272,6 +1272,28 @@ TEST(ClaimHistoryChange, PrintedStatementsLeaveOutWhomTheClaimLeavesOut) {
 // invoice and the municipality lists leave the recipient out, naming him with the close's
 // sentence, and the claim list tells it in its remark column. A row the close takes (a stored
 // 0 too) is claimed as it is.
+// A recipient whose month row holds a result without its amount and whose month also changed
+// register rows: the runs name the refused amount, and the billing prints, which leave out by
+// that reason, leave him out as the runs do.
+TEST(ClaimHistoryChange, ARefusedMonthRowBesideAChangeOfRowIsLeftOutOfTheRunsAndTheBilling) {
+    nb::test::WorkingDatabase wdb;
+    addMonth(wdb, {131016, "1000000950"}, {132012, "1000000950"}, true);
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET USED_FLAG = 1 WHERE HISTORY_NO = 1"));
+    wdb.exec(QStringLiteral("UPDATE M_RIYOUSYA SET KYOTAKU_SUPPLY_END_DATE = 20240331"));
+    wdb.exec(QStringLiteral("UPDATE R_SERVICE_TOTAL SET JOGEN_KANRI_KEKKA = 3, JOGEN_KANRI_GAKU = NULL, "
+                            "HONNIN_RIYOUSYA_HUTAN = 0 WHERE RIYOUSYA_ID = 950"));
+    const QStringList checked{QStringLiteral("1000000901"), QStringLiteral("1000000950")};
+    const TSeikyuRunResult claim = CreateSeikyuFile(ReadSeikyuInput(wdb.connection(), kMonth, 20230601, kOffice, checked));
+    ASSERT_TRUE(claim.ok()) << claim.StopMessage.toStdString();
+    ASSERT_EQ(claim.LeftOut.size(), 1u);
+    EXPECT_EQ(claim.LeftOut[0].Message(),
+              QStringLiteral("MOVEDさんのデータに異常があります。確認してください。\n\r上限管理後調整額が空です。"));
+    std::set<int> invoiced;
+    for (const nb::billing::TSeikyuMonthRow& r : nb::billing::ReadSeikyuMonthRows(wdb.connection(), kMonth, kOffice))
+        invoiced.insert(r.RiyousyaId);
+    EXPECT_EQ(invoiced, std::set<int>{901});
+}
+
 TEST(ClaimHistoryChange, MonthRowWithAnAmountTheCloseRefusesIsLeftOutOfEveryRunAndPrint) {
     const std::optional<int> none;
     struct TCase {

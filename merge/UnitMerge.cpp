@@ -42,7 +42,7 @@ std::string duplicateSourceMessage(const std::string& earlier, std::string_view 
                "」と同じファイルです。同じファイルを二度合算することはできません。";
     if (earlierBytes.size() == laterBytes.size() && earlierBytes == laterBytes)
         return "ファイル「" + later + "」は、ファイル「" + earlier +
-               "」と内容がまったく同じです。同じ請求を二重に合算することになるため、合算できません。";
+               "」と内容がまったく同じです。" + kTwiceRefusal;
     return {};
 }
 

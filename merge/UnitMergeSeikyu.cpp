@@ -735,11 +735,9 @@ TMergeResult MergeSeikyu(const TMergeSources& src, TCsvFile& csv) {
                 };
                 if (row.kind != 6) {
                     if (row.flags & kSlow) {
-                        const TRecordLayout& layout = row.kind == 2   ? MeisaiNisuLayout()
-                                                      : row.kind == 3 ? MeisaiMeisaiLayout()
-                                                      : row.kind == 4 ? MeisaiSyukeiLayout()
-                                                                      : KeiyakuLayout();
-                        throwRowRefusal(reader, path, r, layout, row.kind == 2 ? 13 : row.kind == 4 ? 34 : 12, kNumbers);
+                        int last = 0;
+                        const TRecordLayout& layout = statementLayout(row.kind, last);
+                        throwRowRefusal(reader, path, r, layout, last, kNumbers);
                     }
                     holdToStatement();
                     ++statements[current].rows[row.kind - 2];

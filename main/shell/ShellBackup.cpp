@@ -529,10 +529,7 @@ RestoredUpgrade upgradeRestoredOnServer(int dataIndex, const std::function<Progr
     r.keepMarker = true;
     if (dataIndex >= 0) {
         // A run recorded as done would not run again at the next login.
-        try {
-            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
-        } catch (...) {
-        }
+        ForgetUpgraderRun(dataIndex);
     }
     if (!r.upgrade.ran && r.upgrade.ok) {
         r.restoreText = r.loginText = RestoreDoneNoUpgraderText();
@@ -548,9 +545,7 @@ RestoredUpgrade upgradeRestoredOnServer(int dataIndex, const std::function<Progr
         why = schema == SchemaState::ServerAway ? nb::db::ServerAwayText()
                                                 : QStringLiteral("データベースの更新が完了していません。");
     r.restoreText = RestoreDoneNotUpgradedText(why);
-    r.loginText = r.upgrade.ok ? QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + why
-            + QStringLiteral("\n次回のログイン時に、もう一度更新します。")
-                               : r.upgrade.message;
+    r.loginText = r.upgrade.ok ? UpgradeFailedText(why) : r.upgrade.message;
     return r;
 }
 

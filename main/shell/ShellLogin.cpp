@@ -251,6 +251,24 @@ WorkingDatabasePrep PrepareWorkingDatabase(const QString& folder, const LoginHoo
     return prep;
 }
 
+QString UpgradeFailedText(const QString& reason)
+{
+    const QString again = QStringLiteral("次回のログイン時に、もう一度更新します。");
+    QString text = QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + reason;
+    if (!reason.trimmed().endsWith(again))
+        text += QLatin1Char('\n') + again;
+    return text;
+}
+
+void ForgetUpgraderRun(int dataIndex)
+{
+    try {
+        deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
+    } catch (...) {
+        // Settings errors never stop a login.
+    }
+}
+
 UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
 {
     UpgraderCheck check;
@@ -276,10 +294,7 @@ UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run)
         if (reason.isEmpty())
             reason = r.failure;
         check.reason = reason;
-        const QString again = QStringLiteral("次回のログイン時に、もう一度更新します。");
-        check.message = QStringLiteral("データベースの更新が正常に終了しませんでした。\n") + reason;
-        if (!reason.trimmed().endsWith(again))
-            check.message += QLatin1Char('\n') + again;
+        check.message = UpgradeFailedText(reason);
     }
     return check;
 }
@@ -466,10 +481,7 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
 
     if (prep.restoreFinished) {
         // As after a restore: the restored data is brought up to date.
-        try {
-            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
-        } catch (...) {
-        }
+        ForgetUpgraderRun(dataIndex);
         if (hooks.information)
             hooks.information(RestoreCompletedFromCopyText());
     }
@@ -513,13 +525,8 @@ LoginResult runLogin(TDM1& dm, int dataIndex, const QString& databaseName, const
     const SchemaState schema = mayStop ? ReadSchemaState(dm.DatabaseName) : SchemaState::UpToDate;
     if (mayStop && !upgradeFailed && schema == SchemaState::Behind) {
         upgradeFailed = true;
-        try {
-            deleteSetting(QStringLiteral("DataBaseUp") + QString::number(dataIndex));
-        } catch (...) {
-        }
-        const QString text = QStringLiteral("データベースの更新が正常に終了しませんでした。\n"
-                                            "データベースの更新が完了していません。\n"
-                                            "次回のログイン時に、もう一度更新します。");
+        ForgetUpgraderRun(dataIndex);
+        const QString text = UpgradeFailedText(QStringLiteral("データベースの更新が完了していません。"));
         if (hooks.warning)
             hooks.warning(text);
         else if (hooks.information)

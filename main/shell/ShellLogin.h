@@ -67,6 +67,13 @@ struct UpgraderCheck {
 inline constexpr int kUpgraderOthersStay = 2;
 UpgraderCheck RunUpgraderFor(int dataIndex, const UpgraderRunner& run);
 
+// What the user reads of an upgrade that did not finish for `reason`: that it did not end
+// well, why, and that the next login tries again.
+QString UpgradeFailedText(const QString& reason);
+// Removes the record of data entry `dataIndex`'s upgrader run ("DataBaseUp<n>"), so that the
+// next login runs the upgrader again; a settings error is passed over.
+void ForgetUpgraderRun(int dataIndex);
+
 // The schema of a database as the program reads it after an upgrader run (or where none could
 // run), with the upgrader library's own check (nb::upgrader::schemaUpToDate), over an
 // unchecked connection (a run marker keeps the other PCs out meanwhile).

@@ -342,32 +342,30 @@ DatabaseCredentials databaseCredentials() {
     return c;
 }
 
-int databaseQueryTimeout() {
+namespace {
+
+// A count of seconds under the database key; `fallback` where it is missing, negative or of
+// the wrong type.
+int databaseSeconds(const QString& name, int fallback) {
     TRegistry reg;
-    if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), false)) return kDefaultQueryTimeout;
+    if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), false)) return fallback;
     try {
-        if (reg.ValueExists(QStringLiteral("QueryTimeout"))) {
-            const int v = reg.ReadInteger(QStringLiteral("QueryTimeout"));
+        if (reg.ValueExists(name)) {
+            const int v = reg.ReadInteger(name);
             if (v >= 0) return v;
         }
     } catch (const RegistryError&) {
         // A value of the wrong type counts as missing.
     }
-    return kDefaultQueryTimeout;
+    return fallback;
 }
 
+} // namespace
+
+int databaseQueryTimeout() { return databaseSeconds(QStringLiteral("QueryTimeout"), kDefaultQueryTimeout); }
+
 int databaseServiceJobTimeout() {
-    TRegistry reg;
-    if (!reg.OpenKey(QString::fromLatin1(kDatabaseKey), false)) return kDefaultServiceJobTimeout;
-    try {
-        if (reg.ValueExists(QStringLiteral("ServiceJobTimeout"))) {
-            const int v = reg.ReadInteger(QStringLiteral("ServiceJobTimeout"));
-            if (v >= 0) return v;
-        }
-    } catch (const RegistryError&) {
-        // A value of the wrong type counts as missing.
-    }
-    return kDefaultServiceJobTimeout;
+    return databaseSeconds(QStringLiteral("ServiceJobTimeout"), kDefaultServiceJobTimeout);
 }
 
 void setDatabaseCredentials(const DatabaseCredentials& credentials) {

@@ -1091,7 +1091,7 @@ void TFormServiceJissekiFrame::LoadJogenKanri()
     // history row since) is shown in an enabled result box: the close refuses it until the
     // result is chosen again.
     const TJogenKanriRow r = ReadJogenKanri(DM1->db(), DM1->IBTransaction1, MonthKey());
-    const bool strayResult = RiyousyaInfo.FutanJigyousyo <= 0 && r.Found && r.Kekka >= 1 && r.Kekka <= 3;
+    const bool strayResult = RiyousyaInfo.FutanJigyousyo <= 0 && r.Found && MonthRowNeedsJogenKanriGaku(r.Kekka);
     if (RiyousyaInfo.FutanJigyousyo > 0 || RiyousyaInfo.FutanJosei > 0 || strayResult) {
         if (r.Found) {
             ComboBoxJogenKanri->setCurrentIndex(profile_.Era ? JogenKanriItemEra(r.Kekka) : JogenKanriItemFor(r.Kekka));
@@ -1217,11 +1217,12 @@ void TFormServiceJissekiFrame::CalcMonthTotals()
     computeTotals(std::nullopt);
     const TJogenKanriMonth m = jogenKanriMonth();
     std::optional<int> stored;
-    if (m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3)
+    if (m.Managed && MonthRowNeedsJogenKanriGaku(m.JogenKanriKekka))
         stored = StoredJogenKanriGaku(DM1->db(), DM1->IBTransaction1,
                                       TMonthTotalKey{KeiyakuInfo.JigyosyaId, ServiceKind, RiyousyaInfo.RiyousyaId, JissekiYMonth});
     rowJogenKanriGaku_ = MonthRowJogenKanriGaku(m, jogenKekkaValue(), stored);
-    computeTotals(rowJogenKanriGaku_);
+    if (rowJogenKanriGaku_)
+        computeTotals(rowJogenKanriGaku_);
 
     PanelSyoguSeikyuGaku->setText(Totals.SyoguSeikyuGaku ? Thousands(*Totals.SyoguSeikyuGaku) : QString());
     btnJogenKeisan->setFaceColor(Totals.JougenKasanAri ? QColor(0xFF, 0x7D, 0xFF) : palette().button().color());
@@ -1274,7 +1275,7 @@ bool TFormServiceJissekiFrame::SaveMonthTotal()
     // would charge the recipient nothing.
     if (JogenKanriGakuMissing(RiyousyaInfo.FutanJigyousyo, ComboBoxJogenKanri->currentIndex(),
                               jogenKekkaValue().has_value())) {
-        nb::win::showError(S("上限管理後調整額を入力して下さい。"));
+        nb::win::showError(JogenKanriGakuMissingText());
         return false;
     }
     // Computed again from the lines as stored now (another PC may have changed them since
@@ -1319,9 +1320,6 @@ void TFormServiceJissekiFrame::writeMonthTotalRow(nb::db::Connection& db, nb::db
         TMonthTotalEraRecord rec;
         fillCommon(rec);
         rec.JogenKanriGaku = amount;
-        // A result 1..3 without its amount stores none, as the runs read it, also where the
-        // recipient's managing office has been taken off his row since the result was chosen.
-        rec.JogenKanriGakuRequired = MonthRowNeedsJogenKanriGaku(ComboBoxJogenKanri->currentIndex());
         rec.JoseiJititai = ServiceKind == KindIdou ? 0 : RiyousyaInfo.FutanJosei;
         if (PanelJosei) {
             rec.JoseiSeikyu = IntOf(SaNumJoseiSeikyuGaku);

@@ -535,7 +535,7 @@ TCloseChecks CloseChecks(const TCloseCheckInput& in)
         c.Questions << S("本人負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
     if (in.GimusyaGendoYen > 0 && in.GimusyaGendoYen < in.HuyoRiyousyaHutan)
         c.Questions << S("扶養義務者負担額が上限額を超えています。サービス実績入力の画面を閉じますか？");
-    if (in.FutanJigyousyo <= 0 && in.JogenKanriItem >= 1 && in.JogenKanriItem <= 3) {
+    if (in.FutanJigyousyo <= 0 && MonthRowNeedsJogenKanriGaku(in.JogenKanriItem)) {
         c.Refusal = S("上限管理事業所のない受給者に上限管理結果が登録されています。上限管理結果を選び直してください。");
         c.FocusJogenKanri = true;
         return c;
@@ -560,10 +560,10 @@ int JogenKanriMonthHutan(int riyousyaHutanDefault, int ceiling, int sienhiTotalY
 
 QString JogenKanriGakuRefusal(const TJogenKanriMonth& m, const std::optional<int>& amount)
 {
-    const bool result13 = m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
+    const bool result13 = MonthRowNeedsJogenKanriGaku(m.JogenKanriKekka);
     const QString hutan = QLocale(QLocale::English).toString(m.MonthHutan);
     if (m.Managed && result13 && !amount)
-        return S("上限管理後調整額を入力して下さい。");
+        return JogenKanriGakuMissingText();
     if (!amount)
         return {};
     if (m.Managed && m.JogenKanriKekka == 2 && *amount != m.MonthHutan)
@@ -584,11 +584,13 @@ std::optional<int> MonthRowJogenKanriGaku(const TJogenKanriMonth& m, const std::
     };
     if (takes(box))
         return box;
-    const bool keepsStored = m.Managed && m.JogenKanriKekka >= 1 && m.JogenKanriKekka <= 3;
+    const bool keepsStored = m.Managed && MonthRowNeedsJogenKanriGaku(m.JogenKanriKekka);
     if (keepsStored && takes(stored))
         return stored;
     return std::nullopt;
 }
+
+QString JogenKanriGakuMissingText() { return S("上限管理後調整額を入力して下さい。"); }
 
 QString JogenKanriGakuEmptyText() { return S("上限管理後調整額が空です。"); }
 

@@ -274,6 +274,8 @@ struct TStoredMonthRow {
 // no amount can be judged against it, and the runs refuse such a month by that figure itself.
 QString MonthRowLeaveOutReason(const TStoredMonthRow& row);
 
+// The sentence of a managed result 1..3 whose amount after management is not typed.
+QString JogenKanriGakuMissingText();
 // The sentence of a stored result 1..3 without an amount after management.
 QString JogenKanriGakuEmptyText();
 // The sentence of a stored amount after management below 0.

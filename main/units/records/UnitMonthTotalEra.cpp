@@ -1,4 +1,5 @@
 #include "UnitMonthTotalEra.h"
+#include "UnitJissekiMonth.h"
 
 #include "UniKokuhoCode_H1810.h"
 
@@ -158,9 +159,12 @@ TColumnValues MonthTotalEraColumns(const TMonthTotalEraProfile& era, const TMont
     c.emplace_back(QStringLiteral("KEIKAKU_JISSEKI"), i(rec.JissekiMode ? 1 : 0));
     c.emplace_back(QStringLiteral("JOGEN_KANRI_KEKKA"), i(rec.JogenKanriKekka < 0 ? -1 : rec.JogenKanriKekka));
     c.emplace_back(QStringLiteral("JOGEN_KANRI_CHOSEI_GAKU"), i(rec.JogenKanriChoseiGaku));
+    // A result 1..3 without its amount stores none, as the runs read it, even where the era
+    // stores an empty box as 0.
     c.emplace_back(QStringLiteral("JOGEN_KANRI_GAKU"),
-                   era.EmptyAmountStoredAsZero && !rec.JogenKanriGakuRequired ? i(rec.JogenKanriGaku.value_or(0))
-                                                                               : opt(rec.JogenKanriGaku));
+                   era.EmptyAmountStoredAsZero && !MonthRowNeedsJogenKanriGaku(rec.JogenKanriKekka)
+                       ? i(rec.JogenKanriGaku.value_or(0))
+                       : opt(rec.JogenKanriGaku));
     if (era.JoseiColumns) {
         c.emplace_back(QStringLiteral("JOSEI_JITITAI"), i(rec.JoseiJititai));
         c.emplace_back(QStringLiteral("JOSEI_SEIKYU"), opt(rec.JoseiSeikyu));

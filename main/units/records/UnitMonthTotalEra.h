@@ -138,9 +138,6 @@ struct TMonthTotalEraRecord {
     bool JissekiMode = true;
     int JogenKanriKekka = -1;
     std::optional<int> JogenKanriGaku;
-    // The row needs its amount (MonthRowNeedsJogenKanriGaku: a result 1..3): no amount is
-    // stored as NULL even where the era stores an empty box as 0.
-    bool JogenKanriGakuRequired = false;
     int JogenKanriChoseiGaku = 0;
     int JoseiJititai = 0;                   // the recipient's municipal subsidy (0 for mobility)
     std::optional<int> JoseiSeikyu;         // subsidy fields; none when they hold no integer
